@@ -1,0 +1,30 @@
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { serveDist, launchBrowser } from "./harness.mjs";
+
+let server;
+let browser;
+before(async () => {
+  server = await serveDist();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+test("the built page loads its script and style sheet and shows the loading line", async () => {
+  const page = await browser.newPage();
+  const failed = [];
+  page.on("requestfailed", (r) => failed.push(r.url()));
+  page.on("pageerror", (e) => failed.push(String(e)));
+  await page.goto(server.url);
+  assert.equal(await page.title(), "Quenlar Studio — Soạn Thảo Bộ Hồ Sơ Hợp Đồng");
+  assert.equal(await page.getAttribute("html", "lang"), "vi");
+  await page.getByText("Đang nạp Quenlar Studio...").waitFor({ timeout: 10_000 });
+  // The style sheet applied: the body carries the light-theme background.
+  const bg = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+  assert.equal(bg, "rgb(243, 244, 246)");
+  assert.deepEqual(failed, []);
+  await page.close();
+});

@@ -1,0 +1,3 @@
+#include "lib/app.h"
+
+int main() { quenlar::run(); }

@@ -1,0 +1,34 @@
+#pragma once
+// The program's one command handler: eighteen named commands, arguments decoded by name, one reply each.
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace quenlar::dispatcher {
+
+// One answer to the page: a JSON value, or an error text passed on unchanged.
+struct Reply {
+  bool ok = true;
+  nlohmann::json value;  // when ok
+  std::string error;     // when not ok
+
+  static Reply success(nlohmann::json v) { return Reply{true, std::move(v), {}}; }
+  static Reply failure(std::string text) { return Reply{false, nullptr, std::move(text)}; }
+};
+
+// Answers a call exactly once; may be called from any thread (the web-view layer posts it to the main thread).
+using Responder = std::function<void(Reply)>;
+// Sends a named event with a JSON payload to the page; may be called from any thread.
+using EventEmitter = std::function<void(const std::string& name, const nlohmann::json& payload)>;
+
+// True for the two update commands, which run on worker threads and answer later.
+bool is_async_command(std::string_view name);
+
+// Handles one call. Returns false, without answering, when the name is none of the eighteen (exact,
+// case-sensitive match); the caller then answers with its not-found text. Synchronous commands answer before
+// this returns; the update commands start a worker thread and answer from it.
+bool dispatch_command(std::string_view name, const nlohmann::json& args, const Responder& respond,
+                      const EventEmitter& emit);
+
+}  // namespace quenlar::dispatcher

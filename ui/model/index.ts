@@ -1,0 +1,2 @@
+// Public surface of the workspace document model.
+export * from "./types";

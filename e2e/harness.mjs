@@ -10,7 +10,8 @@ export const distDir = fileURLToPath(new URL("../dist/", import.meta.url));
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
 
-export async function serveDist() {
+// Serves dist/ (or another built folder, such as a test page built by a test).
+export async function serveDist(dir = distDir) {
   const server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url ?? "/", "http://x").pathname);
     const rel = normalize(path === "/" ? "index.html" : path.slice(1));
@@ -19,7 +20,7 @@ export async function serveDist() {
       return;
     }
     try {
-      const body = await readFile(join(distDir, rel));
+      const body = await readFile(join(dir, rel));
       res.writeHead(200, { "content-type": `${types[extname(rel)] ?? "application/octet-stream"}; charset=utf-8` });
       res.end(body);
     } catch {

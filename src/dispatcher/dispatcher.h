@@ -8,13 +8,28 @@
 namespace quenlar::dispatcher {
 
 // One answer to the page: a JSON value, or an error text passed on unchanged.
+// `value` keeps the member order of reply records (a BundleResult lists outputDir first); use envelope() for
+// the text sent to the page rather than copying `value` into an unordered nlohmann::json.
 struct Reply {
   bool ok = true;
-  nlohmann::json value;  // when ok
-  std::string error;     // when not ok
+  nlohmann::ordered_json value;  // when ok
+  std::string error;             // when not ok
 
-  static Reply success(nlohmann::json v) { return Reply{true, std::move(v), {}}; }
+  static Reply success(nlohmann::ordered_json v) { return Reply{true, std::move(v), {}}; }
   static Reply failure(std::string text) { return Reply{false, nullptr, std::move(text)}; }
+
+  // The compact envelope {"ok":true,"value":…} or {"ok":false,"error":"…"}. Ill-formed UTF-8 in a text
+  // becomes U+FFFD instead of failing.
+  std::string envelope() const {
+    nlohmann::ordered_json out;
+    out["ok"] = ok;
+    if (ok) {
+      out["value"] = value;
+    } else {
+      out["error"] = error;
+    }
+    return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  }
 };
 
 // Answers a call exactly once; may be called from any thread (the web-view layer posts it to the main thread).

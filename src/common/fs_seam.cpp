@@ -1,0 +1,149 @@
+#include "common/fs_seam.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace quenlar::fs {
+
+namespace {
+
+int retry_close(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : errno; }
+
+class RealFileSystem final : public FileSystem {
+ public:
+  int status(const std::string& path, Kind& kind) override {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) {
+        kind = Kind::missing;
+        return 0;
+      }
+      return errno;
+    }
+    kind = S_ISREG(st.st_mode) ? Kind::file : S_ISDIR(st.st_mode) ? Kind::directory : Kind::other;
+    return 0;
+  }
+
+  int read_file(const std::string& path, std::string& out) override {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    out.clear();
+    char buf[1 << 16];
+    int err = 0;
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        err = errno;
+        break;
+      }
+      if (n == 0) break;
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return err;
+  }
+
+  int make_dir(const std::string& path, mode_t mode) override {
+    return ::mkdir(path.c_str(), mode) == 0 ? 0 : errno;
+  }
+
+  int open_write(const std::string& path, bool exclusive, int& fd) override {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+    do {
+      fd = ::open(path.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? errno : 0;
+  }
+
+  int write_all(int fd, std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+  }
+
+  int sync(int fd) override { return ::fsync(fd) == 0 ? 0 : errno; }
+
+  int close(int fd) override { return retry_close(fd); }
+
+  int sync_path(const std::string& path) override {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = ::fsync(fd) == 0 ? 0 : errno;
+    // Some file systems cannot flush a folder; that is no failure of ours.
+    if (err == EINVAL || err == ENOTSUP) err = 0;
+    ::close(fd);
+    return err;
+  }
+
+  int rename(const std::string& from, const std::string& to) override {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  }
+
+  int link(const std::string& from, const std::string& to) override {
+    return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  }
+
+  int remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+};
+
+}  // namespace
+
+FileSystem& real_file_system() {
+  static RealFileSystem fs;
+  return fs;
+}
+
+std::string error_text(int err) {
+  char buf[256];
+  // GNU strerror_r returns the text, which may or may not live in `buf`.
+  const char* text = ::strerror_r(err, buf, sizeof buf);
+  return std::string(text);
+}
+
+std::string parent_of(const std::string& path) {
+  std::size_t end = path.size();
+  while (end > 1 && path[end - 1] == '/') --end;  // "a/b/" names "a/b"
+  const std::size_t slash = path.rfind('/', end - 1);
+  if (slash == std::string::npos || end == 0) return {};
+  std::size_t cut = slash;
+  while (cut > 0 && path[cut - 1] == '/') --cut;
+  return cut == 0 ? "/" : path.substr(0, cut);
+}
+
+std::string join(const std::string& dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  std::string out = dir;
+  if (out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+int create_directories(FileSystem& fs, const std::string& path, mode_t mode) {
+  if (path.empty()) return 0;
+  Kind kind = Kind::missing;
+  if (const int err = fs.status(path, kind)) return err;
+  if (kind == Kind::directory) return 0;
+  if (kind != Kind::missing) return EEXIST;
+  const std::string parent = parent_of(path);
+  if (!parent.empty() && parent != path) {
+    if (const int err = create_directories(fs, parent, mode)) return err;
+  }
+  const int err = fs.make_dir(path, mode);
+  if (err == EEXIST) {  // made meanwhile by someone else
+    if (fs.status(path, kind) == 0 && kind == Kind::directory) return 0;
+  }
+  return err;
+}
+
+}  // namespace quenlar::fs

@@ -1,0 +1,146 @@
+#include "storage/storage.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "common/atomic_file_write.h"
+#include "common/unicode_white_space.h"
+#include "common/utf8.h"
+#include "lib/config.h"
+
+namespace quenlar::storage {
+
+namespace {
+
+constexpr const char* kNoAppDataDir = "Không xác định được thư mục lưu trữ ứng dụng.";
+constexpr const char* kCannotCreateDataDir = "Không thể tạo thư mục dữ liệu: ";
+constexpr const char* kReadMainFailed = "Lỗi đọc dữ liệu chính: ";
+constexpr const char* kReadBackupFailed = "Lỗi đọc bản sao lưu: ";
+constexpr const char* kWriteTempFailed = "Lỗi ghi tệp tạm: ";
+constexpr const char* kSaveFailed = "Lỗi lưu dữ liệu: ";
+constexpr const char* kCannotCreateTargetDir = "Không tạo được thư mục đích: ";
+constexpr const char* kExportFailed = "Lỗi xuất tệp sao lưu: ";
+constexpr const char* kImportFailed = "Lỗi đọc tệp sao lưu: ";
+
+constexpr const char* kNotUtf8 = "the file is not valid UTF-8 text";
+
+std::optional<std::string> absolute_env(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || value[0] != '/') return std::nullopt;  // relative values are ignored
+  return std::string(value);
+}
+
+std::optional<std::string> home_dir() {
+  if (auto home = absolute_env("HOME")) return home;
+  std::vector<char> buf(16384);
+  struct passwd pw{};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+    return std::string(found->pw_dir);
+  }
+  return std::nullopt;
+}
+
+// The per-user data base folder, else the per-user configuration folder.
+std::optional<std::string> base_dir() {
+  if (auto data = absolute_env("XDG_DATA_HOME")) return data;
+  const auto home = home_dir();
+  if (home) return fs::join(*home, ".local/share");
+  return absolute_env("XDG_CONFIG_HOME");
+}
+
+// Reads a whole file that must be UTF-8 text. Returns the reason of a failure, or nothing.
+std::optional<std::string> read_text(fs::FileSystem& fs, const std::string& path, std::string& out) {
+  if (const int err = fs.read_file(path, out)) return fs::error_text(err);
+  if (!utf8::is_valid(out)) return std::string(kNotUtf8);
+  return std::nullopt;
+}
+
+// Makes the current main file the backup in one rename, so that neither the main file nor a complete
+// backup is ever missing. A hard link shares the old main file's bytes; where links are not possible the
+// bytes are copied. Failures leave the old backup as it was and are otherwise ignored.
+void rotate_backup(fs::FileSystem& fs, const std::string& main, const std::string& backup,
+                   const std::string& backup_temp) {
+  fs.remove(backup_temp);  // left over from an interrupted save
+  bool made = fs.link(main, backup_temp) == 0 && fs.sync_path(backup_temp) == 0;
+  if (!made) {
+    fs.remove(backup_temp);
+    std::string old;
+    made = fs.read_file(main, old) == 0 && fs::write_durably(fs, backup_temp, old) == 0;
+  }
+  if (!made || fs::replace_durably(fs, backup_temp, backup) != 0) fs.remove(backup_temp);
+}
+
+}  // namespace
+
+Result<std::string> app_data_dir(fs::FileSystem& fs) {
+  const auto base = base_dir();
+  if (!base) return fail(kNoAppDataDir);
+  std::string dir = fs::join(*base, kDataFolderName);
+  if (const int err = fs::create_directories(fs, dir, 0700)) {
+    return fail(kCannotCreateDataDir + fs::error_text(err));
+  }
+  return dir;
+}
+
+Result<std::string> get_data_dir(fs::FileSystem& fs) {
+  auto dir = app_data_dir(fs);
+  if (!dir) return dir;
+  return utf8::to_valid(*dir);
+}
+
+std::string get_app_version() { return std::string(config::kVersion); }
+
+Result<std::optional<std::string>> load_workspace_data(fs::FileSystem& fs) {
+  const auto dir = app_data_dir(fs);
+  if (!dir) return fail(dir.error());
+  const std::pair<const char*, const char*> candidates[] = {{kMainFile, kReadMainFailed},
+                                                             {kBackupFile, kReadBackupFailed}};
+  for (const auto& [name, phrase] : candidates) {
+    const std::string path = fs::join(*dir, name);
+    fs::Kind kind = fs::Kind::missing;
+    if (fs.status(path, kind) != 0 || kind == fs::Kind::missing) continue;
+    std::string text;
+    if (auto reason = read_text(fs, path, text)) return fail(phrase + *reason);
+    if (!unicode::is_blank(text)) return std::optional<std::string>(std::move(text));
+  }
+  return std::optional<std::string>();
+}
+
+// The new text is on the disk (temporary file, flushed) before anything else changes; the previous main file
+// then becomes the backup by a rename, and the temporary file replaces the main file by a rename, so
+// "workspace.json" always names a complete old or complete new text.
+Status save_workspace_data(const std::string& json, fs::FileSystem& fs) {
+  const auto dir = app_data_dir(fs);
+  if (!dir) return fail(dir.error());
+  const std::string main = fs::join(*dir, kMainFile);
+  const std::string temp = fs::join(*dir, kTempFile);
+  if (const int err = fs::write_durably(fs, temp, json)) return fail(kWriteTempFailed + fs::error_text(err));
+  fs::Kind kind = fs::Kind::missing;
+  if (fs.status(main, kind) == 0 && kind != fs::Kind::missing) {
+    rotate_backup(fs, main, fs::join(*dir, kBackupFile), fs::join(*dir, kBackupTempFile));
+  }
+  if (const int err = fs::replace_durably(fs, temp, main)) return fail(kSaveFailed + fs::error_text(err));
+  return ok_status();
+}
+
+Result<std::string> export_backup_file(const std::string& path, const std::string& json, fs::FileSystem& fs) {
+  const std::string parent = fs::parent_of(path);
+  if (const int err = fs::create_directories(fs, parent, 0777)) {
+    return fail(kCannotCreateTargetDir + fs::error_text(err));
+  }
+  if (const int err = fs::write_file_atomically(fs, path, json)) return fail(kExportFailed + fs::error_text(err));
+  return path;
+}
+
+Result<std::string> import_backup_file(const std::string& path, fs::FileSystem& fs) {
+  std::string text;
+  if (auto reason = read_text(fs, path, text)) return fail(kImportFailed + *reason);
+  return text;
+}
+
+}  // namespace quenlar::storage

@@ -1,0 +1,62 @@
+// Readers for members that older stored contracts may lack. Every screen, the preview and
+// the documents read these members through here, so they all agree on the defaults.
+
+import { defaultItemColumns, defaultOpinionSections, defaultScheduleColumns } from "./catalogues";
+import type {
+  ClauseSet,
+  Clauses,
+  Contract,
+  ExtraArticle,
+  ItemColumns,
+  PartyAProfile,
+  PaymentProposal,
+  ScheduleColumn,
+  Workspace,
+} from "./types";
+
+export const defaultArticle3Title = "Quyền lợi và nghĩa vụ của Bên A";
+export const defaultArticle4Title = "Quyền lợi và nghĩa vụ của Bên B";
+
+const isBlank = (value: unknown): boolean => typeof value !== "string" || value.trim() === "";
+
+/** The contract's item columns; without them, the defaults of its content title, note column off. */
+export function effectiveItemColumns(contract: Pick<Contract, "itemColumns" | "itemColumnTitle">): ItemColumns {
+  const defaults = defaultItemColumns(contract.itemColumnTitle, false);
+  const stored = contract.itemColumns;
+  return stored && typeof stored === "object" ? { ...defaults, ...stored } : defaults;
+}
+
+/** The schedule columns; absent or empty means the three default columns. */
+export function effectiveScheduleColumns(contract: Pick<Contract, "eventScheduleColumns">): ScheduleColumn[] {
+  const stored = contract.eventScheduleColumns;
+  return Array.isArray(stored) && stored.length > 0 ? stored : defaultScheduleColumns();
+}
+
+export function effectiveArticle3Title(clauses: Pick<Clauses, "article3Title">): string {
+  return isBlank(clauses.article3Title) ? defaultArticle3Title : (clauses.article3Title as string);
+}
+
+export function effectiveArticle4Title(clauses: Pick<Clauses, "article4Title">): string {
+  return isBlank(clauses.article4Title) ? defaultArticle4Title : (clauses.article4Title as string);
+}
+
+export function effectiveExtraArticles(clauses: Pick<Clauses, "extraArticles">): ExtraArticle[] {
+  return Array.isArray(clauses.extraArticles) ? clauses.extraArticles : [];
+}
+
+/** Number of the first extra article: after Article 10 in "10_clauses", after Article 9 otherwise. */
+export function firstExtraArticleNumber(clauseSet: ClauseSet): number {
+  return clauseSet === "10_clauses" ? 11 : 10;
+}
+
+/** The opinion headings of the payment proposal; absent or empty means the defaults. */
+export function effectiveOpinionSections(proposal: Pick<PaymentProposal, "opinionSections">): string[] {
+  const stored = proposal.opinionSections;
+  return Array.isArray(stored) && stored.length > 0 ? stored : defaultOpinionSections();
+}
+
+/** The default client profile: the one `defaultPartyAId` names, else the first, else none. */
+export function effectiveDefaultPartyA(workspace: Pick<Workspace, "partyAProfiles" | "defaultPartyAId">): PartyAProfile | undefined {
+  const profiles = Array.isArray(workspace.partyAProfiles) ? workspace.partyAProfiles : [];
+  return profiles.find((p) => p.id === workspace.defaultPartyAId) ?? profiles[0];
+}

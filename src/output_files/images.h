@@ -1,0 +1,17 @@
+#pragma once
+// Image files the user picked, as the data URLs in which the workspace keeps every image.
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+
+namespace quenlar::output_files {
+
+// The media type that the extension of `path` names: JPEG, WebP and GIF by their extensions (any letter case),
+// PNG for everything else. The content is not looked at.
+std::string_view image_media_type(std::string_view path);
+
+// "data:<type>;base64,<content>" of the whole file.
+Result<std::string> read_image_as_data_url(const std::string& path);
+
+}  // namespace quenlar::output_files

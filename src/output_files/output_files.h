@@ -1,0 +1,54 @@
+#pragma once
+// Files the page hands over as Base64: one file at a path from the save dialog, or a document set in a folder,
+// optionally turned into PDF. Also the one sanitiser for file and folder names that come from the page.
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+
+namespace quenlar::output_files {
+
+// A name from the page made safe to join to a folder: never empty, never dots only, no path separator, no
+// reserved or control character.
+std::string sanitize_file_name(std::string_view name);
+
+struct BundleFileInput {
+  std::string fileName;
+  std::string base64Data;
+};
+
+struct BundleResult {
+  std::string outputDir;
+  std::vector<std::string> docxPaths;
+  std::vector<std::string> pdfPaths;
+  std::vector<std::string> pdfWarnings;
+};
+
+// The reply form: exactly the four members, in this order.
+nlohmann::ordered_json to_json(const BundleResult& result);
+
+// One Word file and the PDF file to make from it.
+struct ConversionPair {
+  std::string docx;
+  std::string pdf;
+};
+// Converts every pair in one office run; fails with the run's error text when any document failed.
+using PdfConverter = std::function<Status(const std::vector<ConversionPair>&)>;
+
+// Writes the whole of `bytes` to `path`, creating or replacing the file. Returns 0 or an errno value.
+int write_whole_file(const std::string& path, std::string_view bytes);
+
+// `path` with the extension of its last component: "" when that component has no ".", or only a leading one.
+std::string_view extension_of(std::string_view path);
+
+Result<std::string> save_binary_file(const std::string& path, std::string_view base64Data);
+
+Result<BundleResult> save_bundle_files(const std::string& dirPath, const std::optional<std::string>& folderName,
+                                       const std::vector<BundleFileInput>& files, bool alsoPdf, bool keepDocx,
+                                       const PdfConverter& convert);
+
+}  // namespace quenlar::output_files

@@ -136,17 +136,6 @@ struct DirCloser {
 
 }  // namespace
 
-nlohmann::ordered_json to_json(const std::vector<ScannedDocument>& documents) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const auto& doc : documents) {
-    nlohmann::ordered_json entry = nlohmann::ordered_json::object();
-    entry["fileName"] = doc.fileName;
-    entry["paragraphs"] = doc.paragraphs;
-    out.push_back(std::move(entry));
-  }
-  return out;
-}
-
 std::vector<std::string> extract_paragraphs(std::string_view xml) {
   std::vector<std::string> paragraphs;
   std::size_t cursor = 0;

@@ -1,22 +1,14 @@
 #pragma once
 // The body paragraphs of every Word file in one folder, found by plain text search in "word/document.xml".
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/command_records.h"
 #include "common/result.h"
 
 namespace quenlar::docx_scanner {
-
-struct ScannedDocument {
-  std::string fileName;
-  std::vector<std::string> paragraphs;
-};
-
-// The reply form: an array of {fileName, paragraphs}, members in this order.
-nlohmann::ordered_json to_json(const std::vector<ScannedDocument>& documents);
 
 // A document part larger than this, unpacked, is not read: a small archive must not fill the memory.
 inline constexpr std::uint64_t kMaxDocumentPartSize = 64ull << 20;

@@ -46,16 +46,6 @@ std::string sanitize_file_name(std::string_view name) {
   return rest.empty() ? std::string("BoHoSo") : std::string(rest);
 }
 
-nlohmann::ordered_json to_json(const BundleResult& result) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  out["outputDir"] = result.outputDir;
-  out["docxPaths"] = result.docxPaths;
-  out["pdfPaths"] = result.pdfPaths;
-  out["pdfWarnings"] = result.pdfWarnings;
-  // An empty vector already writes as [], never as null.
-  return out;
-}
-
 int write_whole_file(const std::string& path, std::string_view bytes) {
   fs::FileSystem& files = fs::real_file_system();
   int fd = -1;

@@ -2,12 +2,12 @@
 // Files the page hands over as Base64: one file at a path from the save dialog, or a document set in a folder,
 // optionally turned into PDF. Also the one sanitiser for file and folder names that come from the page.
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/command_records.h"
 #include "common/result.h"
 
 namespace quenlar::output_files {
@@ -15,21 +15,6 @@ namespace quenlar::output_files {
 // A name from the page made safe to join to a folder: never empty, never dots only, no path separator, no
 // reserved or control character.
 std::string sanitize_file_name(std::string_view name);
-
-struct BundleFileInput {
-  std::string fileName;
-  std::string base64Data;
-};
-
-struct BundleResult {
-  std::string outputDir;
-  std::vector<std::string> docxPaths;
-  std::vector<std::string> pdfPaths;
-  std::vector<std::string> pdfWarnings;
-};
-
-// The reply form: exactly the four members, in this order.
-nlohmann::ordered_json to_json(const BundleResult& result);
 
 // One Word file and the PDF file to make from it.
 struct ConversionPair {

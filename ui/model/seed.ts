@@ -205,7 +205,7 @@ const firmSeeds: readonly FirmSeed[] = [
   },
   {
     id: "partyB_danque_uq",
-    name: "CÔNG TY TNHH THIẾT KẾ SỐ ĐAN QUẾ (Giám đốc thiết kế ký theo giấy ủy quyền)",
+    name: "CÔNG TY TNHH THIẾT KẾ SỐ ĐAN QUẾ (GIÁM ĐỐC THIẾT KẾ KÝ THEO GIẤY ỦY QUYỀN)",
     shortName: "Đan Quế Design",
     address: "Số 9 đường Ngọc Lan, phường Bắc Sơn, thành phố Tân Lập",
     taxCode: "9900100004",

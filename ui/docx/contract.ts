@@ -1,0 +1,198 @@
+// The contract itself ("HỢP ĐỒNG"), the first document of every set.
+import type { Paragraph, ParagraphChild } from "docx";
+import {
+  article2LeadInText,
+  copiesSentence,
+  legalBasisLines,
+  formatMoney,
+  contractTotals,
+  parseRichLines,
+  amountInWords,
+} from "../calc";
+import {
+  formatPlaceDate,
+  formatShortDate,
+  effectiveArticle3Title,
+  effectiveArticle4Title,
+  effectiveExtraArticles,
+  effectiveScheduleColumns,
+  firstExtraArticleNumber,
+  type AccountSplit,
+  type Contract,
+  type ScheduleColumn,
+  type ScheduleRow,
+  type SignatureImage,
+} from "../model";
+import {
+  buildClauseParagraphs,
+  buildItemsTable,
+  buildPartiesParagraphs,
+  buildPhaseParagraphs,
+  buildTwoPartySignatureTable,
+  fixedTable,
+  headerRow,
+  richRuns,
+  tableRow,
+  textCell,
+  type ExportOptions,
+} from "./blocks";
+import type { Block } from "./document";
+import { makeImageRun } from "./images";
+import { firstLineIndentTwips, imageParagraph, type DocKit } from "./kit";
+
+const indented = { firstLine: firstLineIndentTwips };
+
+/** A bold, indented article heading kept with what follows. */
+export function heading(kit: DocKit, text: string): Paragraph {
+  return kit.para(text, { bold: true, before: 80, keepNext: true, ...indented });
+}
+
+/** "+ Từ tài khoản … số tiền: … đồng (Bằng chữ: …)", the line of one account split. */
+export function accountSplitParagraph(kit: DocKit, split: AccountSplit): Paragraph {
+  return kit.para(
+    [
+      kit.run(`+ Từ tài khoản ${split.accountNumber || "..."} số tiền: `),
+      kit.run(`${formatMoney(split.amount)} đồng`, { bold: true }),
+      kit.run(" (Bằng chữ: "),
+      kit.run(amountInWords(split.amount), { italics: true }),
+      kit.run(")"),
+    ],
+    { indentLeft: 900 },
+  );
+}
+
+function scheduleCellText(row: ScheduleRow, column: ScheduleColumn, position: number): string {
+  if (position === 0) return row.content;
+  if (position === 1) return row.timeText;
+  if (position === 2) return row.location;
+  return row.extraCells?.[column.id] ?? "";
+}
+
+function scheduleBlocks(contract: Contract, kit: DocKit): Block[] {
+  if (!contract.useEventSchedule || !contract.eventScheduleRows?.length) return [];
+  const w = kit.contentWidthTwips;
+  const sttWidth = Math.round(w * 0.08);
+  const columns = effectiveScheduleColumns(contract);
+  const weights = columns.map((c) => Math.max(10, c.widthPercent || 25));
+  const weightSum = weights.reduce((s, x) => s + x, 0);
+  const widths = [sttWidth, ...weights.map((x) => Math.round(((w - sttWidth) * x) / weightSum))];
+  const rows = [headerRow(kit, ["STT", ...columns.map((c) => c.label)], widths)];
+  contract.eventScheduleRows.forEach((row, i) => {
+    rows.push(
+      tableRow([
+        textCell(kit, String(i + 1), widths[0], { align: "center" }),
+        ...columns.map((column, at) =>
+          kit.makeCell(kit.richParas(scheduleCellText(row, column, at), { size: kit.tableSize, before: 15, after: 15 }), {
+            widthTwips: widths[at + 1],
+          }),
+        ),
+      ]),
+    );
+  });
+  return [
+    kit.para(
+      [kit.run("Thời gian thực hiện: ", { bold: true }), kit.run(`Ngày ${formatShortDate(contract.eventScheduleTitleDate)}`)],
+      indented,
+    ),
+    fixedTable(kit, rows, widths, { borders: "grid" }),
+  ];
+}
+
+export function buildContractDoc(
+  contract: Contract,
+  signatures: readonly SignatureImage[],
+  kit: DocKit,
+  options: ExportOptions,
+): Block[] {
+  const clauses = contract.clauses;
+  const totals = contractTotals(contract);
+  const grandTotal = totals.grandTotal;
+  const out: Block[] = [
+    ...kit.quocHieu(),
+    kit.para("HỢP ĐỒNG", { align: "center", bold: true, size: 32, before: 160, after: 60 }),
+    kit.para(formatPlaceDate(contract.city, contract.contractDate), { align: "right", italics: true, after: 60 }),
+    kit.para(`Hợp đồng số: ${contract.contractNumber || "........"}`, { after: 60 }),
+    ...legalBasisLines(contract).map((line) =>
+      kit.para(`- ${line}`, { italics: true, align: "justified", before: 20, after: 20, ...indented }),
+    ),
+    kit.para("Chúng tôi, đại diện cho các bên ký hợp đồng, gồm có:", { before: 80, ...indented }),
+    ...buildPartiesParagraphs(contract, kit),
+    kit.para("Hai bên thỏa thuận ký kết hợp đồng cung cấp với các nội dung sau:", { before: 80, ...indented }),
+    heading(kit, "Điều 1. Đối tượng hợp đồng"),
+    kit.para(`${contract.objectLinePrefix ?? ""} ${contract.subjectName ?? ""}`, { align: "justified", ...indented }),
+    heading(kit, "Điều 2. Thành phần hợp đồng"),
+    kit.para(article2LeadInText(contract), { align: "justified", ...indented }),
+    ...buildItemsTable(contract, totals, kit, false, "Đơn vị: Đồng"),
+  ];
+
+  if (contract.designImageDataUrl) {
+    out.push(heading(kit, contract.designImageCaption || "Hình ảnh thiết kế:"));
+    const image = makeImageRun(contract.designImageDataUrl, 440, 320);
+    if (image) out.push(imageParagraph([image], { before: 60, after: 80, markSize: kit.baseSize }));
+  }
+  out.push(...scheduleBlocks(contract, kit), ...buildPhaseParagraphs(contract, kit));
+  if (!contract.useMultiPhase) {
+    out.push(kit.para(`Thời gian bàn giao: Ngày ${formatShortDate(contract.handoverDate)}`, indented));
+  }
+  if (contract.deliveryLocation) {
+    out.push(
+      kit.para(`Địa điểm${contract.useMultiPhase ? " bàn giao" : ""}: ${contract.deliveryLocation}`, indented),
+    );
+  }
+
+  out.push(
+    heading(kit, `Điều 3. ${effectiveArticle3Title(clauses)}`),
+    ...buildClauseParagraphs(clauses.article3PartyA, kit),
+    heading(kit, `Điều 4. ${effectiveArticle4Title(clauses)}`),
+    ...buildClauseParagraphs(clauses.article4PartyB, kit),
+    heading(kit, "Điều 5. Giá hợp đồng và phương thức thanh toán"),
+    kit.para(
+      [
+        kit.run("1. Giá trị hợp đồng: "),
+        kit.run(`${formatMoney(grandTotal)} đồng`, { bold: true }),
+        kit.run(" (Bằng chữ: "),
+        kit.run(amountInWords(grandTotal), { italics: true }),
+        kit.run(")"),
+      ],
+      indented,
+    ),
+    kit.para(`2. Tạm ứng: ${clauses.advancePaymentText || "Không"}`, indented),
+  );
+
+  const splits = contract.useSplitAccounts ? (contract.accountSplits ?? []) : [];
+  const paymentRuns: ParagraphChild[] = [kit.run("3. Phương thức thanh toán: ")];
+  const firstLine = parseRichLines(clauses.paymentMethodText ?? "")[0];
+  if (firstLine) paymentRuns.push(...richRuns(kit, firstLine, kit.baseSize));
+  if (splits.length > 0) paymentRuns.push(kit.run(" Trong đó:"));
+  out.push(kit.para(paymentRuns, { align: "justified", ...indented }), ...splits.map((s) => accountSplitParagraph(kit, s)));
+
+  out.push(
+    heading(kit, "Điều 6. Loại hợp đồng và Thời gian thực hiện hợp đồng:"),
+    kit.para(`Loại hợp đồng: ${clauses.contractFormLabel || "Trọn gói"}`, indented),
+    kit.para(
+      `Thời gian thực hiện hợp đồng: Từ ngày ${formatShortDate(contract.executionStartDate)} – ${formatShortDate(contract.executionEndDate)}`,
+      indented,
+    ),
+    heading(kit, `Điều 7. ${clauses.article7Title ?? ""}`),
+    ...buildClauseParagraphs(clauses.article7Body, kit),
+    heading(kit, `Điều 8. ${clauses.article8Title ?? ""}`),
+    ...buildClauseParagraphs(clauses.article8Body, kit),
+    heading(kit, `Điều 9. ${clauses.article9Title ?? ""}`),
+    ...buildClauseParagraphs(clauses.article9Body, kit),
+  );
+  if (clauses.clauseSet === "10_clauses" && clauses.article10Title) {
+    out.push(heading(kit, `Điều 10. ${clauses.article10Title}`), ...buildClauseParagraphs(clauses.article10Body, kit));
+  }
+  let number = firstExtraArticleNumber(clauses.clauseSet);
+  for (const article of effectiveExtraArticles(clauses)) {
+    out.push(heading(kit, `Điều ${number}. ${article.title ?? ""}`));
+    if (article.bodyHtml) out.push(...buildClauseParagraphs(article.bodyHtml.split("\n"), kit));
+    number++;
+  }
+
+  out.push(
+    kit.para(copiesSentence(clauses.copiesCount), { align: "justified", before: 80, after: 120, ...indented }),
+    buildTwoPartySignatureTable(contract, signatures, kit, options.includeSignatures),
+  );
+  return out;
+}

@@ -1,0 +1,84 @@
+// Images given as data URLs, embedded as inline image runs.
+import { ImageRun } from "docx";
+import { base64ToBytes } from "../store/bridge";
+
+export type ImageType = "png" | "jpg" | "gif" | "bmp";
+
+function startsWith(bytes: Uint8Array, signature: readonly number[]): boolean {
+  return bytes.length >= signature.length && signature.every((b, i) => bytes[i] === b);
+}
+
+/**
+ * The image type read from the bytes themselves; the label of a data URL can lie (a WebP saved as PNG), and bytes
+ * of a type the writer cannot embed would make a document that no word processor opens.
+ */
+export function imageTypeOf(bytes: Uint8Array): ImageType | null {
+  if (startsWith(bytes, [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])) return "png";
+  if (startsWith(bytes, [0xff, 0xd8, 0xff])) return "jpg";
+  if (startsWith(bytes, [0x47, 0x49, 0x46, 0x38, 0x37, 0x61]) || startsWith(bytes, [0x47, 0x49, 0x46, 0x38, 0x39, 0x61]))
+    return "gif";
+  if (startsWith(bytes, [0x42, 0x4d])) return "bmp";
+  return null;
+}
+
+const fallbackSize = { width: 400, height: 180 };
+
+function u16(bytes: Uint8Array, at: number): number {
+  return (bytes[at] << 8) | bytes[at + 1];
+}
+
+function u32(bytes: Uint8Array, at: number): number {
+  return ((bytes[at] << 24) >>> 0) + ((bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]);
+}
+
+/** Pixel size of a PNG or JPEG; any other image, or one whose size cannot be read, counts as 400 × 180. */
+export function readImageSize(bytes: Uint8Array, type: string): { width: number; height: number } {
+  if (type === "png") {
+    if (bytes.length >= 24 && bytes[0] === 137 && bytes[1] === 80) {
+      const width = u32(bytes, 16);
+      const height = u32(bytes, 20);
+      if (width > 0 && height > 0) return { width, height };
+    }
+  } else if (type === "jpg") {
+    if (bytes.length > 4 && bytes[0] === 0xff && bytes[1] === 0xd8) {
+      let offset = 2;
+      while (offset + 9 < bytes.length && bytes[offset] === 0xff) {
+        const marker = bytes[offset + 1];
+        const length = u16(bytes, offset + 2);
+        if (marker === 0xc0 || marker === 0xc1 || marker === 0xc2) {
+          const height = u16(bytes, offset + 5);
+          const width = u16(bytes, offset + 7);
+          if (width > 0 && height > 0) return { width, height };
+        }
+        if (length < 2) break;
+        offset += 2 + length;
+      }
+    }
+  }
+  return { ...fallbackSize };
+}
+
+/**
+ * An inline image widthPx wide (shrunk to maxHeightPx high when taller, keeping its ratio), or null when the data
+ * URL holds no image that can be embedded. Failures are silent: the caller goes on without the image.
+ */
+export function makeImageRun(dataUrl: string | null | undefined, widthPx: number, maxHeightPx: number): ImageRun | null {
+  if (!dataUrl) return null;
+  try {
+    const bytes = base64ToBytes(dataUrl);
+    if (bytes.length === 0) return null;
+    const type = imageTypeOf(bytes);
+    if (!type) return null;
+    const size = readImageSize(bytes, type);
+    const ratio = size.width / Math.max(1, size.height);
+    let w = widthPx;
+    let h = Math.round(w / ratio);
+    if (h > maxHeightPx) {
+      h = maxHeightPx;
+      w = Math.round(h * ratio);
+    }
+    return new ImageRun({ type, data: bytes, transformation: { width: Math.max(16, w), height: Math.max(12, h) } });
+  } catch {
+    return null;
+  }
+}

@@ -1,0 +1,303 @@
+// The document-building kit: fixed typography, the measures derived from the settings and the factories of
+// runs, paragraphs, cells and signature cells that every builder uses. One kit per document build; it keeps
+// no state.
+import {
+  AlignmentType,
+  BorderStyle,
+  PageBreak,
+  Paragraph,
+  TableCell,
+  TextRun,
+  VerticalAlign,
+  WidthType,
+  type IBorderOptions,
+  type ImageRun,
+  type ParagraphChild,
+} from "docx";
+import { parseRichLines, type RichSegment, richSegmentsToRuns } from "../calc";
+import type { AppSettings, SignatureImage } from "../model";
+import { makeImageRun } from "./images";
+import { xmlSafeText } from "./text";
+
+export const docFont = "Times New Roman";
+export const firstLineIndentTwips = 709;
+
+export const thinBorder: IBorderOptions = { style: BorderStyle.SINGLE, size: 4, color: "000000" };
+export const noBorder: IBorderOptions = { style: BorderStyle.NONE, size: 0, color: "FFFFFF" };
+
+function sixEdges(border: IBorderOptions) {
+  return {
+    top: border,
+    bottom: border,
+    left: border,
+    right: border,
+    insideHorizontal: border,
+    insideVertical: border,
+  };
+}
+export const gridBorders = sixEdges(thinBorder);
+export const noBorders = sixEdges(noBorder);
+const noCellBorders = { top: noBorder, bottom: noBorder, left: noBorder, right: noBorder };
+
+/** Points to half-points, halves rounded up. */
+export function ptToHalfPoints(pt: number): number {
+  return Math.floor(pt * 2 + 0.5);
+}
+
+/** A line-spacing factor to 240ths of a line. */
+export function lineSpacingToLine(factor: number): number {
+  return Math.round(240 * factor);
+}
+
+/** Millimetres to twips, truncated as the writer does. */
+export function mmToTwips(mm: number): number {
+  return Math.floor((mm / 25.4) * 1440);
+}
+
+export type Align = "left" | "center" | "right" | "justified";
+
+const alignments = {
+  left: AlignmentType.LEFT,
+  center: AlignmentType.CENTER,
+  right: AlignmentType.RIGHT,
+  justified: AlignmentType.JUSTIFIED,
+} as const;
+
+export interface RunOptions {
+  bold?: boolean;
+  italics?: boolean;
+  underline?: boolean;
+  size?: number;
+}
+
+export interface ParaOptions extends RunOptions {
+  align?: Align;
+  keepNext?: boolean;
+  before?: number;
+  after?: number;
+  indentLeft?: number;
+  firstLine?: number;
+}
+
+export interface RichParaOptions {
+  size?: number;
+  before?: number;
+  after?: number;
+  align?: Align;
+  firstLine?: number;
+  indentLeft?: number;
+  defaultBold?: boolean;
+  defaultItalics?: boolean;
+}
+
+export interface CellOptions {
+  columnSpan?: number;
+  widthTwips?: number;
+  verticalAlign?: "top" | "center";
+  noBorders?: boolean;
+  tightPadding?: boolean;
+}
+
+export type Run = TextRun | ImageRun;
+
+export interface DocKit {
+  baseSize: number;
+  tableSize: number;
+  spacingLine: number;
+  contentWidthTwips: number;
+  run(text: string, options?: RunOptions): TextRun;
+  para(content: string | readonly ParagraphChild[], options?: ParaOptions): Paragraph;
+  richParas(markup: string | null | undefined, options?: RichParaOptions): Paragraph[];
+  quocHieu(): Paragraph[];
+  makeCell(paragraphs: readonly Paragraph[], options?: CellOptions): TableCell;
+  sigCellParagraphs(
+    title: string,
+    name: string | null | undefined,
+    includeSignatures: boolean,
+    signature?: SignatureImage,
+    stamp?: SignatureImage,
+    compact?: boolean,
+  ): Paragraph[];
+}
+
+/** A paragraph whose only content is a page break: separates documents or records that share a file. */
+export function pageBreak(): Paragraph {
+  return new Paragraph({ children: [new PageBreak()] });
+}
+
+/** Segments with every character that XML forbids removed; segments left empty are dropped. */
+export function xmlSafeSegments(segments: readonly RichSegment[]): RichSegment[] {
+  const out: RichSegment[] = [];
+  for (const s of segments) {
+    const text = xmlSafeText(s.text);
+    if (text) out.push(text === s.text ? s : { ...s, text });
+  }
+  return out;
+}
+
+interface ParagraphLayout {
+  align?: Align;
+  keepNext?: boolean;
+  before: number;
+  after: number;
+  /** Line spacing in 240ths; left out when undefined. */
+  line?: number;
+  indentLeft?: number;
+  firstLine?: number;
+  /** Size of the paragraph mark, so that an empty paragraph keeps the height of its text. */
+  markSize: number;
+}
+
+function makeParagraph(children: readonly ParagraphChild[], layout: ParagraphLayout): Paragraph {
+  const indentLeft = layout.indentLeft ?? 0;
+  const firstLine = layout.firstLine ?? 0;
+  return new Paragraph({
+    children: [...children],
+    alignment: layout.align ? alignments[layout.align] : undefined,
+    keepNext: layout.keepNext || undefined,
+    spacing:
+      layout.line === undefined
+        ? { before: layout.before, after: layout.after }
+        : { before: layout.before, after: layout.after, line: layout.line },
+    indent: indentLeft !== 0 || firstLine !== 0 ? { left: indentLeft, firstLine } : undefined,
+    run: { font: docFont, size: layout.markSize },
+  });
+}
+
+/**
+ * A centred paragraph of inline images. It sets no line spacing: a proportional line spacing would cut the
+ * images off in some word processors.
+ */
+export function imageParagraph(
+  images: readonly ImageRun[],
+  o: { before: number; after: number; keepNext?: boolean; markSize: number },
+): Paragraph {
+  return makeParagraph(images, { align: "center", ...o });
+}
+
+export function createDocKit(settings: AppSettings): DocKit {
+  const baseSize = ptToHalfPoints(settings.fontSizePt);
+  const tableSize = ptToHalfPoints(Math.max(12, settings.fontSizePt - 0.5));
+  const spacingLine = lineSpacingToLine(settings.lineSpacing);
+  const contentWidthTwips = mmToTwips(210 - settings.marginLeftMm - settings.marginRightMm);
+
+  const run = (text: string, o: RunOptions = {}): TextRun =>
+    new TextRun({
+      text: xmlSafeText(text),
+      font: docFont,
+      size: o.size ?? baseSize,
+      bold: o.bold,
+      italics: o.italics,
+      underline: o.underline ? {} : undefined,
+    });
+
+  const para = (content: string | readonly ParagraphChild[], o: ParaOptions = {}): Paragraph =>
+    makeParagraph(typeof content === "string" ? [run(content, o)] : content, {
+      align: o.align ?? "left",
+      keepNext: o.keepNext,
+      before: o.before ?? 40,
+      after: o.after ?? 40,
+      line: spacingLine,
+      indentLeft: o.indentLeft,
+      firstLine: o.firstLine,
+      markSize: o.size ?? baseSize,
+    });
+
+  const richParas = (markup: string | null | undefined, o: RichParaOptions = {}): Paragraph[] => {
+    const size = o.size ?? baseSize;
+    const lines = parseRichLines(markup ?? "");
+    if (lines.length === 0) {
+      return [makeParagraph([], { before: o.before ?? 15, after: o.after ?? 15, line: spacingLine, markSize: size })];
+    }
+    return lines.map((line) =>
+      makeParagraph(
+        richSegmentsToRuns(xmlSafeSegments(line), {
+          font: docFont,
+          size,
+          defaultBold: o.defaultBold,
+          defaultItalics: o.defaultItalics,
+        }),
+        {
+          align: o.align,
+          before: o.before ?? 20,
+          after: o.after ?? 20,
+          line: spacingLine,
+          indentLeft: o.indentLeft,
+          firstLine: o.firstLine,
+          markSize: size,
+        },
+      ),
+    );
+  };
+
+  const quocHieu = (): Paragraph[] => [
+    para("CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM", { align: "center", bold: true, before: 0, after: 20, keepNext: true }),
+    para("Độc lập - Tự do - Hạnh phúc", {
+      align: "center",
+      bold: true,
+      underline: true,
+      before: 0,
+      after: 80,
+      keepNext: true,
+    }),
+  ];
+
+  const makeCell = (paragraphs: readonly Paragraph[], o: CellOptions = {}): TableCell =>
+    new TableCell({
+      children: paragraphs.length > 0 ? [...paragraphs] : [para("", { size: tableSize })],
+      columnSpan: o.columnSpan,
+      width: o.widthTwips !== undefined ? { size: o.widthTwips, type: WidthType.DXA } : undefined,
+      verticalAlign: o.verticalAlign === "center" ? VerticalAlign.CENTER : VerticalAlign.TOP,
+      borders: o.noBorders ? noCellBorders : undefined,
+      margins: o.tightPadding
+        ? { top: 20, bottom: 20, left: 10, right: 10 }
+        : o.noBorders
+          ? { top: 40, bottom: 40, left: 40, right: 40 }
+          : { top: 60, bottom: 60, left: 90, right: 90 },
+    });
+
+  const sigCellParagraphs: DocKit["sigCellParagraphs"] = (
+    title,
+    name,
+    includeSignatures,
+    signature,
+    stamp,
+    compact = false,
+  ) => {
+    const size = compact ? 22 : baseSize;
+    const factor = compact ? 2.4 : 3.2;
+    const out = [para(title, { align: "center", bold: true, size, before: 40, after: 40, keepNext: true })];
+    const images: ImageRun[] = [];
+    if (includeSignatures) {
+      const wanted: [SignatureImage | undefined, number][] = [
+        [stamp, compact ? 72 : 90],
+        [signature, compact ? 68 : 86],
+      ];
+      for (const [image, maxHeight] of wanted) {
+        if (!image) continue;
+        const r = makeImageRun(image.dataUrl, Math.round(image.widthMm * factor), maxHeight);
+        if (r) images.push(r);
+      }
+    }
+    out.push(
+      images.length > 0
+        ? imageParagraph(images, { keepNext: true, before: 40, after: 40, markSize: baseSize })
+        : para("", { before: 480, after: 480, keepNext: true }),
+    );
+    out.push(para(name ?? "", { align: "center", bold: true, size, before: 40, after: 40 }));
+    return out;
+  };
+
+  return {
+    baseSize,
+    tableSize,
+    spacingLine,
+    contentWidthTwips,
+    run,
+    para,
+    richParas,
+    quocHieu,
+    makeCell,
+    sigCellParagraphs,
+  };
+}

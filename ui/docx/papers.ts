@@ -1,0 +1,414 @@
+// The documents of a set that are not records: a vendor's quotation, the advance payment request, the payment
+// proposal ("PHIẾU TRÌNH") and the script annex.
+import { AlignmentType, BorderStyle, Paragraph, type TableRow } from "docx";
+import {
+  findById,
+  partyALabel,
+  capitalizeFirst,
+  formatMoney,
+  advanceSettlement,
+  contractTotals,
+  type ItemTotals,
+  amountInWords,
+} from "../calc";
+import {
+  formatLongDate,
+  formatPlaceDate,
+  formatShortDate,
+  effectiveOpinionSections,
+  builtInCity,
+  builtInDepartment,
+  builtInGoverningAgency,
+  builtInPartyAProfile,
+  type CompetitiveQuote,
+  type Contract,
+  type SignatureImage,
+} from "../model";
+import {
+  buildItemsTable,
+  contentLabelOf,
+  fixedTable,
+  headerRow,
+  signatureRow,
+  tableRow,
+  textCell,
+  type ExportOptions,
+} from "./blocks";
+import type { Block } from "./document";
+import { docFont, firstLineIndentTwips, mmToTwips, type DocKit } from "./kit";
+
+const indented = { firstLine: firstLineIndentTwips };
+
+/** The particulars of the vendor a quotation comes from. */
+export interface VendorInfo {
+  name: string;
+  address: string;
+  taxCode: string;
+  salutation: string;
+  repName: string;
+  repTitle: string;
+  accountLine: string;
+  quoteDate: string;
+  validityDays: number;
+  signatureId?: string;
+  stampId?: string;
+}
+
+/** The vendor of the main quotation: Party B. */
+export function vendorFromPartyB(contract: Contract): VendorInfo {
+  const b = contract.partyB;
+  return {
+    name: b.name,
+    address: b.address,
+    taxCode: b.taxCode,
+    salutation: b.salutation,
+    repName: b.representativeName,
+    repTitle: b.representativeTitle,
+    accountLine: [b.bankAccount, b.bankName].filter((s) => s).join(" "),
+    quoteDate: contract.mainQuoteDate,
+    validityDays: contract.mainQuoteValidityDays,
+    signatureId: b.signatureId,
+    stampId: b.stampId,
+  };
+}
+
+/** The vendor of one competitive quotation. */
+export function vendorFromQuote(quote: CompetitiveQuote): VendorInfo {
+  return {
+    name: quote.vendorName,
+    address: quote.vendorAddress,
+    taxCode: quote.vendorTaxCode,
+    salutation: quote.vendorSalutation,
+    repName: quote.vendorRepName,
+    repTitle: quote.vendorRepTitle,
+    accountLine: quote.vendorAccount,
+    quoteDate: quote.quoteDate,
+    validityDays: quote.validityDays,
+    signatureId: quote.signatureId,
+    stampId: quote.stampId,
+  };
+}
+
+export function buildQuoteDoc(
+  contract: Contract,
+  signatures: readonly SignatureImage[],
+  kit: DocKit,
+  options: ExportOptions,
+  vendor: VendorInfo,
+  totals: ItemTotals,
+  forceNoteColumn = false,
+): Block[] {
+  const a = partyALabel(contract);
+  const out: Block[] = [kit.para((vendor.name || "CÔNG TY ................").toUpperCase(), { bold: true, before: 0 })];
+  if (vendor.repName) {
+    out.push(kit.para(`Đại diện: ${vendor.salutation ?? ""} ${vendor.repName} — Chức vụ: ${vendor.repTitle ?? ""}`));
+  }
+  if (vendor.address) out.push(kit.para(`Địa chỉ: ${vendor.address}`));
+  if (vendor.taxCode) out.push(kit.para(`Mã số thuế: ${vendor.taxCode}`));
+  if (vendor.accountLine) out.push(kit.para(`Tài khoản số: ${vendor.accountLine}`));
+  const total = totals.grandTotal;
+  out.push(
+    kit.para(formatPlaceDate(contract.city, vendor.quoteDate), { align: "right", italics: true, before: 60 }),
+    kit.para("BẢNG BÁO GIÁ", { align: "center", bold: true, size: 30, before: 80, after: 20 }),
+    kit.para(`KÍNH GỬI: ${(contract.partyA.name || a).toUpperCase()}`, { align: "center", bold: true, after: 80 }),
+    kit.para(`Căn cứ vào nhu cầu của ${a}, chúng tôi kính báo giá việc ${contract.subjectName ?? ""}, cụ thể như sau:`, {
+      align: "justified",
+      ...indented,
+    }),
+    ...buildItemsTable(contract, totals, kit, forceNoteColumn, "ĐVT: VNĐ"),
+    kit.para(
+      [
+        kit.run("Tổng chi phí: ", { bold: true }),
+        kit.run(`${formatMoney(total)} đồng (Bằng chữ: ${amountInWords(total, { suffix: "đồng y" })}).`),
+      ],
+      indented,
+    ),
+    kit.para(`Thời gian bàn giao: Ngày ${formatShortDate(contract.handoverDate)}`, indented),
+  );
+  if (contract.deliveryLocation) out.push(kit.para(`Địa điểm: ${contract.deliveryLocation}`, indented));
+  const half = Math.round(kit.contentWidthTwips / 2);
+  out.push(
+    kit.para(`Báo giá có hiệu lực trong ${vendor.validityDays || 30} ngày kể từ ngày báo giá.`, {
+      italics: true,
+      after: 120,
+      ...indented,
+    }),
+    signatureRow(
+      kit,
+      [
+        { width: half, paragraphs: [kit.para("")] },
+        {
+          width: half,
+          paragraphs: kit.sigCellParagraphs(
+            "ĐƠN VỊ BÁO GIÁ",
+            vendor.repName,
+            options.includeSignatures,
+            findById(signatures, vendor.signatureId),
+            findById(signatures, vendor.stampId),
+          ),
+        },
+      ],
+      kit.contentWidthTwips,
+    ),
+  );
+  return out;
+}
+
+export function buildPaymentAdvanceDoc(
+  contract: Contract,
+  signatures: readonly SignatureImage[],
+  kit: DocKit,
+  options: ExportOptions,
+): Block[] {
+  const p = contract.paymentAdvance;
+  const a = contract.partyA;
+  const f = advanceSettlement(contract);
+  const w = kit.contentWidthTwips;
+  const out: Block[] = [kit.para([kit.run("Đơn vị: ", { bold: true }), kit.run(partyALabel(contract))], { before: 0 })];
+  if (a.unitCode) out.push(kit.para([kit.run("Mã đơn vị: ", { bold: true }), kit.run(a.unitCode)]));
+  out.push(
+    kit.para("GIẤY ĐỀ NGHỊ THANH TOÁN TẠM ỨNG", { align: "center", bold: true, size: 30, before: 120, after: 20 }),
+    kit.para(capitalizeFirst(formatLongDate(p.documentDate)), { align: "center", italics: true }),
+    kit.para(`Số: ${p.documentNumber || "..............."}`, { align: "right", bold: true, after: 80 }),
+    kit.para(
+      [kit.run("- Họ và tên người thanh toán: "), kit.run(p.requesterName || "........................", { bold: true })],
+      indented,
+    ),
+    kit.para(`- Bộ phận (hoặc địa chỉ): ${p.department || "........................"}`, indented),
+    kit.para("- Số tiền tạm ứng được thanh toán theo bảng dưới đây:", { after: 60, ...indented }),
+  );
+
+  const widths = [Math.round(w * 0.72), w - Math.round(w * 0.72)];
+  const positive = (n: number) => (Number(n) > 0 ? formatMoney(n) : "");
+  const description = capitalizeFirst((p.descriptionOverride ?? "").trim() || contract.subjectName);
+  const lines: [string, string, "bold" | "indented"][] = [
+    ["I. Số tiền tạm ứng: (1) + (2)", positive(f.totalAdvance), "bold"],
+    ["1. Số tạm ứng kỳ trước chưa chi hết", positive(p.previousAdvanceRemaining), "indented"],
+    ["2. Số tạm ứng kỳ này:", positive(p.currentAdvanceAmount), "indented"],
+    ["II. Số tiền đề nghị thanh toán", formatMoney(f.requestedPayment), "bold"],
+    [description, formatMoney(f.requestedPayment), "indented"],
+    ["III. Số thừa tạm ứng đề nghị nộp trả lại", positive(f.surplusReturn), "bold"],
+    ["IV. Số thiếu đề nghị bổ sung", positive(f.deficitSupplement), "bold"],
+  ];
+  const rows: TableRow[] = [headerRow(kit, ["Diễn giải", "Số tiền"], widths)];
+  for (const [label, figure, style] of lines) {
+    const bold = style === "bold";
+    rows.push(
+      tableRow([
+        kit.makeCell([kit.para(label, { bold, size: kit.tableSize, indentLeft: bold ? 0 : 240 })], { widthTwips: widths[0] }),
+        textCell(kit, figure, widths[1], { align: "right", bold }),
+      ]),
+    );
+  }
+  out.push(
+    fixedTable(kit, rows, widths, { borders: "grid" }),
+    kit.para([kit.run("Bằng chữ: ", { bold: true }), kit.run(amountInWords(f.requestedPayment), { italics: true })], {
+      before: 80,
+    }),
+    kit.para([kit.run("Nguồn kinh phí: ", { bold: true }), kit.run(p.fundingSource || "........")], { after: 160 }),
+  );
+
+  // The five signers need more room than the text width: the row keeps at least 180 mm and is centred.
+  const s = Math.max(w, mmToTwips(180));
+  const image = (id: string | undefined) => findById(signatures, id);
+  const signer = (share: number, title: string, name: string, signatureId: string | undefined) => ({
+    width: Math.round(s * share),
+    tight: true,
+    paragraphs: kit.sigCellParagraphs(title, name, options.includeSignatures, image(signatureId), undefined, true),
+  });
+  out.push(
+    signatureRow(
+      kit,
+      [
+        signer(0.21, "Thủ trưởng đơn vị", p.unitHeadName, a.signatureId),
+        signer(0.19, "Kế toán trưởng", p.chiefAccountantName, a.chiefAccountantSignatureId),
+        signer(0.22, "Kế toán thanh toán", p.paymentAccountantName, a.paymentAccountantSignatureId),
+        signer(0.19, "Lãnh đạo phòng", p.departmentHeadName, a.departmentHeadSignatureId),
+        signer(0.19, "Người đề nghị", p.requesterName, a.handoverReceiverSignatureId),
+      ],
+      s,
+      true,
+    ),
+  );
+  return out;
+}
+
+/** An empty centred paragraph whose bottom border draws a short line between equal side indents. */
+function rule(kit: DocKit, indent: number, after: number): Paragraph {
+  return new Paragraph({
+    alignment: AlignmentType.CENTER,
+    indent: { left: indent, right: indent },
+    spacing: { before: 0, after, line: 120 },
+    border: { bottom: { style: BorderStyle.SINGLE, size: 6, color: "000000", space: 1 } },
+    children: [kit.run("", { size: 8 })],
+    run: { font: docFont, size: 8 },
+  });
+}
+
+/** The heading of one leader's opinion box: a line above, the heading bold and centred. */
+function opinionHeading(kit: DocKit, heading: string): Paragraph {
+  return new Paragraph({
+    alignment: AlignmentType.CENTER,
+    indent: { left: 360, right: 360 },
+    spacing: { before: 120, after: 100, line: 120 },
+    border: { top: { style: BorderStyle.SINGLE, size: 6, color: "000000", space: 8 } },
+    children: [kit.run(heading.toUpperCase(), { bold: true })],
+    run: { font: docFont, size: kit.baseSize },
+  });
+}
+
+function escapeRegExp(text: string): string {
+  return text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+}
+
+/** The city phrase that the built-in client's name may end in; the proposal's heading leaves it out. */
+const trailingCityPhrase = new RegExp(`\\s*THÀNH PHỐ ${escapeRegExp(builtInCity)}$`, "iu");
+
+export function buildPaymentProposalDoc(
+  contract: Contract,
+  signatures: readonly SignatureImage[],
+  kit: DocKit,
+  options: ExportOptions,
+): Block[] {
+  const r = contract.paymentProposal;
+  const pa = contract.partyA;
+  const a = partyALabel(contract);
+  const w = kit.contentWidthTwips;
+  const totals = contractTotals(contract);
+  const trim = (t: string | null | undefined) => (t ?? "").trim();
+
+  const governing = trim(r.governingAgency) || trim(pa.governingAgency) || builtInGoverningAgency;
+  const unit = (pa.name || a).replace(trailingCityPhrase, "").trim().toUpperCase();
+  const subjectLine = capitalizeFirst(trim(r.subjectOverride) || contract.subjectName);
+  const bareSubject = trim(contract.subjectName).replace(/[.,;]+$/, "") || "...";
+  const department = trim(r.departmentName) || trim(contract.paymentAdvance?.department) || builtInDepartment;
+  const timeValue =
+    trim(r.timeValueOverride) ||
+    `${formatShortDate(contract.executionStartDate)} – ${formatShortDate(contract.executionEndDate)}`;
+  const vatShown = contract.vatMode === "excluded_added" && contract.vatRate > 0;
+
+  const leftWidth = Math.round(w * 0.46);
+  const headingTable = signatureRow(
+    kit,
+    [
+      {
+        width: leftWidth,
+        paragraphs: [
+          kit.para(governing.toUpperCase(), { align: "center", size: 24, before: 0, after: 20 }),
+          kit.para(unit || builtInPartyAProfile().name, { align: "center", bold: true, size: 24, before: 0, after: 20 }),
+          rule(kit, 900, 40),
+        ],
+      },
+      {
+        width: w - leftWidth,
+        paragraphs: [
+          kit.para("CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM", { align: "center", bold: true, size: 24, before: 0, after: 20 }),
+          kit.para("Độc lập - Tự do - Hạnh phúc", { align: "center", bold: true, size: 26, before: 0, after: 20 }),
+          rule(kit, 1100, 40),
+          kit.para(formatPlaceDate(contract.city, r.proposalDate), { align: "center", italics: true, size: 26, before: 40 }),
+        ],
+      },
+    ],
+    w,
+  );
+
+  const out: Block[] = [
+    headingTable,
+    kit.para("PHIẾU TRÌNH", { align: "center", bold: true, size: 30, before: 140, after: 20 }),
+    kit.para(subjectLine, { align: "center", bold: true, before: 20, after: 20 }),
+    rule(kit, 3200, 80),
+    kit.para(`Kính trình: ${r.recipientTitle || `Lãnh đạo ${a}`}`, { align: "center", after: 100 }),
+  ];
+  if (trim(r.introText)) out.push(...kit.richParas(r.introText, { align: "justified", ...indented }));
+  else {
+    out.push(
+      kit.para(
+        `Thực hiện ý kiến chỉ đạo của lãnh đạo ${a} về việc ${bareSubject}. ${department} kính trình lãnh đạo Trung tâm nội dung như sau:`,
+        { align: "justified", ...indented },
+      ),
+    );
+  }
+  const timeLabel = (trim(r.timeLabel) || "Thời gian thực hiện").replace(/:+$/, "");
+  out.push(
+    kit.para(`${timeLabel}: ${timeValue}`, { align: "justified", bold: true, before: 60 }),
+    kit.para("Nội dung thực hiện:", { bold: true, before: 40 }),
+  );
+  if (trim(r.contentDetailsHtml)) out.push(...kit.richParas(r.contentDetailsHtml, { align: "justified", ...indented }));
+  else out.push(kit.para(`- Về nội dung: ${subjectLine}`, { align: "justified", ...indented }));
+  out.push(
+    kit.para("Về kinh phí:", { bold: true, before: 60 }),
+    kit.para(trim(r.costLeadIn) || "Chi phí cụ thể:", { after: 40 }),
+  );
+
+  const widths = [Math.round(w * 0.7), w - Math.round(w * 0.7)];
+  const rows: TableRow[] = [headerRow(kit, [contentLabelOf(contract, "Nội dung"), "Chi phí"], widths)];
+  const costRow = (label: string, amount: number, bold = false) =>
+    tableRow([
+      textCell(kit, label, widths[0], { bold }),
+      textCell(kit, `${formatMoney(amount)}đ`, widths[1], { align: "right", bold }),
+    ]);
+  for (const row of totals.rows) {
+    if (!row.isGroup) rows.push(costRow(capitalizeFirst(row.item.title || subjectLine), row.amount));
+  }
+  if (vatShown) rows.push(costRow(`VAT ${contract.vatRate}%`, totals.vatAmount));
+  rows.push(costRow("Tổng cộng", totals.grandTotal, true));
+  out.push(
+    fixedTable(kit, rows, widths, { borders: "grid" }),
+    kit.para(`Nguồn: ${contract.paymentAdvance?.fundingSource || "Nguồn ngân sách nhà nước"}`, { before: 60 }),
+    kit.para(trim(r.closingText) || "Kính trình Lãnh đạo xem xét, cho ý kiến chỉ đạo./.", { before: 40, after: 120 }),
+  );
+
+  const side = Math.round(w * 0.44);
+  const sigWidths = [side, w - 2 * side, side];
+  const image = (id: string | undefined) => findById(signatures, id);
+  const include = options.includeSignatures;
+  const sigRows: TableRow[] = [
+    tableRow([
+      kit.makeCell(
+        kit.sigCellParagraphs(
+          trim(r.departmentHeadTitle) || "Trưởng phòng",
+          r.departmentHeadName,
+          include,
+          image(pa.departmentHeadSignatureId),
+        ),
+        { widthTwips: side, noBorders: true },
+      ),
+      kit.makeCell([kit.para("")], { widthTwips: sigWidths[1], noBorders: true }),
+      kit.makeCell(kit.sigCellParagraphs("Người trình", r.requesterName, include, image(pa.handoverReceiverSignatureId)), {
+        widthTwips: side,
+        noBorders: true,
+      }),
+    ]),
+    ...effectiveOpinionSections(r).map((heading) =>
+      tableRow([
+        kit.makeCell([opinionHeading(kit, heading), kit.para("", { before: 840, after: 840 })], {
+          columnSpan: 3,
+          widthTwips: w,
+          noBorders: true,
+        }),
+      ]),
+    ),
+  ];
+  out.push(fixedTable(kit, sigRows, sigWidths, { borders: "none" }));
+  return out;
+}
+
+export function buildScriptAnnexDoc(contract: Contract, kit: DocKit): Block[] {
+  const w = kit.contentWidthTwips;
+  const widths = [Math.round(w * 0.54), w - Math.round(w * 0.54)];
+  const cell = (markup: string, width: number) =>
+    kit.makeCell(kit.richParas(markup, { size: kit.tableSize, before: 15, after: 15 }), { widthTwips: width });
+  const rows: TableRow[] = [
+    headerRow(kit, ["VOICE", "TEXT HIỂN THỊ"], widths),
+    ...(contract.scriptRows ?? []).map((row) => tableRow([cell(row.voice, widths[0]), cell(row.displayText, widths[1])])),
+  ];
+  return [
+    kit.para(contract.scriptAnnexTitle || "PHỤ LỤC KỊCH BẢN", { align: "center", bold: true, size: 30, before: 40, after: 20 }),
+    kit.para(`(Kèm theo Hợp đồng số ${contract.contractNumber || "..."} ${formatLongDate(contract.contractDate)})`, {
+      align: "center",
+      italics: true,
+      after: 100,
+    }),
+    fixedTable(kit, rows, widths, { borders: "grid" }),
+  ];
+}

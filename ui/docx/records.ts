@@ -1,0 +1,304 @@
+// The three records that close a contract: acceptance, liquidation and handover (whole or per phase).
+import type { Paragraph, TableRow } from "docx";
+import {
+  article2LeadInText,
+  findById,
+  liquidationBasisLines,
+  partyALabel,
+  partyBLabel,
+  formatMoney,
+  formatQuantity,
+  contractTotals,
+  amountInWords,
+} from "../calc";
+import {
+  formatLongDate,
+  formatPlaceDate,
+  formatShortDate,
+  type Contract,
+  type Phase,
+  type SignatureImage,
+} from "../model";
+import {
+  buildItemsTable,
+  buildPartiesParagraphs,
+  buildPhaseParagraphs,
+  buildTwoPartySignatureTable,
+  contentLabelOf,
+  dots16,
+  fixedTable,
+  headerRow,
+  itemContentParagraphs,
+  signatureRow,
+  tableRow,
+  textCell,
+  type ExportOptions,
+} from "./blocks";
+import { accountSplitParagraph } from "./contract";
+import type { Block } from "./document";
+import { firstLineIndentTwips, type DocKit } from "./kit";
+
+const indented = { firstLine: firstLineIndentTwips };
+const copiesLine = "Biên bản này được lập thành 02 bản, Bên A giữ 01 bản, Bên B giữ 01 bản có giá trị như nhau./.";
+
+function numberOf(contract: Contract): string {
+  return contract.contractNumber || "...";
+}
+
+/** "Căn cứ Hợp đồng số … ngày … giữa A và B;" */
+function contractBasis(kit: DocKit, contract: Contract): Paragraph {
+  return kit.para(
+    `Căn cứ Hợp đồng số ${numberOf(contract)} ${formatLongDate(contract.contractDate)} giữa ${partyALabel(contract)} và ${partyBLabel(contract)};`,
+    { align: "justified", ...indented },
+  );
+}
+
+/** A record's title with its optional "Số:" line. */
+function recordTitle(kit: DocKit, title: string, number: string | null | undefined): Paragraph[] {
+  const out = [kit.para(title, { align: "center", bold: true, size: 32, before: 160, after: 40 })];
+  const trimmed = (number ?? "").trim();
+  if (trimmed) out.push(kit.para(`Số: ${trimmed}`, { align: "center", bold: true }));
+  return out;
+}
+
+/** "label" + the bold total + " đồng" + " (" + the words with the suffix "đồng y" + ")" + tail. */
+function totalLine(kit: DocKit, label: string, total: number, tail = ""): Paragraph {
+  return kit.para(
+    [
+      kit.run(label),
+      kit.run(`${formatMoney(total)} đồng`, { bold: true }),
+      kit.run(` (${amountInWords(total, { suffix: "đồng y" })})${tail}`),
+    ],
+    indented,
+  );
+}
+
+export function buildAcceptanceDoc(
+  contract: Contract,
+  signatures: readonly SignatureImage[],
+  kit: DocKit,
+  options: ExportOptions,
+): Block[] {
+  const totals = contractTotals(contract);
+  const phased = contract.useMultiPhase && contract.phases?.length > 0;
+  const handoverBases = phased
+    ? contract.phases.map((phase, i) =>
+        kit.para(`Căn cứ Biên bản bàn giao giai đoạn ${i + 1} ngày ${formatShortDate(phase.handoverDate)};`, indented),
+      )
+    : [kit.para(`Căn cứ Biên bản bàn giao ngày ${formatShortDate(contract.handoverDate)};`, indented)];
+  return [
+    ...kit.quocHieu(),
+    ...recordTitle(kit, "BIÊN BẢN NGHIỆM THU HỢP ĐỒNG", contract.acceptanceNumber),
+    kit.para(formatPlaceDate(contract.city, contract.acceptanceDate), { align: "right", italics: true, after: 80 }),
+    contractBasis(kit, contract),
+    ...handoverBases,
+    kit.para(
+      `Hôm nay, ${formatLongDate(contract.acceptanceDate)}, tại ${contract.signLocationShort || partyALabel(contract)}, chúng tôi đại diện cho các bên gồm có:`,
+      { align: "justified", ...indented },
+    ),
+    ...buildPartiesParagraphs(contract, kit),
+    kit.para(
+      `Hai bên cùng thỏa thuận, thống nhất nghiệm thu Hợp đồng số ${numberOf(contract)} ${formatLongDate(contract.contractDate)} với nội dung sau:`,
+      { before: 80, ...indented },
+    ),
+    kit.para("1. Nội dung thực hiện hợp đồng", { bold: true, before: 60, keepNext: true, ...indented }),
+    kit.para(article2LeadInText(contract), { align: "justified", ...indented }),
+    ...buildItemsTable(contract, totals, kit, false, "Đơn vị: Đồng"),
+    ...buildPhaseParagraphs(contract, kit),
+    kit.para("2. Giá trị hợp đồng đã thực hiện", { bold: true, before: 80, keepNext: true, ...indented }),
+    totalLine(kit, "- Giá trị hợp đồng: ", totals.grandTotal),
+    totalLine(kit, "- Giá trị nghiệm thu: ", totals.grandTotal),
+    kit.para("- Phương thức thanh toán: Chuyển khoản", indented),
+    kit.para(`Bên B đã hoàn thành việc ${contract.subjectName ?? ""} đáp ứng yêu cầu của Bên A.`, {
+      align: "justified",
+      before: 60,
+      ...indented,
+    }),
+    kit.para(copiesLine, { after: 120, ...indented }),
+    buildTwoPartySignatureTable(contract, signatures, kit, options.includeSignatures, "ĐẠI DIỆN BÊN A", "ĐẠI DIỆN BÊN B"),
+  ];
+}
+
+export function buildLiquidationDoc(
+  contract: Contract,
+  signatures: readonly SignatureImage[],
+  kit: DocKit,
+  options: ExportOptions,
+): Block[] {
+  const totals = contractTotals(contract);
+  const splits = contract.useSplitAccounts ? (contract.accountSplits ?? []) : [];
+  return [
+    ...kit.quocHieu(),
+    ...recordTitle(kit, "BIÊN BẢN THANH LÝ HỢP ĐỒNG", contract.liquidationNumber),
+    kit.para(formatPlaceDate(contract.city, contract.liquidationDate), { align: "right", italics: true, after: 60 }),
+    ...liquidationBasisLines(contract).map((line) =>
+      kit.para(`- ${line}`, { italics: true, align: "justified", before: 20, after: 20, ...indented }),
+    ),
+    kit.para(
+      `Hôm nay, ${formatLongDate(contract.liquidationDate)}, tại ${contract.signLocationShort || partyALabel(contract)}, chúng tôi đại diện cho các bên gồm có:`,
+      { before: 80, ...indented },
+    ),
+    ...buildPartiesParagraphs(contract, kit),
+    kit.para(
+      `Hai bên thỏa thuận thanh lý Hợp đồng số ${numberOf(contract)} ${formatLongDate(contract.contractDate)}, cụ thể như sau:`,
+      { before: 80, ...indented },
+    ),
+    kit.para(article2LeadInText(contract), { align: "justified", ...indented }),
+    ...buildItemsTable(contract, totals, kit, false, "Đơn vị: Đồng"),
+    ...buildPhaseParagraphs(contract, kit),
+    totalLine(kit, "- Giá trị hợp đồng và nghiệm thu: ", totals.grandTotal),
+    kit.para(`+ Giá trị tạm ứng: ${contract.clauses?.advancePaymentText || "Không"}`, indented),
+    totalLine(
+      kit,
+      "+ Số tiền Bên A còn phải thanh toán cho Bên B là ",
+      totals.grandTotal,
+      splits.length > 0 ? ", trong đó:" : ".",
+    ),
+    ...splits.map((split) => accountSplitParagraph(kit, split)),
+    kit.para("- Phương thức thanh toán: Chuyển khoản", indented),
+    kit.para(
+      `- Hợp đồng số ${numberOf(contract)} ${formatLongDate(contract.contractDate)} không còn hiệu lực kể từ ngày Bên B nhận đủ tiền thanh toán.`,
+      indented,
+    ),
+    kit.para(copiesLine, { before: 60, after: 120, ...indented }),
+    buildTwoPartySignatureTable(contract, signatures, kit, options.includeSignatures, "ĐẠI DIỆN BÊN A", "ĐẠI DIỆN BÊN B"),
+  ];
+}
+
+function handoverTable(kit: DocKit, contract: Contract, phase: Phase | undefined): Block {
+  const w = kit.contentWidthTwips;
+  const widths = [Math.round(w * 0.08), Math.round(w * 0.64), Math.round(w * 0.14), Math.round(w * 0.14)];
+  const spanned = widths[0] + widths[1] + widths[2];
+  const rows: TableRow[] = [
+    headerRow(kit, ["STT", contentLabelOf(contract, "Nội dung"), "Đơn vị tính", "Số lượng"], widths),
+  ];
+  const totalRow = (figure: string) =>
+    tableRow([
+      textCell(kit, "Tổng cộng", spanned, { align: "center", bold: true, columnSpan: 3 }),
+      textCell(kit, figure, widths[3], { align: "center", bold: true }),
+    ]);
+  if (phase) {
+    rows.push(
+      tableRow([
+        textCell(kit, "1", widths[0], { align: "center" }),
+        kit.makeCell(
+          [
+            kit.para(phase.phaseTitle ?? "", { bold: true, size: kit.tableSize }),
+            ...kit.richParas(phase.deliverables, { size: kit.tableSize, before: 10, after: 10 }),
+          ],
+          { widthTwips: widths[1] },
+        ),
+        textCell(kit, "Gói", widths[2], { align: "center" }),
+        textCell(kit, "01", widths[3], { align: "center" }),
+      ]),
+      totalRow("01"),
+    );
+  } else {
+    const totals = contractTotals(contract);
+    for (const row of totals.rows) {
+      const item = row.item;
+      if (row.isGroup) {
+        rows.push(
+          tableRow([
+            textCell(kit, row.displayStt, widths[0], { align: "center", bold: true }),
+            textCell(kit, item.title, widths[1] + widths[2] + widths[3], { bold: true, columnSpan: 3 }),
+          ]),
+        );
+        continue;
+      }
+      const hidden = !item.isGroupHeader && item.hideQuantityPrice === true;
+      rows.push(
+        tableRow([
+          textCell(kit, row.displayStt, widths[0], { align: "center" }),
+          kit.makeCell(itemContentParagraphs(kit, item.title, item.specs, { before: 40, after: 40 }), {
+            widthTwips: widths[1],
+          }),
+          textCell(kit, hidden ? "" : item.unit ?? "", widths[2], { align: "center" }),
+          textCell(kit, hidden ? "" : formatQuantity(item.quantity), widths[3], { align: "center" }),
+        ]),
+      );
+    }
+    if (!contract.useRomanGroups) rows.push(totalRow(formatQuantity(totals.totalQuantity)));
+  }
+  return fixedTable(kit, rows, widths, { borders: "grid" });
+}
+
+/** The handover record of the whole contract, or of one phase (numbered phaseIndex + 1). */
+export function buildHandoverDoc(
+  contract: Contract,
+  signatures: readonly SignatureImage[],
+  kit: DocKit,
+  options: ExportOptions,
+  phase?: Phase,
+  phaseIndex = 0,
+): Block[] {
+  const a = contract.partyA;
+  const b = contract.partyB;
+  const date = phase ? phase.handoverDate : contract.handoverDate;
+  const email = ((phase && phase.handoverEmail) || contract.handoverEmail || "").trim();
+  const links = (phase ? phase.handoverLinks : contract.handoverLinks) ?? [];
+  const partyB = partyBLabel(contract);
+  const subject = contract.subjectName ?? "";
+  const content = phase
+    ? `Bên bàn giao đã hoàn thành các nội dung thuộc ${phase.phaseTitle ?? ""} (${subject}) theo đúng các nội dung trong hợp đồng mà hai bên đã ký kết.`
+    : `Bên bàn giao ${contract.handoverIntroVerb ?? ""} ${subject} theo đúng các nội dung trong hợp đồng mà hai bên đã ký kết.`;
+  const image = (id: string | undefined) => findById(signatures, id);
+  const half = Math.round(kit.contentWidthTwips / 2);
+  const include = options.includeSignatures;
+
+  const out: Block[] = [
+    ...kit.quocHieu(),
+    kit.para(`BIÊN BẢN BÀN GIAO${phase ? ` (GIAI ĐOẠN ${phaseIndex + 1})` : ""}`, {
+      align: "center",
+      bold: true,
+      size: 30,
+      before: 140,
+      after: 80,
+    }),
+    contractBasis(kit, contract),
+    kit.para(`Hôm nay, ${formatLongDate(date)}, tại ${contract.signLocationShort || partyALabel(contract)}, chúng tôi gồm:`, indented),
+    kit.para(`I. Bên bàn giao: ${partyB}`, { bold: true, before: 60, ...indented }),
+    kit.para(`Đại diện ông/bà: ${b.salutation ?? ""} ${b.representativeName ?? ""}`, indented),
+    kit.para(`Chức vụ: ${b.representativeTitle ?? ""}`, indented),
+    kit.para(`II. Bên nhận bàn giao: ${a.name || partyALabel(contract)}`, { bold: true, before: 60, ...indented }),
+    kit.para(
+      `Đại diện ${(a.handoverReceiverSalutation ?? "").toLowerCase()} ${a.handoverReceiverName || dots16}${" ".repeat(10)}Chức vụ: ${a.handoverReceiverTitle || "Chuyên viên"}`,
+      indented,
+    ),
+    kit.para([kit.run("Nội dung bàn giao: ", { bold: true }), kit.run(content)], {
+      align: "justified",
+      before: 60,
+      after: 60,
+      ...indented,
+    }),
+    handoverTable(kit, contract, phase),
+  ];
+  if (email) out.push(kit.para(`- Bàn giao qua mail: ${email}`, { before: 60, ...indented }));
+  for (const link of links) {
+    const url = (link.url ?? "").trim();
+    if (url) out.push(kit.para(`- ${(link.label ?? "").trim() ? link.label : "Link sản phẩm"}: ${url}`, indented));
+  }
+  out.push(
+    kit.para(contract.handoverFooterNote ?? "", { align: "justified", before: 80, after: 120, ...indented }),
+    signatureRow(
+      kit,
+      [
+        {
+          width: half,
+          paragraphs: kit.sigCellParagraphs("Bên bàn giao", b.representativeName, include, image(b.signatureId), image(b.stampId)),
+        },
+        {
+          width: half,
+          paragraphs: kit.sigCellParagraphs(
+            "Bên nhận bàn giao",
+            a.handoverReceiverName,
+            include,
+            image(a.handoverReceiverSignatureId),
+          ),
+        },
+      ],
+      kit.contentWidthTwips,
+    ),
+  );
+  return out;
+}

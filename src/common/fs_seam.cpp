@@ -137,7 +137,7 @@ int create_directories(FileSystem& fs, const std::string& path, mode_t mode) {
   if (kind != Kind::missing) return EEXIST;
   const std::string parent = parent_of(path);
   if (!parent.empty() && parent != path) {
-    if (const int err = create_directories(fs, parent, mode)) return err;
+    if (const int err = create_directories(fs, parent, mode)) return err == EEXIST ? ENOTDIR : err;
   }
   const int err = fs.make_dir(path, mode);
   if (err == EEXIST) {  // made meanwhile by someone else

@@ -117,7 +117,8 @@ class ArgReader {
       out.reset();
       return true;
     }
-    if (!v->is_number_unsigned() || v->get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
+    const bool whole = v->is_number_unsigned() || (v->is_number_integer() && v->get<std::int64_t>() >= 0);
+    if (!whole || v->get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
       return refuse(key, wrong_type(*v, "an unsigned 32-bit integer"));
     }
     out = static_cast<std::uint32_t>(v->get<std::uint64_t>());

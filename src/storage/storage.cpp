@@ -72,7 +72,10 @@ void rotate_backup(fs::FileSystem& fs, const std::string& main, const std::strin
     std::string old;
     made = fs.read_file(main, old) == 0 && fs::write_durably(fs, backup_temp, old) == 0;
   }
-  if (!made || fs::replace_durably(fs, backup_temp, backup) != 0) fs.remove(backup_temp);
+  if (made) fs::replace_durably(fs, backup_temp, backup);
+  // Renaming a name onto another link of the same file changes nothing and keeps both names, so the scratch
+  // name is dropped in every case.
+  fs.remove(backup_temp);
 }
 
 }  // namespace

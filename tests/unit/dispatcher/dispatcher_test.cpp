@@ -1,0 +1,235 @@
+#include "dispatcher/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+#include "../common/temp_dir.h"
+#include "dispatcher/commands.h"
+
+namespace quenlar::dispatcher {
+namespace {
+
+using nlohmann::json;
+
+// Runs one call through dispatch_command and returns its envelope, or "unhandled" when the name is unknown.
+std::string call(std::string_view name, const json& args) {
+  int answers = 0;
+  std::string envelope;
+  const bool handled = dispatch_command(
+      name, args,
+      [&](Reply r) {
+        ++answers;
+        envelope = r.envelope();
+      },
+      [](const std::string&, const json&) {});
+  if (!handled) {
+    EXPECT_EQ(answers, 0);
+    return "unhandled";
+  }
+  EXPECT_EQ(answers, 1) << name;
+  return envelope;
+}
+
+TEST(CommandTable, HoldsExactlyTheEighteenNames) {
+  const std::vector<std::string_view> expected = {
+      "get_data_dir",         "get_app_version",       "load_workspace_data",   "save_workspace_data",
+      "export_backup_file",   "import_backup_file",    "save_binary_file",      "save_bundle_files",
+      "convert_docx_to_pdf",  "open_docx_in_word",     "print_docx_with_word",  "detect_word_available",
+      "list_windows_printers", "open_path_in_explorer", "read_image_as_data_url", "scan_docx_folder",
+      "check_for_update",     "download_and_install_update"};
+  EXPECT_EQ(command_names(), expected);
+  for (auto name : expected) {
+    EXPECT_EQ(is_async_command(name), name == "check_for_update" || name == "download_and_install_update");
+  }
+}
+
+TEST(CommandTable, NamesMatchExactly) {
+  for (std::string_view name : std::initializer_list<std::string_view>{"Get_app_version", "get_app_version ", " get_app_version", "GET_APP_VERSION", "",
+                                "dialog:open", std::string_view("get_app_version\0", 16)}) {
+    EXPECT_EQ(call(name, json::object()), "unhandled") << name;
+  }
+  EXPECT_EQ(call("get_app_version", json::object()), R"({"ok":true,"value":"1.3.0"})");
+  // A command without arguments also takes null or members it does not know.
+  EXPECT_EQ(call("get_app_version", nullptr), R"({"ok":true,"value":"1.3.0"})");
+  EXPECT_EQ(call("get_app_version", json{{"extra", 1}}), R"({"ok":true,"value":"1.3.0"})");
+}
+
+// Every refusal names the argument and the command; the body never runs, so the text is the decoder's.
+TEST(ArgumentDecoding, RefusalsNameTheKeyAndTheCommand) {
+  const json file = {{"fileName", "a.docx"}, {"base64Data", "UEs="}};
+  const json bundle = {{"dirPath", "/o"}, {"folderName", "HoSo"}, {"files", json::array({file})}, {"alsoPdf", false},
+                       {"keepDocx", true}};
+  const json print = {{"base64Data", "UEs="}, {"fileName", "a.docx"}};
+  const auto with = [](json base, const std::string& key, json value) {
+    base[key] = std::move(value);
+    return base;
+  };
+  const auto without = [](json base, const std::string& key) {
+    base.erase(key);
+    return base;
+  };
+  struct Case {
+    const char* command;
+    json args;
+    const char* key;     // the argument named in the refusal
+    const char* reason;  // a piece of the reason
+  };
+  const Case cases[] = {
+      {"save_bundle_files", without(bundle, "keepDocx"), "keepDocx", "missing required key keepDocx"},
+      {"save_bundle_files", json::object(), "dirPath", "missing required key dirPath"},  // first in order
+      {"save_bundle_files", with(bundle, "files", "x"), "files", "found a string, expected a list of struct BundleFileInput"},
+      {"save_bundle_files", with(bundle, "files", nullptr), "files", "found null"},
+      {"save_bundle_files", with(bundle, "files", json::array({file, json::array({"a.docx"})})), "files", "element 1: invalid type: found an array of 1 elements, expected struct BundleFileInput"},
+      {"save_bundle_files", with(bundle, "files", json::array({json::array({"a", "b", "c"})})), "files", "an array of 3 elements, expected struct BundleFileInput"},
+      {"save_bundle_files", with(bundle, "files", json::array({{{"fileName", "a"}}})), "files", "missing field \"base64Data\" of struct BundleFileInput"},
+      {"save_bundle_files", with(bundle, "files", json::array({{{"fileName", 1}, {"base64Data", ""}}})), "files", "field \"fileName\": invalid type: found integer 1, expected a string"},
+      {"save_bundle_files", with(bundle, "files", json::array({json::array({"a", 2})})), "files", "item 1 of struct BundleFileInput"},
+      {"save_bundle_files", with(bundle, "files", json::array({"a.docx"})), "files", "found a string, expected struct BundleFileInput"},
+      {"save_bundle_files", with(bundle, "files", json::array({true})), "files", "expected struct BundleFileInput"},
+      {"save_bundle_files", with(bundle, "files", json::array({nullptr})), "files", "found null, expected struct BundleFileInput"},
+      {"save_bundle_files", with(bundle, "folderName", 3), "folderName", "expected a string or null"},
+      {"save_bundle_files", with(bundle, "alsoPdf", "true"), "alsoPdf", "found a string, expected a boolean"},
+      {"save_bundle_files", with(bundle, "keepDocx", 1), "keepDocx", "found integer 1, expected a boolean"},
+      {"print_docx_with_word", with(print, "copies", -1), "copies", "found integer -1, expected an unsigned 32-bit integer"},
+      {"print_docx_with_word", with(print, "copies", 2.5), "copies", "found number 2.5"},
+      {"print_docx_with_word", with(print, "copies", json::parse("2.0")), "copies", "found number 2.0"},
+      {"print_docx_with_word", with(print, "copies", json::parse("2e0")), "copies", "found number"},
+      {"print_docx_with_word", with(print, "copies", "3"), "copies", "found a string"},
+      {"print_docx_with_word", with(print, "copies", 4294967296ull), "copies", "found integer 4294967296"},
+      {"print_docx_with_word", with(print, "printerName", 5), "printerName", "found integer 5, expected a string or null"},
+      {"print_docx_with_word", without(print, "fileName"), "fileName", "missing required key fileName"},
+      {"save_workspace_data", {{"json", {{"a", 1}}}}, "json", "found an object, expected a string"},
+      {"save_workspace_data", {{"json", nullptr}}, "json", "found null, expected a string"},
+      {"save_workspace_data", {{"JSON", "{}"}}, "json", "missing required key json"},
+      {"export_backup_file", {{"json", "{}"}}, "path", "missing"},
+      {"export_backup_file", {{"path", "/x"}}, "json", "missing"},
+      {"import_backup_file", {{"path", false}}, "path", "found boolean false"},
+      {"save_binary_file", {{"path", "/x"}}, "base64Data", "missing"},
+      {"convert_docx_to_pdf", {{"docxPath", "/a.docx"}}, "pdfPath", "missing"},
+      {"open_docx_in_word", {{"base64Data", ""}}, "fileName", "missing"},
+      {"open_path_in_explorer", json::object(), "path", "missing"},
+      {"read_image_as_data_url", {{"path", json::array()}}, "path", "found an array of 0 elements"},
+      {"scan_docx_folder", {{"dirPath", nullptr}}, "dirPath", "found null"},
+      {"check_for_update", {{"endpointUrl", 7}}, "endpointUrl", "expected a string or null"},
+  };
+  for (const auto& c : cases) {
+    const auto reply = run_command(c.command, c.args, {});
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_FALSE(reply->ok) << c.command << " " << c.args.dump();
+    const std::string head =
+        std::string("invalid argument \"") + c.key + "\" of command \"" + c.command + "\": ";
+    EXPECT_EQ(reply->error.rfind(head, 0), 0u) << reply->error;
+    EXPECT_NE(reply->error.find(c.reason), std::string::npos) << reply->error;
+  }
+}
+
+TEST(ArgumentDecoding, AcceptedFormsGiveTheSameRecords) {
+  const json object_form = {{"base64Data", "UEs="}, {"fileName", "a.docx"}, {"extra", 1}};
+  const json array_form = {"a.docx", "UEs="};
+  for (const json& folder : {json(nullptr), json("")}) {
+    json args = {{"dirPath", "/o"}, {"files", json::array({object_form, array_form})}, {"alsoPdf", true}, {"keepDocx", false},
+                 {"folderName", folder}};
+    const auto r = decode_args<SaveBundleArgs>("save_bundle_files", args);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->folderName.has_value(), folder.is_string());
+    ASSERT_EQ(r->files.size(), 2u);
+    for (const auto& f : r->files) {
+      EXPECT_EQ(f.fileName, "a.docx");
+      EXPECT_EQ(f.base64Data, "UEs=");
+    }
+    EXPECT_TRUE(r->alsoPdf);
+    EXPECT_FALSE(r->keepDocx);
+  }
+  const auto empty = decode_args<SaveBundleArgs>(
+      "save_bundle_files", {{"dirPath", ""}, {"files", json::array()}, {"alsoPdf", false}, {"keepDocx", false}});
+  ASSERT_TRUE(empty.ok()) << empty.error();
+  EXPECT_FALSE(empty->folderName.has_value());
+  EXPECT_TRUE(empty->files.empty());
+
+  struct Count {
+    json value;
+    std::optional<std::uint32_t> decoded;
+  };
+  for (const auto& c : {Count{0, 0u}, Count{4294967295ull, 4294967295u}, Count{3, 3u}, Count{nullptr, std::nullopt}}) {
+    const auto r = decode_args<PrintDocxArgs>(
+        "print_docx_with_word", {{"base64Data", "x"}, {"fileName", "f"}, {"printerName", nullptr}, {"copies", c.value}});
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->copies, c.decoded);
+    EXPECT_FALSE(r->printerName.has_value());
+  }
+  const auto absent = decode_args<PrintDocxArgs>("print_docx_with_word", {{"base64Data", "x"}, {"fileName", "f"}});
+  ASSERT_TRUE(absent.ok());
+  EXPECT_FALSE(absent->copies.has_value());
+}
+
+TEST(Replies, RecordsAreCompactOrderedAndListsNeverNull) {
+  EXPECT_EQ(reply_json(BundleResult{"/out", {}, {}, {}}).dump(),
+            R"({"outputDir":"/out","docxPaths":[],"pdfPaths":[],"pdfWarnings":[]})");
+  EXPECT_EQ(reply_json(BundleResult{"/o", {"/o/a.docx", "/o/b.docx"}, {"/o/a.pdf"}, {"Lỗi"}}).dump(),
+            R"({"outputDir":"/o","docxPaths":["/o/a.docx","/o/b.docx"],"pdfPaths":["/o/a.pdf"],"pdfWarnings":["Lỗi"]})");
+  EXPECT_EQ(reply_json(std::vector<ScannedDocument>{}).dump(), "[]");
+  EXPECT_EQ(reply_json(std::vector<ScannedDocument>{{"b.docx", {}}, {"a.docx", {"Điều 1", "x\"y"}}}).dump(),
+            R"([{"fileName":"b.docx","paragraphs":[]},{"fileName":"a.docx","paragraphs":["Điều 1","x\"y"]}])");
+  EXPECT_EQ(to_reply(Status(ok_status())).envelope(), R"({"ok":true,"value":null})");
+  EXPECT_EQ(to_reply(Result<bool>(false)).envelope(), R"({"ok":true,"value":false})");
+  EXPECT_EQ(to_reply(Result<std::optional<std::string>>(std::nullopt)).envelope(), R"({"ok":true,"value":null})");
+  EXPECT_EQ(to_reply(Result<BundleResult>(BundleResult{"d", {}, {}, {}})).envelope(),
+            R"({"ok":true,"value":{"outputDir":"d","docxPaths":[],"pdfPaths":[],"pdfWarnings":[]}})");
+  // A body's error text reaches the page character for character.
+  const std::string text = "Lỗi ghi tệp tạm: No space left on device \"quoted\"\n\ttab";
+  const Reply failure = to_reply(Result<std::string>(fail(text)));
+  EXPECT_EQ(json::parse(failure.envelope()), (json{{"ok", false}, {"error", text}}));
+  EXPECT_EQ(Reply::failure("bad \xFF byte").envelope(), "{\"ok\":false,\"error\":\"bad \xEF\xBF\xBD byte\"}");
+}
+
+TEST(CommandTable, UnavailableAndNeverFailingCommands) {
+  const json word = json::parse(call("detect_word_available", json::object()));
+  EXPECT_EQ(word["ok"], true);
+  EXPECT_TRUE(word["value"].is_boolean());
+}
+
+TEST(CommandTable, UpdateCommandsAnswerFromAWorkerThread) {
+  for (const char* name : {"check_for_update", "download_and_install_update"}) {
+    std::promise<std::pair<std::thread::id, Reply>> answered;
+    auto future = answered.get_future();
+    const bool handled = dispatch_command(
+        name, {{"endpointUrl", 42}},
+        [&](Reply r) { answered.set_value({std::this_thread::get_id(), std::move(r)}); },
+        [](const std::string&, const json&) {});
+    EXPECT_TRUE(handled);
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    auto [thread, reply] = future.get();
+    EXPECT_NE(thread, std::this_thread::get_id());
+    EXPECT_FALSE(reply.ok);
+    EXPECT_NE(reply.error.find("\"endpointUrl\" of command \"" + std::string(name) + "\""), std::string::npos);
+  }
+}
+
+// The storage commands end to end through the table, in their own data folder.
+TEST(StorageCommands, RoundTripThroughTheTable) {
+  tests::TempDir tmp;
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("XDG_DATA_HOME", tmp.path().c_str(), 1);
+  const std::string dir = tmp / "QuenlarStudio";
+
+  EXPECT_EQ(call("get_data_dir", json::object()), (json{{"ok", true}, {"value", dir}}.dump()));
+  EXPECT_EQ(call("load_workspace_data", json::object()), R"({"ok":true,"value":null})");
+  const std::string workspace = "{\n  \"theme\": \"dark\",\n  \"tên\": \"Hợp đồng\"\n}";
+  EXPECT_EQ(call("save_workspace_data", {{"json", workspace}}), R"({"ok":true,"value":null})");
+  EXPECT_EQ(json::parse(call("load_workspace_data", json::object()))["value"], workspace);
+
+  const std::string target = tmp / "out/QuenlarStudio_Backup_2026-01-02.json";
+  EXPECT_EQ(json::parse(call("export_backup_file", {{"path", target}, {"json", workspace}}))["value"], target);
+  EXPECT_EQ(json::parse(call("import_backup_file", {{"path", target}}))["value"], workspace);
+  EXPECT_EQ(json::parse(call("import_backup_file", {{"path", tmp / "none.json"}})),
+            (json{{"ok", false}, {"error", "Lỗi đọc tệp sao lưu: No such file or directory"}}));
+
+  if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+}  // namespace quenlar::dispatcher

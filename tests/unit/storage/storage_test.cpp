@@ -1,0 +1,318 @@
+#include "storage/storage.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "../common/temp_dir.h"
+#include "faulty_fs.h"
+
+namespace quenlar {
+namespace {
+
+using tests::exists;
+using tests::read_all;
+using tests::TempDir;
+using tests::write_all;
+
+// Each test gets its own data base folder through XDG_DATA_HOME.
+class Storage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"}) {
+      const char* v = std::getenv(name);
+      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    ::setenv("XDG_DATA_HOME", (tmp_ / "data").c_str(), 1);
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) ::setenv(name, value->c_str(), 1); else ::unsetenv(name);
+    }
+  }
+  std::string dir() const { return tmp_ / "data/QuenlarStudio"; }
+  std::string file(const std::string& name) const { return dir() + "/" + name; }
+  void put(const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(dir());
+    write_all(file(name), text);
+  }
+  std::optional<std::string> load() {
+    auto r = storage::load_workspace_data();
+    EXPECT_TRUE(r.ok()) << r.error();
+    return r.ok() ? r.value() : std::nullopt;
+  }
+
+  TempDir tmp_;
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST_F(Storage, DataFolderComesFromTheEnvironmentAndIsCreated) {
+  auto r = storage::get_data_dir();
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value(), dir());
+  EXPECT_TRUE(std::filesystem::is_directory(dir()));
+  struct stat st{};
+  ASSERT_EQ(::stat(dir().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // A relative XDG_DATA_HOME is ignored in favour of ~/.local/share.
+  ::setenv("XDG_DATA_HOME", "relative/data", 1);
+  ::setenv("HOME", (tmp_ / "home").c_str(), 1);
+  r = storage::get_data_dir();
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value(), tmp_ / "home/.local/share/QuenlarStudio");
+  EXPECT_TRUE(std::filesystem::is_directory(r.value()));
+}
+
+TEST_F(Storage, DataFolderThatCannotBeCreatedFailsEveryDataFolderCommand) {
+  write_all(tmp_ / "data", "a file where the folder should be");
+  const std::string expected = "Không thể tạo thư mục dữ liệu: Not a directory";
+  EXPECT_EQ(storage::get_data_dir().error(), expected);
+  EXPECT_EQ(storage::load_workspace_data().error(), expected);
+  EXPECT_EQ(storage::save_workspace_data("{}").error(), expected);
+}
+
+TEST_F(Storage, DataFolderPathShownAsUtf8) {
+  ::setenv("XDG_DATA_HOME", (tmp_ / "d\xFF").c_str(), 1);
+  auto r = storage::get_data_dir();
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value(), tmp_ / "d\xEF\xBF\xBD/QuenlarStudio");
+  EXPECT_TRUE(std::filesystem::is_directory(tmp_ / "d\xFF/QuenlarStudio"));
+}
+
+TEST_F(Storage, VersionIsTheCompiledInOne) { EXPECT_EQ(storage::get_app_version(), "1.3.0"); }
+
+TEST_F(Storage, FirstStartThenTwoSavesRotateTheBackup) {
+  EXPECT_EQ(load(), std::nullopt);
+  EXPECT_TRUE(std::filesystem::is_directory(dir()));
+
+  ASSERT_TRUE(storage::save_workspace_data("first").ok());
+  EXPECT_EQ(read_all(file("workspace.json")), "first");
+  EXPECT_FALSE(exists(file("workspace.backup.json")));
+
+  ASSERT_TRUE(storage::save_workspace_data("second").ok());
+  ASSERT_TRUE(storage::save_workspace_data("third").ok());
+  EXPECT_EQ(read_all(file("workspace.json")), "third");
+  EXPECT_EQ(read_all(file("workspace.backup.json")), "second");
+  EXPECT_EQ(load(), "third");
+  // Only the two files remain: no scratch file is left after a good save.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir()), {}), 2);
+}
+
+TEST_F(Storage, TextIsStoredAndReturnedByteForByte) {
+  const std::string text = "\n\t {\"tên\": \"Hợp đồng\"}\r\n  ";
+  ASSERT_TRUE(storage::save_workspace_data(text).ok());
+  EXPECT_EQ(read_all(file("workspace.json")), text);
+  EXPECT_EQ(load(), text);
+}
+
+TEST_F(Storage, LoadingSkipsBlankFiles) {
+  struct Case {
+    std::optional<std::string> main, backup, loaded;
+  };
+  const Case cases[] = {
+      {" \r\n\t\xE3\x80\x80", std::string("{\"b\":1}"), std::string("{\"b\":1}")},
+      {" \n", std::nullopt, std::nullopt},
+      {"", std::string("\n"), std::nullopt},
+      {std::nullopt, std::string(" {\"b\":2}"), std::string(" {\"b\":2}")},
+      {std::string("  {\"m\":1}"), std::string("{\"b\":1}"), std::string("  {\"m\":1}")},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir());
+    std::filesystem::create_directories(dir());
+    if (c.main) put("workspace.json", *c.main);
+    if (c.backup) put("workspace.backup.json", *c.backup);
+    EXPECT_EQ(load(), c.loaded) << c.main.value_or("(none)");
+  }
+}
+
+TEST_F(Storage, BlankSaveIsStoredAndLoadingFallsBackToTheBackup) {
+  ASSERT_TRUE(storage::save_workspace_data("{\"v\":1}").ok());
+  ASSERT_TRUE(storage::save_workspace_data("   ").ok());
+  EXPECT_EQ(read_all(file("workspace.json")), "   ");
+  EXPECT_EQ(load(), "{\"v\":1}");
+}
+
+TEST_F(Storage, UnreadableFilesFailWithTheirOwnPhrase) {
+  // A main file that is not UTF-8 fails the load even with a good backup; the backup is not returned.
+  put("workspace.json", "{\"a\":\"\xC3\x28\"}");
+  put("workspace.backup.json", "{\"good\":true}");
+  EXPECT_EQ(storage::load_workspace_data().error(),
+            "Lỗi đọc dữ liệu chính: the file is not valid UTF-8 text");
+
+  // A main file that cannot be read at all.
+  std::filesystem::remove(file("workspace.json"));
+  std::filesystem::create_directories(file("workspace.json"));
+  EXPECT_EQ(storage::load_workspace_data().error(), "Lỗi đọc dữ liệu chính: Is a directory");
+
+  // The backup is read only when the main file is missing or blank.
+  std::filesystem::remove(file("workspace.json"));
+  put("workspace.json", "\n");
+  put("workspace.backup.json", "\xFF");
+  EXPECT_EQ(storage::load_workspace_data().error(), "Lỗi đọc bản sao lưu: the file is not valid UTF-8 text");
+}
+
+TEST_F(Storage, FailedSaveStepsKeepTheStoredFiles) {
+  put("workspace.json", "main");
+  put("workspace.backup.json", "backup");
+
+  // The temporary file cannot be written.
+  std::filesystem::create_directories(file("workspace.json.tmp"));
+  EXPECT_EQ(storage::save_workspace_data("new").error(), "Lỗi ghi tệp tạm: Is a directory");
+  EXPECT_EQ(read_all(file("workspace.json")), "main");
+  EXPECT_EQ(read_all(file("workspace.backup.json")), "backup");
+  std::filesystem::remove(file("workspace.json.tmp"));
+
+  // The temporary file cannot take the main file's name.
+  std::filesystem::remove(file("workspace.json"));
+  std::filesystem::create_directories(file("workspace.json/inside"));
+  EXPECT_EQ(storage::save_workspace_data("new").error().rfind("Lỗi lưu dữ liệu: ", 0), 0u);
+  EXPECT_EQ(read_all(file("workspace.json.tmp")), "new");  // kept; the next save overwrites it
+  EXPECT_EQ(read_all(file("workspace.backup.json")), "backup");
+}
+
+TEST_F(Storage, ExportCreatesFoldersReplacesAndReturnsThePathAsGiven) {
+  const std::string target = tmp_ / "a/b/c/QuenlarStudio_Backup_2026-01-02.json";
+  auto r = storage::export_backup_file(target, "{\"x\":\"ả\"}");
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value(), target);
+  EXPECT_EQ(read_all(target), "{\"x\":\"ả\"}");
+  ASSERT_TRUE(storage::export_backup_file(target, "2").ok());
+  EXPECT_EQ(read_all(target), "2");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp_ / "a/b/c"), {}), 1);
+
+  const std::string cwd = std::filesystem::current_path();
+  ASSERT_EQ(::chdir(tmp_.path().c_str()), 0);
+  r = storage::export_backup_file("rel/x.json", "r");
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value(), "rel/x.json");
+  EXPECT_EQ(read_all(tmp_ / "rel/x.json"), "r");
+}
+
+TEST_F(Storage, ExportFailures) {
+  write_all(tmp_ / "plain", "x");
+  EXPECT_EQ(storage::export_backup_file(tmp_ / "plain/sub/x.json", "{}").error(),
+            "Không tạo được thư mục đích: Not a directory");
+  std::filesystem::create_directories(tmp_ / "folder/inside");
+  EXPECT_EQ(storage::export_backup_file(tmp_ / "folder", "{}").error().rfind("Lỗi xuất tệp sao lưu: ", 0), 0u);
+  EXPECT_TRUE(exists(tmp_ / "folder/inside"));
+}
+
+TEST_F(Storage, ImportReturnsAnyTextUnchanged) {
+  const std::string text = "  not json at all\r\n\xE2\x80\xA8";
+  write_all(tmp_ / "in.txt", text);
+  EXPECT_EQ(storage::import_backup_file(tmp_ / "in.txt").value(), text);
+  write_all(tmp_ / "bad.json", "\x80");
+  EXPECT_EQ(storage::import_backup_file(tmp_ / "bad.json").error(),
+            "Lỗi đọc tệp sao lưu: the file is not valid UTF-8 text");
+  EXPECT_EQ(storage::import_backup_file(tmp_ / "missing.json").error(),
+            "Lỗi đọc tệp sao lưu: No such file or directory");
+}
+
+// An unreadable stored workspace is copied aside into the data folder with export_backup_file, at a path
+// made from get_data_dir, before anything overwrites it.
+TEST_F(Storage, UnreadableWorkspaceCanBeCopiedAsideInTheDataFolder) {
+  const std::string raw = "{\"contracts\": [truncated";
+  ASSERT_TRUE(storage::save_workspace_data(raw).ok());
+  const std::string aside = storage::get_data_dir().value() + "/workspace.unreadable-20260102-030405.json";
+  ASSERT_EQ(storage::export_backup_file(aside, load().value()).value(), aside);
+  ASSERT_TRUE(storage::save_workspace_data("{}").ok());
+  ASSERT_TRUE(storage::save_workspace_data("{\"v\":2}").ok());
+  EXPECT_EQ(read_all(aside), raw);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A failure at each single file-system call of a save. Whatever fails, "workspace.json" holds the complete
+// old or the complete new text and the backup a complete earlier text; the next save works.
+// ---------------------------------------------------------------------------------------------------------
+
+struct Outcome {
+  std::string error;
+  std::string main, backup;
+};
+
+class SaveFaults : public Storage, public ::testing::WithParamInterface<bool> {
+ protected:
+  Outcome save_failing_at(int call, int* total_calls = nullptr) {
+    std::filesystem::remove_all(dir());
+    put("workspace.json", "v1 main");
+    put("workspace.backup.json", "v0 backup");
+    tests::FaultyFileSystem faulty;
+    faulty.links_unsupported = GetParam();
+    faulty.fail_at = call;
+    const Status r = storage::save_workspace_data("v2 new text", faulty);
+    if (total_calls) *total_calls = faulty.calls;
+    log_ = faulty.log;
+    return {r.ok() ? "" : r.error(), read_all(file("workspace.json")), read_all(file("workspace.backup.json"))};
+  }
+  std::vector<std::string> log_;
+};
+
+TEST_P(SaveFaults, EveryStepCanFailWithoutLosingACompleteText) {
+  int total = 0;
+  const Outcome clean = save_failing_at(0, &total);
+  ASSERT_EQ(clean.error, "");
+  ASSERT_EQ(clean.main, "v2 new text");
+  ASSERT_EQ(clean.backup, "v1 main");
+  ASSERT_GT(total, 8);
+
+  for (int call = 1; call <= total; ++call) {
+    const Outcome o = save_failing_at(call);
+    SCOPED_TRACE("failing call " + std::to_string(call) + ": " + log_[call - 1]);
+    EXPECT_TRUE(o.main == "v1 main" || o.main == "v2 new text") << o.main;
+    EXPECT_TRUE(o.backup == "v0 backup" || o.backup == "v1 main") << o.backup;
+    if (o.error.empty()) {
+      EXPECT_EQ(o.main, "v2 new text");  // only the backup rotation may fail quietly
+    } else if (o.error.rfind("Lỗi ghi tệp tạm: ", 0) == 0 || o.error.rfind("Không thể tạo thư mục dữ liệu: ", 0) == 0) {
+      EXPECT_EQ(o.main, "v1 main");
+      EXPECT_EQ(o.backup, "v0 backup");
+    } else {
+      EXPECT_EQ(o.error.rfind("Lỗi lưu dữ liệu: ", 0), 0u) << o.error;
+    }
+    if (!o.error.empty()) {
+      EXPECT_NE(o.error.find("Input/output error"), std::string::npos) << o.error;
+    }
+
+    // The next save works and leaves no scratch file of the backup behind.
+    ASSERT_TRUE(storage::save_workspace_data("v3").ok());
+    EXPECT_EQ(read_all(file("workspace.json")), "v3");
+    EXPECT_FALSE(exists(file("workspace.backup.json.tmp")));
+  }
+}
+
+TEST_P(SaveFaults, NewTextReachesTheDiskBeforeAnyNameChanges) {
+  save_failing_at(0);
+  const auto at = [&](const std::string& entry) {
+    return std::find(log_.begin(), log_.end(), entry) - log_.begin();
+  };
+  const auto last_fsync_of_file = [&](std::size_t before) {
+    for (std::size_t i = before; i-- > 0;) {
+      if (log_[i] == "fsync" || log_[i] == "fsync " + file("workspace.backup.json.tmp")) return i;
+    }
+    return std::size_t(-1);
+  };
+  const std::size_t main_rename = at("rename " + file("workspace.json.tmp") + " " + file("workspace.json"));
+  const std::size_t backup_rename =
+      at("rename " + file("workspace.backup.json.tmp") + " " + file("workspace.backup.json"));
+  ASSERT_LT(main_rename, log_.size());
+  ASSERT_LT(backup_rename, main_rename);
+  // The temporary file is flushed before the first rename, the backup's file before its rename, and the
+  // folder after each rename.
+  EXPECT_LT(at("fsync"), backup_rename);
+  EXPECT_LT(last_fsync_of_file(backup_rename), backup_rename);
+  EXPECT_EQ(log_[backup_rename + 1], "fsync " + dir());
+  EXPECT_EQ(log_[main_rename + 1], "fsync " + dir());
+  // Nothing is ever removed but scratch files.
+  for (const auto& entry : log_) {
+    EXPECT_TRUE(entry.rfind("remove ", 0) != 0 || entry == "remove " + file("workspace.backup.json.tmp")) << entry;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkOrCopy, SaveFaults, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "CopyBackup" : "LinkBackup"; });
+
+}  // namespace
+}  // namespace quenlar

@@ -59,7 +59,7 @@ describe("newContract by type", () => {
     expect(c.clauses).toEqual({ ...defaultClauses(clauseSet) });
   });
 
-  // [group roman | "", title, unit, quantity, unit price, specification lines, has note member]
+  // [group roman | "", title, unit, quantity, unit price, detail lines (specs), has note member]
   const row = (i: ItemRow | GroupRow) =>
     i.isGroupHeader
       ? [i.groupRoman, i.title, i.unit, i.quantity, i.unitPrice, i.specs, "note" in i]
@@ -85,7 +85,7 @@ describe("newContract by type", () => {
     for (const i of items) expect(i.id.startsWith(i.isGroupHeader ? "grp_" : "item_")).toBe(true);
   });
 
-  it("writes specification lines verbatim, joined by line breaks", () => {
+  it("writes detail lines (specs) verbatim, joined by line breaks", () => {
     const [tvc] = newContract("tvc", defaultWorkspace()).items as ItemRow[];
     expect(tvc.specs.split("\n")[1]).toBe("- Chất lượng: Full HD, 25–30fps, file .MP4 (H.264/H.265)");
     expect(tvc.note).toBe("");

@@ -1,0 +1,233 @@
+#include "output_files/output_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "../../integration/support/test_env.h"
+#include "common/base64.h"
+
+using namespace quenlar;
+using namespace quenlar::output_files;
+namespace fsys = std::filesystem;
+
+TEST(SanitizeFileName, ReplacesTrimsAndStripsDots) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"Hợp đồng: số 1/2?", "Hợp đồng_ số 1_2_"},
+      {"a\"b*c/d:e<f>g?h\\i|j", "a_b_c_d_e_f_g_h_i_j"},
+      {"  Báo giá  ", "Báo giá"},
+      {"...", "BoHoSo"},
+      {"   ", "BoHoSo"},
+      {"", "BoHoSo"},
+      {" . ", "BoHoSo"},
+      {"\tTên", "_Tên"},
+      {"..a b..", "a b"},
+      {". a .", " a "},  // white space uncovered by removing dots stays
+      {"../../etc/passwd", "_.._etc_passwd"},
+      {"..", "BoHoSo"},
+      {"x\x7f\xc2\x85y", "x__y"},  // DEL and U+0085 are control characters
+      {"\xe2\x80\x83HoSo\xe3\x80\x80", "HoSo"},  // Unicode white space is trimmed
+      {".docx", "docx"},
+      {"HoSo_Số 12/2024", "HoSo_Số 12_2024"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sanitize_file_name(c.in), c.out) << c.in;
+}
+
+TEST(SaveBinaryFile, WritesToTheDialogPathCreatingItsFolders) {
+  tests::TempDir dir;
+  const std::string path = dir / "a b/Việt/BoHoSo_1.docx";
+  auto saved = save_binary_file(path, "  " + base64::encode("PK\x03\x04 data") + "\n");
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_EQ(*saved, path);
+  EXPECT_EQ(tests::read_all(path), "PK\x03\x04 data");
+  // Replaces an existing file.
+  ASSERT_TRUE(save_binary_file(path, base64::encode("new")).ok());
+  EXPECT_EQ(tests::read_all(path), "new");
+}
+
+TEST(SaveBinaryFile, FailsWithTheFixedPhrasesAndTouchesNothingOnBadData) {
+  tests::TempDir dir;
+  auto bad = save_binary_file(dir / "sub/x.docx", "Zm9v\nYmFy");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().rfind("Dữ liệu tệp không hợp lệ: ", 0), 0u) << bad.error();
+  EXPECT_FALSE(fsys::exists(dir / "sub"));
+
+  tests::write_all(dir / "file", "x");
+  auto no_folder = save_binary_file(dir / "file/x.docx", "Zm9v");
+  ASSERT_FALSE(no_folder.ok());
+  EXPECT_EQ(no_folder.error(), "Không tạo được thư mục đích: File exists");
+
+  auto no_write = save_binary_file(dir.path(), "Zm9v");  // the path is a folder
+  ASSERT_FALSE(no_write.ok());
+  EXPECT_EQ(no_write.error(), "Không thể lưu tệp: Is a directory");
+}
+
+namespace {
+
+std::vector<BundleFileInput> files_of(std::initializer_list<std::pair<std::string, std::string>> named) {
+  std::vector<BundleFileInput> files;
+  for (const auto& [name, bytes] : named) files.push_back({name, base64::encode(bytes)});
+  return files;
+}
+
+// Stands in for the office run: writes each PDF (or only those not listed in `skip`), or fails.
+struct FakeConverter {
+  std::vector<std::vector<ConversionPair>> calls;
+  std::optional<std::string> failure;
+  std::vector<std::string> skip;
+  PdfConverter fn() {
+    return [this](const std::vector<ConversionPair>& pairs) -> Status {
+      calls.push_back(pairs);
+      for (const auto& p : pairs) {
+        if (std::find(skip.begin(), skip.end(), p.docx) == skip.end()) tests::write_all(p.pdf, "%PDF");
+      }
+      if (failure) return fail(*failure);
+      return ok_status();
+    };
+  }
+};
+
+}  // namespace
+
+TEST(SaveBundleFiles, WritesTheSetInOrderIntoASanitisedSetFolder) {
+  tests::TempDir dir;
+  FakeConverter office;
+  auto result = save_bundle_files(dir.path(), std::string("HoSo_Số 12/2024"),
+                                  files_of({{"01_Hop_dong_12.docx", "one"}, {"notes.txt", "two"}}), false, false,
+                                  office.fn());
+  ASSERT_TRUE(result.ok()) << result.error();
+  const std::string out = dir / "HoSo_Số 12_2024";
+  EXPECT_EQ(result->outputDir, out);
+  EXPECT_EQ(result->docxPaths, (std::vector<std::string>{out + "/01_Hop_dong_12.docx", out + "/notes.txt"}));
+  EXPECT_TRUE(result->pdfPaths.empty());
+  EXPECT_TRUE(result->pdfWarnings.empty());
+  EXPECT_EQ(tests::read_all(out + "/notes.txt"), "two");
+  EXPECT_TRUE(office.calls.empty()) << "no PDF wanted, no office run";
+}
+
+TEST(SaveBundleFiles, WithoutAUsableFolderNameWritesIntoTheChosenFolder) {
+  for (const std::optional<std::string>& name : {std::optional<std::string>{}, std::optional<std::string>{""},
+                                                 std::optional<std::string>{" \t "}}) {
+    tests::TempDir dir;
+    FakeConverter office;
+    auto result = save_bundle_files(dir.path(), name, files_of({{"a.docx", "x"}}), false, false, office.fn());
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result->outputDir, dir.path());
+    EXPECT_EQ(result->docxPaths, std::vector<std::string>{dir / "a.docx"});
+  }
+}
+
+TEST(SaveBundleFiles, EmptyListMakesTheFolderAndRepliesEmptyLists) {
+  tests::TempDir dir;
+  FakeConverter office;
+  auto result = save_bundle_files(dir / "new/deep", std::string("Set"), {}, true, false, office.fn());
+  ASSERT_TRUE(result.ok());
+  EXPECT_TRUE(fsys::is_directory(dir / "new/deep/Set"));
+  EXPECT_TRUE(result->docxPaths.empty() && result->pdfPaths.empty() && result->pdfWarnings.empty());
+  EXPECT_TRUE(office.calls.empty());
+}
+
+TEST(SaveBundleFiles, ConvertsOnlyLowerCaseDocxInOneRunAndDeletesWordFilesWhosePdfExists) {
+  tests::TempDir dir;
+  FakeConverter office;
+  auto result = save_bundle_files(
+      dir.path(), std::nullopt,
+      files_of({{"01.docx", "1"}, {"02.DOCX", "2"}, {".docx", "3"}, {"03.docx", "4"}, {"a.pdf", "5"}}), true, false,
+      office.fn());
+  ASSERT_TRUE(result.ok());
+  ASSERT_EQ(office.calls.size(), 1u);
+  ASSERT_EQ(office.calls[0].size(), 2u);
+  EXPECT_EQ(office.calls[0][0].docx, dir / "01.docx");
+  EXPECT_EQ(office.calls[0][0].pdf, dir / "01.pdf");
+  EXPECT_EQ(office.calls[0][1].docx, dir / "03.docx");
+  EXPECT_EQ(result->pdfPaths, (std::vector<std::string>{dir / "01.pdf", dir / "03.pdf"}));
+  EXPECT_TRUE(result->docxPaths.empty());
+  EXPECT_FALSE(fsys::exists(dir / "01.docx"));
+  EXPECT_FALSE(fsys::exists(dir / "03.docx"));
+  // Not converted, so not deleted: written under its sanitised names.
+  EXPECT_TRUE(fsys::exists(dir / "02.DOCX"));
+  EXPECT_TRUE(fsys::exists(dir / "docx"));
+}
+
+TEST(SaveBundleFiles, KeepsWordFilesWhenAskedOrWhenTheirPdfIsMissing) {
+  tests::TempDir dir;
+  FakeConverter office;
+  auto kept = save_bundle_files(dir / "keep", std::nullopt, files_of({{"a.docx", "1"}, {"b.docx", "2"}}), true,
+                                true, office.fn());
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(kept->docxPaths.size(), 2u);
+  EXPECT_EQ(kept->pdfPaths.size(), 2u);
+  EXPECT_TRUE(fsys::exists(dir / "keep/a.docx"));
+
+  // A run that reports success but left one PDF out never costs the Word file.
+  office.skip = {dir / "gap/b.docx"};
+  auto gap = save_bundle_files(dir / "gap", std::nullopt, files_of({{"a.docx", "1"}, {"b.docx", "2"}}), true,
+                               false, office.fn());
+  ASSERT_TRUE(gap.ok());
+  EXPECT_EQ(gap->pdfPaths, std::vector<std::string>{dir / "gap/a.pdf"});
+  EXPECT_EQ(gap->docxPaths, std::vector<std::string>{dir / "gap/b.docx"});
+  EXPECT_FALSE(fsys::exists(dir / "gap/a.docx"));
+  EXPECT_TRUE(fsys::exists(dir / "gap/b.docx"));
+}
+
+TEST(SaveBundleFiles, AFailedConversionIsTheOnlyWarningAndEveryWordFileStays) {
+  tests::TempDir dir;
+  FakeConverter office;
+  office.failure = "b.docx: Error: source file could not be loaded";
+  auto result = save_bundle_files(dir.path(), std::nullopt, files_of({{"a.docx", "1"}, {"b.docx", "2"}}), true,
+                                  false, office.fn());
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result->pdfWarnings, std::vector<std::string>{*office.failure});
+  EXPECT_TRUE(result->pdfPaths.empty());
+  EXPECT_EQ(result->docxPaths, (std::vector<std::string>{dir / "a.docx", dir / "b.docx"}));
+  EXPECT_TRUE(fsys::exists(dir / "a.docx"));
+  EXPECT_TRUE(fsys::exists(dir / "a.pdf")) << "a PDF written before the failure stays, unreported";
+}
+
+TEST(SaveBundleFiles, SameSanitisedNameTwiceReplacesAndIsListedTwice) {
+  tests::TempDir dir;
+  FakeConverter office;
+  auto result =
+      save_bundle_files(dir.path(), std::nullopt, files_of({{"a:b.txt", "1"}, {"a/b.txt", "2"}}), false, false,
+                        office.fn());
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result->docxPaths, (std::vector<std::string>{dir / "a_b.txt", dir / "a_b.txt"}));
+  EXPECT_EQ(tests::read_all(dir / "a_b.txt"), "2");
+}
+
+TEST(SaveBundleFiles, StopsAtABadFileAndLeavesTheEarlierOnes) {
+  tests::TempDir dir;
+  FakeConverter office;
+  auto files = files_of({{"1.docx", "1"}, {"2.docx", "2"}, {"3/x.docx", ""}, {"4.docx", "4"}, {"5.docx", "5"}});
+  files[2].base64Data = "not base64!";
+  auto result = save_bundle_files(dir.path(), std::nullopt, files, true, false, office.fn());
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().rfind("Lỗi giải mã tệp 3/x.docx: ", 0), 0u) << result.error();
+  EXPECT_TRUE(fsys::exists(dir / "1.docx"));
+  EXPECT_TRUE(fsys::exists(dir / "2.docx"));
+  EXPECT_FALSE(fsys::exists(dir / "4.docx"));
+  EXPECT_TRUE(office.calls.empty());
+}
+
+TEST(SaveBundleFiles, FolderAndWriteFailuresNameTheirCause) {
+  tests::TempDir dir;
+  FakeConverter office;
+  tests::write_all(dir / "HoSo_1", "a file in the way");
+  auto blocked = save_bundle_files(dir.path(), std::string("HoSo_1"), files_of({{"a.docx", "1"}}), false, false,
+                                   office.fn());
+  ASSERT_FALSE(blocked.ok());
+  EXPECT_EQ(blocked.error(), "Không thể tạo thư mục xuất: File exists");
+  EXPECT_EQ(tests::read_all(dir / "HoSo_1"), "a file in the way");
+
+  fsys::create_directory(dir / "set");
+  fsys::create_directory(dir / "set/b.docx");  // a folder where the file should go
+  auto unwritable = save_bundle_files(dir / "set", std::nullopt, files_of({{"a.docx", "1"}, {"b.docx", "2"}}),
+                                      false, false, office.fn());
+  ASSERT_FALSE(unwritable.ok());
+  EXPECT_EQ(unwritable.error(), "Không thể ghi tệp b.docx: Is a directory");
+  EXPECT_TRUE(fsys::exists(dir / "set/a.docx"));
+}

@@ -264,3 +264,13 @@ export function tableTexts(t: TableView): string[][] {
 export function allRuns(pkg: DocxPackage): Element[] {
   return [...wEls(pkg.document, "r"), ...pkg.headers.flatMap((h) => wEls(h, "r"))];
 }
+
+const WP = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
+
+/** The sizes of the inline images under an element, in pixels at 96 dpi. */
+export function imageSizes(root: Element | Document): [number, number][] {
+  return [...root.getElementsByTagNameNS(WP, "extent")].map((e) => [
+    Number(e.getAttribute("cx")) / 9525,
+    Number(e.getAttribute("cy")) / 9525,
+  ]);
+}

@@ -16,7 +16,7 @@ int retry_close(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
 class RealFileSystem final : public FileSystem {
  public:
   int status(const std::string& path, Kind& kind) override {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
       if (errno == ENOENT || errno == ENOTDIR) {
         kind = Kind::missing;

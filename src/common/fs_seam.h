@@ -1,9 +1,10 @@
 #pragma once
 // The file-system calls that storage makes, behind one small interface, so that tests can fail or stop any
 // single step. Every call returns 0 or an errno value; nothing throws.
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace quenlar::fs {
 

@@ -30,15 +30,23 @@ namespace {
 // How a JSON value that was not what we expected is named in an argument error.
 std::string describe(const json& v) {
   switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return v.get<bool>() ? "boolean true" : "boolean false";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return v.get<bool>() ? "boolean true" : "boolean false";
     case json::value_t::number_unsigned:
-    case json::value_t::number_integer: return "integer " + v.dump();
-    case json::value_t::number_float: return "number " + v.dump();
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "an array of " + std::to_string(v.size()) + " elements";
-    case json::value_t::object: return "an object";
-    default: return "an unsupported value";
+    case json::value_t::number_integer:
+      return "integer " + v.dump();
+    case json::value_t::number_float:
+      return "number " + v.dump();
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::array:
+      return "an array of " + std::to_string(v.size()) + (v.size() == 1 ? " element" : " elements");
+    case json::value_t::object:
+      return "an object";
+    default:
+      return "an unsupported value";
   }
 }
 
@@ -133,7 +141,8 @@ class ArgReader {
     out.reserve(v->size());
     for (std::size_t i = 0; i < v->size(); ++i) {
       BundleFileInput file;
-      if (auto reason = read_bundle_file((*v)[i], file)) return refuse(key, "element " + std::to_string(i) + ": " + *reason);
+      if (auto reason = read_bundle_file((*v)[i], file))
+        return refuse(key, "element " + std::to_string(i) + ": " + *reason);
       out.push_back(std::move(file));
     }
     return true;
@@ -165,6 +174,19 @@ class ArgReader {
 
 }  // namespace
 
+namespace {
+
+// Runs `read` (a chain of ArgReader calls filling the record) and gives the record or the first refusal.
+template <typename Args, typename Read>
+Result<Args> decode_with(std::string_view command, const json& args, Read read) {
+  ArgReader r(command, args);
+  Args out;
+  if (read(r, out)) return out;
+  return r.error();
+}
+
+}  // namespace
+
 template <>
 Result<NoArgs> decode_args<NoArgs>(std::string_view, const json&) {
   return NoArgs{};
@@ -172,89 +194,72 @@ Result<NoArgs> decode_args<NoArgs>(std::string_view, const json&) {
 
 template <>
 Result<SaveWorkspaceArgs> decode_args<SaveWorkspaceArgs>(std::string_view command, const json& args) {
-  ArgReader r(command, args);
-  SaveWorkspaceArgs out;
-  if (r.text("json", out.json)) return out;
-  return r.error();
+  return decode_with<SaveWorkspaceArgs>(
+      command, args, [](ArgReader& r, SaveWorkspaceArgs& o) { return r.text("json", o.json); });
 }
 
 template <>
 Result<ExportBackupArgs> decode_args<ExportBackupArgs>(std::string_view command, const json& args) {
-  ArgReader r(command, args);
-  ExportBackupArgs out;
-  if (r.text("path", out.path) && r.text("json", out.json)) return out;
-  return r.error();
+  return decode_with<ExportBackupArgs>(command, args, [](ArgReader& r, ExportBackupArgs& o) {
+    return r.text("path", o.path) && r.text("json", o.json);
+  });
 }
 
 template <>
 Result<PathArgs> decode_args<PathArgs>(std::string_view command, const json& args) {
-  ArgReader r(command, args);
-  PathArgs out;
-  if (r.text("path", out.path)) return out;
-  return r.error();
+  return decode_with<PathArgs>(command, args,
+                               [](ArgReader& r, PathArgs& o) { return r.text("path", o.path); });
 }
 
 template <>
 Result<SaveBinaryArgs> decode_args<SaveBinaryArgs>(std::string_view command, const json& args) {
-  ArgReader r(command, args);
-  SaveBinaryArgs out;
-  if (r.text("path", out.path) && r.text("base64Data", out.base64Data)) return out;
-  return r.error();
+  return decode_with<SaveBinaryArgs>(command, args, [](ArgReader& r, SaveBinaryArgs& o) {
+    return r.text("path", o.path) && r.text("base64Data", o.base64Data);
+  });
 }
 
 template <>
 Result<SaveBundleArgs> decode_args<SaveBundleArgs>(std::string_view command, const json& args) {
-  ArgReader r(command, args);
-  SaveBundleArgs out;
-  if (r.text("dirPath", out.dirPath) && r.optional_text("folderName", out.folderName) &&
-      r.bundle_files("files", out.files) && r.boolean("alsoPdf", out.alsoPdf) &&
-      r.boolean("keepDocx", out.keepDocx)) {
-    return out;
-  }
-  return r.error();
+  return decode_with<SaveBundleArgs>(command, args, [](ArgReader& r, SaveBundleArgs& o) {
+    return r.text("dirPath", o.dirPath) && r.optional_text("folderName", o.folderName) &&
+           r.bundle_files("files", o.files) && r.boolean("alsoPdf", o.alsoPdf) &&
+           r.boolean("keepDocx", o.keepDocx);
+  });
 }
 
 template <>
 Result<ConvertDocxArgs> decode_args<ConvertDocxArgs>(std::string_view command, const json& args) {
-  ArgReader r(command, args);
-  ConvertDocxArgs out;
-  if (r.text("docxPath", out.docxPath) && r.text("pdfPath", out.pdfPath)) return out;
-  return r.error();
+  return decode_with<ConvertDocxArgs>(command, args, [](ArgReader& r, ConvertDocxArgs& o) {
+    return r.text("docxPath", o.docxPath) && r.text("pdfPath", o.pdfPath);
+  });
 }
 
 template <>
 Result<OpenDocxArgs> decode_args<OpenDocxArgs>(std::string_view command, const json& args) {
-  ArgReader r(command, args);
-  OpenDocxArgs out;
-  if (r.text("base64Data", out.base64Data) && r.text("fileName", out.fileName)) return out;
-  return r.error();
+  return decode_with<OpenDocxArgs>(command, args, [](ArgReader& r, OpenDocxArgs& o) {
+    return r.text("base64Data", o.base64Data) && r.text("fileName", o.fileName);
+  });
 }
 
 template <>
 Result<PrintDocxArgs> decode_args<PrintDocxArgs>(std::string_view command, const json& args) {
-  ArgReader r(command, args);
-  PrintDocxArgs out;
-  if (r.text("base64Data", out.base64Data) && r.text("fileName", out.fileName) &&
-      r.optional_text("printerName", out.printerName) && r.optional_count("copies", out.copies)) {
-    return out;
-  }
-  return r.error();
+  return decode_with<PrintDocxArgs>(command, args, [](ArgReader& r, PrintDocxArgs& o) {
+    return r.text("base64Data", o.base64Data) && r.text("fileName", o.fileName) &&
+           r.optional_text("printerName", o.printerName) && r.optional_count("copies", o.copies);
+  });
 }
 
 template <>
 Result<DirPathArgs> decode_args<DirPathArgs>(std::string_view command, const json& args) {
-  ArgReader r(command, args);
-  DirPathArgs out;
-  if (r.text("dirPath", out.dirPath)) return out;
-  return r.error();
+  return decode_with<DirPathArgs>(command, args,
+                                  [](ArgReader& r, DirPathArgs& o) { return r.text("dirPath", o.dirPath); });
 }
 
 template <>
 Result<UpdateArgs> decode_args<UpdateArgs>(std::string_view command, const json& args) {
-  ArgReader r(command, args);
-  UpdateArgs out;
-  if (r.optional_text("endpointUrl", out.endpointUrl)) return out;
-  return r.error();
+  return decode_with<UpdateArgs>(command, args, [](ArgReader& r, UpdateArgs& o) {
+    return r.optional_text("endpointUrl", o.endpointUrl);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -346,7 +351,9 @@ Result<std::string> print_docx_with_word_body(const PrintDocxArgs& a) {
 }
 
 // -- detect_word_available (office detection). Never fails.
-Result<bool> detect_word_available_body(const NoArgs&) { return powershell_services::detect_word_available(); }
+Result<bool> detect_word_available_body(const NoArgs&) {
+  return powershell_services::detect_word_available();
+}
 
 // -- list_windows_printers (printer list).
 Result<ordered_json> list_windows_printers_body(const NoArgs&) {

@@ -32,7 +32,8 @@ struct Reply {
   }
 };
 
-// Answers a call exactly once; may be called from any thread (the web-view layer posts it to the main thread).
+// Answers a call exactly once; may be called from any thread (the web-view layer posts it to the main
+// thread).
 using Responder = std::function<void(Reply)>;
 // Sends a named event with a JSON payload to the page; may be called from any thread.
 using EventEmitter = std::function<void(const std::string& name, const nlohmann::json& payload)>;

@@ -36,7 +36,7 @@ std::optional<std::string> absolute_env(const char* name) {
 std::optional<std::string> home_dir() {
   if (auto home = absolute_env("HOME")) return home;
   std::vector<char> buf(16384);
-  struct passwd pw{};
+  struct passwd pw {};
   struct passwd* found = nullptr;
   if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found != nullptr &&
       found->pw_dir != nullptr && found->pw_dir[0] == '/') {
@@ -102,7 +102,7 @@ Result<std::optional<std::string>> load_workspace_data(fs::FileSystem& fs) {
   const auto dir = app_data_dir(fs);
   if (!dir) return fail(dir.error());
   const std::pair<const char*, const char*> candidates[] = {{kMainFile, kReadMainFailed},
-                                                             {kBackupFile, kReadBackupFailed}};
+                                                            {kBackupFile, kReadBackupFailed}};
   for (const auto& [name, phrase] : candidates) {
     const std::string path = fs::join(*dir, name);
     fs::Kind kind = fs::Kind::missing;
@@ -136,7 +136,8 @@ Result<std::string> export_backup_file(const std::string& path, const std::strin
   if (const int err = fs::create_directories(fs, parent, 0777)) {
     return fail(kCannotCreateTargetDir + fs::error_text(err));
   }
-  if (const int err = fs::write_file_atomically(fs, path, json)) return fail(kExportFailed + fs::error_text(err));
+  if (const int err = fs::write_file_atomically(fs, path, json))
+    return fail(kExportFailed + fs::error_text(err));
   return path;
 }
 

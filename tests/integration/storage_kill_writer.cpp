@@ -1,6 +1,7 @@
 // Writes the workspace through storage until it is killed.
-//   storage_kill_writer loop SIZE            saves generation after generation, continuing from the stored one
-//   storage_kill_writer once GEN SIZE N      saves one generation and kills itself right after file-system call N
+//   storage_kill_writer loop SIZE            saves generation after generation, continuing from the stored
+//   one storage_kill_writer once GEN SIZE N      saves one generation and kills itself right after
+//   file-system call N
 //                                            (N = 0: no kill; prints the number of calls made)
 // The data folder comes from XDG_DATA_HOME as for the program.
 #include <cstdio>
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
   if (mode == "once" && argc == 5) {
     tests::FaultyFileSystem fs;
     fs.kill_after = std::atoi(argv[4]);
-    const Status r = storage::save_workspace_data(tests::generation_text(std::atol(argv[2]), std::stoul(argv[3])), fs);
+    const Status r =
+        storage::save_workspace_data(tests::generation_text(std::atol(argv[2]), std::stoul(argv[3])), fs);
     std::printf("%d\n", fs.calls);
     return r.ok() ? 0 : 4;
   }

@@ -16,8 +16,8 @@ using tests::TempDir;
 
 TEST(FsPaths, ParentAndJoin) {
   const std::pair<std::string, std::string> parents[] = {
-      {"a/b/c", "a/b"}, {"/c", "/"}, {"c", ""}, {"a/b/", "a"}, {"a//b", "a"}, {"/", "/"}, {"", ""},
-      {"./x.json", "."}, {"../b/x.json", "../b"},
+      {"a/b/c", "a/b"}, {"/c", "/"}, {"c", ""},         {"a/b/", "a"},           {"a//b", "a"},
+      {"/", "/"},       {"", ""},    {"./x.json", "."}, {"../b/x.json", "../b"},
   };
   for (const auto& [path, parent] : parents) EXPECT_EQ(fs::parent_of(path), parent) << path;
   EXPECT_EQ(fs::join("/a", "b"), "/a/b");
@@ -32,7 +32,7 @@ TEST(FsCreateDirectories, MakesEveryMissingParentAndAcceptsAnExistingFolder) {
   EXPECT_EQ(fs::create_directories(real, deep, 0700), 0);
   EXPECT_TRUE(std::filesystem::is_directory(deep));
   EXPECT_EQ(fs::create_directories(real, deep, 0700), 0);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((tmp / "x").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
@@ -68,9 +68,7 @@ TEST(FsAtomicWrite, AFailedRenameKeepsTheOldTargetAndRemovesTheTemporaryFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
 }
 
-TEST(FsErrorText, IsTheSystemText) {
-  EXPECT_EQ(fs::error_text(ENOENT), "No such file or directory");
-}
+TEST(FsErrorText, IsTheSystemText) { EXPECT_EQ(fs::error_text(ENOENT), "No such file or directory"); }
 
 }  // namespace
 }  // namespace quenlar

@@ -35,11 +35,12 @@ std::string call(std::string_view name, const json& args) {
 
 TEST(CommandTable, HoldsExactlyTheEighteenNames) {
   const std::vector<std::string_view> expected = {
-      "get_data_dir",         "get_app_version",       "load_workspace_data",   "save_workspace_data",
-      "export_backup_file",   "import_backup_file",    "save_binary_file",      "save_bundle_files",
-      "convert_docx_to_pdf",  "open_docx_in_word",     "print_docx_with_word",  "detect_word_available",
-      "list_windows_printers", "open_path_in_explorer", "read_image_as_data_url", "scan_docx_folder",
-      "check_for_update",     "download_and_install_update"};
+      "get_data_dir",          "get_app_version",       "load_workspace_data",
+      "save_workspace_data",   "export_backup_file",    "import_backup_file",
+      "save_binary_file",      "save_bundle_files",     "convert_docx_to_pdf",
+      "open_docx_in_word",     "print_docx_with_word",  "detect_word_available",
+      "list_windows_printers", "open_path_in_explorer", "read_image_as_data_url",
+      "scan_docx_folder",      "check_for_update",      "download_and_install_update"};
   EXPECT_EQ(command_names(), expected);
   for (auto name : expected) {
     EXPECT_EQ(is_async_command(name), name == "check_for_update" || name == "download_and_install_update");
@@ -47,8 +48,9 @@ TEST(CommandTable, HoldsExactlyTheEighteenNames) {
 }
 
 TEST(CommandTable, NamesMatchExactly) {
-  for (std::string_view name : std::initializer_list<std::string_view>{"Get_app_version", "get_app_version ", " get_app_version", "GET_APP_VERSION", "",
-                                "dialog:open", std::string_view("get_app_version\0", 16)}) {
+  for (std::string_view name : std::initializer_list<std::string_view>{
+           "Get_app_version", "get_app_version ", " get_app_version", "GET_APP_VERSION", "", "dialog:open",
+           std::string_view("get_app_version\0", 16)}) {
     EXPECT_EQ(call(name, json::object()), "unhandled") << name;
   }
   EXPECT_EQ(call("get_app_version", json::object()), R"({"ok":true,"value":"1.3.0"})");
@@ -60,7 +62,10 @@ TEST(CommandTable, NamesMatchExactly) {
 // Every refusal names the argument and the command; the body never runs, so the text is the decoder's.
 TEST(ArgumentDecoding, RefusalsNameTheKeyAndTheCommand) {
   const json file = {{"fileName", "a.docx"}, {"base64Data", "UEs="}};
-  const json bundle = {{"dirPath", "/o"}, {"folderName", "HoSo"}, {"files", json::array({file})}, {"alsoPdf", false},
+  const json bundle = {{"dirPath", "/o"},
+                       {"folderName", "HoSo"},
+                       {"files", json::array({file})},
+                       {"alsoPdf", false},
                        {"keepDocx", true}};
   const json print = {{"base64Data", "UEs="}, {"fileName", "a.docx"}};
   const auto with = [](json base, const std::string& key, json value) {
@@ -80,26 +85,37 @@ TEST(ArgumentDecoding, RefusalsNameTheKeyAndTheCommand) {
   const Case cases[] = {
       {"save_bundle_files", without(bundle, "keepDocx"), "keepDocx", "missing required key keepDocx"},
       {"save_bundle_files", json::object(), "dirPath", "missing required key dirPath"},  // first in order
-      {"save_bundle_files", with(bundle, "files", "x"), "files", "found a string, expected a list of struct BundleFileInput"},
+      {"save_bundle_files", with(bundle, "files", "x"), "files",
+       "found a string, expected a list of struct BundleFileInput"},
       {"save_bundle_files", with(bundle, "files", nullptr), "files", "found null"},
-      {"save_bundle_files", with(bundle, "files", json::array({file, json::array({"a.docx"})})), "files", "element 1: invalid type: found an array of 1 elements, expected struct BundleFileInput"},
-      {"save_bundle_files", with(bundle, "files", json::array({json::array({"a", "b", "c"})})), "files", "an array of 3 elements, expected struct BundleFileInput"},
-      {"save_bundle_files", with(bundle, "files", json::array({{{"fileName", "a"}}})), "files", "missing field \"base64Data\" of struct BundleFileInput"},
-      {"save_bundle_files", with(bundle, "files", json::array({{{"fileName", 1}, {"base64Data", ""}}})), "files", "field \"fileName\": invalid type: found integer 1, expected a string"},
-      {"save_bundle_files", with(bundle, "files", json::array({json::array({"a", 2})})), "files", "item 1 of struct BundleFileInput"},
-      {"save_bundle_files", with(bundle, "files", json::array({"a.docx"})), "files", "found a string, expected struct BundleFileInput"},
-      {"save_bundle_files", with(bundle, "files", json::array({true})), "files", "expected struct BundleFileInput"},
-      {"save_bundle_files", with(bundle, "files", json::array({nullptr})), "files", "found null, expected struct BundleFileInput"},
+      {"save_bundle_files", with(bundle, "files", json::array({file, json::array({"a.docx"})})), "files",
+       "element 1: invalid type: found an array of 1 element, expected struct BundleFileInput"},
+      {"save_bundle_files", with(bundle, "files", json::array({json::array({"a", "b", "c"})})), "files",
+       "an array of 3 elements, expected struct BundleFileInput"},
+      {"save_bundle_files", with(bundle, "files", json::array({{{"fileName", "a"}}})), "files",
+       "missing field \"base64Data\" of struct BundleFileInput"},
+      {"save_bundle_files", with(bundle, "files", json::array({{{"fileName", 1}, {"base64Data", ""}}})),
+       "files", "field \"fileName\": invalid type: found integer 1, expected a string"},
+      {"save_bundle_files", with(bundle, "files", json::array({json::array({"a", 2})})), "files",
+       "item 1 of struct BundleFileInput"},
+      {"save_bundle_files", with(bundle, "files", json::array({"a.docx"})), "files",
+       "found a string, expected struct BundleFileInput"},
+      {"save_bundle_files", with(bundle, "files", json::array({true})), "files",
+       "expected struct BundleFileInput"},
+      {"save_bundle_files", with(bundle, "files", json::array({nullptr})), "files",
+       "found null, expected struct BundleFileInput"},
       {"save_bundle_files", with(bundle, "folderName", 3), "folderName", "expected a string or null"},
       {"save_bundle_files", with(bundle, "alsoPdf", "true"), "alsoPdf", "found a string, expected a boolean"},
       {"save_bundle_files", with(bundle, "keepDocx", 1), "keepDocx", "found integer 1, expected a boolean"},
-      {"print_docx_with_word", with(print, "copies", -1), "copies", "found integer -1, expected an unsigned 32-bit integer"},
+      {"print_docx_with_word", with(print, "copies", -1), "copies",
+       "found integer -1, expected an unsigned 32-bit integer"},
       {"print_docx_with_word", with(print, "copies", 2.5), "copies", "found number 2.5"},
       {"print_docx_with_word", with(print, "copies", json::parse("2.0")), "copies", "found number 2.0"},
       {"print_docx_with_word", with(print, "copies", json::parse("2e0")), "copies", "found number"},
       {"print_docx_with_word", with(print, "copies", "3"), "copies", "found a string"},
       {"print_docx_with_word", with(print, "copies", 4294967296ull), "copies", "found integer 4294967296"},
-      {"print_docx_with_word", with(print, "printerName", 5), "printerName", "found integer 5, expected a string or null"},
+      {"print_docx_with_word", with(print, "printerName", 5), "printerName",
+       "found integer 5, expected a string or null"},
       {"print_docx_with_word", without(print, "fileName"), "fileName", "missing required key fileName"},
       {"save_workspace_data", {{"json", {{"a", 1}}}}, "json", "found an object, expected a string"},
       {"save_workspace_data", {{"json", nullptr}}, "json", "found null, expected a string"},
@@ -130,7 +146,10 @@ TEST(ArgumentDecoding, AcceptedFormsGiveTheSameRecords) {
   const json object_form = {{"base64Data", "UEs="}, {"fileName", "a.docx"}, {"extra", 1}};
   const json array_form = {"a.docx", "UEs="};
   for (const json& folder : {json(nullptr), json("")}) {
-    json args = {{"dirPath", "/o"}, {"files", json::array({object_form, array_form})}, {"alsoPdf", true}, {"keepDocx", false},
+    json args = {{"dirPath", "/o"},
+                 {"files", json::array({object_form, array_form})},
+                 {"alsoPdf", true},
+                 {"keepDocx", false},
                  {"folderName", folder}};
     const auto r = decode_args<SaveBundleArgs>("save_bundle_files", args);
     ASSERT_TRUE(r.ok()) << r.error();
@@ -144,7 +163,8 @@ TEST(ArgumentDecoding, AcceptedFormsGiveTheSameRecords) {
     EXPECT_FALSE(r->keepDocx);
   }
   const auto empty = decode_args<SaveBundleArgs>(
-      "save_bundle_files", {{"dirPath", ""}, {"files", json::array()}, {"alsoPdf", false}, {"keepDocx", false}});
+      "save_bundle_files",
+      {{"dirPath", ""}, {"files", json::array()}, {"alsoPdf", false}, {"keepDocx", false}});
   ASSERT_TRUE(empty.ok()) << empty.error();
   EXPECT_FALSE(empty->folderName.has_value());
   EXPECT_TRUE(empty->files.empty());
@@ -153,14 +173,17 @@ TEST(ArgumentDecoding, AcceptedFormsGiveTheSameRecords) {
     json value;
     std::optional<std::uint32_t> decoded;
   };
-  for (const auto& c : {Count{0, 0u}, Count{4294967295ull, 4294967295u}, Count{3, 3u}, Count{nullptr, std::nullopt}}) {
+  for (const auto& c :
+       {Count{0, 0u}, Count{4294967295ull, 4294967295u}, Count{3, 3u}, Count{nullptr, std::nullopt}}) {
     const auto r = decode_args<PrintDocxArgs>(
-        "print_docx_with_word", {{"base64Data", "x"}, {"fileName", "f"}, {"printerName", nullptr}, {"copies", c.value}});
+        "print_docx_with_word",
+        {{"base64Data", "x"}, {"fileName", "f"}, {"printerName", nullptr}, {"copies", c.value}});
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(r->copies, c.decoded);
     EXPECT_FALSE(r->printerName.has_value());
   }
-  const auto absent = decode_args<PrintDocxArgs>("print_docx_with_word", {{"base64Data", "x"}, {"fileName", "f"}});
+  const auto absent =
+      decode_args<PrintDocxArgs>("print_docx_with_word", {{"base64Data", "x"}, {"fileName", "f"}});
   ASSERT_TRUE(absent.ok());
   EXPECT_FALSE(absent->copies.has_value());
 }
@@ -168,14 +191,17 @@ TEST(ArgumentDecoding, AcceptedFormsGiveTheSameRecords) {
 TEST(Replies, RecordsAreCompactOrderedAndListsNeverNull) {
   EXPECT_EQ(reply_json(BundleResult{"/out", {}, {}, {}}).dump(),
             R"({"outputDir":"/out","docxPaths":[],"pdfPaths":[],"pdfWarnings":[]})");
-  EXPECT_EQ(reply_json(BundleResult{"/o", {"/o/a.docx", "/o/b.docx"}, {"/o/a.pdf"}, {"Lỗi"}}).dump(),
-            R"({"outputDir":"/o","docxPaths":["/o/a.docx","/o/b.docx"],"pdfPaths":["/o/a.pdf"],"pdfWarnings":["Lỗi"]})");
+  EXPECT_EQ(
+      reply_json(BundleResult{"/o", {"/o/a.docx", "/o/b.docx"}, {"/o/a.pdf"}, {"Lỗi"}}).dump(),
+      R"({"outputDir":"/o","docxPaths":["/o/a.docx","/o/b.docx"],"pdfPaths":["/o/a.pdf"],"pdfWarnings":["Lỗi"]})");
   EXPECT_EQ(reply_json(std::vector<ScannedDocument>{}).dump(), "[]");
-  EXPECT_EQ(reply_json(std::vector<ScannedDocument>{{"b.docx", {}}, {"a.docx", {"Điều 1", "x\"y"}}}).dump(),
-            R"([{"fileName":"b.docx","paragraphs":[]},{"fileName":"a.docx","paragraphs":["Điều 1","x\"y"]}])");
+  EXPECT_EQ(
+      reply_json(std::vector<ScannedDocument>{{"b.docx", {}}, {"a.docx", {"Điều 1", "x\"y"}}}).dump(),
+      R"([{"fileName":"b.docx","paragraphs":[]},{"fileName":"a.docx","paragraphs":["Điều 1","x\"y"]}])");
   EXPECT_EQ(to_reply(Status(ok_status())).envelope(), R"({"ok":true,"value":null})");
   EXPECT_EQ(to_reply(Result<bool>(false)).envelope(), R"({"ok":true,"value":false})");
-  EXPECT_EQ(to_reply(Result<std::optional<std::string>>(std::nullopt)).envelope(), R"({"ok":true,"value":null})");
+  EXPECT_EQ(to_reply(Result<std::optional<std::string>>(std::nullopt)).envelope(),
+            R"({"ok":true,"value":null})");
   EXPECT_EQ(to_reply(Result<BundleResult>(BundleResult{"d", {}, {}, {}})).envelope(),
             R"({"ok":true,"value":{"outputDir":"d","docxPaths":[],"pdfPaths":[],"pdfWarnings":[]}})");
   // A body's error text reaches the page character for character.
@@ -197,14 +223,17 @@ TEST(CommandTable, UpdateCommandsAnswerFromAWorkerThread) {
     auto future = answered.get_future();
     const bool handled = dispatch_command(
         name, {{"endpointUrl", 42}},
-        [&](Reply r) { answered.set_value({std::this_thread::get_id(), std::move(r)}); },
+        [&](Reply r) {
+          answered.set_value({std::this_thread::get_id(), std::move(r)});
+        },
         [](const std::string&, const json&) {});
     EXPECT_TRUE(handled);
     ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     auto [thread, reply] = future.get();
     EXPECT_NE(thread, std::this_thread::get_id());
     EXPECT_FALSE(reply.ok);
-    EXPECT_NE(reply.error.find("\"endpointUrl\" of command \"" + std::string(name) + "\""), std::string::npos);
+    EXPECT_NE(reply.error.find("\"endpointUrl\" of command \"" + std::string(name) + "\""),
+              std::string::npos);
   }
 }
 
@@ -223,12 +252,16 @@ TEST(StorageCommands, RoundTripThroughTheTable) {
   EXPECT_EQ(json::parse(call("load_workspace_data", json::object()))["value"], workspace);
 
   const std::string target = tmp / "out/QuenlarStudio_Backup_2026-01-02.json";
-  EXPECT_EQ(json::parse(call("export_backup_file", {{"path", target}, {"json", workspace}}))["value"], target);
+  EXPECT_EQ(json::parse(call("export_backup_file", {{"path", target}, {"json", workspace}}))["value"],
+            target);
   EXPECT_EQ(json::parse(call("import_backup_file", {{"path", target}}))["value"], workspace);
   EXPECT_EQ(json::parse(call("import_backup_file", {{"path", tmp / "none.json"}})),
             (json{{"ok", false}, {"error", "Lỗi đọc tệp sao lưu: No such file or directory"}}));
 
-  if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+  if (old)
+    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -12,9 +12,9 @@ namespace quenlar::tests {
 
 class FaultyFileSystem final : public fs::FileSystem {
  public:
-  int fail_at = 0;            // 1-based call number that fails; 0 = none
+  int fail_at = 0;  // 1-based call number that fails; 0 = none
   int fail_with = EIO;
-  int kill_after = 0;         // 1-based call number after which the process is killed; 0 = none
+  int kill_after = 0;  // 1-based call number after which the process is killed; 0 = none
   bool links_unsupported = false;
   int calls = 0;
   std::vector<std::string> log;  // "op path" per call
@@ -33,14 +33,18 @@ class FaultyFileSystem final : public fs::FileSystem {
   }
   int write_all(int fd, std::string_view bytes) override {
     // A failing write still leaves part of the text behind, as a full disk would.
-    return step("write", [&] {
-      return real().write_all(fd, calls == fail_at ? bytes.substr(0, bytes.size() / 2) : bytes);
-    }, /*run_on_failure=*/true);
+    return step(
+        "write",
+        [&] { return real().write_all(fd, calls == fail_at ? bytes.substr(0, bytes.size() / 2) : bytes); },
+        /*run_on_failure=*/true);
   }
-  int sync(int fd) override { return step("fsync", [&] { return real().sync(fd); }); }
+  int sync(int fd) override {
+    return step("fsync", [&] { return real().sync(fd); });
+  }
   int close(int fd) override {
     // The descriptor is released even when the call is made to fail.
-    return step("close", [&] { return real().close(fd); }, /*run_on_failure=*/true);
+    return step(
+        "close", [&] { return real().close(fd); }, /*run_on_failure=*/true);
   }
   int sync_path(const std::string& p) override {
     return step("fsync " + p, [&] { return real().sync_path(p); });

@@ -29,7 +29,10 @@ class Storage : public ::testing::Test {
   }
   void TearDown() override {
     for (const auto& [name, value] : saved_) {
-      if (value) ::setenv(name, value->c_str(), 1); else ::unsetenv(name);
+      if (value)
+        ::setenv(name, value->c_str(), 1);
+      else
+        ::unsetenv(name);
     }
   }
   std::string dir() const { return tmp_ / "data/QuenlarStudio"; }
@@ -53,7 +56,7 @@ TEST_F(Storage, DataFolderComesFromTheEnvironmentAndIsCreated) {
   ASSERT_TRUE(r.ok()) << r.error();
   EXPECT_EQ(r.value(), dir());
   EXPECT_TRUE(std::filesystem::is_directory(dir()));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(dir().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
@@ -197,7 +200,8 @@ TEST_F(Storage, ExportFailures) {
   EXPECT_EQ(storage::export_backup_file(tmp_ / "plain/sub/x.json", "{}").error(),
             "Không tạo được thư mục đích: Not a directory");
   std::filesystem::create_directories(tmp_ / "folder/inside");
-  EXPECT_EQ(storage::export_backup_file(tmp_ / "folder", "{}").error().rfind("Lỗi xuất tệp sao lưu: ", 0), 0u);
+  EXPECT_EQ(storage::export_backup_file(tmp_ / "folder", "{}").error().rfind("Lỗi xuất tệp sao lưu: ", 0),
+            0u);
   EXPECT_TRUE(exists(tmp_ / "folder/inside"));
 }
 
@@ -246,7 +250,8 @@ class SaveFaults : public Storage, public ::testing::WithParamInterface<bool> {
     const Status r = storage::save_workspace_data("v2 new text", faulty);
     if (total_calls) *total_calls = faulty.calls;
     log_ = faulty.log;
-    return {r.ok() ? "" : r.error(), read_all(file("workspace.json")), read_all(file("workspace.backup.json"))};
+    return {r.ok() ? "" : r.error(), read_all(file("workspace.json")),
+            read_all(file("workspace.backup.json"))};
   }
   std::vector<std::string> log_;
 };
@@ -266,7 +271,8 @@ TEST_P(SaveFaults, EveryStepCanFailWithoutLosingACompleteText) {
     EXPECT_TRUE(o.backup == "v0 backup" || o.backup == "v1 main") << o.backup;
     if (o.error.empty()) {
       EXPECT_EQ(o.main, "v2 new text");  // only the backup rotation may fail quietly
-    } else if (o.error.rfind("Lỗi ghi tệp tạm: ", 0) == 0 || o.error.rfind("Không thể tạo thư mục dữ liệu: ", 0) == 0) {
+    } else if (o.error.rfind("Lỗi ghi tệp tạm: ", 0) == 0 ||
+               o.error.rfind("Không thể tạo thư mục dữ liệu: ", 0) == 0) {
       EXPECT_EQ(o.main, "v1 main");
       EXPECT_EQ(o.backup, "v0 backup");
     } else {
@@ -307,7 +313,8 @@ TEST_P(SaveFaults, NewTextReachesTheDiskBeforeAnyNameChanges) {
   EXPECT_EQ(log_[main_rename + 1], "fsync " + dir());
   // Nothing is ever removed but scratch files.
   for (const auto& entry : log_) {
-    EXPECT_TRUE(entry.rfind("remove ", 0) != 0 || entry == "remove " + file("workspace.backup.json.tmp")) << entry;
+    EXPECT_TRUE(entry.rfind("remove ", 0) != 0 || entry == "remove " + file("workspace.backup.json.tmp"))
+        << entry;
   }
 }
 

@@ -1,0 +1,121 @@
+#pragma once
+// The page's side of the host, as far as it can be handled without a display: the injected bridge script, the
+// per-run key, the checks every call passes, the reply envelope, the layer's own commands and their arguments.
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "common/result.h"
+#include "dispatcher/dispatcher.h"
+
+namespace quenlar::bridge {
+
+// Name of the WebKit script message handler that carries every call.
+inline constexpr std::string_view kHandlerName = "quenlar";
+
+// The commands of the web-view layer the page may call; every other name with ":" is refused.
+inline constexpr std::string_view kPermittedLayerCommands[] = {
+    "dialog:open", "dialog:save", "dialog:message", "shell:open", "event:listen", "event:unlisten",
+};
+
+// A fresh random per-run key (64 hex digits, libsodium).
+std::string generate_key();
+// Constant-time comparison of the key a call carries with the run's key.
+bool key_matches(std::string_view expected, std::string_view given);
+
+// The script injected before any page script: defines the frozen window.__QUENLAR_HOST__ and the link-click
+// listener, with the key spliced in.
+std::string bridge_script(std::string_view key);
+// The script that hands one event to the page's listeners.
+std::string emit_script(std::string_view name, const nlohmann::json& payload);
+// The host's request to run the page's close hook; the body of an async function, resolves when it is done.
+inline constexpr std::string_view kBeforeCloseScript =
+    "const host = window.__QUENLAR_HOST__; if (host && host.__close) await host.__close(); return true;";
+
+// True for addresses of the page's own origin, the only ones the web view may show.
+bool is_own_page_uri(std::string_view uri);
+// Where the web view may go: its own origin, and the empty documents of frames (about:blank, about:srcdoc).
+bool may_navigate_to(std::string_view uri);
+// True for the links handed to the default program: http, https, mailto, tel.
+bool is_external_link(std::string_view uri);
+
+// Texts of the layer's own refusals.
+std::string not_found_text(std::string_view cmd);
+std::string permission_text(std::string_view cmd);
+std::string refused_caller_text();
+// An argument that cannot be decoded: names the key and the command, then the reason.
+std::string argument_error_text(std::string_view cmd, std::string_view key, std::string_view reason);
+
+// The reply envelope the bridge script unpacks: {"ok":true,"value":…} or {"ok":false,"error":"…"}.
+std::string envelope(const dispatcher::Reply& reply);
+
+// One checked call of the page.
+struct Call {
+  std::string cmd;
+  nlohmann::json args;
+};
+struct LayerCall : Call {};
+struct ProgramCall : Call {};
+struct Refusal {
+  std::string text;
+};
+using Route = std::variant<ProgramCall, LayerCall, Refusal>;
+
+// Decides what becomes of one posted message: refused (not from the page, bad key, malformed, a layer command
+// outside the permitted list), a layer command, or a program command for the dispatcher.
+Route route_call(std::string_view message, std::string_view expected_key, bool from_own_page);
+
+// Arguments of the layer commands.
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;
+};
+struct OpenDialogOptions {
+  std::optional<std::string> title;
+  bool directory = false;
+  std::optional<std::string> default_path;
+  std::vector<FileFilter> filters;
+};
+struct SaveDialogOptions {
+  std::optional<std::string> title;
+  std::optional<std::string> default_path;
+  std::vector<FileFilter> filters;
+};
+enum class MessageKind { Info, Warning, Error };
+struct MessageOptions {
+  std::string text;
+  std::optional<std::string> title;
+  MessageKind kind = MessageKind::Info;
+};
+
+Result<OpenDialogOptions> decode_open_options(std::string_view cmd, const nlohmann::json& args);
+Result<SaveDialogOptions> decode_save_options(std::string_view cmd, const nlohmann::json& args);
+Result<MessageOptions> decode_message_options(std::string_view cmd, const nlohmann::json& args);
+// shell:open: the link, refused unless it is an external link.
+Result<std::string> decode_shell_open(std::string_view cmd, const nlohmann::json& args);
+// event:listen and event:unlisten.
+Result<std::string> decode_event_name(std::string_view cmd, const nlohmann::json& args);
+Result<std::uint32_t> decode_listener_id(std::string_view cmd, const nlohmann::json& args);
+
+// A case-insensitive file-chooser pattern for one extension ("docx" → "*.[dD][oO][cC][xX]"; "*" → "*").
+std::string extension_pattern(std::string_view extension);
+
+// Which events the page listens to; the host emits only those. Main thread only.
+class EventListeners {
+ public:
+  std::uint32_t add(const std::string& event);
+  bool remove(const std::string& event, std::uint32_t id);
+  bool has(const std::string& event) const;
+  void clear();  // a new page load starts without listeners
+
+ private:
+  std::uint32_t next_id_ = 1;
+  std::map<std::uint32_t, std::string> by_id_;
+};
+
+}  // namespace quenlar::bridge

@@ -1,0 +1,52 @@
+#include "lib/startup.h"
+
+#include "lib/bridge.h"
+#include "lib/config.h"
+
+namespace quenlar {
+
+Result<AppContext> generate_context() {
+  AppContext c;
+  c.product_name = config::kProductName;
+  c.version = config::kVersion;
+  c.identifier = config::kIdentifier;
+  c.window_label = config::kMainWindowLabel;
+  c.window_title = config::kWindowTitle;
+  c.width = config::kWindowWidth;
+  c.height = config::kWindowHeight;
+  c.min_width = config::kWindowMinWidth;
+  c.min_height = config::kWindowMinHeight;
+  c.resizable = config::kWindowResizable;
+  c.maximisable = config::kWindowMaximisable;
+  c.decorated = config::kWindowDecorated;
+  c.file_drops = config::kWindowFileDrops;
+  c.page_url = config::kPageOrigin;
+  c.scheme = config::kScheme;
+  c.content_security_policy = config::kContentSecurityPolicy;
+  c.permitted_layer_commands = bridge::kPermittedLayerCommands;
+  c.assets = std::span<const assets::EmbeddedAsset>(assets::kEmbeddedAssets, assets::kEmbeddedAssetCount);
+  c.script_hash = assets::kScriptHash;
+  if (!assets::find("/index.html")) return fail("the embedded assets hold no index.html");
+  return c;
+}
+
+bool invoke_handler(std::string_view name, const nlohmann::json& args, const dispatcher::Responder& respond,
+                    const dispatcher::EventEmitter& emit) {
+  return dispatcher::dispatch_command(name, args, respond, emit);
+}
+
+std::string thread_failure_line(std::string_view system_error) {
+  return "unable to create thread with 8MiB stack: " + std::string(system_error);
+}
+
+std::string context_failure_line(std::string_view error) {
+  return "the generated application context failed during creation: " + std::string(error);
+}
+
+std::string build_failure_line(std::string_view error) {
+  return "error while running " + std::string(config::kProductName) + ": " + std::string(error);
+}
+
+std::string setup_failure_line(std::string_view error) { return "Failed to setup app: " + std::string(error); }
+
+}  // namespace quenlar

@@ -1,0 +1,50 @@
+#pragma once
+// The pieces of start-up that need no display: the application context, the command handler, the texts of the
+// start-up failures.
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+#include "dispatcher/dispatcher.h"
+#include "lib/assets.h"
+
+namespace quenlar {
+
+// Everything the web-view layer is built from; built once at start, never changed.
+struct AppContext {
+  std::string_view product_name;
+  std::string_view version;
+  std::string_view identifier;
+  std::string_view window_label;
+  std::string_view window_title;
+  int width = 0, height = 0, min_width = 0, min_height = 0;
+  bool resizable = true, maximisable = true, decorated = true, file_drops = false;
+  std::string_view page_url;
+  std::string_view scheme;
+  std::string_view content_security_policy;
+  std::span<const std::string_view> permitted_layer_commands;
+  std::span<const assets::EmbeddedAsset> assets;
+  std::string_view script_hash;
+};
+
+// Stack of the thread that builds the context.
+inline constexpr std::size_t kContextThreadStack = 8u * 1024u * 1024u;
+
+Result<AppContext> generate_context();
+
+// The program's one command handler, registered with the web-view layer.
+bool invoke_handler(std::string_view name, const nlohmann::json& args, const dispatcher::Responder& respond,
+                    const dispatcher::EventEmitter& emit);
+
+// The lines written to standard error before the process ends with exit code 101.
+std::string thread_failure_line(std::string_view system_error);
+std::string context_failure_line(std::string_view error);
+std::string build_failure_line(std::string_view error);
+std::string setup_failure_line(std::string_view error);
+
+inline constexpr int kStartupFailureExitCode = 101;
+
+}  // namespace quenlar

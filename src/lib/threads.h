@@ -1,0 +1,57 @@
+#pragma once
+// The host's threads, without a display: the one command thread, the inbox that hands work to the main thread in
+// arrival order, and a thread with a stack of a chosen size that is joined at once.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "common/result.h"
+
+namespace quenlar {
+
+// Runs jobs one at a time, in the order they were posted, on one thread of its own.
+class CommandQueue {
+ public:
+  explicit CommandQueue(std::string thread_name = "quenlar-command");
+  ~CommandQueue();
+  CommandQueue(const CommandQueue&) = delete;
+  CommandQueue& operator=(const CommandQueue&) = delete;
+
+  // False once the queue is stopping; the job is then not run.
+  bool post(std::function<void()> job);
+  // Refuses further jobs, lets every job already posted run, then ends the thread.
+  void drain_and_stop();
+
+ private:
+  void loop();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::string name_;
+  std::thread thread_;
+};
+
+// Work handed from any thread to the main thread. push() says whether the caller must schedule a drain (the
+// inbox was idle); drain() runs everything queued, in order, including what is pushed while it runs.
+class Inbox {
+ public:
+  bool push(std::function<void()> task);
+  void drain();
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::function<void()>> tasks_;
+  bool scheduled_ = false;
+};
+
+// Runs fn on a new thread with the given stack size and name and waits for it. The error is the system's text
+// when the thread cannot be started.
+Status run_on_thread(std::size_t stack_size, const std::string& name, const std::function<void()>& fn);
+
+}  // namespace quenlar

@@ -1,0 +1,128 @@
+// Runs inside the real embedded page of the test host (tests/e2e/e2e_host.cpp) and reports what it sees as
+// "E2E {json}" console lines, read by tests/e2e/driver.py. "@TMPDIR@" is replaced by the driver. Steps that need a
+// person (message boxes, file choosers) announce themselves with an "ask" line first; the driver answers them.
+(async () => {
+  const host = window.__QUENLAR_HOST__;
+  const out = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
+  const settle = (p) =>
+    p.then(
+      (v) => ({ ok: true, value: v === undefined ? "<undefined>" : v }),
+      (e) => ({ ok: false, error: e, errorType: typeof e }),
+    );
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+  try {
+    const descriptor = Object.getOwnPropertyDescriptor(window, "__QUENLAR_HOST__");
+    let replaced = false;
+    try {
+      window.__QUENLAR_HOST__ = {};
+      replaced = window.__QUENLAR_HOST__ !== host;
+    } catch {
+      replaced = false;
+    }
+    out("bridge", {
+      present: typeof host === "object" && host !== null,
+      frozen: Object.isFrozen(host) && Object.isFrozen(host.dialog),
+      writable: descriptor.writable || descriptor.configurable,
+      replaced,
+      members: ["invoke", "listen", "onBeforeClose", "__emit"].map((m) => typeof host[m]),
+      dialog: ["open", "save", "message"].map((m) => typeof host.dialog[m]),
+      title: document.title,
+      inner: [window.innerWidth, window.innerHeight],
+      href: location.href,
+    });
+
+    out("version", await settle(host.invoke("get_app_version")));
+    out("unknown", await settle(host.invoke("Get_app_version")));
+    out("layer-refused", await settle(host.invoke("window:set_title", { title: "x" })));
+    out("missing-arg", await settle(host.invoke("dialog:message", { title: "no text" })));
+    out("bad-arg", await settle(host.dialog.open({ directory: "yes" })));
+    const channel = window.webkit.messageHandlers.quenlar;
+    out("forged", [
+      await settle(channel.postMessage(JSON.stringify({ cmd: "get_app_version", args: {}, key: "0".repeat(64) }))),
+      await settle(channel.postMessage(JSON.stringify({ cmd: "get_app_version", args: {} }))),
+      await settle(channel.postMessage({ cmd: "get_app_version", args: {} })),
+    ]);
+
+    // Overlapping calls: program commands answer in arrival order, one at a time; the layer's own call is
+    // answered on the main thread while the command thread sleeps.
+    const order = [];
+    const track = (label, p) => p.then(() => order.push(label), () => order.push(label + "!"));
+    await Promise.all([
+      track("sleep", host.invoke("test_sleep", { ms: 600 })),
+      track("version", host.invoke("get_app_version")),
+      track("short", host.invoke("test_sleep", { ms: 1 })),
+      track("listen", host.listen("unused", () => {})),
+    ]);
+    out("order", order);
+
+    // Events from a worker thread: in order, to every listener, and none after unlisten.
+    const first = [];
+    const second = [];
+    const stopFirst = await host.listen("tick", (e) => first.push(e));
+    const stopSecond = await host.listen("tick", (e) => second.push(e.payload));
+    const emitted = await settle(host.invoke("test_emit", { event: "tick", count: 50 }));
+    stopFirst();
+    await host.invoke("test_emit", { event: "tick", count: 3 });
+    stopSecond();
+    await host.invoke("test_emit", { event: "tick", count: 2 });
+    await pause(100);
+    out("events", { emitted, first: first.map((e) => e.payload), envelope: first[0], second });
+
+    // Native message boxes for the page's alert and confirm.
+    out("ask", "alert");
+    alert("Thông báo thử");
+    out("ask", "confirm-ok");
+    const yes = confirm("Đồng ý chứ?");
+    out("ask", "confirm-cancel");
+    const no = confirm("Huỷ chứ?");
+    out("confirm", { yes, no });
+
+    out("ask", "message");
+    out("message", await settle(host.dialog.message("Đã lưu", { title: "Thử hộp thoại", kind: "warning" })));
+
+    // File choosers: a save answered with its default name, a folder choice cancelled.
+    out("ask", "save");
+    out("save", await settle(host.dialog.save({ title: "E2E save", defaultPath: "@TMPDIR@/hợp đồng.docx",
+      filters: [{ name: "Word", extensions: ["docx"] }] })));
+    out("ask", "folder");
+    out("folder", await settle(host.dialog.open({ title: "E2E folder", directory: true, defaultPath: "@TMPDIR@" })));
+
+    // Links and navigation: only _blank links to external schemes go to the default program; the page stays.
+    const link = (href, target) => {
+      const a = document.createElement("a");
+      a.href = href;
+      if (target) a.target = target;
+      a.textContent = "link";
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+    };
+    link("https://example.com/mo-lien-ket?x=1", "_blank");
+    link("https://example.com/same-tab", "");
+    link("file:///etc/hostname", "_blank");
+    location.href = "https://example.com/away";
+    await pause(1200);
+    out("shell-refused", [
+      await settle(host.invoke("shell:open", { path: "file:///etc/passwd" })),
+      await settle(host.invoke("shell:open", { path: "javascript:alert(1)" })),
+    ]);
+    out("navigation", { href: location.href, stillHere: window.__QUENLAR_HOST__ === host });
+
+    let evalResult = "allowed";
+    try {
+      eval("1");
+    } catch (e) {
+      evalResult = e.name;
+    }
+    out("csp", evalResult);
+
+    host.onBeforeClose(async () => {
+      await host.invoke("test_sleep", { ms: 300 });
+      out("close-hook", "done");
+    });
+  } catch (e) {
+    out("crashed", String(e && e.stack ? e.stack : e));
+  }
+  out("done", true);
+})();

@@ -1,0 +1,355 @@
+#!/usr/bin/python3
+"""End-to-end checks of the host under Xvfb (run by CTest through xvfb-run).
+
+  driver.py bridge      --host build/e2e_host   the test page's findings, native boxes and choosers, links, close
+  driver.py close-stuck --host build/e2e_host   a close hook that never ends still lets the program end with 0
+  driver.py window      --app build/quenlar-studio   window title, size, minimum, icon; closing ends with 0
+  driver.py no-display  --app build/quenlar-studio   exit code 101 and the set-up failure line
+"""
+import argparse
+import json
+import os
+import queue
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TITLE = "Quenlar Studio — Soạn Thảo Bộ Hồ Sơ Hợp Đồng"
+
+failures = []
+
+
+def check(label, condition, detail=""):
+    if condition:
+        print(f"ok   {label}")
+    else:
+        print(f"FAIL {label} {detail}")
+        failures.append(label)
+
+
+def finish():
+    if failures:
+        print(f"{len(failures)} check(s) failed: {', '.join(failures)}")
+        sys.exit(1)
+    print("all checks passed")
+    sys.exit(0)
+
+
+# ---- X11 helpers --------------------------------------------------------------------------------------------
+
+def x():
+    from Xlib import display
+
+    return display.Display()
+
+
+def window_name(d, w):
+    try:
+        prop = w.get_full_property(d.intern_atom("_NET_WM_NAME"), d.intern_atom("UTF8_STRING"))
+        if prop and prop.value:
+            value = prop.value
+            return value.decode("utf-8") if isinstance(value, bytes) else str(value)
+        name = w.get_wm_name()
+        return name.decode("latin-1") if isinstance(name, bytes) else name
+    except Exception:
+        return None
+
+
+def find_window(d, title, timeout=20.0):
+    """The topmost viewable top-level window with this exact title."""
+    from Xlib import X
+
+    end = time.time() + timeout
+    while time.time() < end:
+        for w in reversed(d.screen().root.query_tree().children):
+            try:
+                if w.get_attributes().map_state == X.IsViewable and window_name(d, w) == title:
+                    return w
+            except Exception:
+                continue
+        time.sleep(0.1)
+    return None
+
+
+def press(d, w, key):
+    """Focuses the window and types one key through XTEST, as a person would."""
+    from Xlib import X, XK
+    from Xlib.ext import xtest
+
+    time.sleep(0.4)  # let the toolkit finish showing the window
+    w.set_input_focus(X.RevertToParent, X.CurrentTime)
+    geometry = w.get_geometry()
+    root_pos = w.translate_coords(d.screen().root, 0, 0)
+    xtest.fake_input(d, X.MotionNotify, x=-root_pos.x + geometry.width // 2, y=-root_pos.y + geometry.height // 2)
+    d.sync()
+    time.sleep(0.1)
+    code = d.keysym_to_keycode(XK.string_to_keysym(key))
+    xtest.fake_input(d, X.KeyPress, code)
+    xtest.fake_input(d, X.KeyRelease, code)
+    d.sync()
+
+
+def close_window(d, w):
+    from Xlib import X, protocol
+
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    w.send_event(protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])))
+    d.flush()
+
+
+# ---- The process under test ---------------------------------------------------------------------------------
+
+class Program:
+    def __init__(self, argv, env):
+        # The page's console lines come from the web process, on standard output or standard error.
+        self.proc = subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                     encoding="utf-8", errors="replace")
+        self.lines = queue.Queue()
+        self.findings = {}
+        self.output = []
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            line = line.rstrip("\n")
+            self.output.append(line)
+            self.lines.put(line)
+
+    def next_finding(self, timeout=30.0):
+        """The next "E2E {json}" line of the page, as (name, value)."""
+        end = time.time() + timeout
+        while time.time() < end:
+            try:
+                line = self.lines.get(timeout=0.2)
+            except queue.Empty:
+                if self.proc.poll() is not None and self.lines.empty():
+                    return None
+                continue
+            at = line.find("E2E {")
+            if at >= 0:
+                item = json.loads(line[at + 4:])
+                self.findings.setdefault(item["name"], item["value"])
+                return item["name"], item["value"]
+        return None
+
+    def wait(self, timeout):
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            return None
+
+
+def private_env(tmp):
+    """A private data and configuration folder whose default web browser records the links it is given."""
+    data = os.path.join(tmp, "data")
+    config = os.path.join(tmp, "config")
+    os.makedirs(os.path.join(data, "applications"))
+    os.makedirs(config)
+    recorder = os.path.join(tmp, "record-link")
+    with open(recorder, "w") as f:
+        f.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{tmp}/opened-links"\n')
+    os.chmod(recorder, 0o755)
+    with open(os.path.join(data, "applications", "e2e-browser.desktop"), "w") as f:
+        f.write("[Desktop Entry]\nType=Application\nName=E2E browser\n"
+                f"Exec={recorder} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
+    with open(os.path.join(config, "mimeapps.list"), "w") as f:
+        f.write("[Default Applications]\nx-scheme-handler/http=e2e-browser.desktop\n"
+                "x-scheme-handler/https=e2e-browser.desktop\n")
+    env = dict(os.environ, XDG_DATA_HOME=data, XDG_CONFIG_HOME=config, XDG_CACHE_HOME=os.path.join(tmp, "cache"),
+               GTK_USE_PORTAL="0", NO_AT_BRIDGE="1")
+    return env
+
+
+def opened_links(tmp):
+    try:
+        with open(os.path.join(tmp, "opened-links")) as f:
+            return f.read().splitlines()
+    except FileNotFoundError:
+        return []
+
+
+# ---- Scenarios ----------------------------------------------------------------------------------------------
+
+ANSWERS = {
+    # ask → (window title, key)
+    "alert": ("Quenlar Studio", "Return"),
+    "confirm-ok": ("Quenlar Studio", "Return"),
+    "confirm-cancel": ("Quenlar Studio", "Escape"),
+    "message": ("Thử hộp thoại", "Return"),
+    "save": ("E2E save", "Return"),
+    "folder": ("E2E folder", "Escape"),
+}
+
+
+def refused(result, *words):
+    return (isinstance(result, dict) and result.get("ok") is False and result.get("errorType") == "string"
+            and all(w in result["error"] for w in words))
+
+
+def envelope_refused(result):
+    if not (isinstance(result, dict) and result.get("ok")):
+        return False
+    envelope = json.loads(result["value"])
+    return envelope.get("ok") is False and "refused" in envelope.get("error", "")
+
+
+def scenario_bridge(args):
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        env = private_env(tmp)
+        with open(os.path.join(HERE, "bridge_page.js"), encoding="utf-8") as f:
+            script = f.read().replace("@TMPDIR@", tmp)
+        script_path = os.path.join(tmp, "page.js")
+        with open(script_path, "w", encoding="utf-8") as f:
+            f.write(script)
+        program = Program([args.host, script_path], env)
+        d = x()
+        while True:
+            item = program.next_finding(timeout=40)
+            if item is None:
+                check("page reported to the end", False, "; stderr: " + " | ".join(program.output[-5:]))
+                break
+            name, value = item
+            if name == "ask":
+                title, key = ANSWERS[value]
+                w = find_window(d, title)
+                check(f"native window for {value}", w is not None)
+                if w is not None:
+                    press(d, w, key)
+            if name == "done":
+                break
+        f = program.findings
+        check("no crash in the page", "crashed" not in f, f.get("crashed", ""))
+
+        b = f.get("bridge", {})
+        check("bridge object present before page scripts, frozen, not replaceable",
+              b.get("present") and b.get("frozen") and not b.get("writable") and not b.get("replaced"), b)
+        check("bridge members", b.get("members") == ["function"] * 4 and b.get("dialog") == ["function"] * 3, b)
+        check("page served as UTF-8 (title)", b.get("title") == TITLE, b.get("title"))
+        check("inner size 1440 x 920", b.get("inner") == [1440, 920], b.get("inner"))
+        check("page origin", b.get("href") == "quenlar://app/", b.get("href"))
+
+        check("version answer", f.get("version") == {"ok": True, "value": "1.3.0"}, f.get("version"))
+        check("unknown command: not-found text", refused(f.get("unknown"), "Get_app_version", "not found"),
+              f.get("unknown"))
+        check("layer command outside the list: permission error",
+              refused(f.get("layer-refused"), "window:set_title", "not allowed"), f.get("layer-refused"))
+        check("missing argument named with the command", refused(f.get("missing-arg"), "`text`", "dialog:message"),
+              f.get("missing-arg"))
+        check("wrong argument type named with the command", refused(f.get("bad-arg"), "`directory`", "dialog:open"),
+              f.get("bad-arg"))
+        forged = f.get("forged", [])
+        check("forged key, missing key, non-text message refused",
+              len(forged) == 3 and all(envelope_refused(r) for r in forged), forged)
+
+        check("overlapping calls answered in order; layer call answered meanwhile",
+              f.get("order") == ["listen", "sleep", "version", "short"], f.get("order"))
+
+        ev = f.get("events", {})
+        check("events from a worker thread in order before its answer",
+              ev.get("emitted") == {"ok": True, "value": 50} and ev.get("first") == list(range(50)), ev)
+        check("event envelope", ev.get("envelope") == {"event": "tick", "payload": 0}, ev.get("envelope"))
+        check("every listener gets events; unlisten stops delivery", ev.get("second") == list(range(50)) + [0, 1, 2],
+              ev.get("second"))
+
+        check("confirm answers true for OK, false for Cancel", f.get("confirm") == {"yes": True, "no": False},
+              f.get("confirm"))
+        check("message box answers once closed", f.get("message") == {"ok": True, "value": "<undefined>"},
+              f.get("message"))
+        check("save chooser answers the default path", f.get("save") == {"ok": True, "value": tmp + "/hợp đồng.docx"},
+              f.get("save"))
+        check("cancelled folder choice answers null", f.get("folder") == {"ok": True, "value": None}, f.get("folder"))
+
+        shell = f.get("shell-refused", [])
+        check("shell:open refuses other schemes", len(shell) == 2 and all(refused(r, "`path`") for r in shell), shell)
+        check("navigation away blocked, page kept",
+              f.get("navigation") == {"href": "quenlar://app/", "stillHere": True}, f.get("navigation"))
+        check("only the _blank https link went to the default program",
+              opened_links(tmp) == ["https://example.com/mo-lien-ket?x=1"], opened_links(tmp))
+        check("content security policy in force", f.get("csp") == "EvalError", f.get("csp"))
+
+        main = find_window(d, TITLE, timeout=5)
+        check("main window found", main is not None)
+        if main is not None:
+            close_window(d, main)
+        code = program.wait(30)
+        while program.next_finding(timeout=1):
+            pass
+        check("close hook ran before the end", program.findings.get("close-hook") == "done",
+              program.findings.get("close-hook"))
+        check("closing ends with exit code 0", code == 0, code)
+    finish()
+
+
+def scenario_close_stuck(args):
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        env = private_env(tmp)
+        script_path = os.path.join(tmp, "page.js")
+        with open(script_path, "w") as f:
+            f.write('window.__QUENLAR_HOST__.onBeforeClose(() => new Promise(() => {}));\n'
+                    'console.log("E2E " + JSON.stringify({ name: "done", value: true }));\n')
+        program = Program([args.host, script_path], env)
+        check("page ready", program.next_finding(timeout=40) == ("done", True), program.output[-5:])
+        d = x()
+        main = find_window(d, TITLE)
+        check("main window found", main is not None)
+        if main is not None:
+            close_window(d, main)
+        code = program.wait(30)
+        check("a close hook that never ends still lets the program end with 0", code == 0, code)
+    finish()
+
+
+def scenario_window(args):
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        program = Program([args.app], private_env(tmp))
+        d = x()
+        w = find_window(d, TITLE)
+        check("main window with its title", w is not None, program.output[-5:])
+        if w is not None:
+            time.sleep(1.0)
+            g = w.get_geometry()
+            check("inner size 1440 x 920", (g.width, g.height) == (1440, 920), (g.width, g.height))
+            hints = w.get_wm_normal_hints()
+            from Xlib import Xutil
+
+            check("minimum size 1024 x 660",
+                  bool(hints.flags & Xutil.PMinSize) and (hints.min_width, hints.min_height) == (1024, 660),
+                  (hints.flags, hints.min_width, hints.min_height))
+            check("no maximum size (maximisable, resizable)", not hints.flags & Xutil.PMaxSize, hints.flags)
+            icon = w.get_full_property(d.intern_atom("_NET_WM_ICON"), 0)
+            check("application icon set", icon is not None and len(icon.value) > 32 * 32)
+            close_window(d, w)
+        code = program.wait(30)
+        check("closing the window ends with exit code 0", code == 0, (code, program.output[-5:]))
+    finish()
+
+
+def scenario_no_display(args):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env["GDK_BACKEND"] = "x11"
+    result = subprocess.run([args.app], env=env, capture_output=True, text=True, timeout=60)
+    lines = result.stderr.splitlines()
+    check("exit code 101", result.returncode == 101, result.returncode)
+    check("one line starting with the set-up failure text",
+          len(lines) == 1 and lines[0].startswith("Failed to setup app: "), result.stderr)
+    finish()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=["bridge", "close-stuck", "window", "no-display"])
+    parser.add_argument("--host")
+    parser.add_argument("--app")
+    args = parser.parse_args()
+    {"bridge": scenario_bridge, "close-stuck": scenario_close_stuck, "window": scenario_window,
+     "no-display": scenario_no_display}[args.scenario](args)
+
+
+if __name__ == "__main__":
+    main()

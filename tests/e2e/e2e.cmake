@@ -1,0 +1,14 @@
+# End-to-end tests: the real program and the test host (the real web-view layer with a test page script) under
+# Xvfb, driven by tests/e2e/driver.py.
+add_executable(e2e_host "${CMAKE_CURRENT_LIST_DIR}/e2e_host.cpp")
+target_link_libraries(e2e_host PRIVATE quenlar_lib)
+set_target_properties(e2e_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+
+set(QUENLAR_E2E_DRIVER "${CMAKE_CURRENT_LIST_DIR}/driver.py")
+set(QUENLAR_XVFB xvfb-run -a -s "-screen 0 1920x1080x24")
+add_test(NAME e2e.host.bridge COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} bridge --host $<TARGET_FILE:e2e_host>)
+add_test(NAME e2e.host.close_stuck
+         COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} close-stuck --host $<TARGET_FILE:e2e_host>)
+add_test(NAME e2e.host.window COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} window --app $<TARGET_FILE:quenlar-studio>)
+add_test(NAME e2e.host.no_display COMMAND /usr/bin/python3 ${QUENLAR_E2E_DRIVER} no-display --app $<TARGET_FILE:quenlar-studio>)
+set_tests_properties(e2e.host.bridge e2e.host.close_stuck e2e.host.window e2e.host.no_display PROPERTIES TIMEOUT 180)

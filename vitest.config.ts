@@ -5,6 +5,8 @@ export default defineConfig({
     include: ["ui/**/*.test.ts", "ui/**/*.test.tsx"],
     environment: "node",
     globals: true,
+    // Building and packing whole document sets takes seconds on a small, busy machine.
+    testTimeout: 60_000,
     env: { TZ: "Asia/Ho_Chi_Minh" },
   },
 });

@@ -1,0 +1,148 @@
+#include "docx_scanner/docx_scanner.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "../../integration/support/docx_fixture.h"
+#include "../../integration/support/test_env.h"
+
+using namespace quenlar;
+using namespace quenlar::docx_scanner;
+using Paragraphs = std::vector<std::string>;
+
+TEST(ExtractParagraphs, FollowsTheTagsAsTextSearch) {
+  struct Case {
+    const char* name;
+    std::string xml;
+    Paragraphs expected;
+  };
+  const Case cases[] = {
+      {"runs join, a preserved leading space stays",
+       "<w:p><w:r><w:t>Bên A:</w:t></w:r><w:r><w:t xml:space=\"preserve\"> Công ty</w:t></w:r></w:p>",
+       {"Bên A: Công ty"}},
+      {"paragraph properties and proof marks are no new paragraph",
+       "<w:p w:rsidR=\"1\"><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:proofErr/><w:r><w:t>Một</w:t></w:r></w:p>",
+       {"Một"}},
+      {"self-closing and blank paragraphs are left out",
+       "<w:p/><w:p><w:r><w:t>  </w:t></w:r></w:p><w:p><w:r><w:t>\u00a0Hai\u3000</w:t></w:r></w:p>",
+       {"Hai"}},
+      {"tabs, breaks and field codes add nothing",
+       "<w:p><w:r><w:t>A</w:t><w:tab/><w:br/><w:instrText>PAGE</w:instrText><w:delText>x</w:delText>"
+       "<w:t>B</w:t></w:r></w:p>",
+       {"AB"}},
+      {"entities decode once, others stay",
+       "<w:p><w:r><w:t>A &amp;amp; B &lt;b&gt; &quot;c&quot; &apos;d&apos; &#160; &amp</w:t></w:r></w:p>",
+       {"A &amp; B <b> \"c\" 'd' &#160; &amp"}},
+      {"table cells in document order",
+       "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>ô 1</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>ô 2</w:t></w:r></w:p>"
+       "</w:tc></w:tr></w:tbl>",
+       {"ô 1", "ô 2"}},
+      {"an unterminated last paragraph is lost",
+       "<w:p><w:r><w:t>kept</w:t></w:r></w:p><w:p><w:r><w:t>lost</w:t></w:r>", {"kept"}},
+      {"a nested paragraph ends the outer one",
+       "<w:p><w:r><w:t>outer </w:t></w:r><w:txbxContent><w:p><w:r><w:t>inner</w:t></w:r></w:p></w:txbxContent>"
+       "<w:r><w:t>after</w:t></w:r></w:p>",
+       {"outer inner"}},
+      {"a start tag followed by a tab is not recognised", "<w:p\tw:x=\"1\"><w:r><w:t>x</w:t></w:r></w:p>", {}},
+      {"a self-closing run with a space reaches the next run end",
+       "<w:p><w:r><w:t /><w:t>x</w:t></w:r></w:p>", {"<w:t>x"}},
+      {"a run without its end is dropped", "<w:p><w:r><w:t>a</w:t><w:t>b</w:r></w:p>", {"a"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(extract_paragraphs(c.xml), c.expected) << c.name;
+}
+
+namespace {
+
+void docx(const std::string& path, const Paragraphs& paragraphs) { tests::write_docx(path, paragraphs); }
+
+}  // namespace
+
+TEST(ScanDocxFolder, TakesReadableDocxFilesOfTheFolderOnlyInByteOrder) {
+  tests::TempDir dir;
+  docx(dir / "b.DOCX", {"bé"});
+  docx(dir / "A.docx", {"Một", "Hai"});
+  docx(dir / "~$A.docx", {"lock"});
+  docx(dir / "notes.doc", {"old"});
+  docx(dir / "archive.docx.bak", {"bak"});
+  docx(dir / ".docx", {"no extension"});
+  std::filesystem::create_directory(dir / "C.docx");
+  docx(dir / "C.docx/inner.docx", {"sub-folder"});
+  tests::write_all(dir / "not a zip.docx", "hello");
+  docx(dir / "empty.docx", {});
+  tests::write_zip(dir / "no body.docx", {{"word/other.xml", "<w:p><w:r><w:t>x</w:t></w:r></w:p>"}});
+  tests::write_all(dir / "Ab\xFF.docx", tests::read_all(dir / "A.docx"));
+
+  auto scanned = scan_docx_folder(dir.path());
+  ASSERT_TRUE(scanned.ok()) << scanned.error();
+  std::vector<std::pair<std::string, Paragraphs>> got;
+  for (const auto& d : *scanned) got.emplace_back(d.fileName, d.paragraphs);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, Paragraphs>>{{"A.docx", {"Một", "Hai"}},
+                                                                   {"b.DOCX", {"bé"}},
+                                                                   {"document.docx", {"Một", "Hai"}},
+                                                                   {"empty.docx", {}}}));
+}
+
+TEST(ScanDocxFolder, BadEntriesAreSkippedNotFatal) {
+  tests::TempDir dir;
+  docx(dir / "good.docx", {"ok"});
+  const std::string body = tests::document_xml({"x"});
+  // Stored and deflated entries are read; another method is not.
+  tests::write_zip(dir / "stored.docx", {{"word/document.xml", body, ZIP_CM_STORE}});
+  if (zip_compression_method_supported(ZIP_CM_BZIP2, 1)) {
+    tests::write_zip(dir / "bzip2.docx", {{"word/document.xml", body, ZIP_CM_BZIP2}});
+  }
+  // A wrong checksum: flip one byte of the stored content.
+  tests::write_zip(dir / "crc.docx", {{"word/document.xml", body, ZIP_CM_STORE}});
+  std::string bytes = tests::read_all(dir / "crc.docx");
+  const std::size_t at = bytes.find("<w:t");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 10] ^= 0x01;
+  tests::write_all(dir / "crc.docx", bytes);
+  // Not UTF-8.
+  tests::write_zip(dir / "latin1.docx", {{"word/document.xml", "<w:p><w:r><w:t>\xE9</w:t></w:r></w:p>"}});
+  // Unreadable for this user (has no effect when the tests run as root).
+  docx(dir / "locked.docx", {"secret"});
+  ::chmod((dir / "locked.docx").c_str(), 0);
+
+  auto scanned = scan_docx_folder(dir.path());
+  ASSERT_TRUE(scanned.ok());
+  std::vector<std::string> names;
+  for (const auto& d : *scanned) names.push_back(d.fileName);
+  if (::geteuid() == 0) {
+    EXPECT_EQ(names, (std::vector<std::string>{"good.docx", "locked.docx", "stored.docx"}));
+  } else {
+    EXPECT_EQ(names, (std::vector<std::string>{"good.docx", "stored.docx"}));
+  }
+}
+
+TEST(ScanDocxFolder, AHugeDocumentPartIsSkippedWithoutBeingHeld) {
+  tests::TempDir dir;
+  // Compresses to a few tens of kilobytes, unpacks past the limit.
+  std::string huge = "<w:p><w:r><w:t>";
+  huge.append(kMaxDocumentPartSize, ' ');
+  huge += "x</w:t></w:r></w:p>";
+  tests::write_zip(dir / "bomb.docx", {{"word/document.xml", huge}});
+  huge.clear();
+  huge.shrink_to_fit();
+  docx(dir / "small.docx", {"nhỏ"});
+  auto part = extract_docx_paragraphs(dir / "bomb.docx");
+  ASSERT_FALSE(part.ok());
+  EXPECT_EQ(part.error(), "the document part is too large");
+  auto scanned = scan_docx_folder(dir.path());
+  ASSERT_TRUE(scanned.ok());
+  ASSERT_EQ(scanned->size(), 1u);
+  EXPECT_EQ((*scanned)[0].fileName, "small.docx");
+}
+
+TEST(ScanDocxFolder, MissingFolderAFileOrAnEmptyFolder) {
+  tests::TempDir dir;
+  EXPECT_EQ(scan_docx_folder(dir / "none").error(), "Thư mục không tồn tại.");
+  tests::write_all(dir / "file.docx", "x");
+  EXPECT_EQ(scan_docx_folder(dir / "file.docx").error(), "Thư mục không tồn tại.");
+  std::filesystem::create_directory(dir / "empty");
+  auto empty = scan_docx_folder(dir / "empty");
+  ASSERT_TRUE(empty.ok());
+  EXPECT_TRUE(empty->empty());
+}

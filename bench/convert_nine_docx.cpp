@@ -1,0 +1,47 @@
+// Times the conversion of a set of nine Word files to PDF in one office run, as an export of a full set does.
+// Prints each run and the median.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../tests/integration/support/docx_fixture.h"
+#include "word_automation/office_runner.h"
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  std::string tmpl = (std::filesystem::temp_directory_path() / "quenlar-bench-XXXXXX").string();
+  const std::string dir = ::mkdtemp(tmpl.data());
+  std::vector<quenlar::output_files::ConversionPair> pairs;
+  for (int k = 1; k <= 9; ++k) {
+    std::vector<std::string> paragraphs;
+    for (int p = 0; p < 60; ++p) {
+      paragraphs.push_back("Điều " + std::to_string(p + 1) + ". Bên A và Bên B thống nhất các nội dung của văn bản số " +
+                           std::to_string(k) + " theo hợp đồng đã ký, kèm theo bảng khối lượng và đơn giá.");
+    }
+    const std::string base = dir + "/0" + std::to_string(k) + "_Van_ban";
+    quenlar::tests::write_docx(base + ".docx", paragraphs);
+    pairs.push_back({base + ".docx", base + ".pdf"});
+  }
+  std::vector<double> seconds;
+  for (int r = 0; r < runs; ++r) {
+    const auto start = std::chrono::steady_clock::now();
+    auto converted = quenlar::word_automation::run_office_conversion(pairs);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!converted.ok()) {
+      std::fprintf(stderr, "conversion failed: %s\n", converted.error().c_str());
+      std::filesystem::remove_all(dir);
+      return 1;
+    }
+    seconds.push_back(s);
+    std::printf("run %d: %.2f s\n", r + 1, s);
+  }
+  std::sort(seconds.begin(), seconds.end());
+  std::printf("nine DOCX to PDF in one office run: median %.2f s over %d runs (min %.2f, max %.2f)\n",
+              seconds[seconds.size() / 2], runs, seconds.front(), seconds.back());
+  std::filesystem::remove_all(dir);
+  return 0;
+}

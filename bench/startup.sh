@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Start-up benchmark of the host under Xvfb: time from process start to the page's first command call, and the
+# peak memory of the host process (and of its web-view helper processes), over several runs.
+#   bench/startup.sh [RUNS]        (BUILD_DIR defaults to build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+runs=${1:-9}
+[[ -x $build/e2e_host ]] || { echo "startup bench: $build/e2e_host is missing; build first" >&2; exit 1; }
+xvfb-run -a -s "-screen 0 1920x1080x24" /usr/bin/python3 bench/startup.py "$build/e2e_host" "$runs"

@@ -110,5 +110,4 @@ TEST_F(FileServices, PrintingReachesARealCupsQueueAsPdfWithTheCopies) {
   EXPECT_EQ(tests::read_all(job).substr(0, 5), "%PDF-");
   EXPECT_EQ(copies, "2\n");
   EXPECT_NE(pdf_text(job).find("Phiếu trình yêu cầu thanh toán"), std::string::npos);
-
 }

@@ -128,7 +128,7 @@ export function buildContractDoc(
   if (contract.designImageDataUrl) {
     out.push(heading(kit, contract.designImageCaption || "Hình ảnh thiết kế:"));
     const image = makeImageRun(contract.designImageDataUrl, 440, 320);
-    if (image) out.push(imageParagraph([image], { before: 60, after: 80, markSize: kit.baseSize }));
+    if (image) out.push(imageParagraph([image], { before: 60, after: 80 }));
   }
   out.push(...scheduleBlocks(contract, kit), ...buildPhaseParagraphs(contract, kit));
   if (!contract.useMultiPhase) {

@@ -1,6 +1,6 @@
 import { defaultSettings } from "../model";
 import { imageTypeOf, makeImageRun, readImageSize } from "./images";
-import { createDocKit, imageParagraph } from "./kit";
+import { imageParagraph } from "./kit";
 import { dataUrl, makePng } from "./fixtures";
 import { imageSizes, openDocx, packToBase64 } from "./test-harness";
 
@@ -39,10 +39,9 @@ test.each([
 ])("readImageSize: %s", (_, data, type, size) => expect(readImageSize(data, type)).toEqual(size));
 
 async function embeddedSizes(url: string, widthPx: number, maxHeightPx: number) {
-  const kit = createDocKit(defaultSettings);
   const run = makeImageRun(url, widthPx, maxHeightPx);
   if (!run) return null;
-  const pkg = openDocx(await packToBase64([imageParagraph([run], { before: 0, after: 0, markSize: kit.baseSize })], defaultSettings));
+  const pkg = openDocx(await packToBase64([imageParagraph([run], { before: 0, after: 0 })], defaultSettings));
   const media = [...pkg.parts.keys()].filter((n) => n.startsWith("word/media/"));
   return { sizes: imageSizes(pkg.document), media, contentTypes: pkg.text("[Content_Types].xml") };
 }

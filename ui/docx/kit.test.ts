@@ -10,11 +10,18 @@ import {
   openDocx,
   packToBase64,
   paragraphTexts,
+  parseXml,
   wAttr,
   wEls,
   wNum,
   type DocxPackage,
 } from "./test-harness";
+
+/** The run properties every run and paragraph mark starts from. */
+function defaultRun(pkg: DocxPackage) {
+  const rPr = wEls(parseXml(pkg.text("word/styles.xml")), "rPrDefault")[0];
+  return { font: wAttr(wEls(rPr, "rFonts")[0], "ascii"), size: wNum(wEls(rPr, "sz")[0], "val") };
+}
 
 const settings = (over: Partial<AppSettings> = {}): AppSettings => ({ ...defaultSettings, ...over });
 
@@ -68,7 +75,8 @@ describe("createDocxDocument", () => {
   };
 
   test("A4 portrait with the margins of the settings and no header when page numbers are off", async () => {
-    const pkg = await packed((kit) => [kit.para("x")], settings({ marginTopMm: 25, marginBottomMm: 15, marginLeftMm: 25, marginRightMm: 18 }));
+    const pkg = await packed((kit) => [kit.para("x")], settings({ marginTopMm: 25, marginBottomMm: 15, marginLeftMm: 25, marginRightMm: 18, fontSizePt: 14 }));
+    expect(defaultRun(pkg)).toEqual({ font: "Times New Roman", size: 28 });
     expect(sectMeasures(pkg)).toEqual({
       size: [11905, 16837, "portrait"],
       margins: [mmToTwips(25), 850, mmToTwips(25), mmToTwips(18)],
@@ -104,11 +112,13 @@ describe("paragraph factories", () => {
       kit.para("", { before: 480, after: 480 }),
     ]);
     const [plain, styled, blank] = ["plain", "styled", ""].map((t) => measures(findParagraph(pkg, t)));
-    expect(plain).toMatchObject({ align: "left", before: 40, after: 40, line: 288, left: undefined, firstLine: undefined, keepNext: false, markSize: 27 });
+    // A mark of the body size takes it from the document defaults.
+    expect(plain).toMatchObject({ align: "left", before: 40, after: 40, line: 288, left: undefined, firstLine: undefined, keepNext: false, markSize: undefined });
     expect(plain.runs).toEqual([{ text: "plain", font: "Times New Roman", size: 27, bold: false, italics: false, underline: null }]);
     expect(styled).toMatchObject({ align: "both", before: 160, after: 0, line: 288, firstLine: 709, keepNext: true, markSize: 32 });
     expect(styled.runs[0]).toMatchObject({ size: 32, bold: true, italics: true, underline: "single" });
-    expect(blank).toMatchObject({ before: 480, after: 480, markSize: 27 });
+    expect(blank).toMatchObject({ before: 480, after: 480, markSize: undefined });
+    expect(defaultRun(pkg)).toEqual({ font: "Times New Roman", size: 27 });
   });
 
   test("richParas: one paragraph per line with 20/20, an empty text one empty paragraph with 15/15", async () => {
@@ -143,7 +153,7 @@ describe("signature cells", () => {
     expect(paragraphTexts(pkg)).toEqual(["ĐẠI DIỆN BÊN A", "", "Trần Thị Minh Hạnh"]);
     expect(ps[0]).toMatchObject({ align: "center", before: 40, after: 40, keepNext: true });
     expect(ps[0].runs[0]).toMatchObject({ bold: true, size: 27 });
-    expect(ps[1]).toMatchObject({ before: 480, after: 480, keepNext: true, markSize: 27 });
+    expect(ps[1]).toMatchObject({ before: 480, after: 480, keepNext: true, markSize: undefined });
     expect(ps[2].runs[0]).toMatchObject({ bold: true, size: 27 });
   });
 

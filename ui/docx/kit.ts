@@ -144,8 +144,11 @@ interface ParagraphLayout {
   line?: number;
   indentLeft?: number;
   firstLine?: number;
-  /** Size of the paragraph mark, so that an empty paragraph keeps the height of its text. */
-  markSize: number;
+  /**
+   * Size of the paragraph mark when it differs from the document's default size (the body size), so that an
+   * empty paragraph keeps the height of its text.
+   */
+  markSize?: number;
 }
 
 function makeParagraph(children: readonly ParagraphChild[], layout: ParagraphLayout): Paragraph {
@@ -160,7 +163,7 @@ function makeParagraph(children: readonly ParagraphChild[], layout: ParagraphLay
         ? { before: layout.before, after: layout.after }
         : { before: layout.before, after: layout.after, line: layout.line },
     indent: indentLeft !== 0 || firstLine !== 0 ? { left: indentLeft, firstLine } : undefined,
-    run: { font: docFont, size: layout.markSize },
+    run: layout.markSize === undefined ? undefined : { size: layout.markSize },
   });
 }
 
@@ -170,7 +173,7 @@ function makeParagraph(children: readonly ParagraphChild[], layout: ParagraphLay
  */
 export function imageParagraph(
   images: readonly ImageRun[],
-  o: { before: number; after: number; keepNext?: boolean; markSize: number },
+  o: { before: number; after: number; keepNext?: boolean },
 ): Paragraph {
   return makeParagraph(images, { align: "center", ...o });
 }
@@ -180,6 +183,8 @@ export function createDocKit(settings: AppSettings): DocKit {
   const tableSize = ptToHalfPoints(Math.max(12, settings.fontSizePt - 0.5));
   const spacingLine = lineSpacingToLine(settings.lineSpacing);
   const contentWidthTwips = mmToTwips(210 - settings.marginLeftMm - settings.marginRightMm);
+
+  const mark = (size: number) => (size === baseSize ? undefined : size);
 
   const run = (text: string, o: RunOptions = {}): TextRun =>
     new TextRun({
@@ -200,14 +205,14 @@ export function createDocKit(settings: AppSettings): DocKit {
       line: spacingLine,
       indentLeft: o.indentLeft,
       firstLine: o.firstLine,
-      markSize: o.size ?? baseSize,
+      markSize: mark(o.size ?? baseSize),
     });
 
   const richParas = (markup: string | null | undefined, o: RichParaOptions = {}): Paragraph[] => {
     const size = o.size ?? baseSize;
     const lines = parseRichLines(markup ?? "");
     if (lines.length === 0) {
-      return [makeParagraph([], { before: o.before ?? 15, after: o.after ?? 15, line: spacingLine, markSize: size })];
+      return [makeParagraph([], { before: o.before ?? 15, after: o.after ?? 15, line: spacingLine, markSize: mark(size) })];
     }
     return lines.map((line) =>
       makeParagraph(
@@ -224,7 +229,7 @@ export function createDocKit(settings: AppSettings): DocKit {
           line: spacingLine,
           indentLeft: o.indentLeft,
           firstLine: o.firstLine,
-          markSize: size,
+          markSize: mark(size),
         },
       ),
     );
@@ -281,7 +286,7 @@ export function createDocKit(settings: AppSettings): DocKit {
     }
     out.push(
       images.length > 0
-        ? imageParagraph(images, { keepNext: true, before: 40, after: 40, markSize: baseSize })
+        ? imageParagraph(images, { keepNext: true, before: 40, after: 40 })
         : para("", { before: 480, after: 480, keepNext: true }),
     );
     out.push(para(name ?? "", { align: "center", bold: true, size, before: 40, after: 40 }));

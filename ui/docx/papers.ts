@@ -35,7 +35,7 @@ import {
   type ExportOptions,
 } from "./blocks";
 import type { Block } from "./document";
-import { docFont, firstLineIndentTwips, mmToTwips, type DocKit } from "./kit";
+import { firstLineIndentTwips, mmToTwips, type DocKit } from "./kit";
 
 const indented = { firstLine: firstLineIndentTwips };
 
@@ -241,7 +241,7 @@ function rule(kit: DocKit, indent: number, after: number): Paragraph {
     spacing: { before: 0, after, line: 120 },
     border: { bottom: { style: BorderStyle.SINGLE, size: 6, color: "000000", space: 1 } },
     children: [kit.run("", { size: 8 })],
-    run: { font: docFont, size: 8 },
+    run: { size: 8 },
   });
 }
 
@@ -253,7 +253,6 @@ function opinionHeading(kit: DocKit, heading: string): Paragraph {
     spacing: { before: 120, after: 100, line: 120 },
     border: { top: { style: BorderStyle.SINGLE, size: 6, color: "000000", space: 8 } },
     children: [kit.run(heading.toUpperCase(), { bold: true })],
-    run: { font: docFont, size: kit.baseSize },
   });
 }
 

@@ -1,7 +1,7 @@
 // Contracts and images for the document tests, the LibreOffice check and the benchmark. Dates come from the clock:
 // tests fix it before calling these.
 import { crc32, deflateSync } from "node:zlib";
-import { contractTotals, quoteTotals } from "../calc";
+import { quoteTotals } from "../calc";
 import {
   builtInPartyBDirectory,
   type AppSettings,
@@ -14,18 +14,10 @@ import {
   type Workspace,
 } from "../model";
 import type { ExportOptions } from "./blocks";
-import { buildContractDoc } from "./contract";
 import type { Block } from "./document";
-import { createDocKit, pageBreak } from "./kit";
-import {
-  buildPaymentAdvanceDoc,
-  buildPaymentProposalDoc,
-  buildQuoteDoc,
-  buildScriptAnnexDoc,
-  vendorFromPartyB,
-  vendorFromQuote,
-} from "./papers";
-import { buildAcceptanceDoc, buildHandoverDoc, buildLiquidationDoc } from "./records";
+import { buildDocChildren } from "./export";
+import { createDocKit } from "./kit";
+import { buildQuoteDoc, vendorFromQuote } from "./papers";
 
 export const catalogueTypes: readonly CatalogueContractType[] = [
   "design",
@@ -275,40 +267,27 @@ export function emptyContract(): Contract {
   };
 }
 
-/** Blocks of every document of a set, each as its own document, in set order (the handover per phase). */
+/**
+ * Blocks of every document of a set, each as its own document, in set order; the competitive quotations one by
+ * one, as a split export makes them.
+ */
 export function documentSet(
   contract: Contract,
   settings: AppSettings,
   signatures: readonly SignatureImage[],
   options: ExportOptions,
 ): { name: string; blocks: Block[] }[] {
+  const kinds = ["contract", "acceptance", "liquidation", "handover", "quote_main"] as const;
   const kit = createDocKit(settings);
-  const phases = contract.useMultiPhase ? contract.phases : [];
-  const out = [
-    { name: "contract", blocks: buildContractDoc(contract, signatures, kit, options) },
-    { name: "acceptance", blocks: buildAcceptanceDoc(contract, signatures, kit, options) },
-    { name: "liquidation", blocks: buildLiquidationDoc(contract, signatures, kit, options) },
-    {
-      name: "handover",
-      blocks:
-        phases.length > 0
-          ? phases.flatMap((phase, i) => [
-              ...(i > 0 ? [pageBreak()] : []),
-              ...buildHandoverDoc(contract, signatures, kit, options, phase, i),
-            ])
-          : buildHandoverDoc(contract, signatures, kit, options),
-    },
-    {
-      name: "quote_main",
-      blocks: buildQuoteDoc(contract, signatures, kit, options, vendorFromPartyB(contract), contractTotals(contract), true),
-    },
+  return [
+    ...kinds.map((kind) => ({ name: kind as string, blocks: buildDocChildren(contract, settings, signatures, kind, options) })),
     ...contract.competitiveQuotes.map((q, i) => ({
       name: `quote_${i + 1}`,
       blocks: buildQuoteDoc(contract, signatures, kit, options, vendorFromQuote(q), quoteTotals(contract, q)),
     })),
-    { name: "payment_advance", blocks: buildPaymentAdvanceDoc(contract, signatures, kit, options) },
-    { name: "payment_proposal", blocks: buildPaymentProposalDoc(contract, signatures, kit, options) },
-    { name: "annex_script", blocks: buildScriptAnnexDoc(contract, kit) },
+    ...(["payment_advance", "payment_proposal", "annex_script"] as const).map((kind) => ({
+      name: kind as string,
+      blocks: buildDocChildren(contract, settings, signatures, kind, options),
+    })),
   ];
-  return out;
 }

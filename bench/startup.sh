@@ -7,4 +7,7 @@ cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 runs=${1:-9}
 [[ -x $build/e2e_host ]] || { echo "startup bench: $build/e2e_host is missing; build first" >&2; exit 1; }
-xvfb-run -a -s "-screen 0 1920x1080x24" /usr/bin/python3 bench/startup.py "$build/e2e_host" "$runs"
+# A desktop session has a session bus; without one every start would first launch a bus of its own.
+session=()
+command -v dbus-run-session >/dev/null && session=(dbus-run-session --)
+"${session[@]}" xvfb-run -a -s "-screen 0 1920x1080x24" /usr/bin/python3 bench/startup.py "$build/e2e_host" "$runs"

@@ -12,6 +12,7 @@
 
 #include "lib/assets.h"
 #include "lib/bridge.h"
+#include "lib/config.h"
 #include "lib/icons.h"
 #include "lib/native.h"
 #include "lib/startup.h"
@@ -306,10 +307,12 @@ void add_user_script(WebKitUserContentManager* manager, const std::string& sourc
 
 // The window "main" and its web view, created when the event loop starts.
 Status setup_window() {
+  // The program's name for the window system and for the web view's own data folders.
+  g_set_prgname(std::string(config::kPackageName).c_str());
+  g_set_application_name(std::string(g_app->context.product_name).c_str());
   GError* error = nullptr;
   if (!gtk_init_with_args(nullptr, nullptr, nullptr, nullptr, nullptr, &error)) {
-    std::string text = error ? error->message : "cannot open display";
-    if (text.empty() || text.back() == ' ' || text.back() == ':') text += g_getenv("DISPLAY") ? g_getenv("DISPLAY") : "";
+    const std::string text = error ? error->message : "cannot open display";
     g_clear_error(&error);
     return fail(text);
   }

@@ -49,7 +49,7 @@
     const order = [];
     const track = (label, p) => p.then(() => order.push(label), () => order.push(label + "!"));
     await Promise.all([
-      track("sleep", host.invoke("test_sleep", { ms: 600 })),
+      track("sleep", host.invoke("test_sleep", { ms: 1500 })),
       track("version", host.invoke("get_app_version")),
       track("short", host.invoke("test_sleep", { ms: 1 })),
       track("listen", host.listen("unused", () => {})),

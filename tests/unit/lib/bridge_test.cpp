@@ -1,0 +1,245 @@
+#include "lib/bridge.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace quenlar::bridge;
+using nlohmann::json;
+using quenlar::dispatcher::Reply;
+
+namespace {
+
+const std::string kKey(64, 'a');
+
+std::string message(const json& m) { return m.dump(); }
+
+}  // namespace
+
+TEST(BridgeKey, FreshHexKeysComparedExactly) {
+  std::set<std::string> keys;
+  for (int i = 0; i < 8; ++i) {
+    const std::string key = generate_key();
+    ASSERT_EQ(key.size(), 64u);
+    EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos) << key;
+    keys.insert(key);
+  }
+  EXPECT_EQ(keys.size(), 8u);
+
+  const std::string key = generate_key();
+  EXPECT_TRUE(key_matches(key, key));
+  std::string last_changed = key;
+  last_changed.back() = key.back() == '0' ? '1' : '0';
+  for (const std::string& other : {last_changed, key.substr(1), key + "0", std::string()})
+    EXPECT_FALSE(key_matches(key, other)) << other;
+  EXPECT_FALSE(key_matches("", "")) << "an empty run key admits nobody";
+}
+
+TEST(BridgeRoute, RefusesWhatDoesNotComeFromThePageWithTheKey) {
+  const json good = {{"cmd", "get_app_version"}, {"args", json::object()}, {"key", kKey}};
+  EXPECT_TRUE(std::holds_alternative<Refusal>(route_call(message(good), kKey, false))) << "foreign page";
+
+  json wrong_key = good;
+  wrong_key["key"] = std::string(64, 'b');
+  json no_key = good;
+  no_key.erase("key");
+  json numeric_key = good;
+  numeric_key["key"] = 7;
+  json no_cmd = good;
+  no_cmd.erase("cmd");
+  json numeric_cmd = good;
+  numeric_cmd["cmd"] = 1;
+  for (const std::string& m : {message(wrong_key), message(no_key), message(numeric_key), message(no_cmd),
+                               message(numeric_cmd), std::string("not json"), std::string("[1,2]"),
+                               std::string("\"text\"")}) {
+    auto route = route_call(m, kKey, true);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(route)) << m;
+    EXPECT_EQ(std::get<Refusal>(route).text, refused_caller_text());
+  }
+}
+
+TEST(BridgeRoute, ProgramAndLayerCommandsAndThePermissionList) {
+  auto program = route_call(message({{"cmd", "save_workspace_data"}, {"args", {{"json", "{}"}}}, {"key", kKey}}),
+                            kKey, true);
+  ASSERT_TRUE(std::holds_alternative<ProgramCall>(program));
+  EXPECT_EQ(std::get<ProgramCall>(program).cmd, "save_workspace_data");
+  EXPECT_EQ(std::get<ProgramCall>(program).args, json({{"json", "{}"}}));
+
+  // Unknown program names still go to the dispatcher, which declines them.
+  auto unknown = route_call(message({{"cmd", "Get_app_version "}, {"key", kKey}}), kKey, true);
+  ASSERT_TRUE(std::holds_alternative<ProgramCall>(unknown));
+  EXPECT_EQ(std::get<ProgramCall>(unknown).args, json::object()) << "absent arguments are an empty object";
+
+  for (std::string_view cmd : kPermittedLayerCommands) {
+    auto route = route_call(message({{"cmd", cmd}, {"args", json::object()}, {"key", kKey}}), kKey, true);
+    EXPECT_TRUE(std::holds_alternative<LayerCall>(route)) << cmd;
+  }
+  for (const char* cmd : {"updater:check", "shell:execute", "event:emit", "window:set_title", "dialog:ask", ":",
+                          "dialog:open ", "Dialog:open"}) {
+    auto route = route_call(message({{"cmd", cmd}, {"key", kKey}}), kKey, true);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(route)) << cmd;
+    EXPECT_EQ(std::get<Refusal>(route).text, permission_text(cmd));
+    EXPECT_NE(permission_text(cmd).find(cmd), std::string::npos);
+  }
+}
+
+TEST(BridgeEnvelope, CompactOkOrErrorWithTextKeptCharacterForCharacter) {
+  EXPECT_EQ(envelope(Reply::success("1.3.0")), R"({"ok":true,"value":"1.3.0"})");
+  EXPECT_EQ(envelope(Reply::success(nullptr)), R"({"ok":true,"value":null})");
+  EXPECT_EQ(envelope(Reply::success(json{{"a", json::array()}})), R"({"ok":true,"value":{"a":[]}})");
+  const std::string text = "Không lưu được tệp: \"C:\\a\"\n";
+  const json parsed = json::parse(envelope(Reply::failure(text)));
+  EXPECT_EQ(parsed, json({{"ok", false}, {"error", text}}));
+  EXPECT_EQ(envelope(Reply::failure("x")).find("\"ok\":false"), 1u);
+  // A system text that is not UTF-8 must not break the answer.
+  const json broken = json::parse(envelope(Reply::failure("bad \xff byte")));
+  EXPECT_EQ(broken["error"], "bad \xEF\xBF\xBD byte");
+}
+
+TEST(BridgeScripts, KeySplicedOnceAndEventsSafelyQuoted) {
+  const std::string script = bridge_script(kKey);
+  EXPECT_EQ(script.find("@KEY@"), std::string::npos);
+  const auto at = script.find(kKey);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(script.find(kKey, at + 1), std::string::npos);
+
+  const std::string emit = emit_script("tên\"sự kiện", json{{"text", "a\u2028b</script>"}});
+  EXPECT_EQ(emit, "window.__QUENLAR_HOST__.__emit(\"t\\u00ean\\\"s\\u1ef1 ki\\u1ec7n\","
+                  "{\"text\":\"a\\u2028b</script>\"});");
+}
+
+TEST(BridgeLinks, OwnOriginAndExternalLinks) {
+  const struct {
+    const char* uri;
+    bool own;
+    bool navigable;
+    bool external;
+  } cases[] = {
+      {"quenlar://app/", true, true, false},
+      {"quenlar://app/assets/index.js", true, true, false},
+      {"quenlar://app.evil/", false, false, false},
+      {"quenlar://other/", false, false, false},
+      {"about:blank", false, true, false},
+      {"about:srcdoc", false, true, false},
+      {"https://example.com/", false, false, true},
+      {"HTTP://example.com", false, false, true},
+      {"mailto:a@b.vn", false, false, true},
+      {"tel:0912345678", false, false, true},
+      {"https://", false, false, false},
+      {"file:///etc/passwd", false, false, false},
+      {"javascript:alert(1)", false, false, false},
+      {"ftp://example.com", false, false, false},
+      {"", false, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_own_page_uri(c.uri), c.own) << c.uri;
+    EXPECT_EQ(may_navigate_to(c.uri), c.navigable) << c.uri;
+    EXPECT_EQ(is_external_link(c.uri), c.external) << c.uri;
+  }
+}
+
+TEST(BridgeArguments, DialogOptionsDecoded) {
+  auto open = decode_open_options("dialog:open", json{{"title", "Chọn thư mục"},
+                                                      {"directory", true},
+                                                      {"multiple", false},
+                                                      {"defaultPath", "/tmp"},
+                                                      {"filters", {{{"name", "Word"}, {"extensions", {"docx"}}}}},
+                                                      {"unknown", 1}});
+  ASSERT_TRUE(open) << open.error();
+  EXPECT_EQ(open->title, "Chọn thư mục");
+  EXPECT_TRUE(open->directory);
+  EXPECT_EQ(open->default_path, "/tmp");
+  ASSERT_EQ(open->filters.size(), 1u);
+  EXPECT_EQ(open->filters[0].name, "Word");
+  EXPECT_EQ(open->filters[0].extensions, std::vector<std::string>{"docx"});
+
+  auto empty = decode_open_options("dialog:open", json::object());
+  ASSERT_TRUE(empty);
+  EXPECT_FALSE(empty->title);
+  EXPECT_FALSE(empty->directory);
+  EXPECT_TRUE(empty->filters.empty());
+  auto nulls = decode_save_options("dialog:save", json{{"title", nullptr}, {"defaultPath", nullptr}});
+  ASSERT_TRUE(nulls);
+  EXPECT_FALSE(nulls->default_path);
+
+  auto message = decode_message_options("dialog:message", json{{"text", "Đã lưu"}, {"kind", "error"}});
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->text, "Đã lưu");
+  EXPECT_EQ(message->kind, MessageKind::Error);
+  EXPECT_FALSE(message->title);
+
+  auto link = decode_shell_open("shell:open", json{{"path", "mailto:a@b.vn"}});
+  ASSERT_TRUE(link);
+  EXPECT_EQ(*link, "mailto:a@b.vn");
+  auto id = decode_listener_id("event:unlisten", json{{"id", 4294967295u}});
+  ASSERT_TRUE(id);
+  EXPECT_EQ(*id, 4294967295u);
+}
+
+TEST(BridgeArguments, RefusalsNameTheArgumentAndTheCommand) {
+  const struct {
+    const char* cmd;
+    json args;
+    const char* key;
+    const char* reason;
+  } cases[] = {
+      {"dialog:open", {{"directory", "yes"}}, "directory", "invalid type: string \"yes\", expected a boolean"},
+      {"dialog:open", {{"title", 5}}, "title", "invalid type: integer `5`, expected a string"},
+      {"dialog:open", {{"filters", "docx"}}, "filters", "expected a sequence"},
+      {"dialog:save", {{"filters", {{{"name", "Word"}}}}}, "filters", "extensions"},
+      {"dialog:save", {{"filters", {{{"name", "Word"}, {"extensions", {1}}}}}}, "filters", "expected a string"},
+      {"dialog:save", {{"defaultPath", json::array()}}, "defaultPath", "invalid type: sequence"},
+      {"dialog:message", json::object(), "text", "command dialog:message missing required key text"},
+      {"dialog:message", {{"text", nullptr}}, "text", "invalid type: null, expected a string"},
+      {"dialog:message", {{"text", "x"}, {"kind", "fatal"}}, "kind", "unknown variant \"fatal\""},
+      {"dialog:message", json::array(), "text", "missing required key text"},
+      {"shell:open", json::object(), "path", "missing required key path"},
+      {"shell:open", {{"path", "file:///etc/passwd"}}, "path", "only http, https, mailto and tel"},
+      {"shell:open", {{"path", "javascript:alert(1)"}}, "path", "only http, https, mailto and tel"},
+      {"event:listen", {{"event", ""}}, "event", "empty"},
+      {"event:unlisten", {{"event", "x"}, {"id", -1}}, "id", "expected u32"},
+      {"event:unlisten", {{"event", "x"}, {"id", 4294967296}}, "id", "expected u32"},
+      {"event:unlisten", {{"event", "x"}, {"id", 1.5}}, "id", "expected u32"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const std::string_view cmd = c.cmd;
+    if (cmd == "dialog:open") error = decode_open_options(cmd, c.args).error();
+    else if (cmd == "dialog:save") error = decode_save_options(cmd, c.args).error();
+    else if (cmd == "dialog:message") error = decode_message_options(cmd, c.args).error();
+    else if (cmd == "shell:open") error = decode_shell_open(cmd, c.args).error();
+    else if (cmd == "event:listen") error = decode_event_name(cmd, c.args).error();
+    else error = decode_listener_id(cmd, c.args).error();
+    const std::string prefix = "invalid args `" + std::string(c.key) + "` for command `" + c.cmd + "`: ";
+    EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+TEST(BridgeArguments, ExtensionPatternsIgnoreLetterCase) {
+  EXPECT_EQ(extension_pattern("docx"), "*.[dD][oO][cC][xX]");
+  EXPECT_EQ(extension_pattern("JSON"), "*.[jJ][sS][oO][nN]");
+  EXPECT_EQ(extension_pattern("7z"), "*.7[zZ]");
+  EXPECT_EQ(extension_pattern("a[1]"), "*.[aA][[]1[]]");
+  EXPECT_EQ(extension_pattern("*"), "*");
+  EXPECT_EQ(extension_pattern(""), "*");
+}
+
+TEST(BridgeListeners, AddRemoveAndClear) {
+  EventListeners listeners;
+  const auto a = listeners.add("update-download-progress");
+  const auto b = listeners.add("update-download-progress");
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(listeners.has("update-download-progress"));
+  EXPECT_FALSE(listeners.has("other"));
+  EXPECT_FALSE(listeners.remove("other", a)) << "an id is bound to its event";
+  EXPECT_TRUE(listeners.remove("update-download-progress", a));
+  EXPECT_FALSE(listeners.remove("update-download-progress", a));
+  EXPECT_TRUE(listeners.has("update-download-progress"));
+  EXPECT_TRUE(listeners.remove("update-download-progress", b));
+  EXPECT_FALSE(listeners.has("update-download-progress"));
+  listeners.add("x");
+  listeners.clear();
+  EXPECT_FALSE(listeners.has("x"));
+  EXPECT_GT(listeners.add("x"), b) << "ids are not reused after a clear";
+}

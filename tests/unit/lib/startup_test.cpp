@@ -1,0 +1,51 @@
+#include "lib/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "lib/bridge.h"
+
+using namespace quenlar;
+using nlohmann::json;
+
+TEST(Startup, ContextHoldsTheWindowThePermissionsAndThePage) {
+  auto context = generate_context();
+  ASSERT_TRUE(context) << context.error();
+  EXPECT_EQ(context->window_label, "main");
+  EXPECT_EQ(context->window_title, "Quenlar Studio — Soạn Thảo Bộ Hồ Sơ Hợp Đồng");
+  EXPECT_EQ(std::make_pair(context->width, context->height), std::make_pair(1440, 920));
+  EXPECT_EQ(std::make_pair(context->min_width, context->min_height), std::make_pair(1024, 660));
+  EXPECT_TRUE(context->resizable && context->maximisable && context->decorated);
+  EXPECT_FALSE(context->file_drops);
+  EXPECT_EQ(context->page_url, "quenlar://app/");
+  EXPECT_EQ(context->version, "1.3.0");
+  EXPECT_EQ(context->permitted_layer_commands.size(), std::size(bridge::kPermittedLayerCommands));
+  const auto has_page = std::any_of(context->assets.begin(), context->assets.end(),
+                                    [](const assets::EmbeddedAsset& a) { return std::string_view(a.key) == "/index.html"; });
+  EXPECT_TRUE(has_page);
+  EXPECT_EQ(context->script_hash.rfind("'sha256-", 0), 0u);
+}
+
+TEST(Startup, FailureLinesAreExact) {
+  EXPECT_EQ(thread_failure_line("Resource temporarily unavailable (os error 11)"),
+            "unable to create thread with 8MiB stack: Resource temporarily unavailable (os error 11)");
+  EXPECT_EQ(build_failure_line("x"), "error while running Quenlar Studio: x");
+  EXPECT_EQ(setup_failure_line("cannot open display: "), "Failed to setup app: cannot open display: ");
+  EXPECT_NE(context_failure_line("boom").find("generated application context failed during creation"),
+            std::string::npos);
+  EXPECT_EQ(kStartupFailureExitCode, 101);
+  EXPECT_EQ(kContextThreadStack, 8388608u);
+}
+
+TEST(Startup, HandlerForwardsToTheDispatcher) {
+  std::vector<dispatcher::Reply> replies;
+  const dispatcher::Responder respond = [&](dispatcher::Reply r) { replies.push_back(std::move(r)); };
+  const dispatcher::EventEmitter emit = [](const std::string&, const json&) {};
+  EXPECT_TRUE(invoke_handler("get_app_version", json::object(), respond, emit));
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_TRUE(replies[0].ok);
+  EXPECT_EQ(replies[0].value, "1.3.0");
+  EXPECT_FALSE(invoke_handler("get_app_version ", json::object(), respond, emit));
+  EXPECT_EQ(replies.size(), 1u) << "a declined name is not answered by the handler";
+}

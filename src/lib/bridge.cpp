@@ -286,25 +286,6 @@ Route route_call(std::string_view message, std::string_view expected_key, bool f
   return Refusal{permission_text(name)};
 }
 
-Result<OpenDialogOptions> decode_open_options(std::string_view cmd, const nlohmann::json& args) {
-  OpenDialogOptions o;
-  auto title = optional_text(cmd, args, "title");
-  if (!title) return Error{title.error()};
-  auto directory = optional_flag(cmd, args, "directory");
-  if (!directory) return Error{directory.error()};
-  auto multiple = optional_flag(cmd, args, "multiple");  // accepted and ignored: one path is answered
-  if (!multiple) return Error{multiple.error()};
-  auto path = optional_text(cmd, args, "defaultPath");
-  if (!path) return Error{path.error()};
-  auto filters = optional_filters(cmd, args);
-  if (!filters) return Error{filters.error()};
-  o.title = *title;
-  o.directory = *directory;
-  o.default_path = *path;
-  o.filters = std::move(*filters);
-  return o;
-}
-
 Result<SaveDialogOptions> decode_save_options(std::string_view cmd, const nlohmann::json& args) {
   SaveDialogOptions o;
   auto title = optional_text(cmd, args, "title");
@@ -316,6 +297,19 @@ Result<SaveDialogOptions> decode_save_options(std::string_view cmd, const nlohma
   o.title = *title;
   o.default_path = *path;
   o.filters = std::move(*filters);
+  return o;
+}
+
+Result<OpenDialogOptions> decode_open_options(std::string_view cmd, const nlohmann::json& args) {
+  auto common = decode_save_options(cmd, args);
+  if (!common) return Error{common.error()};
+  auto directory = optional_flag(cmd, args, "directory");
+  if (!directory) return Error{directory.error()};
+  auto multiple = optional_flag(cmd, args, "multiple");  // accepted and ignored: one path is answered
+  if (!multiple) return Error{multiple.error()};
+  OpenDialogOptions o;
+  static_cast<SaveDialogOptions&>(o) = std::move(*common);
+  o.directory = *directory;
   return o;
 }
 

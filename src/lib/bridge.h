@@ -75,16 +75,13 @@ struct FileFilter {
   std::string name;
   std::vector<std::string> extensions;
 };
-struct OpenDialogOptions {
-  std::optional<std::string> title;
-  bool directory = false;
-  std::optional<std::string> default_path;
-  std::vector<FileFilter> filters;
-};
 struct SaveDialogOptions {
   std::optional<std::string> title;
   std::optional<std::string> default_path;
   std::vector<FileFilter> filters;
+};
+struct OpenDialogOptions : SaveDialogOptions {
+  bool directory = false;
 };
 enum class MessageKind { Info, Warning, Error };
 struct MessageOptions {

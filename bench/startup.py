@@ -14,11 +14,11 @@ import driver  # noqa: E402  (window helpers)
 SCRIPT = 'window.__QUENLAR_HOST__.invoke("get_app_version");\n'
 
 
-def peak_kib(pid):
+def status_kib(pid, field="VmHWM"):
     try:
         with open(f"/proc/{pid}/status") as f:
             for line in f:
-                if line.startswith("VmHWM:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1])
     except OSError:
         pass
@@ -48,8 +48,9 @@ def one_run(host, script_path, tmp):
             first = time.monotonic() - start
             break
     time.sleep(1.0)  # let the page settle before reading the peaks
-    host_kib = peak_kib(proc.pid)
-    helpers_kib = sum(peak_kib(c) for c in children(proc.pid))
+    host_kib = status_kib(proc.pid)
+    anon_kib = status_kib(proc.pid, "RssAnon")
+    helpers_kib = sum(status_kib(c) for c in children(proc.pid))
     d = driver.x()
     w = driver.find_window(d, driver.TITLE, timeout=10)
     if w is not None:
@@ -59,30 +60,32 @@ def one_run(host, script_path, tmp):
     except subprocess.TimeoutExpired:
         proc.kill()
         proc.wait()
-    return first, host_kib, helpers_kib
+    return first, host_kib, anon_kib, helpers_kib
 
 
 def main():
     host, runs = sys.argv[1], int(sys.argv[2])
-    times, host_peaks, helper_peaks = [], [], []
+    times, host_peaks, anon, helper_peaks = [], [], [], []
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
         script_path = os.path.join(tmp, "bench.js")
         with open(script_path, "w") as f:
             f.write(SCRIPT)
         one_run(host, script_path, tmp)  # warm-up: page cache and the web view's first-start files
         for _ in range(runs):
-            first, host_kib, helpers_kib = one_run(host, script_path, tmp)
+            first, host_kib, anon_kib, helpers_kib = one_run(host, script_path, tmp)
             if first is None:
                 print("startup bench: a run made no command call", file=sys.stderr)
                 sys.exit(1)
             times.append(first * 1000)
             host_peaks.append(host_kib / 1024)
+            anon.append(anon_kib / 1024)
             helper_peaks.append(helpers_kib / 1024)
-    print(f"startup: {runs} runs on {os.cpu_count()} cores under Xvfb")
+    print(f"startup: {runs} runs on {len(os.sched_getaffinity(0))} cores under Xvfb")
     print(f"  start → first command: median {statistics.median(times):.0f} ms "
           f"(min {min(times):.0f}, max {max(times):.0f})")
     print(f"  peak memory, host process: median {statistics.median(host_peaks):.1f} MiB "
-          f"(max {max(host_peaks):.1f})")
+          f"(max {max(host_peaks):.1f}); of it private (anonymous) after start: {statistics.median(anon):.1f} MiB, "
+          "the rest shared library pages")
     print(f"  peak memory, web-view helper processes together: median {statistics.median(helper_peaks):.1f} MiB")
 
 

@@ -10,4 +10,5 @@ runs=${1:-9}
 # A desktop session has a session bus; without one every start would first launch a bus of its own.
 session=()
 command -v dbus-run-session >/dev/null && session=(dbus-run-session --)
-"${session[@]}" xvfb-run -a -s "-screen 0 1920x1080x24" /usr/bin/python3 bench/startup.py "$build/e2e_host" "$runs"
+"${session[@]}" xvfb-run -a -s "-screen 0 1920x1080x24" /usr/bin/python3 bench/startup.py "$build/e2e_host" "$runs" |
+  grep -v '^SpiRegistry'  # the accessibility registry announces itself on the session's output

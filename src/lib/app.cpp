@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 #include <string>
 
 #include "lib/assets.h"
@@ -396,7 +397,9 @@ void run_app(const AppOptions& options) {
   const Status setup = setup_window();
   if (!setup) die(setup_failure_line(setup.error()));
   gtk_main();
-  std::exit(0);
+  // The command thread has finished; an update worker may still run, so no static destructors are run under it.
+  std::fflush(nullptr);
+  _exit(0);
 }
 
 }  // namespace quenlar

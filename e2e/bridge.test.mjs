@@ -4,44 +4,23 @@
 // test handle.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, writeFile, readFile, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { fileURLToPath } from "node:url";
-import { build } from "vite";
-import { serveDist, launchBrowser } from "./harness.mjs";
+import { readFile } from "node:fs/promises";
+import { launchBrowser } from "./harness.mjs";
+import { projectFile, serveTestPage } from "./store-testpage.mjs";
 
-const bridgeModule = fileURLToPath(new URL("../ui/store/bridge.ts", import.meta.url));
-
-let workDir;
 let server;
 let browser;
 
 before(async () => {
-  workDir = await mkdtemp(join(tmpdir(), "quenlar-bridge-page-"));
-  await writeFile(
-    join(workDir, "index.html"),
-    '<!doctype html><html><head><meta charset="UTF-8"><script type="module" src="./entry.js"></script></head><body></body></html>',
+  server = await serveTestPage(
+    `import * as bridge from ${JSON.stringify(projectFile("ui/store/bridge.ts"))};\nwindow.bridge = bridge;\n`,
   );
-  await writeFile(
-    join(workDir, "entry.js"),
-    `import * as bridge from ${JSON.stringify(bridgeModule)};\nwindow.bridge = bridge;\n`,
-  );
-  await build({
-    configFile: false,
-    root: workDir,
-    base: "./",
-    logLevel: "warn",
-    build: { outDir: join(workDir, "out"), emptyOutDir: true },
-  });
-  server = await serveDist(join(workDir, "out"));
   browser = await launchBrowser();
 });
 
 after(async () => {
   await browser?.close();
   await server?.close();
-  if (workDir) await rm(workDir, { recursive: true, force: true });
 });
 
 async function openPage({ host } = {}) {
@@ -102,6 +81,14 @@ test("browser mode: the workspace round-trips through browser storage, also acro
   assert.equal(await page.evaluate(() => localStorage.getItem("quenlar_studio_workspace_v1")), text);
   await page.reload();
   await page.waitForFunction(() => window.bridge !== undefined);
+  assert.equal(await page.evaluate(() => window.bridge.loadWorkspaceData()), text);
+  // An unreadable text is kept under a dated second key; the workspace key is left alone.
+  const kept = await page.evaluate(async () => {
+    const key = await window.bridge.keepUnreadableWorkspace("{ broken");
+    return { key, value: localStorage.getItem(key) };
+  });
+  assert.match(kept.key, /^quenlar_studio_workspace_v1\.workspace\.unreadable-\d{8}T\d{6}Z\.json$/);
+  assert.equal(kept.value, "{ broken");
   assert.equal(await page.evaluate(() => window.bridge.loadWorkspaceData()), text);
   assert.deepEqual(errors, []);
   await context.close();

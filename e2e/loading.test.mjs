@@ -18,6 +18,10 @@ test("the built page loads its script and style sheet and shows the loading line
   const failed = [];
   page.on("requestfailed", (r) => failed.push(r.url()));
   page.on("pageerror", (e) => failed.push(String(e)));
+  // The loading line shows until the stored workspace has come; a host that never answers keeps it there.
+  await page.addInitScript(() => {
+    window.__QUENLAR_HOST__ = { invoke: () => new Promise(() => {}), listen: async () => () => {}, dialog: {} };
+  });
   await page.goto(server.url);
   assert.equal(await page.title(), "Quenlar Studio — Soạn Thảo Bộ Hồ Sơ Hợp Đồng");
   assert.equal(await page.getAttribute("html", "lang"), "vi");

@@ -178,6 +178,30 @@ describe("host command wrappers", () => {
   });
 });
 
+describe("keepUnreadableWorkspace", () => {
+  it("writes a dated copy next to the workspace file through the backup command", async () => {
+    vi.useFakeTimers({ now: new Date("2025-06-01T08:30:12.345Z") });
+    try {
+      const host = installFakeHost((cmd) => (cmd === "get_data_dir" ? "/home/an/.local/share/QuenlarStudio/" : "ignored"));
+      await bridge.keepUnreadableWorkspace("{ broken");
+      expect(host.calls).toStrictEqual([
+        { cmd: "get_data_dir", args: {} },
+        {
+          cmd: "export_backup_file",
+          args: { path: "/home/an/.local/share/QuenlarStudio/workspace.unreadable-20250601T083012Z.json", json: "{ broken" },
+        },
+      ]);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("fails when the copy cannot be written", async () => {
+    installFakeHost((cmd) => (cmd === "get_data_dir" ? "/d" : new Rejection("Lỗi xuất tệp sao lưu: disk full")));
+    await expect(bridge.keepUnreadableWorkspace("x")).rejects.toBe("Lỗi xuất tệp sao lưu: disk full");
+  });
+});
+
 describe("dialogs", () => {
   const filters = [{ name: "Hình ảnh", extensions: ["png", "jpg"] }];
 

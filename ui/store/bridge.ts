@@ -170,6 +170,26 @@ export async function exportBackupFile(path: string, json: string): Promise<stri
   return path;
 }
 
+/** "20250601T083012Z": the present moment in UTC, fit for a file name. */
+function utcStamp(): string {
+  return new Date().toISOString().replace(/\.\d+/, "").replace(/[-:]/g, "");
+}
+
+/**
+ * Copies a stored workspace that cannot be read aside before anything may overwrite it: a dated file next to the
+ * workspace file on the desktop, a dated second key in browser storage. Gives where the copy went.
+ */
+export async function keepUnreadableWorkspace(raw: string): Promise<string> {
+  const name = `workspace.unreadable-${utcStamp()}.json`;
+  if (isDesktopHost()) {
+    const dir = await call<string>("get_data_dir", {});
+    return call<string>("export_backup_file", { path: `${dir.replace(/[\\/]+$/, "")}/${name}`, json: raw });
+  }
+  const key = `${workspaceStorageKey}.${name}`;
+  storage().setItem(key, raw);
+  return key;
+}
+
 export async function importBackupFile(path: string): Promise<string> {
   return call<string>("import_backup_file", { path });
 }

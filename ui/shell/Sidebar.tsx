@@ -1,0 +1,212 @@
+import { useEffect, useRef, useState } from "react";
+import { FileText, Folder, PanelLeftClose, PanelLeftOpen, Search } from "lucide-react";
+import { useAppStore } from "../store/StoreProvider";
+import type { ActiveSection } from "../store/state";
+import { filterNavGroups, recentContracts } from "./search";
+import { navGroups, type NavItem } from "./sections";
+
+export function Sidebar() {
+  const store = useAppStore();
+  const { workspace, activeSection, openTabs, activeContractId, appVersion, availableUpdate } = store;
+  const [collapsed, setCollapsed] = useState(false);
+  const [query, setQuery] = useState("");
+  const searchRef = useRef<HTMLInputElement>(null);
+
+  // Ctrl+K (or the Windows/Command key with K) anywhere: open the sidebar and go to the search field.
+  useEffect(() => {
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const onKey = (e: KeyboardEvent) => {
+      if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === "k") {
+        e.preventDefault();
+        setCollapsed(false);
+        clearTimeout(timer);
+        timer = setTimeout(() => searchRef.current?.focus(), 20);
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    return () => {
+      window.removeEventListener("keydown", onKey);
+      clearTimeout(timer);
+    };
+  }, []);
+
+  const badge = (item: NavItem): string | undefined => {
+    switch (item.id) {
+      case "editor":
+        return openTabs.length > 0 ? `${openTabs.length} mở` : item.badge;
+      case "parties":
+        return workspace.partyBDirectory.length > 0 ? String(workspace.partyBDirectory.length) : undefined;
+      case "signatures":
+        return workspace.signatures.length > 0 ? String(workspace.signatures.length) : undefined;
+      default:
+        return item.badge;
+    }
+  };
+
+  const groups = filterNavGroups(navGroups, query);
+  const recent = recentContracts(workspace.contracts, query);
+  const update = availableUpdate?.available && availableUpdate.version ? availableUpdate.version : null;
+
+  return (
+    <aside
+      data-testid="sidebar"
+      className={`no-print flex h-full shrink-0 flex-col border-r border-slate-200 bg-white transition-[width] duration-200 dark:border-[#2a2d35] dark:bg-[#181a1f] ${
+        collapsed ? "w-16" : "w-64"
+      }`}
+    >
+      <div className={`flex h-14 shrink-0 items-center gap-2 border-b border-slate-200 px-3 dark:border-[#2a2d35] ${collapsed ? "flex-col justify-center py-2 h-auto" : ""}`}>
+        <button
+          type="button"
+          onClick={() => store.setActiveSection("dashboard")}
+          className="flex min-w-0 flex-1 items-center gap-2.5 text-left"
+        >
+          <span className="flex h-9 w-9 shrink-0 items-center justify-center rounded-lg bg-blue-600 text-white shadow-sm">
+            <FileText size={18} />
+          </span>
+          {!collapsed && (
+            <span className="min-w-0">
+              <span className="block truncate text-sm font-bold text-slate-900 dark:text-white">Quenlar Studio</span>
+              <span className="block truncate text-[11px] text-slate-500 dark:text-slate-400">Bộ hồ sơ chuẩn NĐ 30</span>
+            </span>
+          )}
+        </button>
+        <button
+          type="button"
+          title={collapsed ? "Mở rộng thanh bên" : "Thu gọn thanh bên"}
+          onClick={() => setCollapsed((c) => !c)}
+          className="rounded-md p-1.5 text-slate-500 hover:bg-slate-100 hover:text-slate-800 dark:text-slate-400 dark:hover:bg-[#23262d] dark:hover:text-white"
+        >
+          {collapsed ? <PanelLeftOpen size={18} /> : <PanelLeftClose size={18} />}
+        </button>
+      </div>
+
+      {!collapsed && (
+        <div className="px-3 pt-3">
+          <label className="flex items-center gap-2 rounded-lg border border-slate-200 bg-slate-50 px-2.5 py-1.5 focus-within:border-blue-500 dark:border-[#2a2d35] dark:bg-[#111317]">
+            <Search size={15} className="shrink-0 text-slate-400" />
+            <input
+              ref={searchRef}
+              value={query}
+              onChange={(e) => setQuery(e.target.value)}
+              placeholder="Tìm nhanh... (Ctrl+K)"
+              className="w-full min-w-0 border-0 bg-transparent text-sm text-slate-800 shadow-none outline-none placeholder:text-slate-400 focus:shadow-none dark:text-slate-100"
+            />
+          </label>
+        </div>
+      )}
+
+      <nav className="min-h-0 flex-1 overflow-y-auto px-2 py-3">
+        {groups.map((group) => (
+          <div key={group.heading} className="mb-3">
+            {!collapsed && (
+              <div className="px-2 pb-1 text-[11px] font-semibold uppercase tracking-wide text-slate-400 dark:text-slate-500">
+                {group.heading}
+              </div>
+            )}
+            {group.items.map((item) => (
+              <NavButton
+                key={item.id}
+                item={item}
+                badge={badge(item)}
+                collapsed={collapsed}
+                active={activeSection === item.id}
+                onSelect={store.setActiveSection}
+              />
+            ))}
+          </div>
+        ))}
+
+        {!collapsed && recent.length > 0 && (
+          <div className="mt-2">
+            <div className="px-2 pb-1 text-[11px] font-semibold uppercase tracking-wide text-slate-400 dark:text-slate-500">
+              Hồ sơ gần đây
+            </div>
+            {recent.map((c) => {
+              const active = activeSection === "editor" && c.id === activeContractId;
+              return (
+                <button
+                  key={c.id}
+                  type="button"
+                  data-testid="recent-contract"
+                  onClick={() => store.openContract(c.id)}
+                  className={`flex w-full items-start gap-2 rounded-md px-2 py-1.5 text-left ${
+                    active
+                      ? "bg-blue-50 text-blue-700 dark:bg-blue-500/15 dark:text-blue-300"
+                      : "text-slate-700 hover:bg-slate-100 dark:text-slate-300 dark:hover:bg-[#23262d]"
+                  }`}
+                >
+                  <Folder size={15} className="mt-0.5 shrink-0 text-amber-500" />
+                  <span className="min-w-0">
+                    <span className="block truncate text-[13px] font-medium">{c.contractNumber || "Chưa có số HĐ"}</span>
+                    <span className="block truncate text-[11px] text-slate-500 dark:text-slate-400">
+                      {c.subjectName || "Chưa đặt tên gói thầu"}
+                    </span>
+                  </span>
+                </button>
+              );
+            })}
+          </div>
+        )}
+      </nav>
+
+      {!collapsed && (
+        <div className="shrink-0 border-t border-slate-200 px-4 py-3 text-xs dark:border-[#2a2d35]">
+          <div className="flex items-center justify-between text-slate-600 dark:text-slate-300">
+            <span>Tổng hồ sơ</span>
+            <span data-testid="contract-count" className="font-semibold">{workspace.contracts.length} bộ</span>
+          </div>
+          <div className="mt-1">
+            {update ? (
+              <button
+                type="button"
+                title={`Có phiên bản mới v${update} — bấm để cập nhật`}
+                onClick={() => store.setUpdateModalOpen(true)}
+                className="inline-flex items-center gap-1.5 font-semibold text-emerald-600 hover:underline dark:text-emerald-400"
+              >
+                <span className="h-2 w-2 animate-pulse rounded-full bg-emerald-500" />v{update}
+              </button>
+            ) : (
+              <span data-testid="app-version" className="text-slate-400">v{appVersion}</span>
+            )}
+          </div>
+        </div>
+      )}
+    </aside>
+  );
+}
+
+function NavButton(props: {
+  item: NavItem;
+  badge: string | undefined;
+  collapsed: boolean;
+  active: boolean;
+  onSelect: (section: ActiveSection) => void;
+}) {
+  const { item, badge, collapsed, active, onSelect } = props;
+  const Icon = item.icon;
+  return (
+    <button
+      type="button"
+      data-testid={`nav-${item.id}`}
+      title={collapsed ? item.label : undefined}
+      onClick={() => onSelect(item.id)}
+      className={`flex w-full items-center gap-2.5 rounded-md px-2 py-2 text-sm ${collapsed ? "justify-center" : ""} ${
+        active
+          ? "bg-blue-600 text-white shadow-sm"
+          : "text-slate-700 hover:bg-slate-100 dark:text-slate-300 dark:hover:bg-[#23262d]"
+      }`}
+    >
+      <Icon size={18} className="shrink-0" />
+      {!collapsed && <span className="min-w-0 flex-1 truncate text-left">{item.label}</span>}
+      {!collapsed && badge && (
+        <span
+          className={`rounded-full px-1.5 py-0.5 text-[10px] font-semibold ${
+            active ? "bg-white/20 text-white" : "bg-slate-100 text-slate-600 dark:bg-[#23262d] dark:text-slate-300"
+          }`}
+        >
+          {badge}
+        </span>
+      )}
+    </button>
+  );
+}

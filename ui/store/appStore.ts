@@ -1,0 +1,434 @@
+// The single owner of the workspace and of the running program's shared state. Screens read `getState()` and
+// change things only through the operations; every change of the workspace is written back by the autosave.
+import {
+  defaultWorkspace,
+  migrateWorkspace,
+  newContract,
+  newId,
+  nowTimestamp,
+  type AppSettings,
+  type Contract,
+  type ContractType,
+  type CustomTemplate,
+  type LegalBasisEntry,
+  type PartyAProfile,
+  type PartyBProfile,
+  type SignatureImage,
+  type Workspace,
+} from "../model";
+import * as hostBridge from "./bridge";
+import { createAutosave } from "./autosave";
+import {
+  errorText,
+  withDerived,
+  type ActiveSection,
+  type AppState,
+  type DialogOptions,
+  type DialogRequest,
+  type OpenTab,
+  type ToastTone,
+} from "./state";
+import * as ops from "./workspaceOps";
+
+/** The parts of the host bridge the store uses; tests hand in a fake. */
+export type StoreBridge = Pick<
+  typeof hostBridge,
+  | "isDesktopHost"
+  | "loadWorkspaceData"
+  | "saveWorkspaceData"
+  | "detectWordAvailable"
+  | "getAppVersion"
+  | "keepUnreadableWorkspace"
+  | "checkForUpdate"
+  | "downloadAndInstallUpdate"
+  | "onUpdateDownloadProgress"
+>;
+
+export interface AppActions {
+  setActiveSection(section: ActiveSection): void;
+  openContract(contractId: string, options?: { switchToEditor?: boolean }): void;
+  closeContractTab(contractId: string): void;
+  setTabDoc(contractId: string, docKind: string): void;
+  setTabStep(contractId: string, stepId: string): void;
+
+  createContract(type: ContractType, template?: CustomTemplate): Contract;
+  duplicateContract(contractId: string): Contract | null;
+  updateContract(contractId: string, change: (contract: Contract) => Contract): void;
+  deleteContract(contractId: string): void;
+
+  toggleTheme(): void;
+  updateSettings(partial: Partial<AppSettings>): void;
+  upsertPartyA(profile: PartyAProfile): void;
+  deletePartyA(id: string): void;
+  setDefaultPartyA(id: string): void;
+  upsertPartyB(profile: PartyBProfile): void;
+  bulkMergePartyB(entries: PartyBProfile[]): number;
+  deletePartyB(id: string): void;
+  setLegalBasisLibrary(entries: LegalBasisEntry[]): void;
+  saveContractAsTemplate(contract: Contract, name: string, description: string): CustomTemplate;
+  deleteCustomTemplate(id: string): void;
+  upsertSignature(signature: SignatureImage): void;
+  deleteSignature(id: string): void;
+  /** Brings the workspace through the loading conversion first; false (and an error notice) when it cannot. */
+  replaceWorkspace(workspace: Workspace): boolean;
+
+  notify(message: string, tone?: ToastTone): void;
+  dismissToast(id: string): void;
+  confirmDialog(options: DialogOptions): Promise<boolean>;
+  promptDialog(options: DialogOptions): Promise<string | null>;
+  closeDialog(): void;
+
+  setUpdateModalOpen(open: boolean): void;
+  checkUpdateNow(options?: { silent?: boolean; overrideUrl?: string }): Promise<void>;
+  installUpdateNow(): Promise<void>;
+}
+
+export interface AppStore {
+  getState(): AppState;
+  subscribe(listener: () => void): () => void;
+  actions: AppActions;
+  /** The start-up load; resolves when `loaded` is true. */
+  start(): Promise<void>;
+  /** Writes a waiting change at once (page hidden, window closing). */
+  flush(): Promise<void>;
+  dispose(): void;
+}
+
+export const toastLifetimeMs = 4200;
+export const autosaveDelayMs = 350;
+
+export function createAppStore(bridge: StoreBridge = hostBridge): AppStore {
+  let state: AppState = withDerived({
+    workspace: defaultWorkspace(),
+    loaded: false,
+    savingState: "saved",
+    wordAvailable: false,
+    appVersion: hostBridge.browserAppVersion,
+    availableUpdate: null,
+    checkingUpdate: false,
+    installingUpdate: false,
+    updateProgress: null,
+    updateError: null,
+    updateModalOpen: false,
+    activeSection: "dashboard",
+    openTabs: [],
+    activeContractId: null,
+    toasts: [],
+    activeDialog: null,
+  });
+  const listeners = new Set<() => void>();
+  const timers = new Set<ReturnType<typeof setTimeout>>();
+  let disposed = false;
+  // Off until the stored workspace is known to be safe to overwrite.
+  let autosaveOn = false;
+
+  const autosave = createAutosave<Workspace>({
+    write: (text) => bridge.saveWorkspaceData(text),
+    serialize: (ws) => JSON.stringify(ws, null, 2),
+    setState: (savingState) => set({ savingState }),
+    delayMs: autosaveDelayMs,
+  });
+
+  function set(patch: Partial<AppState>): void {
+    if (disposed) return;
+    const previous = state;
+    state = withDerived({ ...state, ...patch });
+    if (autosaveOn && state.workspace !== previous.workspace) autosave.changed(state.workspace);
+    for (const listener of [...listeners]) listener();
+  }
+
+  function setWorkspace(change: (ws: Workspace) => Workspace): void {
+    const workspace = change(state.workspace);
+    if (workspace !== state.workspace) set({ workspace });
+  }
+
+  function later(fn: () => void, ms: number): void {
+    const timer = setTimeout(() => {
+      timers.delete(timer);
+      fn();
+    }, ms);
+    timers.add(timer);
+  }
+
+  // Tabs and pages.
+
+  function openTab(tabs: OpenTab[], contractId: string): OpenTab[] {
+    if (tabs.some((t) => t.contractId === contractId)) return tabs;
+    return [...tabs, { contractId, activeDoc: "contract", activeStep: "general" }];
+  }
+
+  function closeTab(contractId: string): Partial<AppState> {
+    const openTabs = state.openTabs.filter((t) => t.contractId !== contractId);
+    let activeContractId = state.activeContractId;
+    if (activeContractId === contractId) activeContractId = openTabs.at(-1)?.contractId ?? null;
+    const activeSection = openTabs.length === 0 && state.activeSection === "editor" ? "dashboard" : state.activeSection;
+    return { openTabs, activeContractId, activeSection };
+  }
+
+  function patchTab(contractId: string, patch: Partial<OpenTab>): void {
+    if (!state.openTabs.some((t) => t.contractId === contractId)) return;
+    set({ openTabs: state.openTabs.map((t) => (t.contractId === contractId ? { ...t, ...patch } : t)) });
+  }
+
+  function showNewContract(contract: Contract, message: string): void {
+    set({
+      workspace: { ...state.workspace, contracts: [contract, ...state.workspace.contracts] },
+      openTabs: openTab(state.openTabs, contract.id),
+      activeContractId: contract.id,
+      activeSection: "editor",
+    });
+    actions.notify(message, "success");
+  }
+
+  // Dialogs: one at a time; a newer request answers the one it replaces as cancelled.
+
+  function showDialog(dialog: DialogRequest): void {
+    const replaced = state.activeDialog;
+    set({ activeDialog: dialog });
+    if (replaced) cancelDialog(replaced);
+  }
+
+  function cancelDialog(dialog: DialogRequest): void {
+    if (dialog.kind === "confirm") dialog.answer(false);
+    else dialog.answer(null);
+  }
+
+  const actions: AppActions = {
+    setActiveSection: (activeSection) => set({ activeSection }),
+    openContract(contractId, options) {
+      set({
+        openTabs: openTab(state.openTabs, contractId),
+        activeContractId: contractId,
+        ...(options?.switchToEditor === false ? {} : { activeSection: "editor" as const }),
+      });
+    },
+    closeContractTab: (contractId) => set(closeTab(contractId)),
+    setTabDoc: (contractId, activeDoc) => patchTab(contractId, { activeDoc }),
+    setTabStep: (contractId, activeStep) => patchTab(contractId, { activeStep }),
+
+    createContract(type, template) {
+      let contract = newContract(type, state.workspace);
+      if (template) contract = ops.applyTemplate(contract, template);
+      showNewContract(contract, "Đã tạo bộ hồ sơ hợp đồng mới.");
+      return contract;
+    },
+    duplicateContract(contractId) {
+      const original = state.workspace.contracts.find((c) => c.id === contractId);
+      if (!original) return null;
+      const copy = ops.duplicateOf(original);
+      showNewContract(copy, "Đã nhân bản bộ hồ sơ hợp đồng.");
+      return copy;
+    },
+    updateContract(contractId, change) {
+      setWorkspace((ws) => {
+        if (!ws.contracts.some((c) => c.id === contractId)) return ws;
+        const contracts = ws.contracts.map((c) => (c.id === contractId ? { ...change(c), updatedAt: nowTimestamp() } : c));
+        return { ...ws, contracts };
+      });
+    },
+    deleteContract(contractId) {
+      set({
+        workspace: { ...state.workspace, contracts: state.workspace.contracts.filter((c) => c.id !== contractId) },
+        ...closeTab(contractId),
+      });
+      actions.notify("Đã xóa bộ hồ sơ hợp đồng.", "info");
+    },
+
+    toggleTheme: () => setWorkspace(ops.toggleTheme),
+    updateSettings: (partial) => setWorkspace((ws) => ops.updateSettings(ws, partial)),
+    upsertPartyA: (profile) => setWorkspace((ws) => ops.upsertPartyA(ws, profile)),
+    deletePartyA: (id) => setWorkspace((ws) => ops.deletePartyA(ws, id)),
+    setDefaultPartyA: (id) => setWorkspace((ws) => ({ ...ws, defaultPartyAId: id })),
+    upsertPartyB: (profile) =>
+      setWorkspace((ws) => ({ ...ws, partyBDirectory: ops.replaceById(ws.partyBDirectory, profile, "first") })),
+    bulkMergePartyB(entries) {
+      const { directory, added } = ops.mergePartyB(state.workspace.partyBDirectory, entries);
+      setWorkspace((ws) => ({ ...ws, partyBDirectory: directory }));
+      return added;
+    },
+    deletePartyB: (id) =>
+      setWorkspace((ws) => ({ ...ws, partyBDirectory: ws.partyBDirectory.filter((p) => p.id !== id) })),
+    setLegalBasisLibrary: (legalBasisLibrary) => setWorkspace((ws) => ({ ...ws, legalBasisLibrary })),
+    saveContractAsTemplate(contract, name, description) {
+      const template = ops.makeTemplate(contract, name, description);
+      setWorkspace((ws) => ({ ...ws, customTemplates: [template, ...ws.customTemplates] }));
+      actions.notify(`Đã lưu mẫu "${template.name}".`, "success");
+      return template;
+    },
+    deleteCustomTemplate: (id) =>
+      setWorkspace((ws) => ({ ...ws, customTemplates: ws.customTemplates.filter((t) => t.id !== id) })),
+    upsertSignature: (signature) =>
+      setWorkspace((ws) => ({ ...ws, signatures: ops.replaceById(ws.signatures, signature, "first") })),
+    deleteSignature: (id) => setWorkspace((ws) => ({ ...ws, signatures: ws.signatures.filter((s) => s.id !== id) })),
+    replaceWorkspace(workspace) {
+      let text: string;
+      try {
+        text = JSON.stringify(workspace);
+      } catch (error) {
+        actions.notify(errorText(error), "error");
+        return false;
+      }
+      const migrated = migrateWorkspace(text);
+      if (!migrated.ok) {
+        console.error("Failed loading workspace:", migrated.reason);
+        actions.notify(migrated.reason, "error");
+        return false;
+      }
+      set({ workspace: migrated.workspace, openTabs: [], activeContractId: null, activeSection: "dashboard" });
+      actions.notify("Đã khôi phục toàn bộ dữ liệu thành công.", "success");
+      return true;
+    },
+
+    notify(message, tone = "info") {
+      const toast = { id: newId("toast"), message, tone };
+      set({ toasts: [...state.toasts.slice(-4), toast] });
+      later(() => actions.dismissToast(toast.id), toastLifetimeMs);
+    },
+    dismissToast(id) {
+      if (state.toasts.some((t) => t.id === id)) set({ toasts: state.toasts.filter((t) => t.id !== id) });
+    },
+    confirmDialog(options) {
+      return new Promise<boolean>((resolve) => {
+        showDialog({ ...options, kind: "confirm", answer: (value) => resolve(value === true) });
+      });
+    },
+    promptDialog(options) {
+      return new Promise<string | null>((resolve) => {
+        showDialog({
+          ...options,
+          kind: "prompt",
+          answer: (value) => resolve(typeof value === "string" && value.trim() !== "" ? value.trim() : null),
+        });
+      });
+    },
+    closeDialog() {
+      const dialog = state.activeDialog;
+      if (!dialog) return;
+      set({ activeDialog: null });
+      // A dialog closed without an answer must not leave its caller waiting; after an answer this does nothing.
+      cancelDialog(dialog);
+    },
+
+    setUpdateModalOpen: (updateModalOpen) => set({ updateModalOpen }),
+    async checkUpdateNow(options = {}) {
+      const silent = options.silent ?? false;
+      const address = (options.overrideUrl ?? state.workspace.settings.updateManifestUrl ?? "").trim();
+      if (!bridge.isDesktopHost()) {
+        if (!silent) actions.notify("Kiểm tra cập nhật tự động chỉ hoạt động trên bản ứng dụng máy tính.", "info");
+        return;
+      }
+      if (address === "") {
+        if (!silent) {
+          actions.notify(
+            "Vui lòng nhập đường dẫn Cloudflare (latest.json) trong Cài đặt trước khi kiểm tra cập nhật.",
+            "warning",
+          );
+        }
+        return;
+      }
+      set({ checkingUpdate: true, updateError: null });
+      try {
+        const info = await bridge.checkForUpdate(address);
+        if (info.available && info.version) {
+          set({ availableUpdate: info, updateModalOpen: true });
+          actions.notify(`Đã có phiên bản mới v${info.version} — bấm Cập nhật để cài ngay!`, "info");
+        } else {
+          set({ availableUpdate: null });
+          if (!silent) actions.notify(`Bạn đang sử dụng phiên bản mới nhất (v${info.currentVersion}).`, "success");
+        }
+      } catch (error) {
+        set({ updateError: errorText(error) });
+        if (!silent) actions.notify(errorText(error), "error");
+      } finally {
+        set({ checkingUpdate: false });
+      }
+    },
+    async installUpdateNow() {
+      const address = (state.workspace.settings.updateManifestUrl ?? "").trim();
+      if (!bridge.isDesktopHost() || address === "") return;
+      set({
+        installingUpdate: true,
+        updateError: null,
+        updateProgress: { stage: "downloading", downloadedBytes: 0, totalBytes: null, percent: 0 },
+      });
+      let unsubscribe: (() => void) | null = null;
+      try {
+        unsubscribe = await bridge.onUpdateDownloadProgress((updateProgress) => set({ updateProgress }));
+        await bridge.downloadAndInstallUpdate(address);
+      } catch (error) {
+        set({ updateError: errorText(error), installingUpdate: false });
+        actions.notify(errorText(error), "error");
+      } finally {
+        unsubscribe?.();
+      }
+    },
+  };
+
+  // Start-up.
+
+  async function keepAside(raw: string, reason: string): Promise<boolean> {
+    console.error("Failed loading workspace:", reason);
+    try {
+      await bridge.keepUnreadableWorkspace(raw);
+      return true;
+    } catch (error) {
+      actions.notify(
+        "Không đọc được dữ liệu đã lưu và không sao chép được bản gốc ra chỗ an toàn, nên tự động lưu đã tắt " +
+          "trong lần chạy này để không ghi đè dữ liệu cũ: " +
+          errorText(error),
+        "error",
+      );
+      return false;
+    }
+  }
+
+  async function start(): Promise<void> {
+    const [stored, word, version] = await Promise.allSettled([
+      bridge.loadWorkspaceData(),
+      bridge.detectWordAvailable(),
+      bridge.getAppVersion(),
+    ]);
+    if (disposed) return;
+    const patch: Partial<AppState> = {
+      wordAvailable: word.status === "fulfilled" && word.value === true,
+      appVersion: version.status === "fulfilled" && typeof version.value === "string" ? version.value : hostBridge.browserAppVersion,
+    };
+    let safeToSave = true;
+    if (stored.status === "rejected") {
+      // Something is stored but could not be read: never overwrite it in this run.
+      safeToSave = false;
+      actions.notify(
+        errorText(stored.reason) + " — Tự động lưu đã tắt trong lần chạy này để không ghi đè dữ liệu đã lưu.",
+        "error",
+      );
+    } else if (typeof stored.value === "string" && stored.value !== "") {
+      const migrated = migrateWorkspace(stored.value);
+      if (migrated.ok) patch.workspace = migrated.workspace;
+      else safeToSave = await keepAside(stored.value, migrated.reason);
+      if (disposed) return;
+    }
+    set({ ...patch, loaded: true, savingState: safeToSave ? state.savingState : "error" });
+    if (safeToSave) {
+      autosaveOn = true;
+      autosave.changed(state.workspace);
+    }
+  }
+
+  return {
+    getState: () => state,
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    actions,
+    start,
+    flush: () => autosave.flush(),
+    dispose() {
+      disposed = true;
+      autosave.cancel();
+      for (const timer of timers) clearTimeout(timer);
+      timers.clear();
+      listeners.clear();
+    },
+  };
+}

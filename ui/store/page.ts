@@ -1,0 +1,26 @@
+// Ties the store to the page: the theme class on the root element, and a waiting save written when the page is
+// hidden or the desktop window closes.
+import type { AppStore } from "./appStore";
+import { onHostBeforeClose } from "./bridge";
+
+export function connectPage(store: AppStore, doc: Document = document): () => void {
+  let theme: string | undefined;
+  const applyTheme = () => {
+    const next = store.getState().workspace.theme;
+    if (next === theme) return;
+    theme = next;
+    doc.documentElement.classList.toggle("dark", next === "dark");
+  };
+  applyTheme();
+  const unsubscribe = store.subscribe(applyTheme);
+
+  const flush = () => void store.flush();
+  const view = doc.defaultView;
+  view?.addEventListener("pagehide", flush);
+  onHostBeforeClose(() => store.flush());
+
+  return () => {
+    unsubscribe();
+    view?.removeEventListener("pagehide", flush);
+  };
+}

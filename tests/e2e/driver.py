@@ -58,13 +58,16 @@ def window_name(d, w):
         return None
 
 
-def find_window(d, title, timeout=20.0):
-    """The topmost viewable top-level window with this exact title."""
+def find_window(d, title, timeout=20.0, exclude=()):
+    """The topmost viewable top-level window with this exact title, other than the excluded ones (an earlier box
+    of the same title may still be on its way out)."""
     from Xlib import X
 
     end = time.time() + timeout
     while time.time() < end:
         for w in reversed(d.screen().root.query_tree().children):
+            if w.id in exclude:
+                continue
             try:
                 if w.get_attributes().map_state == X.IsViewable and window_name(d, w) == title:
                     return w
@@ -209,6 +212,7 @@ def scenario_bridge(args):
             f.write(script)
         program = Program([args.host, script_path], env)
         d = x()
+        answered = set()
         while True:
             item = program.next_finding(timeout=40)
             if item is None:
@@ -217,9 +221,10 @@ def scenario_bridge(args):
             name, value = item
             if name == "ask":
                 title, key = ANSWERS[value]
-                w = find_window(d, title)
+                w = find_window(d, title, exclude=answered)
                 check(f"native window for {value}", w is not None)
                 if w is not None:
+                    answered.add(w.id)
                     press(d, w, key)
             if name == "done":
                 break

@@ -8,3 +8,4 @@ export * from "./contract";
 export * from "./richText";
 export * from "./richRender";
 export * from "./richRuns";
+export * from "./base64";

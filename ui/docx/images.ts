@@ -1,6 +1,6 @@
 // Images given as data URLs, embedded as inline image runs.
 import { ImageRun } from "docx";
-import { base64ToBytes } from "../store/bridge";
+import { base64ToBytes } from "../calc/base64";
 
 export type ImageType = "png" | "jpg" | "gif" | "bmp";
 

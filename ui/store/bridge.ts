@@ -3,6 +3,10 @@
 // answers, so the screens work unchanged. Wrappers whose job needs the host call it regardless: their callers
 // test `isDesktopHost` first and say that the feature needs the desktop program.
 
+import { base64ToBytes } from "../calc/base64";
+
+export { base64ToBytes };
+
 /** A filter of the native open and save dialogs. */
 export interface FileFilter {
   name: string;
@@ -317,23 +321,4 @@ export function downloadBlob(data: Blob | Uint8Array<ArrayBuffer>, fileName: str
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 1500);
-}
-
-/**
- * Decodes standard Base64 leniently: ASCII white space is skipped and missing "=" padding accepted. Of a text
- * with a "," (a data URL) everything after the first "," is decoded, so a further "," fails like any other
- * character outside the alphabet.
- */
-export function base64ToBytes(text: string): Uint8Array<ArrayBuffer> {
-  const comma = text.indexOf(",");
-  const payload = comma >= 0 ? text.slice(comma + 1) : text;
-  let binary: string;
-  try {
-    binary = atob(payload);
-  } catch {
-    throw new Error("Dữ liệu Base64 không hợp lệ.");
-  }
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-  return bytes;
 }

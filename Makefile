@@ -34,7 +34,7 @@ test: build
 	$(MAKE) --no-print-directory test-ui test-host test-e2e
 
 bench: build
-	@for b in bench/*.sh; do [ -x "$$b" ] && "$$b"; done; true
+	@for b in bench/*.sh; do [ -x "$$b" ] && BUILD_DIR=$(BUILD_DIR) "$$b"; done; true
 
 clean:
 	rm -rf $(BUILD_DIR) dist

@@ -89,7 +89,7 @@ describe("item table", () => {
     const groupRow = table.rows[2].cells;
     expect(groupRow.map((c) => [c.span, c.width])).toEqual([[1, 595], [4, 3657 + 765 + 765 + 1276], [1, 1446], [1, 850]]);
     expect(table.rows[5].cells.map((c) => c.span)).toEqual([5, 1, 1]);
-    // The title is bold only when a specification follows; the specification lines keep their own formatting.
+    // The title is bold only when detail lines follow; the detail lines keep their own formatting.
     const [title, spec] = ["Mục a", "- Quy cách: A3"].map((t) => measures(findParagraph(pkg, t)));
     expect(title).toMatchObject({ before: 20, after: 20 });
     expect(title.runs[0]).toMatchObject({ bold: true, size: 26 });

@@ -94,7 +94,7 @@ export function headerRow(kit: DocKit, labels: readonly string[], widths: readon
   );
 }
 
-/** Item-style content: the title (bold when a specification follows) and one paragraph per specification line. */
+/** Item-style content: the title (bold when detail lines follow) and one paragraph per detail line. */
 export function itemContentParagraphs(
   kit: DocKit,
   title: string,

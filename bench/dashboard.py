@@ -35,18 +35,6 @@ def env_for(data):
                 XDG_CONFIG_HOME=os.path.join(data, "..", "config"), NO_AT_BRIDGE="1")
 
 
-def close(proc):
-    d = driver.x()
-    w = driver.find_window(d, driver.TITLE, timeout=10)
-    if w is not None:
-        driver.close_window(d, w)
-    try:
-        proc.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-
-
 def stored_workspace(build, tmp):
     """workspace.json with CONTRACTS new contracts, made by the page itself."""
     data = os.path.join(tmp, "make", "data")
@@ -57,7 +45,7 @@ def stored_workspace(build, tmp):
     program = driver.Program([os.path.join(build, "e2e_host"), script], env_for(data))
     if program.next_finding(timeout=120) != ("done", True):
         sys.exit("dashboard bench: could not make the stored workspace: " + " | ".join(program.output[-5:]))
-    close(program.proc)
+    driver.close_main_window_and_wait(program.proc)
     return os.path.join(data, "QuenlarStudio", "workspace.json")
 
 
@@ -82,7 +70,7 @@ def one_run(app, tmp, seed):
         except FileNotFoundError:
             pass
         time.sleep(0.002)
-    close(proc)
+    driver.close_main_window_and_wait(proc)
     shutil.rmtree(data, ignore_errors=True)
     return saved
 

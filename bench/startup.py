@@ -51,15 +51,7 @@ def one_run(host, script_path, tmp):
     host_kib = status_kib(proc.pid)
     anon_kib = status_kib(proc.pid, "RssAnon")
     helpers_kib = sum(status_kib(c) for c in children(proc.pid))
-    d = driver.x()
-    w = driver.find_window(d, driver.TITLE, timeout=10)
-    if w is not None:
-        driver.close_window(d, w)
-    try:
-        proc.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
+    driver.close_main_window_and_wait(proc)
     return first, host_kib, anon_kib, helpers_kib
 
 

@@ -104,6 +104,19 @@ def close_window(d, w):
     d.flush()
 
 
+def close_main_window_and_wait(proc, timeout=20):
+    """Closes the program's main window politely and waits for the process; kills it if it does not end."""
+    d = x()
+    w = find_window(d, TITLE, timeout=10)
+    if w is not None:
+        close_window(d, w)
+    try:
+        proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 # ---- The process under test ---------------------------------------------------------------------------------
 
 class Program:

@@ -34,6 +34,15 @@
 
     out("version", await settle(host.invoke("get_app_version")));
     out("unknown", await settle(host.invoke("Get_app_version")));
+
+    // The workspace travels as text: what the page saves lands in the data folder and loads back unchanged.
+    const workspaceText =
+      JSON.stringify({ schemaVersion: 2, note: "Hợp đồng số 15/2025/HĐKT\n\t“trích dẫn” ✓", pad: "ạ".repeat(20000) }, null, 2) +
+      "\n  ";
+    const saved = await settle(host.invoke("save_workspace_data", { json: workspaceText }));
+    const loaded = await settle(host.invoke("load_workspace_data"));
+    const dataDir = await settle(host.invoke("get_data_dir"));
+    out("workspace", { saved, identical: loaded.ok && loaded.value === workspaceText, dataDir });
     out("layer-refused", await settle(host.invoke("window:set_title", { title: "x" })));
     out("missing-arg", await settle(host.invoke("dialog:message", { title: "no text" })));
     out("bad-arg", await settle(host.dialog.open({ directory: "yes" })));

@@ -261,6 +261,14 @@ def scenario_bridge(args):
               f.get("missing-arg"))
         check("wrong argument type named with the command", refused(f.get("bad-arg"), "`directory`", "dialog:open"),
               f.get("bad-arg"))
+        # The page's own autosave may write its workspace right after, so the file is checked for presence and
+        # the host's load for the exact text.
+        ws = f.get("workspace", {})
+        folder = os.path.join(tmp, "data", "QuenlarStudio")
+        check("a saved workspace lands in the data folder and loads back identical",
+              (ws.get("saved") or {}).get("ok") is True and ws.get("identical") is True
+              and ws.get("dataDir") == {"ok": True, "value": folder}
+              and os.path.isfile(os.path.join(folder, "workspace.json")), ws)
         forged = f.get("forged", [])
         check("forged key, missing key, non-text message refused",
               len(forged) == 3 and all(envelope_refused(r) for r in forged), forged)

@@ -373,10 +373,14 @@ function typeDefaults(type: ContractType): TypeDefaults {
       return {
         ...base,
         subjectName: "cung cấp dịch vụ quay phim, chụp ảnh chương trình",
-        vatNoteText: "Giá trên đã bao gồm thuế GTGT và thuế, phí khác nếu có.",
       };
     case "website":
-      return { ...base, subjectName: "thực hiện dịch vụ thiết kế, xây dựng website chương trình", clauseSet: "10_clauses" };
+      return {
+        ...base,
+        subjectName: "thực hiện dịch vụ thiết kế, xây dựng website chương trình",
+        vatNoteText: "Giá trên đã bao gồm thuế GTGT và thuế, phí khác nếu có.",
+        clauseSet: "10_clauses",
+      };
     case "custom":
       return { ...base, subjectName: "thực hiện cung cấp dịch vụ theo thỏa thuận" };
     default:

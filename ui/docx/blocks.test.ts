@@ -129,6 +129,13 @@ describe("item table", () => {
     expect(bare.table.rows[1].cells.map((c) => c.span)).toEqual([1, 1]);
   });
 
+  test("a text missing from older stored data prints empty instead of stopping the build", async () => {
+    const untitled = { ...group("g", ""), title: undefined } as unknown as LineItem;
+    const { table } = await itemTable(withItems([untitled, item("a")]));
+    expect(tableTexts(table)[1]).toEqual(["I", "", "2.000.000"]);
+    expect(paragraphTexts(await open([kit.para(undefined as unknown as string, { bold: true })]))).toEqual([""]);
+  });
+
   test("stored data without item columns prints the defaults of the content title, without the note column", async () => {
     const { table } = await itemTable({ ...withItems([item("a")]), itemColumns: undefined, itemColumnTitle: "Tên hàng hóa dịch vụ" });
     expect(tableTexts(table)[0]).toEqual(["STT", "Tên hàng hóa dịch vụ", "ĐVT", "Số lượng", "Đơn giá", "Thành tiền"]);

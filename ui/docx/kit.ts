@@ -196,8 +196,9 @@ export function createDocKit(settings: AppSettings): DocKit {
       underline: o.underline ? {} : undefined,
     });
 
+  // A text that stored data lacks prints as an empty paragraph: a missing text never stops a build.
   const para = (content: string | readonly ParagraphChild[], o: ParaOptions = {}): Paragraph =>
-    makeParagraph(typeof content === "string" ? [run(content, o)] : content, {
+    makeParagraph(typeof content === "string" || content == null ? [run(content ?? "", o)] : content, {
       align: o.align ?? "left",
       keepNext: o.keepNext,
       before: o.before ?? 40,

@@ -201,11 +201,22 @@ test("top bar: texts give way to icons on narrow windows", async () => {
     [1100, { home: true, saved: true, number: true, word: true }],
     [1000, { home: true, saved: true, number: true, word: false }],
     [760, { home: true, saved: true, number: false, word: false }],
+    [700, { home: true, saved: true, number: false, word: false }],
     [630, { home: false, saved: false, number: false, word: false }],
   ];
+  // The breadcrumb gives way inside its own area: whatever does not fit is cut off, never drawn over the
+  // Word badge or the save state beside it.
+  const uncovered = () =>
+    page.evaluate(() => {
+      const nav = document.querySelector("[data-testid=crumb-title]").closest("nav");
+      const right = nav.getBoundingClientRect().right;
+      const spills = [...nav.querySelectorAll("*")].some((el) => el.getBoundingClientRect().right > right + 0.5);
+      return !spills || ["hidden", "clip"].includes(getComputedStyle(nav).overflowX);
+    });
   for (const [width, expected] of cases) {
     await page.setViewportSize({ width, height: 800 });
     assert.deepEqual(await visible(), expected, `at ${width} px`);
+    assert.equal(await uncovered(), true, `at ${width} px`);
   }
   // The icons stay.
   assert.equal(await bar.getByTestId("crumb-home").isVisible(), true);

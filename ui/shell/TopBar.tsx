@@ -13,7 +13,7 @@ export function TopBar() {
       data-testid="topbar"
       className="no-print flex h-14 shrink-0 items-center gap-3 border-b border-slate-200 bg-white px-4 dark:border-[#2a2d35] dark:bg-[#181a1f]"
     >
-      <nav className="flex min-w-0 flex-1 items-center gap-1.5 text-sm">
+      <nav className="flex min-w-0 flex-1 items-center gap-1.5 overflow-hidden text-sm">
         {activeSection !== "dashboard" && (
           <>
             <button

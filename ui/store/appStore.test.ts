@@ -158,6 +158,13 @@ describe("start-up load", () => {
     await started;
     expect(consoleError).toHaveBeenCalledWith("Failed loading workspace:", expect.stringContaining("not JSON"));
     expect(store.getState().workspace.contracts).toEqual([]);
+    expect(store.getState().toasts.map((t) => [t.tone, t.message])).toEqual([
+      [
+        "warning",
+        "Không đọc được dữ liệu đã lưu nên chương trình bắt đầu với dữ liệu trống; bản gốc đã được giữ lại tại: " +
+          "/data/workspace.unreadable-x.json",
+      ],
+    ]);
     await vi.advanceTimersByTimeAsync(350);
     expect(writes).toHaveLength(1);
   });

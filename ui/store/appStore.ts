@@ -369,7 +369,12 @@ export function createAppStore(bridge: StoreBridge = hostBridge): AppStore {
   async function keepAside(raw: string, reason: string): Promise<boolean> {
     console.error("Failed loading workspace:", reason);
     try {
-      await bridge.keepUnreadableWorkspace(raw);
+      const keptAt = await bridge.keepUnreadableWorkspace(raw);
+      // The screen now starts from an empty workspace: say why, and where the old data is.
+      actions.notify(
+        "Không đọc được dữ liệu đã lưu nên chương trình bắt đầu với dữ liệu trống; bản gốc đã được giữ lại tại: " + keptAt,
+        "warning",
+      );
       return true;
     } catch (error) {
       actions.notify(

@@ -1,6 +1,7 @@
 // A process saving the workspace is killed at every file-system step of a save and at random moments;
 // afterwards "workspace.json" holds a complete old or new text and "workspace.backup.json" a complete
 // earlier one, and loading returns the main file's text.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -40,15 +41,20 @@ class KillWriter : public ::testing::Test {
     return gen.value_or(-1);
   }
 
-  pid_t spawn(const std::vector<std::string>& args) {
+  // Starts the writer; with `stdout_to`, its standard output goes to that descriptor.
+  pid_t spawn(const std::vector<std::string>& args, int stdout_to = -1) {
     std::vector<char*> argv;
     std::string exe = QUENLAR_KILL_WRITER;
     argv.push_back(exe.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdout_to >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_to, 1);
     pid_t pid = -1;
-    EXPECT_EQ(::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
     return pid;
   }
 
@@ -134,14 +140,26 @@ TEST_F(KillWriter, KilledAfterEveryFileSystemCallOfASave) {
 
 TEST_F(KillWriter, KilledAtRandomMomentsWhileSavingContinuously) {
   std::mt19937 rng(20260102);
-  std::uniform_int_distribution<int> delay_us(0, 40000);
+  // The kill comes after a number of finished saves (none in some rounds) and a random moment more, so the
+  // rounds reach into saves at any step however fast or slow the machine is.
+  std::uniform_int_distribution<int> saves_first(0, 3);
+  std::uniform_int_distribution<int> delay_us(0, 20000);
   long last_main = 0, last_backup = 0;
-  int rounds_with_progress = 0;
+  int rounds_after_a_save = 0;
   for (int round = 0; round < 80; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const pid_t pid = spawn({"loop", std::to_string(kSize)});
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    const pid_t pid = spawn({"loop", std::to_string(kSize)}, out[1]);
+    ::close(out[1]);
+    const int wanted = saves_first(rng);
+    int saved = 0;
+    char dot = 0;
+    while (saved < wanted && ::read(out[0], &dot, 1) == 1) ++saved;
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
     ::kill(pid, SIGKILL);
+    ::close(out[0]);
+    rounds_after_a_save += saved > 0 ? 1 : 0;
     const int st = wait(pid);
     ASSERT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) << "the writer stopped by itself";
     const long main = gen_in("workspace.json"), backup = gen_in("workspace.backup.json");
@@ -155,12 +173,14 @@ TEST_F(KillWriter, KilledAtRandomMomentsWhileSavingContinuously) {
     } else {
       EXPECT_EQ(last_main, 0);
     }
-    rounds_with_progress += main > last_main ? 1 : 0;
+    if (saved > 0) {
+      EXPECT_GT(main, last_main) << "a finished save moves the main file on";
+    }
     last_main = main;
     last_backup = backup;
     expect_loads_main_file();
   }
-  EXPECT_GT(rounds_with_progress, 10);
+  EXPECT_GT(rounds_after_a_save, 10);
   std::printf("random kills: %ld generations saved over 80 kills\n", last_main);
 }
 

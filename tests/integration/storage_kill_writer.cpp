@@ -1,9 +1,12 @@
 // Writes the workspace through storage until it is killed.
 //   storage_kill_writer loop SIZE            saves generation after generation, continuing from the stored
-//   one storage_kill_writer once GEN SIZE N      saves one generation and kills itself right after
-//   file-system call N
-//                                            (N = 0: no kill; prints the number of calls made)
+//                                            one, and writes one "." to standard output after each save
+//   storage_kill_writer once GEN SIZE N      saves one generation and kills itself right after
+//                                            file-system call N (N = 0: no kill; prints the number of calls
+//                                            made)
 // The data folder comes from XDG_DATA_HOME as for the program.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "save failed: %s\n", r.error().c_str());
         return 4;
       }
+      (void)!::write(1, ".", 1);
     }
   }
   if (mode == "once" && argc == 5) {

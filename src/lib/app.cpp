@@ -25,8 +25,10 @@ namespace {
 using dispatcher::Reply;
 using nlohmann::json;
 
-// How long closing waits for the page's close hook (its pending save) before it goes on.
+// How long closing waits for the page's close hook (its pending save) before it goes on. Only time in which the
+// command thread is idle counts: behind a long command the page's saves wait there, not in the page.
 constexpr guint kCloseHookTimeoutMs = 3000;
+constexpr guint kCloseTickMs = 100;
 
 struct App {
   AppContext context;
@@ -41,6 +43,7 @@ struct App {
   bool closing = false;
   bool closed = false;
   guint close_timer = 0;
+  guint close_idle_ms = 0;
 };
 
 App* g_app = nullptr;  // one per process, created by run_app
@@ -260,7 +263,9 @@ void on_close_hook_done(GObject* source, GAsyncResult* result, gpointer) {
   finish_close();
 }
 
-gboolean on_close_hook_timeout(gpointer) {
+gboolean on_close_tick(gpointer) {
+  if (g_app->commands->idle()) g_app->close_idle_ms += kCloseTickMs;
+  if (g_app->close_idle_ms < kCloseHookTimeoutMs) return G_SOURCE_CONTINUE;
   g_app->close_timer = 0;
   finish_close();
   return G_SOURCE_REMOVE;
@@ -269,7 +274,7 @@ gboolean on_close_hook_timeout(gpointer) {
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer) {
   if (g_app->closing) return TRUE;
   g_app->closing = true;
-  g_app->close_timer = g_timeout_add(kCloseHookTimeoutMs, on_close_hook_timeout, nullptr);
+  g_app->close_timer = g_timeout_add(kCloseTickMs, on_close_tick, nullptr);
   webkit_web_view_call_async_javascript_function(g_app->view, bridge::kBeforeCloseScript.data(),
                                                  static_cast<gssize>(bridge::kBeforeCloseScript.size()), nullptr,
                                                  nullptr, nullptr, nullptr, on_close_hook_done, nullptr);

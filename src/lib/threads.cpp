@@ -31,6 +31,11 @@ void CommandQueue::drain_and_stop() {
   if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
+bool CommandQueue::idle() {
+  std::lock_guard lock(mutex_);
+  return !running_ && jobs_.empty();
+}
+
 void CommandQueue::loop() {
   pthread_setname_np(pthread_self(), name_.substr(0, 15).c_str());
   for (;;) {
@@ -41,8 +46,12 @@ void CommandQueue::loop() {
       if (jobs_.empty()) return;  // stopping and drained
       job = std::move(jobs_.front());
       jobs_.pop_front();
+      running_ = true;
     }
     job();
+    job = nullptr;  // what the job holds goes before the queue counts as idle
+    std::lock_guard lock(mutex_);
+    running_ = false;
   }
 }
 

@@ -25,6 +25,8 @@ class CommandQueue {
   bool post(std::function<void()> job);
   // Refuses further jobs, lets every job already posted run, then ends the thread.
   void drain_and_stop();
+  // True when no job is running or waiting.
+  bool idle();
 
  private:
   void loop();
@@ -33,6 +35,7 @@ class CommandQueue {
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;
   bool stopping_ = false;
+  bool running_ = false;
   std::string name_;
   std::thread thread_;
 };

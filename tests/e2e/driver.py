@@ -3,6 +3,7 @@
 
   driver.py bridge      --host build/e2e_host   the test page's findings, native boxes and choosers, links, close
   driver.py close-stuck --host build/e2e_host   a close hook that never ends still lets the program end with 0
+  driver.py close-busy  --host build/e2e_host   a close hook queued behind a long command still runs to its end
   driver.py window      --app build/quenlar-studio   window title, size, minimum, icon; closing ends with 0
   driver.py no-display  --app build/quenlar-studio   exit code 101 and the set-up failure line
 """
@@ -331,6 +332,48 @@ def scenario_close_stuck(args):
     finish()
 
 
+# The page's flush waits for the save in flight before it sends the newest text; behind a long command (a PDF
+# conversion) both wait on the command thread, and that wait must not use up the page's time to close.
+CLOSE_BUSY_PAGE = """(async () => {
+  const host = window.__QUENLAR_HOST__;
+  const out = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  // The program's own page registers its close hook once it is drawn; this one comes after it.
+  while (!document.getElementById("root") || document.getElementById("root").childElementCount === 0) await pause(50);
+  await pause(800);
+  host.invoke("test_sleep", { ms: 6000 });
+  host.onBeforeClose(async () => {
+    await host.invoke("test_sleep", { ms: 1 });
+    await host.invoke("test_sleep", { ms: 2 });
+    out("close-hook", "done");
+  });
+  out("done", true);
+})();
+"""
+
+
+def scenario_close_busy(args):
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        env = private_env(tmp)
+        script_path = os.path.join(tmp, "page.js")
+        with open(script_path, "w") as f:
+            f.write(CLOSE_BUSY_PAGE)
+        program = Program([args.host, script_path], env)
+        check("page ready", program.next_finding(timeout=40) == ("done", True), program.output[-5:])
+        d = x()
+        main = find_window(d, TITLE)
+        check("main window found", main is not None)
+        if main is not None:
+            close_window(d, main)
+        code = program.wait(60)
+        while program.next_finding(timeout=1):
+            pass
+        check("a close hook queued behind a long command runs to its end",
+              program.findings.get("close-hook") == "done", program.findings.get("close-hook"))
+        check("closing ends with exit code 0", code == 0, code)
+    finish()
+
+
 def scenario_window(args):
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
         program = Program([args.app], private_env(tmp))
@@ -369,11 +412,12 @@ def scenario_no_display(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=["bridge", "close-stuck", "window", "no-display"])
+    parser.add_argument("scenario", choices=["bridge", "close-stuck", "close-busy", "window", "no-display"])
     parser.add_argument("--host")
     parser.add_argument("--app")
     args = parser.parse_args()
-    {"bridge": scenario_bridge, "close-stuck": scenario_close_stuck, "window": scenario_window,
+    {"bridge": scenario_bridge, "close-stuck": scenario_close_stuck, "close-busy": scenario_close_busy,
+     "window": scenario_window,
      "no-display": scenario_no_display}[args.scenario](args)
 
 

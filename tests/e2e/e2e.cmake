@@ -9,6 +9,8 @@ set(QUENLAR_XVFB xvfb-run -a -s "-screen 0 1920x1080x24")
 add_test(NAME e2e.host.bridge COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} bridge --host $<TARGET_FILE:e2e_host>)
 add_test(NAME e2e.host.close_stuck
          COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} close-stuck --host $<TARGET_FILE:e2e_host>)
+add_test(NAME e2e.host.close_busy
+         COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} close-busy --host $<TARGET_FILE:e2e_host>)
 add_test(NAME e2e.host.window COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} window --app $<TARGET_FILE:quenlar-studio>)
 add_test(NAME e2e.host.no_display COMMAND /usr/bin/python3 ${QUENLAR_E2E_DRIVER} no-display --app $<TARGET_FILE:quenlar-studio>)
-set_tests_properties(e2e.host.bridge e2e.host.close_stuck e2e.host.window e2e.host.no_display PROPERTIES TIMEOUT 180)
+set_tests_properties(e2e.host.bridge e2e.host.close_stuck e2e.host.close_busy e2e.host.window e2e.host.no_display PROPERTIES TIMEOUT 180)

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <set>
 #include <vector>
 
@@ -50,6 +51,35 @@ TEST(CommandQueue, StoppingFinishesWhatWasAskedAndRefusesMore) {
   EXPECT_FALSE(queue.post([&] { ++done; }));
   queue.drain_and_stop();  // a second stop is harmless
   EXPECT_EQ(done.load(), 2);
+}
+
+TEST(CommandQueue, IdleOnlyWhenNothingRunsOrWaits) {
+  CommandQueue queue;
+  EXPECT_TRUE(queue.idle());
+  std::promise<void> started, release;
+  std::shared_future<void> released = release.get_future().share();
+  queue.post([&started, released] {
+    started.set_value();
+    released.wait();
+  });
+  queue.post([] {});
+  started.get_future().wait();
+  EXPECT_FALSE(queue.idle()) << "a job runs and one waits";
+  release.set_value();
+  for (int i = 0; i < 200 && !queue.idle(); ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(queue.idle());
+  std::promise<void> blocked;
+  std::shared_future<void> unblock = blocked.get_future().share();
+  std::promise<void> began;
+  queue.post([&began, unblock] {
+    began.set_value();
+    unblock.wait();
+  });
+  began.get_future().wait();
+  EXPECT_FALSE(queue.idle()) << "a running job with nothing behind it";
+  blocked.set_value();
+  queue.drain_and_stop();
+  EXPECT_TRUE(queue.idle());
 }
 
 TEST(Inbox, SchedulesOnceAndRunsEverythingInOrder) {

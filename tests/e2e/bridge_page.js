@@ -53,6 +53,28 @@
       await settle(channel.postMessage({ cmd: "get_app_version", args: {} })),
     ]);
 
+    // Frames: one of the page's own origin gets no bridge and cannot use the channel without the key; one of
+    // another origin never loads.
+    const frame = async (src) => {
+      const f = document.createElement("iframe");
+      f.src = src;
+      document.body.appendChild(f);
+      await pause(1200);
+      const seen = {};
+      try {
+        const w = f.contentWindow;
+        seen.href = w.location.href;
+        seen.bridge = typeof w.__QUENLAR_HOST__;
+        const ch = w.webkit && w.webkit.messageHandlers && w.webkit.messageHandlers.quenlar;
+        if (ch) seen.post = await settle(ch.postMessage(JSON.stringify({ cmd: "get_app_version", args: {}, key: "" })));
+      } catch (e) {
+        seen.error = String(e);
+      }
+      f.remove();
+      return seen;
+    };
+    out("frames", { own: await frame("quenlar://app/index.html?frame=1"), outside: await frame("https://example.com/") });
+
     // Overlapping calls: program commands answer in arrival order, one at a time; the layer's own call is
     // answered on the main thread while the command thread sleeps.
     const order = [];

@@ -273,6 +273,13 @@ def scenario_bridge(args):
         forged = f.get("forged", [])
         check("forged key, missing key, non-text message refused",
               len(forged) == 3 and all(envelope_refused(r) for r in forged), forged)
+        frames = f.get("frames", {})
+        own = frames.get("own", {})
+        check("a frame of the page's own origin has no bridge and is refused without the key",
+              own.get("href") == "quenlar://app/index.html?frame=1" and own.get("bridge") == "undefined"
+              and ("post" not in own or envelope_refused(own["post"])), frames)
+        check("a frame of another origin does not load", frames.get("outside", {}).get("href") in ("about:blank", None)
+              and "example.com" not in json.dumps(frames.get("outside")), frames)
 
         check("overlapping calls answered in order; layer call answered meanwhile",
               f.get("order") == ["listen", "sleep", "version", "short"], f.get("order"))

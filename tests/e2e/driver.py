@@ -320,64 +320,62 @@ def scenario_bridge(args):
     finish()
 
 
-def scenario_close_stuck(args):
+def close_with_page(args, page, timeout):
+    """Starts the test host with this page script, closes the main window once the page reports "done" and
+    waits; gives the page's findings and the exit code."""
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
-        env = private_env(tmp)
         script_path = os.path.join(tmp, "page.js")
         with open(script_path, "w") as f:
-            f.write('window.__QUENLAR_HOST__.onBeforeClose(() => new Promise(() => {}));\n'
-                    'console.log("E2E " + JSON.stringify({ name: "done", value: true }));\n')
-        program = Program([args.host, script_path], env)
+            f.write(page)
+        program = Program([args.host, script_path], private_env(tmp))
         check("page ready", program.next_finding(timeout=40) == ("done", True), program.output[-5:])
         d = x()
         main = find_window(d, TITLE)
         check("main window found", main is not None)
         if main is not None:
             close_window(d, main)
-        code = program.wait(30)
-        check("a close hook that never ends still lets the program end with 0", code == 0, code)
-    finish()
+        code = program.wait(timeout)
+        while program.next_finding(timeout=1):
+            pass
+        return program.findings, code
 
 
-# The page's flush waits for the save in flight before it sends the newest text; behind a long command (a PDF
-# conversion) both wait on the command thread, and that wait must not use up the page's time to close.
-CLOSE_BUSY_PAGE = """(async () => {
+# A test page whose close hook replaces the program's own: the program's page registers its hook once it is drawn.
+CLOSE_PAGE = """(async () => {
   const host = window.__QUENLAR_HOST__;
   const out = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
   const pause = (ms) => new Promise((r) => setTimeout(r, ms));
-  // The program's own page registers its close hook once it is drawn; this one comes after it.
   while (!document.getElementById("root") || document.getElementById("root").childElementCount === 0) await pause(50);
   await pause(800);
-  host.invoke("test_sleep", { ms: 6000 });
-  host.onBeforeClose(async () => {
-    await host.invoke("test_sleep", { ms: 1 });
-    await host.invoke("test_sleep", { ms: 2 });
-    out("close-hook", "done");
-  });
+  @BODY@
   out("done", true);
 })();
 """
 
 
+def scenario_close_stuck(args):
+    findings, code = close_with_page(args, CLOSE_PAGE.replace("@BODY@", """host.onBeforeClose(() => {
+    out("close-hook", "started");
+    // A promise nobody can settle is dropped by the web view at once; this one stays reachable and never ends.
+    return new Promise((resolve) => { window.__keepCloseHook = resolve; });
+  });"""), 30)
+    check("the close hook was asked", findings.get("close-hook") == "started", findings.get("close-hook"))
+    check("a close hook that never ends still lets the program end with 0", code == 0, code)
+    finish()
+
+
+# The page's flush waits for the save in flight before it sends the newest text; behind a long command (a PDF
+# conversion) both wait on the command thread, and that wait must not use up the page's time to close.
 def scenario_close_busy(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
-        env = private_env(tmp)
-        script_path = os.path.join(tmp, "page.js")
-        with open(script_path, "w") as f:
-            f.write(CLOSE_BUSY_PAGE)
-        program = Program([args.host, script_path], env)
-        check("page ready", program.next_finding(timeout=40) == ("done", True), program.output[-5:])
-        d = x()
-        main = find_window(d, TITLE)
-        check("main window found", main is not None)
-        if main is not None:
-            close_window(d, main)
-        code = program.wait(60)
-        while program.next_finding(timeout=1):
-            pass
-        check("a close hook queued behind a long command runs to its end",
-              program.findings.get("close-hook") == "done", program.findings.get("close-hook"))
-        check("closing ends with exit code 0", code == 0, code)
+    findings, code = close_with_page(args, CLOSE_PAGE.replace("@BODY@", """host.invoke("test_sleep", { ms: 6000 });
+  host.onBeforeClose(async () => {
+    await host.invoke("test_sleep", { ms: 1 });
+    await host.invoke("test_sleep", { ms: 2 });
+    out("close-hook", "done");
+  });"""), 60)
+    check("a close hook queued behind a long command runs to its end", findings.get("close-hook") == "done",
+          findings.get("close-hook"))
+    check("closing ends with exit code 0", code == 0, code)
     finish()
 
 

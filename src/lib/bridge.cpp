@@ -261,11 +261,7 @@ std::string argument_error_text(std::string_view cmd, std::string_view key, std:
   return "invalid args `" + std::string(key) + "` for command `" + std::string(cmd) + "`: " + std::string(reason);
 }
 
-std::string envelope(const dispatcher::Reply& reply) {
-  // Invalid UTF-8 in a system text must not throw at this boundary: it is replaced, never dropped silently.
-  if (reply.ok) return "{\"ok\":true,\"value\":" + reply.value.dump(-1, ' ', false, json::error_handler_t::replace) + "}";
-  return "{\"ok\":false,\"error\":" + json(reply.error).dump(-1, ' ', false, json::error_handler_t::replace) + "}";
-}
+std::string envelope(const dispatcher::Reply& reply) { return reply.envelope(); }
 
 Route route_call(std::string_view message, std::string_view expected_key, bool from_own_page) {
   if (!from_own_page) return Refusal{refused_caller_text()};

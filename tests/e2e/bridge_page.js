@@ -36,6 +36,9 @@
     out("unknown", await settle(host.invoke("Get_app_version")));
 
     // The workspace travels as text: what the page saves lands in the data folder and loads back unchanged.
+    // The program's own store saves once after loading; wait for that first save so it cannot come between.
+    for (let i = 0; i < 200 && (await host.invoke("load_workspace_data")) === null; i++) await pause(50);
+    await pause(500);
     const workspaceText =
       JSON.stringify({ schemaVersion: 2, note: "Hợp đồng số 15/2025/HĐKT\n\t“trích dẫn” ✓", pad: "ạ".repeat(20000) }, null, 2) +
       "\n  ";

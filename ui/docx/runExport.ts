@@ -5,6 +5,7 @@ import { documentKindsFor, type DocKind } from "../calc";
 import type { AppSettings, Contract, ExportFormat, ExportMode, SignatureImage } from "../model";
 import {
   convertDocxToPdf,
+  errorText,
   isDesktopHost,
   pickFolder,
   pickSavePath,
@@ -92,10 +93,6 @@ export function splitResultMessage(result: Pick<BundleResult, "docxPaths" | "pdf
  */
 export function mergedPdfPath(docxPath: string): string {
   return /\.docx$/i.test(docxPath) ? docxPath.slice(0, -".docx".length) + ".pdf" : docxPath + ".pdf";
-}
-
-function failureText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 /** The chosen kinds among those the contract offers, in set order. */
@@ -206,7 +203,7 @@ export async function runExport(
     if (result) view.setResult(result);
     return result;
   } catch (error) {
-    view.notify(failureText(error), "error");
+    view.notify(errorText(error), "error");
     return null;
   } finally {
     view.setBusy(false);

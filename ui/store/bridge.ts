@@ -7,6 +7,11 @@ import { base64ToBytes } from "../calc/base64";
 
 export { base64ToBytes };
 
+/** The text of a failed call: the host's own error text as it came, the message of an error object, else the value as text. */
+export function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
 /** A filter of the native open and save dialogs. */
 export interface FileFilter {
   name: string;

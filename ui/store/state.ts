@@ -72,7 +72,4 @@ export function withDerived(state: Omit<AppState, "activeContract" | "activeTab"
   };
 }
 
-/** The message of an error object, else the value as text. */
-export function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
+export { errorText } from "./bridge";

@@ -9,3 +9,7 @@ export * from "./richText";
 export * from "./richRender";
 export * from "./richRuns";
 export * from "./base64";
+export * from "./scanImport";
+export * from "./signatureCleanup";
+export * from "./settings";
+export * from "./update";

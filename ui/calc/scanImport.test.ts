@@ -423,13 +423,14 @@ describe("parseScannedDocuments", () => {
     expect([firmFound.bankAccount, firmFound.bankName]).toEqual([bankAccount, bankName]);
   });
 
-  it("reads only the first 4,000 characters of a paragraph", () => {
+  it("reads only the first 4,000 characters of a normalised paragraph", () => {
     const long = "Tên Chủ đầu tư: " + "Ạ".repeat(6000);
     const late = "x".repeat(3990) + " Họ và tên người thanh toán: Ngô F";
     const early = "x".repeat(3950) + " Họ và tên người thanh toán: Lý H";
-    const { partyA } = scan([long, late, early]);
+    const spaced = "Họ và tên người thanh toán:" + " \t\u00a0".repeat(40_000) + "Lý K";
+    const { partyA } = scan([" ".repeat(100_000) + long, late, early, spaced]);
     expect(partyA?.name).toBe("Ạ".repeat(4000 - "Tên Chủ đầu tư: ".length));
-    expect(partyA?.handoverStaff.map((s) => s.fullName)).toEqual(["Lý H"]);
+    expect(partyA?.handoverStaff.map((s) => s.fullName)).toEqual(["Lý H", "Lý K"]);
   });
 
   it("gives fresh identifiers and keeps nothing between parses", () => {

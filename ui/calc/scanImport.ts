@@ -93,8 +93,18 @@ const rest = (text: string, pattern: RegExp) => normalizeSpaces(text.replace(pat
 /** The paragraph without one leading "(" and one trailing ")", trimmed. */
 const unbracketed = (text: string) => text.replace(/^\(/u, "").replace(/\)$/u, "").trim();
 
-/** The first `scannedParagraphLimit` characters, never ending in half a surrogate pair or a blank. */
-function clipped(text: string): string {
+/**
+ * A paragraph as the patterns read it: normalised, then cut to its first `scannedParagraphLimit` characters (never
+ * in the middle of a surrogate pair, never ending in a blank). Only as much of a long text is normalised as the cut
+ * needs.
+ */
+function readParagraph(raw: string): string {
+  let text = "";
+  for (let size = 4 * scannedParagraphLimit; ; size *= 4) {
+    const part = raw.length <= size ? raw : raw.slice(0, size);
+    text = normalizeSpaces(part);
+    if (part === raw || text.length > scannedParagraphLimit) break;
+  }
   if (text.length <= scannedParagraphLimit) return text;
   let end = scannedParagraphLimit;
   const last = text.charCodeAt(end - 1);
@@ -143,7 +153,7 @@ class ScanParse {
   document(paragraphs: readonly string[]): void {
     const p: string[] = [];
     for (const raw of paragraphs) {
-      const text = clipped(normalizeSpaces(typeof raw === "string" ? raw : ""));
+      const text = readParagraph(typeof raw === "string" ? raw : "");
       if (text !== "") p.push(text);
     }
     this.clientBlock(p);

@@ -3,7 +3,9 @@
 import type { AppSettings } from "../model";
 import { readNumber } from "./number";
 
+/** The four margin members of the settings. */
 export type MarginField = "marginTopMm" | "marginBottomMm" | "marginLeftMm" | "marginRightMm";
+/** The presets that have fixed margins. */
 export type NamedMarginPreset = "nd30_2020" | "legacy_template";
 
 /** Margin written for an entry that gives no usable width. */
@@ -57,7 +59,9 @@ export function isWorkspaceShape(value: unknown): value is Record<string, unknow
   return typeof value === "object" && value !== null && !Array.isArray(value) && Array.isArray((value as { contracts?: unknown }).contracts);
 }
 
+/** Message for a backup whose content is not a workspace. */
 export const backupShapeMessage = "Tệp sao lưu không đúng định dạng.";
+/** Message for a backup text that does not parse, in the browser. */
 export const browserBackupParseMessage = "Tệp sao lưu không hợp lệ.";
 
 /**

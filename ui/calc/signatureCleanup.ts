@@ -25,6 +25,7 @@ export interface CropBox {
   height: number;
 }
 
+/** Options of the clean-up of one image. */
 export interface SignatureCleanupOptions {
   /** Lightness (0–255) at and above which a pixel becomes fully transparent. */
   whiteThreshold: number;
@@ -47,9 +48,11 @@ export const padInkAlpha = 12;
 /** Cleaned pixels with an alpha above this are ink. */
 const inkAlpha = 24;
 
-/** Stored signature widths on paper, in millimetres. */
+/** Narrowest stored width of a signature on paper, in millimetres. */
 export const signatureWidthMinMm = 20;
+/** Widest stored width of a signature on paper, in millimetres. */
 export const signatureWidthMaxMm = 65;
+/** Width of a new signature on the library page, and of any stored width that is out of range. */
 export const defaultSignatureWidthMm = 36;
 
 /** The nearest whole number, halves going up. */

@@ -6,8 +6,8 @@ import { dirname, join } from "node:path";
 import { inflateRawSync } from "node:zlib";
 import { documentKinds, type DocKind } from "../ui/calc";
 import { defaultSettings, type Contract } from "../ui/model";
-import { exportMergedDocx, exportSplitDocx } from "../ui/docx/export";
-import { catalogueTypes, emptyContract, factoryContract, fixtureSignatures, fullContract } from "../ui/docx/fixtures";
+import { exportMergedDocx, exportSplitDocx } from "../ui/documents/export";
+import { catalogueTypes, emptyContract, factoryContract, fixtureSignatures, fullContract } from "../ui/documents/fixtures";
 
 function unzip(bytes: Buffer): Map<string, Buffer> {
   const eocd = bytes.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
@@ -45,7 +45,7 @@ export async function run(outDir: string): Promise<void> {
       if (args.length === 0) super(fixed);
       else super(...(args as [number]));
     }
-    static now() {
+    static override now() {
       return fixed;
     }
   } as DateConstructor;

@@ -6,6 +6,4 @@ export * from "./text";
 export * from "./items";
 export * from "./contract";
 export * from "./richText";
-export * from "./richRender";
-export * from "./richRuns";
 export * from "./base64";

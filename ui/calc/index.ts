@@ -6,8 +6,6 @@ export * from "./text";
 export * from "./items";
 export * from "./contract";
 export * from "./richText";
-export * from "./richRender";
-export * from "./richRuns";
 export * from "./base64";
 export * from "./scanImport";
 export * from "./signatureCleanup";

@@ -1,7 +1,7 @@
 import type { DocKind } from "../calc";
 import { defaultSettings, type Contract, type ExportFormat, type ExportMode } from "../model";
 import type { BundleResult, SaveBundleRequest } from "../store/bridge";
-import { factoryContract, fixtureSignatures } from "./fixtures";
+import { factoryContract, fixtureSignatures } from "../documents/fixtures";
 import {
   exportTexts,
   mergedPdfPath,

@@ -15,7 +15,7 @@ import {
   type FileFilter,
   type SaveBundleRequest,
 } from "../store/bridge";
-import { bundleFolderName, exportMergedDocx, exportSplitDocx, kindHasContent } from "./export";
+import { bundleFolderName, exportMergedDocx, exportSplitDocx, kindHasContent } from "../documents";
 
 /** The host wrappers the procedure uses. */
 export interface ExportBridge {

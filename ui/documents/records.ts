@@ -1,5 +1,4 @@
 // The three records that close a contract: acceptance, liquidation and handover (whole or per phase).
-import type { Paragraph, TableRow } from "docx";
 import {
   article2LeadInText,
   findById,
@@ -25,18 +24,19 @@ import {
   buildPhaseParagraphs,
   buildTwoPartySignatureTable,
   contentLabelOf,
-  dots16,
   fixedTable,
   headerRow,
   itemContentParagraphs,
   signatureRow,
   tableRow,
   textCell,
+  placeholderDots,
   type ExportOptions,
 } from "./blocks";
+import { contextOf, type DocContext, type PositionalArgs } from "./context";
 import { accountSplitParagraph } from "./contract";
-import type { Block } from "./document";
 import { firstLineIndentTwips, type DocKit } from "./kit";
+import { byTarget, ptToTwips, type Block, type Paragraph, type TableRow } from "./tree";
 
 const indented = { firstLine: firstLineIndentTwips };
 const copiesLine = "Biên bản này được lập thành 02 bản, Bên A giữ 01 bản, Bên B giữ 01 bản có giá trị như nhau./.";
@@ -55,7 +55,16 @@ function contractBasis(kit: DocKit, contract: Contract): Paragraph {
 
 /** A record's title with its optional "Số:" line. */
 function recordTitle(kit: DocKit, title: string, number: string | null | undefined): Paragraph[] {
-  const out = [kit.para(title, { align: "center", bold: true, size: 32, before: 160, after: 40 })];
+  const out = [
+    kit.para(title, {
+      align: "center",
+      bold: true,
+      ...byTarget(kit.target, {
+        word: { size: 32, before: 160, after: 40 },
+        preview: { size: kit.baseSize * 1.16, before: ptToTwips(10), after: ptToTwips(4) },
+      }),
+    }),
+  ];
   const trimmed = (number ?? "").trim();
   if (trimmed) out.push(kit.para(`Số: ${trimmed}`, { align: "center", bold: true }));
   return out;
@@ -73,12 +82,15 @@ function totalLine(kit: DocKit, label: string, total: number, tail = ""): Paragr
   );
 }
 
+export function buildAcceptanceDoc(ctx: DocContext): Block[];
 export function buildAcceptanceDoc(
   contract: Contract,
   signatures: readonly SignatureImage[],
   kit: DocKit,
   options: ExportOptions,
-): Block[] {
+): Block[];
+export function buildAcceptanceDoc(...args: [DocContext] | PositionalArgs): Block[] {
+  const [{ contract, signatures, kit, options }] = contextOf(args);
   const totals = contractTotals(contract);
   const phased = contract.useMultiPhase && contract.phases?.length > 0;
   const handoverBases = phased
@@ -119,12 +131,15 @@ export function buildAcceptanceDoc(
   ];
 }
 
+export function buildLiquidationDoc(ctx: DocContext): Block[];
 export function buildLiquidationDoc(
   contract: Contract,
   signatures: readonly SignatureImage[],
   kit: DocKit,
   options: ExportOptions,
-): Block[] {
+): Block[];
+export function buildLiquidationDoc(...args: [DocContext] | PositionalArgs): Block[] {
+  const [{ contract, signatures, kit, options }] = contextOf(args);
   const totals = contractTotals(contract);
   const splits = contract.useSplitAccounts ? (contract.accountSplits ?? []) : [];
   return [
@@ -223,15 +238,33 @@ function handoverTable(kit: DocKit, contract: Contract, phase: Phase | undefined
   return fixedTable(kit, rows, widths, { borders: "grid" });
 }
 
+/**
+ * "Đại diện ông … Chức vụ: …": in the Word file ten blanks set the title apart; on the sheet the name is bold and
+ * the title keeps a gap of its own (the preview renderer's), after a single blank.
+ */
+function receiverLine(kit: DocKit, contract: Contract): Paragraph {
+  const a = contract.partyA;
+  const lead = `Đại diện ${(a.handoverReceiverSalutation ?? "").toLowerCase()} `;
+  const name = a.handoverReceiverName || placeholderDots(kit.target, "signer");
+  const title = `Chức vụ: ${a.handoverReceiverTitle || "Chuyên viên"}`;
+  if (kit.target === "word") return kit.para(`${lead}${name}${" ".repeat(10)}${title}`, indented);
+  return kit.para([kit.run(lead), kit.run(name, { bold: true }), kit.run(" "), kit.run(title)], indented);
+}
+
 /** The handover record of the whole contract, or of one phase (numbered phaseIndex + 1). */
+export function buildHandoverDoc(ctx: DocContext, phase?: Phase, phaseIndex?: number): Block[];
 export function buildHandoverDoc(
   contract: Contract,
   signatures: readonly SignatureImage[],
   kit: DocKit,
   options: ExportOptions,
   phase?: Phase,
-  phaseIndex = 0,
+  phaseIndex?: number,
+): Block[];
+export function buildHandoverDoc(
+  ...args: [DocContext, Phase?, number?] | [...PositionalArgs, Phase?, number?]
 ): Block[] {
+  const [{ contract, signatures, kit, options }, [phase, phaseIndex = 0]] = contextOf<[Phase?, number?]>(args);
   const a = contract.partyA;
   const b = contract.partyB;
   const date = phase ? phase.handoverDate : contract.handoverDate;
@@ -251,9 +284,10 @@ export function buildHandoverDoc(
     kit.para(`BIÊN BẢN BÀN GIAO${phase ? ` (GIAI ĐOẠN ${phaseIndex + 1})` : ""}`, {
       align: "center",
       bold: true,
-      size: 30,
-      before: 140,
-      after: 80,
+      ...byTarget(kit.target, {
+        word: { size: 30, before: 140, after: 80 },
+        preview: { size: kit.baseSize * 1.14, before: ptToTwips(8), after: 0 },
+      }),
     }),
     contractBasis(kit, contract),
     kit.para(`Hôm nay, ${formatLongDate(date)}, tại ${contract.signLocationShort || partyALabel(contract)}, chúng tôi gồm:`, indented),
@@ -261,10 +295,7 @@ export function buildHandoverDoc(
     kit.para(`Đại diện ông/bà: ${b.salutation ?? ""} ${b.representativeName ?? ""}`, indented),
     kit.para(`Chức vụ: ${b.representativeTitle ?? ""}`, indented),
     kit.para(`II. Bên nhận bàn giao: ${a.name || partyALabel(contract)}`, { bold: true, before: 60, ...indented }),
-    kit.para(
-      `Đại diện ${(a.handoverReceiverSalutation ?? "").toLowerCase()} ${a.handoverReceiverName || dots16}${" ".repeat(10)}Chức vụ: ${a.handoverReceiverTitle || "Chuyên viên"}`,
-      indented,
-    ),
+    receiverLine(kit, contract),
     kit.para([kit.run("Nội dung bàn giao: ", { bold: true }), kit.run(content)], {
       align: "justified",
       before: 60,

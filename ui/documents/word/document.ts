@@ -1,11 +1,10 @@
 // Wraps a block list into a Word document: one A4 portrait section with the margins of the settings and, when
-// page numbers are on, the page number centred at the top of every page but the first.
-import { AlignmentType, Document, Header, PageNumber, Paragraph, TextRun, type Table } from "docx";
-import type { AppSettings } from "../model";
-import { docFont, mmToTwips, ptToHalfPoints } from "./kit";
-
-/** What a builder returns: the paragraphs and tables of one document body, in order. */
-export type Block = Paragraph | Table;
+// page numbers are on, the page number centred at the top of every page but the first; and packs it.
+import { AlignmentType, Document, Header, Packer, PageNumber, Paragraph, TextRun } from "docx";
+import type { AppSettings } from "../../model";
+import { docFont, mmToTwips, ptToHalfPoints } from "../kit";
+import type { Block } from "../tree";
+import { renderBlocks } from "./render";
 
 export const a4WidthTwips = 11905;
 export const a4HeightTwips = 16837;
@@ -13,8 +12,7 @@ export const a4HeightTwips = 16837;
 export function createDocxDocument(blocks: readonly Block[], settings: AppSettings): Document {
   const numbered = settings.showPageNumbers === true;
   return new Document({
-    // Runs without a size of their own (the page-break paragraph, the page number field) still print in the
-    // document's font and size.
+    // Runs without a size of their own (the page number field) still print in the document's font and size.
     styles: { default: { document: { run: { font: docFont, size: ptToHalfPoints(settings.fontSizePt) } } } },
     sections: [
       {
@@ -42,8 +40,13 @@ export function createDocxDocument(blocks: readonly Block[], settings: AppSettin
               }),
             }
           : undefined,
-        children: [...blocks],
+        children: renderBlocks(blocks),
       },
     ],
   });
+}
+
+/** The Word file of a block list as standard Base64, as the host receives it. */
+export async function packDocx(blocks: readonly Block[], settings: AppSettings): Promise<string> {
+  return Packer.toBase64String(createDocxDocument(blocks, settings));
 }

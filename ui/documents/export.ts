@@ -1,13 +1,9 @@
 // Turns document kinds into files: the block list of each kind, one merged Word file of many kinds, one file per
 // kind (and per competitive quotation) for a split set, and the ASCII names of those files.
-import { Packer } from "docx";
 import { contractTotals, quoteTotals, type DocKind } from "../calc";
 import type { AppSettings, CompetitiveQuote, Contract, SignatureImage } from "../model";
-import type { BundleFileInput } from "../store/bridge";
-import type { ExportOptions } from "./blocks";
 import { buildContractDoc } from "./contract";
-import { createDocxDocument, type Block } from "./document";
-import { createDocKit, pageBreak, type DocKit } from "./kit";
+import { createDocContext, type DocContext, type ExportOptions } from "./context";
 import {
   buildPaymentAdvanceDoc,
   buildPaymentProposalDoc,
@@ -17,6 +13,14 @@ import {
   vendorFromQuote,
 } from "./papers";
 import { buildAcceptanceDoc, buildHandoverDoc, buildLiquidationDoc } from "./records";
+import { joinWithPageBreaks, type Block } from "./tree";
+import { packDocx } from "./word";
+
+/** One generated file: its name and its bytes as standard Base64 (the host's bundle file record). */
+export interface BundleFile {
+  fileName: string;
+  base64Data: string;
+}
 
 /** The file prefix of each kind in a split set (kinds 7 and 8 are named differently from their preview tabs). */
 export const splitFilePrefix: Readonly<Record<DocKind, string>> = Object.freeze({
@@ -70,62 +74,47 @@ export function bundleFolderName(contract: Pick<Contract, "contractNumber">): st
 }
 
 /** The blocks of one competitive quotation, with its own vendor and prices. */
-function competitiveQuoteBlocks(
-  contract: Contract,
-  signatures: readonly SignatureImage[],
-  kit: DocKit,
-  options: ExportOptions,
-  quote: CompetitiveQuote,
-): Block[] {
-  return buildQuoteDoc(contract, signatures, kit, options, vendorFromQuote(quote), quoteTotals(contract, quote));
+function competitiveQuoteBlocks(ctx: DocContext, quote: CompetitiveQuote): Block[] {
+  return buildQuoteDoc(ctx, vendorFromQuote(quote), quoteTotals(ctx.contract, quote));
 }
 
-/** Block lists joined by page breaks; an empty list adds no break, so no blank page starts, ends or splits a file. */
-function joinWithPageBreaks(lists: readonly Block[][]): Block[] {
-  const out: Block[] = [];
-  for (const blocks of lists) {
-    if (blocks.length === 0) continue;
-    if (out.length > 0) out.push(pageBreak());
-    out.push(...blocks);
-  }
-  return out;
-}
-
-function kindBlocks(
-  contract: Contract,
-  signatures: readonly SignatureImage[],
-  kit: DocKit,
-  kind: DocKind,
-  options: ExportOptions,
-): Block[] {
+/**
+ * The records of one document kind, each starting a page of its own: one for most kinds, one per phase of a
+ * phased handover, one per competitive quotation (none without any). The preview shows each on a sheet.
+ */
+export function documentRecords(ctx: DocContext, kind: DocKind): Block[][] {
+  const { contract } = ctx;
   switch (kind) {
     case "contract":
-      return buildContractDoc(contract, signatures, kit, options);
+      return [buildContractDoc(ctx)];
     case "acceptance":
-      return buildAcceptanceDoc(contract, signatures, kit, options);
+      return [buildAcceptanceDoc(ctx)];
     case "liquidation":
-      return buildLiquidationDoc(contract, signatures, kit, options);
+      return [buildLiquidationDoc(ctx)];
     case "handover": {
       const phases = contract.useMultiPhase ? (contract.phases ?? []) : [];
-      if (phases.length === 0) return buildHandoverDoc(contract, signatures, kit, options);
-      return joinWithPageBreaks(phases.map((phase, i) => buildHandoverDoc(contract, signatures, kit, options, phase, i)));
+      if (phases.length === 0) return [buildHandoverDoc(ctx)];
+      return phases.map((phase, i) => buildHandoverDoc(ctx, phase, i));
     }
     case "quote_main":
-      return buildQuoteDoc(contract, signatures, kit, options, vendorFromPartyB(contract), contractTotals(contract), true);
+      return [buildQuoteDoc(ctx, vendorFromPartyB(contract), contractTotals(contract), true)];
     case "quotes_competitive":
-      return joinWithPageBreaks(
-        (contract.competitiveQuotes ?? []).map((quote) => competitiveQuoteBlocks(contract, signatures, kit, options, quote)),
-      );
+      return (contract.competitiveQuotes ?? []).map((quote) => competitiveQuoteBlocks(ctx, quote));
     case "payment_advance":
-      return buildPaymentAdvanceDoc(contract, signatures, kit, options);
+      return [buildPaymentAdvanceDoc(ctx)];
     case "payment_proposal":
-      return buildPaymentProposalDoc(contract, signatures, kit, options);
+      return [buildPaymentProposalDoc(ctx)];
     case "annex_script":
-      return buildScriptAnnexDoc(contract, kit);
+      return [buildScriptAnnexDoc(ctx)];
   }
 }
 
-/** The block list of one document kind, built with a fresh kit from the settings. */
+/** The block list of one kind: its records joined by page breaks. */
+export function buildDocument(ctx: DocContext, kind: DocKind): Block[] {
+  return joinWithPageBreaks(documentRecords(ctx, kind));
+}
+
+/** The block list of one document kind for the Word file, built with a fresh kit from the settings. */
 export function buildDocChildren(
   contract: Contract,
   settings: AppSettings,
@@ -133,7 +122,7 @@ export function buildDocChildren(
   kind: DocKind,
   options: ExportOptions,
 ): Block[] {
-  return kindBlocks(contract, signatures, createDocKit(settings), kind, options);
+  return buildDocument(createDocContext({ contract, settings, signatures, target: "word", options }), kind);
 }
 
 /** Whether a kind yields any page for the contract: only the competitive quotations can yield none. */
@@ -141,13 +130,9 @@ export function kindHasContent(contract: Pick<Contract, "competitiveQuotes">, ki
   return kind !== "quotes_competitive" || (contract.competitiveQuotes ?? []).length > 0;
 }
 
-async function pack(blocks: readonly Block[], settings: AppSettings): Promise<string> {
-  return Packer.toBase64String(createDocxDocument(blocks, settings));
-}
-
 /**
- * One Word file of the given kinds in the order given, separated by page breaks, in one section: page numbers
- * (when on) count through the whole file.
+ * One Word file of the given kinds in the order given, each document and record starting a new page, in one
+ * section: page numbers (when on) count through the whole file.
  */
 export async function exportMergedDocx(
   contract: Contract,
@@ -155,10 +140,10 @@ export async function exportMergedDocx(
   signatures: readonly SignatureImage[],
   kinds: readonly DocKind[],
   options: ExportOptions,
-): Promise<BundleFileInput> {
-  const kit = createDocKit(settings);
-  const blocks = joinWithPageBreaks(kinds.map((kind) => kindBlocks(contract, signatures, kit, kind, options)));
-  return { fileName: mergedFileName(contract), base64Data: await pack(blocks, settings) };
+): Promise<BundleFile> {
+  const ctx = createDocContext({ contract, settings, signatures, target: "word", options });
+  const blocks = joinWithPageBreaks(kinds.flatMap((kind) => documentRecords(ctx, kind)));
+  return { fileName: mergedFileName(contract), base64Data: await packDocx(blocks, settings) };
 }
 
 /**
@@ -171,23 +156,23 @@ export async function exportSplitDocx(
   signatures: readonly SignatureImage[],
   kinds: readonly DocKind[],
   options: ExportOptions,
-): Promise<BundleFileInput[]> {
-  const kit = createDocKit(settings);
+): Promise<BundleFile[]> {
+  const ctx = createDocContext({ contract, settings, signatures, target: "word", options });
   const stem = splitFileStem(contract);
-  const files: BundleFileInput[] = [];
+  const files: BundleFile[] = [];
   for (const kind of kinds) {
     if (kind === "quotes_competitive") {
       const quotes = contract.competitiveQuotes ?? [];
       for (let i = 0; i < quotes.length; i++) {
         files.push({
           fileName: `${splitFilePrefix.quotes_competitive}_${i + 1}_${stem}.docx`,
-          base64Data: await pack(competitiveQuoteBlocks(contract, signatures, kit, options, quotes[i]), settings),
+          base64Data: await packDocx(competitiveQuoteBlocks(ctx, quotes[i]), settings),
         });
       }
     } else {
       files.push({
         fileName: `${splitFilePrefix[kind]}_${stem}.docx`,
-        base64Data: await pack(kindBlocks(contract, signatures, kit, kind, options), settings),
+        base64Data: await packDocx(buildDocument(ctx, kind), settings),
       });
     }
   }

@@ -8,7 +8,7 @@ import {
   buildTwoPartySignatureTable,
   itemTableColumns,
 } from "./blocks";
-import type { Block } from "./document";
+import type { Block } from "./tree";
 import { factoryContract, fixtureSignatures, fullContract } from "./fixtures";
 import { createDocKit } from "./kit";
 import {

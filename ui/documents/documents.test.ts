@@ -415,7 +415,7 @@ describe("the full contract", () => {
     expect(texts("liquidation")).not.toContain("- Căn cứ khả năng và nhu cầu của hai bên;");
   });
 
-  test("handover: one record per phase, joined by a page break", () => {
+  test("handover: one record per phase, the second starting a new page", () => {
     const t = texts("handover");
     const [p1, p2] = c.phases;
     expectInOrder(t, [
@@ -430,11 +430,13 @@ describe("the full contract", () => {
       "- Link trang web: https://",
       "Bên bàn giao",
       "Bên nhận bàn giao",
-      "[page]",
+      "CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM",
       "BIÊN BẢN BÀN GIAO (GIAI ĐOẠN 2)",
       "Hôm nay, ngày 02 tháng 4 năm 2025, tại " + c.signLocationShort + ", chúng tôi gồm:",
       "- Bàn giao qua mail: bangiao@quenlar.example",
     ]);
+    const mottos = wEls(set.handover.document, "p").filter((p) => measures(p).runs[0]?.text === "CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM");
+    expect(mottos.map((p) => measures(p).pageBreakBefore)).toEqual([false, true]);
     const [first] = tables(set.handover);
     expect(first.grid).toEqual([748, 5987, 1310, 1310]);
     expect(tableTexts(first)).toEqual([

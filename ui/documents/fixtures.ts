@@ -14,7 +14,7 @@ import {
   type Workspace,
 } from "../model";
 import type { ExportOptions } from "./blocks";
-import type { Block } from "./document";
+import type { Block } from "./tree";
 import { buildDocChildren } from "./export";
 import { createDocKit } from "./kit";
 import { buildQuoteDoc, vendorFromQuote } from "./papers";

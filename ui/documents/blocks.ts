@@ -1,44 +1,41 @@
 // Blocks that several documents share: the two parties' particulars, the item table with its totals, the phase
 // progress, article bodies and the two-party signature table; plus the table and row helpers of the builders.
 import {
-  AlignmentType,
-  Paragraph,
-  Table,
-  TableLayoutType,
-  TableRow,
-  WidthType,
-  type ParagraphChild,
-  type TableCell,
-} from "docx";
-import {
   findById,
   formatMoney,
   formatQuantity,
   type ItemTotals,
   parseRichLines,
   type RichSegment,
-  richSegmentsToRuns,
   isBlank,
   amountInWords,
 } from "../calc";
 import { effectiveItemColumns, formatShortDate, type Contract, type SignatureImage } from "../model";
-import {
-  docFont,
-  firstLineIndentTwips,
-  gridBorders,
-  noBorders,
-  xmlSafeSegments,
-  type Align,
-  type DocKit,
-} from "./kit";
+import { firstLineIndentTwips, mmToTwips, type Align, type DocKit } from "./kit";
+import { richSegmentsToRuns } from "./richRuns";
+import { xmlSafeSegments } from "./text";
+import { byTarget, ptToTwips, type Block, type DocTarget, type Paragraph, type Run, type Table, type TableCell, type TableRow } from "./tree";
+
+export type { ExportOptions } from "./context";
 
 export const dots16 = "................";
-const indented = { firstLine: firstLineIndentTwips };
+export const dots24 = "........................";
+export const dots32 = "................................";
 
-/** Export options handed from the dialogs to every builder. */
-export interface ExportOptions {
-  includeSignatures: boolean;
+/**
+ * The placeholder of a missing value: the Word file prints 16 dots everywhere; the preview gives a missing name or
+ * address 32 dots and a missing signer 24, so that the blank line looks like one to fill in.
+ */
+export function placeholderDots(target: DocTarget, what: "nameOrAddress" | "signer" | "other"): string {
+  if (what === "other") return dots16;
+  return byTarget(target, { word: dots16, preview: what === "nameOrAddress" ? dots32 : dots24 });
 }
+
+/** The left inset of deliverables, phase dates and account splits: 900 twips in Word, 16 mm on the sheet. */
+export function insetTwips(target: DocTarget): number {
+  return byTarget(target, { word: 900, preview: mmToTwips(16) });
+}
+const indented = { firstLine: firstLineIndentTwips };
 
 /** The runs of one parsed rich-text line at the given size. */
 export function richRuns(
@@ -46,30 +43,35 @@ export function richRuns(
   line: readonly RichSegment[],
   size: number,
   defaults: { defaultBold?: boolean; defaultItalics?: boolean } = {},
-): ParagraphChild[] {
-  return richSegmentsToRuns(xmlSafeSegments(line), { font: docFont, size, ...defaults });
+): Run[] {
+  return richSegmentsToRuns(xmlSafeSegments(line), { size, ...defaults });
 }
 
-/** A fixed-layout table of the given column widths, as wide as the text unless told otherwise. */
+/**
+ * A fixed-layout table of the given column widths, as wide as the text unless told otherwise: ruled ("grid"), or
+ * borderless for signature cells or a heading laid out in columns.
+ */
 export function fixedTable(
   kit: DocKit,
   rows: readonly TableRow[],
   columnWidths: readonly number[],
-  options: { borders: "grid" | "none"; width?: number; centred?: boolean },
+  options: { borders: "grid" | "none"; width?: number; centred?: boolean; role?: Table["role"] },
 ): Table {
-  return new Table({
+  const table: { -readonly [K in keyof Table]: Table[K] } = {
+    kind: "table",
+    role: options.role ?? (options.borders === "grid" ? "data" : "layout"),
     rows: [...rows],
     columnWidths: [...columnWidths],
-    width: { size: options.width ?? kit.contentWidthTwips, type: WidthType.DXA },
-    layout: TableLayoutType.FIXED,
-    borders: options.borders === "grid" ? gridBorders : noBorders,
-    alignment: options.centred ? AlignmentType.CENTER : undefined,
-  });
+    width: options.width ?? kit.contentWidthTwips,
+    borders: options.borders,
+  };
+  if (options.centred) table.centred = true;
+  return table;
 }
 
 /** A table row that never splits across pages; a header row also repeats at the top of every page. */
 export function tableRow(cells: readonly TableCell[], header = false): TableRow {
-  return new TableRow({ children: [...cells], cantSplit: true, tableHeader: header || undefined });
+  return header ? { cells: [...cells], cantSplit: true, header: true } : { cells: [...cells], cantSplit: true };
 }
 
 /** A cell holding one text at table size. */
@@ -117,23 +119,34 @@ export function contentLabelOf(contract: Contract, fallback: string): string {
 export function buildPartiesParagraphs(contract: Contract, kit: DocKit): Paragraph[] {
   const a = contract.partyA;
   const b = contract.partyB;
-  const or16 = (v: string | null | undefined) => (v ? v : dots16);
-  const labelled = (label: string, value: string | null | undefined, boldValue = false, extra = {}) =>
-    kit.para([kit.run(label), kit.run(or16(value), { bold: boldValue })], { ...indented, ...extra });
+  const t = kit.target;
+  const orDots = (v: string | null | undefined, what: "nameOrAddress" | "signer" | "other" = "other") =>
+    v ? v : placeholderDots(t, what);
+  const labelled = (
+    label: string,
+    value: string | null | undefined,
+    boldValue = false,
+    what: "nameOrAddress" | "other" = "other",
+  ) => kit.para([kit.run(label), kit.run(orDots(value, what), { bold: boldValue })], indented);
   const signer = (salutation: string | null | undefined, name: string | null | undefined) =>
-    [salutation, or16(name)].filter((s) => s).join(" ");
+    [salutation, orDots(name, "signer")].filter((s) => s).join(" ");
   const authorization = (on: boolean, text: string | null | undefined) =>
     on && !isBlank(text) ? [kit.para(`(${text!.trim()})`, { italics: true, ...indented })] : [];
 
   const out: Paragraph[] = [
-    kit.para("Chủ đầu tư (sau đây gọi là Bên A)", { bold: true, underline: true, before: 80, ...indented }),
-    labelled("Tên Chủ đầu tư: ", a.name, true),
-    labelled("Địa chỉ: ", a.address),
+    kit.para("Chủ đầu tư (sau đây gọi là Bên A)", {
+      bold: true,
+      underline: true,
+      before: byTarget(t, { word: 80, preview: ptToTwips(4) }),
+      ...indented,
+    }),
+    labelled("Tên Chủ đầu tư: ", a.name, true, "nameOrAddress"),
+    labelled("Địa chỉ: ", a.address, false, "nameOrAddress"),
     labelled("Mã số thuế: ", a.taxCode),
   ];
   if (a.phone) out.push(labelled("Điện thoại: ", a.phone));
   for (const account of a.selectedAccounts ?? []) {
-    const runs = [kit.run("Tài khoản: "), kit.run(or16(account.accountNumber))];
+    const runs = [kit.run("Tài khoản: "), kit.run(orDots(account.accountNumber))];
     if (account.bankName) runs.push(kit.run(" - Tại: "), kit.run(account.bankName));
     out.push(kit.para(runs, indented));
   }
@@ -141,9 +154,14 @@ export function buildPartiesParagraphs(contract: Contract, kit: DocKit): Paragra
     kit.para([kit.run("Đại diện là ông (bà): "), kit.run(signer(a.salutation, a.representativeName), { bold: true })], indented),
     labelled("Chức vụ: ", a.representativeTitle),
     ...authorization(a.useAuthorization, a.authorizationText),
-    kit.para("Nhà thầu (sau đây gọi là Bên B)", { bold: true, underline: true, before: 100, ...indented }),
-    labelled("Tên nhà thầu: ", b.name, true),
-    labelled("Địa chỉ: ", b.address),
+    kit.para("Nhà thầu (sau đây gọi là Bên B)", {
+      bold: true,
+      underline: true,
+      before: byTarget(t, { word: 100, preview: ptToTwips(6) }),
+      ...indented,
+    }),
+    labelled("Tên nhà thầu: ", b.name, true, "nameOrAddress"),
+    labelled("Địa chỉ: ", b.address, false, "nameOrAddress"),
     labelled("Mã số thuế: ", b.taxCode),
   );
   if (b.phone) out.push(labelled("Điện thoại: ", b.phone));
@@ -151,10 +169,10 @@ export function buildPartiesParagraphs(contract: Contract, kit: DocKit): Paragra
     kit.para([kit.run("Đại diện là ông/ bà: "), kit.run(signer(b.salutation, b.representativeName), { bold: true })], indented),
     labelled("Chức vụ: ", b.representativeTitle),
     ...authorization(b.useAuthorization, b.authorizationText),
-    kit.para("Thông tin chuyển khoản:", { bold: true, before: 40, ...indented }),
+    kit.para("Thông tin chuyển khoản:", { bold: true, before: byTarget(t, { word: 40, preview: ptToTwips(2) }), ...indented }),
     labelled("Tên đơn vị thụ hưởng: ", b.beneficiaryName || b.name),
   );
-  const account = [kit.run("Tài khoản: "), kit.run(or16(b.bankAccount))];
+  const account = [kit.run("Tài khoản: "), kit.run(orDots(b.bankAccount))];
   if (b.bankName) account.push(kit.run(" tại "), kit.run(b.bankName));
   out.push(kit.para(account, indented));
   return out;
@@ -205,7 +223,7 @@ export function buildItemsTable(
   kit: DocKit,
   forceNoteColumn = false,
   unitCaption = "Đơn vị: Đồng",
-): (Paragraph | Table)[] {
+): Block[] {
   const columns = itemTableColumns(contract, kit.contentWidthTwips, forceNoteColumn);
   const widths = columns.map((c) => c.width);
   const indexOf = (key: ColumnKey) => columns.findIndex((c) => c.key === key);
@@ -275,7 +293,7 @@ export function buildItemsTable(
     }
   }
 
-  const out: (Paragraph | Table)[] = [
+  const out: Block[] = [
     kit.para(unitCaption, { align: "right", bold: true, italics: true, size: kit.tableSize, before: 40, after: 20 }),
     fixedTable(kit, rows, widths, { borders: "grid" }),
     kit.para(`(Bằng chữ: ${amountInWords(totals.grandTotal)})`, {
@@ -299,9 +317,11 @@ export function buildPhaseParagraphs(contract: Contract, kit: DocKit): Paragraph
     out.push(kit.para(`- ${phase.phaseTitle ?? ""}`, { bold: true, before: 40, ...indented }));
     const period = [phase.dateRange, phase.summary].map((t) => (t ?? "").trim()).filter((t) => t);
     if (period.length > 0) out.push(...kit.richParas(period.join(", "), { align: "justified", ...indented }));
-    if (!isBlank(phase.deliverables)) out.push(...kit.richParas(phase.deliverables, { indentLeft: 900 }));
+    if (!isBlank(phase.deliverables)) out.push(...kit.richParas(phase.deliverables, { indentLeft: insetTwips(kit.target) }));
     if (phase.handoverDate) {
-      out.push(kit.para(`+ Thời gian bàn giao: ${formatShortDate(phase.handoverDate)}`, { italics: true, indentLeft: 900 }));
+      out.push(
+        kit.para(`+ Thời gian bàn giao: ${formatShortDate(phase.handoverDate)}`, { italics: true, indentLeft: insetTwips(kit.target) }),
+      );
     }
   }
   const note = (contract.multiPhaseNote ?? "").trim();
@@ -309,18 +329,19 @@ export function buildPhaseParagraphs(contract: Contract, kit: DocKit): Paragraph
   return out;
 }
 
-/** One row of signature cells side by side, without borders. */
+/** One row of cells side by side, without borders: signature cells, or the columns of a heading. */
 export function signatureRow(
   kit: DocKit,
   cells: { width: number; paragraphs: Paragraph[]; tight?: boolean }[],
   width: number,
   centred = false,
+  role: Table["role"] = "signatures",
 ): Table {
   return fixedTable(
     kit,
     [tableRow(cells.map((c) => kit.makeCell(c.paragraphs, { widthTwips: c.width, noBorders: true, tightPadding: c.tight })))],
     cells.map((c) => c.width),
-    { borders: "none", width, centred },
+    { borders: "none", width, centred, role },
   );
 }
 
@@ -353,9 +374,13 @@ export function buildTwoPartySignatureTable(
   );
 }
 
-/** Article bodies: each line a justified, indented paragraph (an empty line an empty paragraph). */
+/**
+ * Article bodies: each line a justified, indented paragraph. An empty line is an empty paragraph in the Word file
+ * and nothing on the sheet.
+ */
 export function buildClauseParagraphs(lines: readonly string[] | null | undefined, kit: DocKit): Paragraph[] {
-  return (lines ?? []).flatMap((line) =>
+  const shown = kit.target === "preview" ? (lines ?? []).filter((line) => parseRichLines(line).length > 0) : (lines ?? []);
+  return shown.flatMap((line) =>
     kit.richParas(line, { align: "justified", firstLine: firstLineIndentTwips, before: 25, after: 25 }),
   );
 }

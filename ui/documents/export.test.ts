@@ -10,7 +10,7 @@ import {
   toSafeFileStem,
 } from "./export";
 import { fixtureSignatures, fullContract } from "./fixtures";
-import { openDocx, paragraphText, tables, wEls, wAttr, type DocxPackage } from "./test-harness";
+import { measures, openDocx, pageBreaks, paragraphText, tables, wEls, type DocxPackage } from "./test-harness";
 
 const allKinds: DocKind[] = documentKinds.map((k) => k.kind);
 const settings = { ...defaultSettings, showPageNumbers: true };
@@ -22,16 +22,22 @@ beforeAll(() => {
 });
 afterAll(() => vi.useRealTimers());
 
+/** The number of new pages the body starts; every one by a paragraph, none by a page-break run. */
 function pageBreakCount(pkg: DocxPackage): number {
-  return wEls(pkg.document, "br").filter((br) => wAttr(br, "type") === "page").length;
+  const { runs, paragraphs } = pageBreaks(pkg);
+  expect(runs).toBe(0);
+  return paragraphs;
 }
 
-/** The body's top-level paragraphs and tables as texts, page breaks as "[page]". */
+/** The body's top-level paragraphs and tables as texts, "[page]" before a paragraph that starts a new page. */
 function bodyTexts(pkg: DocxPackage): string[] {
   const body = wEls(pkg.document, "body")[0];
   return [...body.children]
     .filter((el) => el.localName === "p" || el.localName === "tbl")
-    .map((el) => (el.localName === "p" ? paragraphText(el) : "[table]"));
+    .flatMap((el) => {
+      if (el.localName !== "p") return ["[table]"];
+      return measures(el).pageBreakBefore ? ["[page]", paragraphText(el)] : [paragraphText(el)];
+    });
 }
 
 describe("file names", () => {

@@ -2,7 +2,7 @@
 // whatever the markup holds is shown literally and never becomes an element.
 
 import { Fragment, type ReactNode } from "react";
-import { parseRichLines, type RichSegment } from "./richText";
+import { parseRichLines, type RichSegment } from "../../calc";
 
 /** Segments as inline content: underline innermost, then italics, bold outermost. */
 export function renderRichSegments(segments: readonly RichSegment[]): ReactNode {

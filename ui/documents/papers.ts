@@ -1,6 +1,5 @@
 // The documents of a set that are not records: a vendor's quotation, the advance payment request, the payment
 // proposal ("PHIẾU TRÌNH") and the script annex.
-import { AlignmentType, BorderStyle, Paragraph, type TableRow } from "docx";
 import {
   findById,
   partyALabel,
@@ -32,10 +31,13 @@ import {
   signatureRow,
   tableRow,
   textCell,
+  dots16,
+  dots32,
   type ExportOptions,
 } from "./blocks";
-import type { Block } from "./document";
+import { contextOf, type DocContext, type PositionalArgs } from "./context";
 import { firstLineIndentTwips, mmToTwips, type DocKit } from "./kit";
+import { byTarget, ptToTwips, type Block, type Paragraph, type TableRow } from "./tree";
 
 const indented = { firstLine: firstLineIndentTwips };
 
@@ -89,6 +91,7 @@ export function vendorFromQuote(quote: CompetitiveQuote): VendorInfo {
   };
 }
 
+export function buildQuoteDoc(ctx: DocContext, vendor: VendorInfo, totals: ItemTotals, forceNoteColumn?: boolean): Block[];
 export function buildQuoteDoc(
   contract: Contract,
   signatures: readonly SignatureImage[],
@@ -96,10 +99,16 @@ export function buildQuoteDoc(
   options: ExportOptions,
   vendor: VendorInfo,
   totals: ItemTotals,
-  forceNoteColumn = false,
+  forceNoteColumn?: boolean,
+): Block[];
+export function buildQuoteDoc(
+  ...args: [DocContext, VendorInfo, ItemTotals, boolean?] | [...PositionalArgs, VendorInfo, ItemTotals, boolean?]
 ): Block[] {
+  const [{ contract, signatures, kit, options, target }, [vendor, totals, forceNoteColumn = false]] =
+    contextOf<[VendorInfo, ItemTotals, boolean?]>(args);
   const a = partyALabel(contract);
-  const out: Block[] = [kit.para((vendor.name || "CÔNG TY ................").toUpperCase(), { bold: true, before: 0 })];
+  const missingName = `CÔNG TY ${byTarget(target, { word: dots16, preview: dots32 })}`;
+  const out: Block[] = [kit.para((vendor.name || missingName).toUpperCase(), { bold: true, before: 0 })];
   if (vendor.repName) {
     out.push(kit.para(`Đại diện: ${vendor.salutation ?? ""} ${vendor.repName} — Chức vụ: ${vendor.repTitle ?? ""}`));
   }
@@ -109,7 +118,14 @@ export function buildQuoteDoc(
   const total = totals.grandTotal;
   out.push(
     kit.para(formatPlaceDate(contract.city, vendor.quoteDate), { align: "right", italics: true, before: 60 }),
-    kit.para("BẢNG BÁO GIÁ", { align: "center", bold: true, size: 30, before: 80, after: 20 }),
+    kit.para("BẢNG BÁO GIÁ", {
+      align: "center",
+      bold: true,
+      ...byTarget(target, {
+        word: { size: 30, before: 80, after: 20 },
+        preview: { size: kit.baseSize * 1.18, before: 0, after: 0 },
+      }),
+    }),
     kit.para(`KÍNH GỬI: ${(contract.partyA.name || a).toUpperCase()}`, { align: "center", bold: true, after: 80 }),
     kit.para(`Căn cứ vào nhu cầu của ${a}, chúng tôi kính báo giá việc ${contract.subjectName ?? ""}, cụ thể như sau:`, {
       align: "justified",
@@ -154,12 +170,15 @@ export function buildQuoteDoc(
   return out;
 }
 
+export function buildPaymentAdvanceDoc(ctx: DocContext): Block[];
 export function buildPaymentAdvanceDoc(
   contract: Contract,
   signatures: readonly SignatureImage[],
   kit: DocKit,
   options: ExportOptions,
-): Block[] {
+): Block[];
+export function buildPaymentAdvanceDoc(...args: [DocContext] | PositionalArgs): Block[] {
+  const [{ contract, signatures, kit, options, target }] = contextOf(args);
   const p = contract.paymentAdvance;
   const a = contract.partyA;
   const f = advanceSettlement(contract);
@@ -167,7 +186,14 @@ export function buildPaymentAdvanceDoc(
   const out: Block[] = [kit.para([kit.run("Đơn vị: ", { bold: true }), kit.run(partyALabel(contract))], { before: 0 })];
   if (a.unitCode) out.push(kit.para([kit.run("Mã đơn vị: ", { bold: true }), kit.run(a.unitCode)]));
   out.push(
-    kit.para("GIẤY ĐỀ NGHỊ THANH TOÁN TẠM ỨNG", { align: "center", bold: true, size: 30, before: 120, after: 20 }),
+    kit.para("GIẤY ĐỀ NGHỊ THANH TOÁN TẠM ỨNG", {
+      align: "center",
+      bold: true,
+      ...byTarget(target, {
+        word: { size: 30, before: 120, after: 20 },
+        preview: { size: kit.baseSize * 1.15, before: ptToTwips(6), after: 0 },
+      }),
+    }),
     kit.para(capitalizeFirst(formatLongDate(p.documentDate)), { align: "center", italics: true }),
     kit.para(`Số: ${p.documentNumber || "..............."}`, { align: "right", bold: true, after: 80 }),
     kit.para(
@@ -205,7 +231,13 @@ export function buildPaymentAdvanceDoc(
     kit.para([kit.run("Bằng chữ: ", { bold: true }), kit.run(amountInWords(f.requestedPayment), { italics: true })], {
       before: 80,
     }),
-    kit.para([kit.run("Nguồn kinh phí: ", { bold: true }), kit.run(p.fundingSource || "........")], { after: 160 }),
+    kit.para(
+      [
+        kit.run("Nguồn kinh phí: ", { bold: true }),
+        kit.run(p.fundingSource || byTarget(target, { word: "........", preview: dots32 })),
+      ],
+      { after: 160 },
+    ),
   );
 
   // The five signers need more room than the text width: the row keeps at least 180 mm and is centred.
@@ -235,25 +267,27 @@ export function buildPaymentAdvanceDoc(
 
 /** An empty centred paragraph whose bottom border draws a short line between equal side indents. */
 function rule(kit: DocKit, indent: number, after: number): Paragraph {
-  return new Paragraph({
-    alignment: AlignmentType.CENTER,
+  return {
+    kind: "paragraph",
+    align: "center",
     indent: { left: indent, right: indent },
     spacing: { before: 0, after, line: 120 },
-    border: { bottom: { style: BorderStyle.SINGLE, size: 6, color: "000000", space: 1 } },
-    children: [kit.run("", { size: 8 })],
-    run: { size: 8 },
-  });
+    border: { side: "bottom", size: 6, space: 1 },
+    runs: [kit.run("", { size: 8 })],
+    markSize: 8,
+  };
 }
 
 /** The heading of one leader's opinion box: a line above, the heading bold and centred. */
 function opinionHeading(kit: DocKit, heading: string): Paragraph {
-  return new Paragraph({
-    alignment: AlignmentType.CENTER,
+  return {
+    kind: "paragraph",
+    align: "center",
     indent: { left: 360, right: 360 },
     spacing: { before: 120, after: 100, line: 120 },
-    border: { top: { style: BorderStyle.SINGLE, size: 6, color: "000000", space: 8 } },
-    children: [kit.run(heading.toUpperCase(), { bold: true })],
-  });
+    border: { side: "top", size: 6, space: 8 },
+    runs: [kit.run(heading.toUpperCase(), { bold: true })],
+  };
 }
 
 function escapeRegExp(text: string): string {
@@ -263,12 +297,15 @@ function escapeRegExp(text: string): string {
 /** The city phrase that the built-in client's name may end in; the proposal's heading leaves it out. */
 const trailingCityPhrase = new RegExp(`\\s*THÀNH PHỐ ${escapeRegExp(builtInCity)}$`, "iu");
 
+export function buildPaymentProposalDoc(ctx: DocContext): Block[];
 export function buildPaymentProposalDoc(
   contract: Contract,
   signatures: readonly SignatureImage[],
   kit: DocKit,
   options: ExportOptions,
-): Block[] {
+): Block[];
+export function buildPaymentProposalDoc(...args: [DocContext] | PositionalArgs): Block[] {
+  const [{ contract, signatures, kit, options, target }] = contextOf(args);
   const r = contract.paymentProposal;
   const pa = contract.partyA;
   const a = partyALabel(contract);
@@ -309,11 +346,20 @@ export function buildPaymentProposalDoc(
       },
     ],
     w,
+    false,
+    "layout",
   );
 
   const out: Block[] = [
     headingTable,
-    kit.para("PHIẾU TRÌNH", { align: "center", bold: true, size: 30, before: 140, after: 20 }),
+    kit.para("PHIẾU TRÌNH", {
+      align: "center",
+      bold: true,
+      ...byTarget(target, {
+        word: { size: 30, before: 140, after: 20 },
+        preview: { size: kit.baseSize * 1.18, before: ptToTwips(8), after: 0 },
+      }),
+    }),
     kit.para(subjectLine, { align: "center", bold: true, before: 20, after: 20 }),
     rule(kit, 3200, 80),
     kit.para(`Kính trình: ${r.recipientTitle || `Lãnh đạo ${a}`}`, { align: "center", after: 100 }),
@@ -388,11 +434,14 @@ export function buildPaymentProposalDoc(
       ]),
     ),
   ];
-  out.push(fixedTable(kit, sigRows, sigWidths, { borders: "none" }));
+  out.push(fixedTable(kit, sigRows, sigWidths, { borders: "none", role: "signatures" }));
   return out;
 }
 
-export function buildScriptAnnexDoc(contract: Contract, kit: DocKit): Block[] {
+export function buildScriptAnnexDoc(ctx: DocContext): Block[];
+export function buildScriptAnnexDoc(contract: Contract, kit: DocKit): Block[];
+export function buildScriptAnnexDoc(...args: [DocContext] | [Contract, DocKit]): Block[] {
+  const [{ contract, kit, target }] = contextOf(args.length === 2 ? [args[0], [], args[1], { includeSignatures: false }] : args);
   const w = kit.contentWidthTwips;
   const widths = [Math.round(w * 0.54), w - Math.round(w * 0.54)];
   const cell = (markup: string, width: number) =>
@@ -402,7 +451,14 @@ export function buildScriptAnnexDoc(contract: Contract, kit: DocKit): Block[] {
     ...(contract.scriptRows ?? []).map((row) => tableRow([cell(row.voice, widths[0]), cell(row.displayText, widths[1])])),
   ];
   return [
-    kit.para(contract.scriptAnnexTitle || "PHỤ LỤC KỊCH BẢN", { align: "center", bold: true, size: 30, before: 40, after: 20 }),
+    kit.para(contract.scriptAnnexTitle || "PHỤ LỤC KỊCH BẢN", {
+      align: "center",
+      bold: true,
+      ...byTarget(target, {
+        word: { size: 30, before: 40, after: 20 },
+        preview: { size: kit.baseSize * 1.14, before: 0, after: 0 },
+      }),
+    }),
     kit.para(`(Kèm theo Hợp đồng số ${contract.contractNumber || "..."} ${formatLongDate(contract.contractDate)})`, {
       align: "center",
       italics: true,

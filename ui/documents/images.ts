@@ -1,8 +1,8 @@
-// Images given as data URLs, embedded as inline image runs.
-import { ImageRun } from "docx";
+// Images given as data URLs, as inline image runs of the tree.
 import { base64ToBytes } from "../calc/base64";
+import type { ImageRun, ImageType } from "./tree";
 
-export type ImageType = "png" | "jpg" | "gif" | "bmp";
+export type { ImageType } from "./tree";
 
 function startsWith(bytes: Uint8Array, signature: readonly number[]): boolean {
   return bytes.length >= signature.length && signature.every((b, i) => bytes[i] === b);
@@ -77,7 +77,7 @@ export function makeImageRun(dataUrl: string | null | undefined, widthPx: number
       h = maxHeightPx;
       w = Math.round(h * ratio);
     }
-    return new ImageRun({ type, data: bytes, transformation: { width: Math.max(16, w), height: Math.max(12, h) } });
+    return { kind: "image", dataUrl, data: bytes, type, width: Math.max(16, w), height: Math.max(12, h) };
   } catch {
     return null;
   }

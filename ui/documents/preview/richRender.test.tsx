@@ -1,6 +1,6 @@
 import { renderToStaticMarkup } from "react-dom/server";
 import { renderRichBlock, renderRichSegments } from "./richRender";
-import { parseRichLines, richTextToSafeHtml } from "./richText";
+import { parseRichLines, richTextToSafeHtml } from "../../calc";
 
 const html = (node: React.ReactNode) => renderToStaticMarkup(<>{node}</>);
 

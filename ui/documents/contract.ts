@@ -1,5 +1,4 @@
 // The contract itself ("HỢP ĐỒNG"), the first document of every set.
-import type { Paragraph, ParagraphChild } from "docx";
 import {
   article2LeadInText,
   copiesSentence,
@@ -34,11 +33,13 @@ import {
   richRuns,
   tableRow,
   textCell,
+  insetTwips,
   type ExportOptions,
 } from "./blocks";
-import type { Block } from "./document";
+import { contextOf, type DocContext, type PositionalArgs } from "./context";
 import { makeImageRun } from "./images";
 import { firstLineIndentTwips, imageParagraph, type DocKit } from "./kit";
+import { byTarget, ptToTwips, type Block, type Paragraph, type Run } from "./tree";
 
 const indented = { firstLine: firstLineIndentTwips };
 
@@ -57,7 +58,7 @@ export function accountSplitParagraph(kit: DocKit, split: AccountSplit): Paragra
       kit.run(amountInWords(split.amount), { italics: true }),
       kit.run(")"),
     ],
-    { indentLeft: 900 },
+    { indentLeft: insetTwips(kit.target) },
   );
 }
 
@@ -98,18 +99,28 @@ function scheduleBlocks(contract: Contract, kit: DocKit): Block[] {
   ];
 }
 
+export function buildContractDoc(ctx: DocContext): Block[];
 export function buildContractDoc(
   contract: Contract,
   signatures: readonly SignatureImage[],
   kit: DocKit,
   options: ExportOptions,
-): Block[] {
+): Block[];
+export function buildContractDoc(...args: [DocContext] | PositionalArgs): Block[] {
+  const [{ contract, signatures, kit, options, target }] = contextOf(args);
   const clauses = contract.clauses;
   const totals = contractTotals(contract);
   const grandTotal = totals.grandTotal;
   const out: Block[] = [
     ...kit.quocHieu(),
-    kit.para("HỢP ĐỒNG", { align: "center", bold: true, size: 32, before: 160, after: 60 }),
+    kit.para("HỢP ĐỒNG", {
+      align: "center",
+      bold: true,
+      ...byTarget(target, {
+        word: { size: 32, before: 160, after: 60 },
+        preview: { size: kit.baseSize * 1.18, before: ptToTwips(10), after: ptToTwips(4) },
+      }),
+    }),
     kit.para(formatPlaceDate(contract.city, contract.contractDate), { align: "right", italics: true, after: 60 }),
     kit.para(`Hợp đồng số: ${contract.contractNumber || "........"}`, { after: 60 }),
     ...legalBasisLines(contract).map((line) =>
@@ -127,7 +138,9 @@ export function buildContractDoc(
 
   if (contract.designImageDataUrl) {
     out.push(heading(kit, contract.designImageCaption || "Hình ảnh thiết kế:"));
-    const image = makeImageRun(contract.designImageDataUrl, 440, 320);
+    // 440 × 320 pixels in the Word file; at most 140 × 90 mm on the sheet.
+    const [width, maxHeight] = byTarget(target, { word: [440, 320], preview: [529, 340] });
+    const image = makeImageRun(contract.designImageDataUrl, width, maxHeight);
     if (image) out.push(imageParagraph([image], { before: 60, after: 80 }));
   }
   out.push(...scheduleBlocks(contract, kit), ...buildPhaseParagraphs(contract, kit));
@@ -160,7 +173,7 @@ export function buildContractDoc(
   );
 
   const splits = contract.useSplitAccounts ? (contract.accountSplits ?? []) : [];
-  const paymentRuns: ParagraphChild[] = [kit.run("3. Phương thức thanh toán: ")];
+  const paymentRuns: Run[] = [kit.run("3. Phương thức thanh toán: ")];
   const firstLine = parseRichLines(clauses.paymentMethodText ?? "")[0];
   if (firstLine) paymentRuns.push(...richRuns(kit, firstLine, kit.baseSize));
   if (splits.length > 0) paymentRuns.push(kit.run(" Trong đó:"));

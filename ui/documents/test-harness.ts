@@ -3,7 +3,8 @@
 import { inflateRawSync } from "node:zlib";
 import { Packer } from "docx";
 import type { AppSettings } from "../model";
-import { createDocxDocument, type Block } from "./document";
+import type { Block } from "./tree";
+import { createDocxDocument } from "./word";
 
 export const W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
@@ -113,6 +114,14 @@ export function paragraphText(p: Element): string {
   return s;
 }
 
+/** The page breaks of the body: page-break runs and paragraphs that start a new page. */
+export function pageBreaks(pkg: DocxPackage): { runs: number; paragraphs: number } {
+  return {
+    runs: wEls(pkg.document, "br").filter((br) => wAttr(br, "type") === "page").length,
+    paragraphs: wEls(pkg.document, "pageBreakBefore").length,
+  };
+}
+
 /** Every paragraph of the body in reading order, table cells included. */
 export function bodyParagraphs(pkg: DocxPackage): Element[] {
   return wEls(pkg.document, "p");
@@ -143,6 +152,8 @@ export interface ParagraphMeasures {
   left?: number;
   firstLine?: number;
   keepNext: boolean;
+  /** The paragraph starts a new page. */
+  pageBreakBefore: boolean;
   /** Top or bottom paragraph border, if any. */
   border?: { side: string; style: string | null; size?: number; color: string | null; space?: number };
   /** Size of the paragraph mark. */
@@ -195,6 +206,7 @@ export function measures(p: Element): ParagraphMeasures {
     left: wNum(ind, "left") ?? wNum(ind, "start"),
     firstLine: wNum(ind, "firstLine"),
     keepNext: !!get("keepNext"),
+    pageBreakBefore: !!get("pageBreakBefore"),
     border: borderEl
       ? {
           side: borderEl.localName,

@@ -1,43 +1,17 @@
 // The document-building kit: fixed typography, the measures derived from the settings and the factories of
-// runs, paragraphs, cells and signature cells that every builder uses. One kit per document build; it keeps
-// no state.
-import {
-  AlignmentType,
-  BorderStyle,
-  PageBreak,
-  Paragraph,
-  TableCell,
-  TextRun,
-  VerticalAlign,
-  WidthType,
-  type IBorderOptions,
-  type ImageRun,
-  type ParagraphChild,
-} from "docx";
-import { parseRichLines, type RichSegment, richSegmentsToRuns } from "../calc";
+// runs, paragraphs, cells and signature cells that every builder uses. One kit per document build and target; it
+// keeps no state and makes plain tree nodes.
+import { parseRichLines } from "../calc";
 import type { AppSettings, SignatureImage } from "../model";
 import { makeImageRun } from "./images";
-import { xmlSafeText } from "./text";
+import { richSegmentsToRuns } from "./richRuns";
+import { xmlSafeSegments, xmlSafeText } from "./text";
+import type { Align, CellMargins, DocTarget, ImageRun, Paragraph, Run, TableCell, TextRun } from "./tree";
+
+export type { Align, Run } from "./tree";
 
 export const docFont = "Times New Roman";
 export const firstLineIndentTwips = 709;
-
-export const thinBorder: IBorderOptions = { style: BorderStyle.SINGLE, size: 4, color: "000000" };
-export const noBorder: IBorderOptions = { style: BorderStyle.NONE, size: 0, color: "FFFFFF" };
-
-function sixEdges(border: IBorderOptions) {
-  return {
-    top: border,
-    bottom: border,
-    left: border,
-    right: border,
-    insideHorizontal: border,
-    insideVertical: border,
-  };
-}
-export const gridBorders = sixEdges(thinBorder);
-export const noBorders = sixEdges(noBorder);
-const noCellBorders = { top: noBorder, bottom: noBorder, left: noBorder, right: noBorder };
 
 /** Points to half-points, halves rounded up. */
 export function ptToHalfPoints(pt: number): number {
@@ -53,15 +27,6 @@ export function lineSpacingToLine(factor: number): number {
 export function mmToTwips(mm: number): number {
   return Math.floor((mm / 25.4) * 1440);
 }
-
-export type Align = "left" | "center" | "right" | "justified";
-
-const alignments = {
-  left: AlignmentType.LEFT,
-  center: AlignmentType.CENTER,
-  right: AlignmentType.RIGHT,
-  justified: AlignmentType.JUSTIFIED,
-} as const;
 
 export interface RunOptions {
   bold?: boolean;
@@ -98,15 +63,16 @@ export interface CellOptions {
   tightPadding?: boolean;
 }
 
-export type Run = TextRun | ImageRun;
-
 export interface DocKit {
+  /** The settings and the target the kit was made for. */
+  settings: AppSettings;
+  target: DocTarget;
   baseSize: number;
   tableSize: number;
   spacingLine: number;
   contentWidthTwips: number;
   run(text: string, options?: RunOptions): TextRun;
-  para(content: string | readonly ParagraphChild[], options?: ParaOptions): Paragraph;
+  para(content: string | readonly Run[], options?: ParaOptions): Paragraph;
   richParas(markup: string | null | undefined, options?: RichParaOptions): Paragraph[];
   quocHieu(): Paragraph[];
   makeCell(paragraphs: readonly Paragraph[], options?: CellOptions): TableCell;
@@ -118,21 +84,6 @@ export interface DocKit {
     stamp?: SignatureImage,
     compact?: boolean,
   ): Paragraph[];
-}
-
-/** A paragraph whose only content is a page break: separates documents or records that share a file. */
-export function pageBreak(): Paragraph {
-  return new Paragraph({ children: [new PageBreak()] });
-}
-
-/** Segments with every character that XML forbids removed; segments left empty are dropped. */
-export function xmlSafeSegments(segments: readonly RichSegment[]): RichSegment[] {
-  const out: RichSegment[] = [];
-  for (const s of segments) {
-    const text = xmlSafeText(s.text);
-    if (text) out.push(text === s.text ? s : { ...s, text });
-  }
-  return out;
 }
 
 interface ParagraphLayout {
@@ -151,20 +102,22 @@ interface ParagraphLayout {
   markSize?: number;
 }
 
-function makeParagraph(children: readonly ParagraphChild[], layout: ParagraphLayout): Paragraph {
+function makeParagraph(runs: readonly Run[], layout: ParagraphLayout): Paragraph {
   const indentLeft = layout.indentLeft ?? 0;
   const firstLine = layout.firstLine ?? 0;
-  return new Paragraph({
-    children: [...children],
-    alignment: layout.align ? alignments[layout.align] : undefined,
-    keepNext: layout.keepNext || undefined,
+  const p: { -readonly [K in keyof Paragraph]: Paragraph[K] } = {
+    kind: "paragraph",
+    runs: [...runs],
     spacing:
       layout.line === undefined
         ? { before: layout.before, after: layout.after }
         : { before: layout.before, after: layout.after, line: layout.line },
-    indent: indentLeft !== 0 || firstLine !== 0 ? { left: indentLeft, firstLine } : undefined,
-    run: layout.markSize === undefined ? undefined : { size: layout.markSize },
-  });
+  };
+  if (layout.align) p.align = layout.align;
+  if (layout.keepNext) p.keepNext = true;
+  if (indentLeft !== 0 || firstLine !== 0) p.indent = { left: indentLeft, firstLine };
+  if (layout.markSize !== undefined) p.markSize = layout.markSize;
+  return p;
 }
 
 /**
@@ -178,7 +131,13 @@ export function imageParagraph(
   return makeParagraph(images, { align: "center", ...o });
 }
 
-export function createDocKit(settings: AppSettings): DocKit {
+const cellMargins = {
+  tight: { top: 20, bottom: 20, left: 10, right: 10 },
+  borderless: { top: 40, bottom: 40, left: 40, right: 40 },
+  ruled: { top: 60, bottom: 60, left: 90, right: 90 },
+} satisfies Record<string, CellMargins>;
+
+export function createDocKit(settings: AppSettings, target: DocTarget = "word"): DocKit {
   const baseSize = ptToHalfPoints(settings.fontSizePt);
   const tableSize = ptToHalfPoints(Math.max(12, settings.fontSizePt - 0.5));
   const spacingLine = lineSpacingToLine(settings.lineSpacing);
@@ -186,18 +145,16 @@ export function createDocKit(settings: AppSettings): DocKit {
 
   const mark = (size: number) => (size === baseSize ? undefined : size);
 
-  const run = (text: string, o: RunOptions = {}): TextRun =>
-    new TextRun({
-      text: xmlSafeText(text),
-      font: docFont,
-      size: o.size ?? baseSize,
-      bold: o.bold,
-      italics: o.italics,
-      underline: o.underline ? {} : undefined,
-    });
+  const run = (text: string, o: RunOptions = {}): TextRun => {
+    const r: { -readonly [K in keyof TextRun]: TextRun[K] } = { kind: "text", text: xmlSafeText(text), size: o.size ?? baseSize };
+    if (o.bold !== undefined) r.bold = o.bold;
+    if (o.italics !== undefined) r.italics = o.italics;
+    if (o.underline) r.underline = true;
+    return r;
+  };
 
   // A text that stored data lacks prints as an empty paragraph: a missing text never stops a build.
-  const para = (content: string | readonly ParagraphChild[], o: ParaOptions = {}): Paragraph =>
+  const para = (content: string | readonly Run[], o: ParaOptions = {}): Paragraph =>
     makeParagraph(typeof content === "string" || content == null ? [run(content ?? "", o)] : content, {
       align: o.align ?? "left",
       keepNext: o.keepNext,
@@ -217,12 +174,7 @@ export function createDocKit(settings: AppSettings): DocKit {
     }
     return lines.map((line) =>
       makeParagraph(
-        richSegmentsToRuns(xmlSafeSegments(line), {
-          font: docFont,
-          size,
-          defaultBold: o.defaultBold,
-          defaultItalics: o.defaultItalics,
-        }),
+        richSegmentsToRuns(xmlSafeSegments(line), { size, defaultBold: o.defaultBold, defaultItalics: o.defaultItalics }),
         {
           align: o.align,
           before: o.before ?? 20,
@@ -248,19 +200,17 @@ export function createDocKit(settings: AppSettings): DocKit {
     }),
   ];
 
-  const makeCell = (paragraphs: readonly Paragraph[], o: CellOptions = {}): TableCell =>
-    new TableCell({
-      children: paragraphs.length > 0 ? [...paragraphs] : [para("", { size: tableSize })],
-      columnSpan: o.columnSpan,
-      width: o.widthTwips !== undefined ? { size: o.widthTwips, type: WidthType.DXA } : undefined,
-      verticalAlign: o.verticalAlign === "center" ? VerticalAlign.CENTER : VerticalAlign.TOP,
-      borders: o.noBorders ? noCellBorders : undefined,
-      margins: o.tightPadding
-        ? { top: 20, bottom: 20, left: 10, right: 10 }
-        : o.noBorders
-          ? { top: 40, bottom: 40, left: 40, right: 40 }
-          : { top: 60, bottom: 60, left: 90, right: 90 },
-    });
+  const makeCell = (paragraphs: readonly Paragraph[], o: CellOptions = {}): TableCell => {
+    const cell: { -readonly [K in keyof TableCell]: TableCell[K] } = {
+      paragraphs: paragraphs.length > 0 ? [...paragraphs] : [para("", { size: tableSize })],
+      verticalAlign: o.verticalAlign === "center" ? "center" : "top",
+      margins: o.tightPadding ? cellMargins.tight : o.noBorders ? cellMargins.borderless : cellMargins.ruled,
+    };
+    if (o.columnSpan !== undefined) cell.columnSpan = o.columnSpan;
+    if (o.widthTwips !== undefined) cell.width = o.widthTwips;
+    if (o.noBorders) cell.noBorders = true;
+    return cell;
+  };
 
   const sigCellParagraphs: DocKit["sigCellParagraphs"] = (
     title,
@@ -285,16 +235,18 @@ export function createDocKit(settings: AppSettings): DocKit {
         if (r) images.push(r);
       }
     }
-    out.push(
+    const box =
       images.length > 0
         ? imageParagraph(images, { keepNext: true, before: 40, after: 40 })
-        : para("", { before: 480, after: 480, keepNext: true }),
-    );
+        : para("", { before: 480, after: 480, keepNext: true });
+    out.push({ ...box, signatureBox: { shown: includeSignatures, signature, stamp, compact } });
     out.push(para(name ?? "", { align: "center", bold: true, size, before: 40, after: 40 }));
     return out;
   };
 
   return {
+    settings,
+    target,
     baseSize,
     tableSize,
     spacingLine,

@@ -1,0 +1,155 @@
+// The plain tree every document is built as: paragraphs of runs, tables, images, page breaks and signature grids.
+// Measures are those of the Word file: twips for spacing, indents, widths and cell margins, half-points for text
+// sizes, 240ths of a line for line spacing, eighths of a point for borders, pixels (96 per inch) for images. The
+// Word renderer turns a tree into the writer's objects; the preview renderer turns it into elements on A4 sheets.
+// Neither the tree nor the builders know the Word writer.
+import type { SignatureImage } from "../model";
+
+/** Where a tree is going: the Word file or the on-screen sheet. Builders ask it where the two differ on purpose. */
+export type DocTarget = "word" | "preview";
+
+export type Align = "left" | "center" | "right" | "justified";
+
+export interface TextRun {
+  readonly kind: "text";
+  readonly text: string;
+  /** Half-points; the preview may use fractions (sizes relative to the sheet's font). */
+  readonly size: number;
+  /** Left undefined when nobody asked; false is written as an explicit "not bold". */
+  readonly bold?: boolean;
+  readonly italics?: boolean;
+  readonly underline?: boolean;
+}
+
+export type ImageType = "png" | "jpg" | "gif" | "bmp";
+
+export interface ImageRun {
+  readonly kind: "image";
+  /** The data URL the image came from (what the preview shows). */
+  readonly dataUrl: string;
+  /** Its bytes, decoded once, and their type read from the bytes themselves. */
+  readonly data: Uint8Array;
+  readonly type: ImageType;
+  /** Pixels at 96 per inch. */
+  readonly width: number;
+  readonly height: number;
+}
+
+export type Run = TextRun | ImageRun;
+
+export interface ParagraphBorder {
+  readonly side: "top" | "bottom";
+  /** Eighths of a point. */
+  readonly size: number;
+  /** Points between the border and the text. */
+  readonly space: number;
+}
+
+/** What a signature cell's middle paragraph stands for, so that a renderer can draw its own signing box. */
+export interface SignatureBox {
+  /** Images are shown (export option, or the contract's own switch in the preview). */
+  readonly shown: boolean;
+  readonly signature?: SignatureImage;
+  readonly stamp?: SignatureImage;
+  /** The small cells of the five-signer row. */
+  readonly compact: boolean;
+}
+
+export interface Paragraph {
+  readonly kind: "paragraph";
+  readonly runs: readonly Run[];
+  /** Undefined: the writer's default (left). */
+  readonly align?: Align;
+  readonly keepNext?: boolean;
+  /** Twips before and after; the line in 240ths, left out where a paragraph must not set it (images). */
+  readonly spacing: { readonly before: number; readonly after: number; readonly line?: number };
+  readonly indent?: { readonly left?: number; readonly right?: number; readonly firstLine?: number };
+  readonly border?: ParagraphBorder;
+  /** Size of the paragraph mark when it differs from the document's body size. */
+  readonly markSize?: number;
+  /** Set on the image (or blank) paragraph of a signature cell. */
+  readonly signatureBox?: SignatureBox;
+}
+
+export interface CellMargins {
+  readonly top: number;
+  readonly bottom: number;
+  readonly left: number;
+  readonly right: number;
+}
+
+export interface TableCell {
+  readonly paragraphs: readonly Paragraph[];
+  readonly columnSpan?: number;
+  /** Twips. */
+  readonly width?: number;
+  readonly verticalAlign: "top" | "center";
+  /** The cell draws no border of its own (else it takes the table's). */
+  readonly noBorders?: boolean;
+  readonly margins: CellMargins;
+}
+
+export interface TableRow {
+  readonly cells: readonly TableCell[];
+  /** Repeats at the top of every page. */
+  readonly header?: boolean;
+  /** Every row of every document is kept on one page. */
+  readonly cantSplit: true;
+}
+
+export interface Table {
+  readonly kind: "table";
+  /** "data": a ruled table; "signatures": a borderless grid of signature cells; "layout": a borderless table. */
+  readonly role: "data" | "signatures" | "layout";
+  readonly rows: readonly TableRow[];
+  /** Twips; fixed layout. */
+  readonly columnWidths: readonly number[];
+  readonly width: number;
+  readonly borders: "grid" | "none";
+  /** Centred on the page (a row wider than the text). */
+  readonly centred?: boolean;
+}
+
+/** The next block starts a new page: between the documents and the records that share a file or a print. */
+export interface PageBreak {
+  readonly kind: "pageBreak";
+}
+
+export type Block = Paragraph | Table | PageBreak;
+
+export const pageBreakBlock: PageBreak = Object.freeze({ kind: "pageBreak" });
+
+/** Block lists joined by page breaks; an empty list adds no break, so no blank page starts, ends or splits a set. */
+export function joinWithPageBreaks(lists: readonly (readonly Block[])[]): Block[] {
+  const out: Block[] = [];
+  for (const blocks of lists) {
+    if (blocks.length === 0) continue;
+    if (out.length > 0) out.push(pageBreakBlock);
+    out.push(...blocks);
+  }
+  return out;
+}
+
+/** The value for the target: the one place where the Word file and the preview part ways. */
+export function byTarget<T>(target: DocTarget, values: { readonly word: T; readonly preview: T }): T {
+  return values[target];
+}
+
+/** Points to twips, for spacings the preview states in points. */
+export function ptToTwips(pt: number): number {
+  return pt * 20;
+}
+
+/** The text of a paragraph, its images left out. */
+export function paragraphText(p: Paragraph): string {
+  return p.runs.map((run) => (run.kind === "text" ? run.text : "")).join("");
+}
+
+/** Every paragraph of the blocks in reading order, table cells included. */
+export function treeParagraphs(blocks: readonly Block[]): Paragraph[] {
+  return blocks.flatMap((block) => {
+    if (block.kind === "paragraph") return [block];
+    if (block.kind === "table") return block.rows.flatMap((row) => row.cells.flatMap((cell) => [...cell.paragraphs]));
+    return [];
+  });
+}

@@ -1,0 +1,138 @@
+// The Word renderer: turns the document tree into the writer's paragraphs, runs, images and tables. A page break
+// of the tree becomes "page break before" on the paragraph that follows it (or on a minimal paragraph when a
+// table follows), never a paragraph of its own: a document that ends at the foot of a page would otherwise push
+// that paragraph onto a blank page.
+import {
+  AlignmentType,
+  BorderStyle,
+  ImageRun as DocxImageRun,
+  LineRuleType,
+  Paragraph as DocxParagraph,
+  Table as DocxTable,
+  TableCell as DocxTableCell,
+  TableLayoutType,
+  TableRow as DocxTableRow,
+  TextRun as DocxTextRun,
+  VerticalAlign,
+  WidthType,
+  type IBorderOptions,
+  type IParagraphOptions,
+  type ParagraphChild,
+} from "docx";
+import { docFont } from "../kit";
+import type { Block, Paragraph, Run, Table, TableCell } from "../tree";
+
+export const thinBorder: IBorderOptions = { style: BorderStyle.SINGLE, size: 4, color: "000000" };
+export const noBorder: IBorderOptions = { style: BorderStyle.NONE, size: 0, color: "FFFFFF" };
+
+function sixEdges(border: IBorderOptions) {
+  return {
+    top: border,
+    bottom: border,
+    left: border,
+    right: border,
+    insideHorizontal: border,
+    insideVertical: border,
+  };
+}
+export const gridBorders = sixEdges(thinBorder);
+export const noBorders = sixEdges(noBorder);
+const noCellBorders = { top: noBorder, bottom: noBorder, left: noBorder, right: noBorder };
+
+const alignments = {
+  left: AlignmentType.LEFT,
+  center: AlignmentType.CENTER,
+  right: AlignmentType.RIGHT,
+  justified: AlignmentType.JUSTIFIED,
+} as const;
+
+export type DocxBlock = DocxParagraph | DocxTable;
+
+export function renderRun(run: Run): ParagraphChild {
+  if (run.kind === "image") {
+    return new DocxImageRun({ type: run.type, data: run.data, transformation: { width: run.width, height: run.height } });
+  }
+  return new DocxTextRun({
+    text: run.text,
+    font: docFont,
+    size: run.size,
+    bold: run.bold,
+    italics: run.italics,
+    underline: run.underline ? {} : undefined,
+  });
+}
+
+export function renderParagraph(p: Paragraph, pageBreakBefore = false): DocxParagraph {
+  const options: { -readonly [K in keyof IParagraphOptions]: IParagraphOptions[K] } = {
+    children: p.runs.map(renderRun),
+    alignment: p.align ? alignments[p.align] : undefined,
+    keepNext: p.keepNext || undefined,
+    spacing: p.spacing.line === undefined ? { before: p.spacing.before, after: p.spacing.after } : { ...p.spacing },
+    indent: p.indent ? { ...p.indent } : undefined,
+    run: p.markSize === undefined ? undefined : { size: p.markSize },
+  };
+  if (p.border) {
+    options.border = {
+      [p.border.side]: { style: BorderStyle.SINGLE, size: p.border.size, color: "000000", space: p.border.space },
+    };
+  }
+  if (pageBreakBefore) options.pageBreakBefore = true;
+  return new DocxParagraph(options);
+}
+
+function renderCell(cell: TableCell): DocxTableCell {
+  return new DocxTableCell({
+    children: cell.paragraphs.map((p) => renderParagraph(p)),
+    columnSpan: cell.columnSpan,
+    width: cell.width !== undefined ? { size: cell.width, type: WidthType.DXA } : undefined,
+    verticalAlign: cell.verticalAlign === "center" ? VerticalAlign.CENTER : VerticalAlign.TOP,
+    borders: cell.noBorders ? noCellBorders : undefined,
+    margins: { ...cell.margins },
+  });
+}
+
+export function renderTable(table: Table): DocxTable {
+  return new DocxTable({
+    rows: table.rows.map(
+      (row) =>
+        new DocxTableRow({ children: row.cells.map(renderCell), cantSplit: row.cantSplit, tableHeader: row.header || undefined }),
+    ),
+    columnWidths: [...table.columnWidths],
+    width: { size: table.width, type: WidthType.DXA },
+    layout: TableLayoutType.FIXED,
+    borders: table.borders === "grid" ? gridBorders : noBorders,
+    alignment: table.centred ? AlignmentType.CENTER : undefined,
+  });
+}
+
+/** The smallest paragraph that can start a page for a table: no text, 1 pt high, no spacing. */
+function pageStart(): DocxParagraph {
+  return new DocxParagraph({
+    pageBreakBefore: true,
+    spacing: { before: 0, after: 0, line: 20, lineRule: LineRuleType.EXACT },
+    run: { size: 2 },
+  });
+}
+
+/**
+ * The body of one section. A break at the very start or end of the blocks, or a second break in a row, starts
+ * no page: nothing is printed before or after it.
+ */
+export function renderBlocks(blocks: readonly Block[]): DocxBlock[] {
+  const out: DocxBlock[] = [];
+  let breakPending = false;
+  for (const block of blocks) {
+    if (block.kind === "pageBreak") {
+      breakPending = out.length > 0;
+      continue;
+    }
+    if (block.kind === "paragraph") {
+      out.push(renderParagraph(block, breakPending));
+    } else {
+      if (breakPending) out.push(pageStart());
+      out.push(renderTable(block));
+    }
+    breakPending = false;
+  }
+  return out;
+}

@@ -3,7 +3,7 @@
 import { Packer } from "docx";
 import { contractTotals, quoteTotals, type DocKind } from "../calc";
 import type { AppSettings, CompetitiveQuote, Contract, SignatureImage } from "../model";
-import type { BundleFileInput } from "../store/bridge";
+import type { BundleFileInput } from "../model";
 import type { ExportOptions } from "./blocks";
 import { buildContractDoc } from "./contract";
 import { createDocxDocument, type Block } from "./document";

@@ -1,5 +1,5 @@
 import { CircleCheck, CircleX, Info, TriangleAlert, X, type LucideIcon } from "lucide-react";
-import { useAppStore } from "../store/StoreProvider";
+import { useActions, useStore } from "../store/react";
 import type { ToastTone } from "../store/state";
 
 const tones: Record<ToastTone, { icon: LucideIcon; box: string; iconColor: string }> = {
@@ -26,7 +26,8 @@ const tones: Record<ToastTone, { icon: LucideIcon; box: string; iconColor: strin
 };
 
 export function ToastStack() {
-  const { toasts, dismissToast } = useAppStore();
+  const toasts = useStore((s) => s.toasts);
+  const { dismissToast } = useActions();
   if (toasts.length === 0) return null;
   return (
     <div className="no-print pointer-events-none fixed bottom-4 right-4 z-[90] flex w-[360px] max-w-[calc(100vw-2rem)] flex-col gap-2">

@@ -9,7 +9,7 @@ import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import { serveDist } from "./harness.mjs";
 
-export const projectFile = (rel) => fileURLToPath(new URL(`../${rel}`, import.meta.url));
+export const projectFile = (rel) => fileURLToPath(new URL(`../../${rel}`, import.meta.url));
 
 export async function serveTestPage(entry) {
   const dir = await mkdtemp(join(tmpdir(), "quenlar-test-page-"));

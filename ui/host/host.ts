@@ -49,7 +49,6 @@ export interface PageBridge {
 }
 
 declare global {
-  // eslint-disable-next-line no-var
   var __QUENLAR_HOST__: PageBridge | undefined;
 }
 

@@ -56,11 +56,11 @@ export function Sidebar() {
   return (
     <aside
       data-testid="sidebar"
-      className={`no-print flex h-full shrink-0 flex-col border-r border-slate-200 bg-white transition-[width] duration-200 dark:border-[#2a2d35] dark:bg-[#181a1f] ${
+      className={`no-print flex h-full shrink-0 flex-col border-r border-slate-200 bg-white transition-[width] duration-200 dark:border-line-dark dark:bg-panel-dark ${
         collapsed ? "w-16" : "w-64"
       }`}
     >
-      <div className={`flex h-14 shrink-0 items-center gap-2 border-b border-slate-200 px-3 dark:border-[#2a2d35] ${collapsed ? "flex-col justify-center py-2 h-auto" : ""}`}>
+      <div className={`flex h-14 shrink-0 items-center gap-2 border-b border-slate-200 px-3 dark:border-line-dark ${collapsed ? "flex-col justify-center py-2 h-auto" : ""}`}>
         <button
           type="button"
           onClick={() => actions.setActiveSection("dashboard")}
@@ -80,7 +80,7 @@ export function Sidebar() {
           type="button"
           title={collapsed ? "Mở rộng thanh bên" : "Thu gọn thanh bên"}
           onClick={() => setCollapsed((c) => !c)}
-          className="rounded-md p-1.5 text-slate-500 hover:bg-slate-100 hover:text-slate-800 dark:text-slate-400 dark:hover:bg-[#23262d] dark:hover:text-white"
+          className="rounded-md p-1.5 text-slate-500 hover:bg-slate-100 hover:text-slate-800 dark:text-slate-400 dark:hover:bg-hover-dark dark:hover:text-white"
         >
           {collapsed ? <PanelLeftOpen size={18} /> : <PanelLeftClose size={18} />}
         </button>
@@ -88,7 +88,7 @@ export function Sidebar() {
 
       {!collapsed && (
         <div className="px-3 pt-3">
-          <label className="flex items-center gap-2 rounded-lg border border-slate-200 bg-slate-50 px-2.5 py-1.5 focus-within:border-blue-500 dark:border-[#2a2d35] dark:bg-[#111317]">
+          <label className="flex items-center gap-2 rounded-lg border border-slate-200 bg-slate-50 px-2.5 py-1.5 focus-within:border-blue-500 dark:border-line-dark dark:bg-canvas-dark">
             <Search size={15} className="shrink-0 text-slate-400" />
             <input
               ref={searchRef}
@@ -138,7 +138,7 @@ export function Sidebar() {
                   className={`flex w-full items-start gap-2 rounded-md px-2 py-1.5 text-left ${
                     active
                       ? "bg-blue-50 text-blue-700 dark:bg-blue-500/15 dark:text-blue-300"
-                      : "text-slate-700 hover:bg-slate-100 dark:text-slate-300 dark:hover:bg-[#23262d]"
+                      : "text-slate-700 hover:bg-slate-100 dark:text-slate-300 dark:hover:bg-hover-dark"
                   }`}
                 >
                   <Folder size={15} className="mt-0.5 shrink-0 text-amber-500" />
@@ -156,7 +156,7 @@ export function Sidebar() {
       </nav>
 
       {!collapsed && (
-        <div className="shrink-0 border-t border-slate-200 px-4 py-3 text-xs dark:border-[#2a2d35]">
+        <div className="shrink-0 border-t border-slate-200 px-4 py-3 text-xs dark:border-line-dark">
           <div className="flex items-center justify-between text-slate-600 dark:text-slate-300">
             <span>Tổng hồ sơ</span>
             <span data-testid="contract-count" className="font-semibold">{counts.contracts} bộ</span>
@@ -199,7 +199,7 @@ function NavButton(props: {
       className={`flex w-full items-center gap-2.5 rounded-md px-2 py-2 text-sm ${collapsed ? "justify-center" : ""} ${
         active
           ? "bg-blue-600 text-white shadow-sm"
-          : "text-slate-700 hover:bg-slate-100 dark:text-slate-300 dark:hover:bg-[#23262d]"
+          : "text-slate-700 hover:bg-slate-100 dark:text-slate-300 dark:hover:bg-hover-dark"
       }`}
     >
       <Icon size={18} className="shrink-0" />
@@ -207,7 +207,7 @@ function NavButton(props: {
       {!collapsed && badge && (
         <span
           className={`rounded-full px-1.5 py-0.5 text-[10px] font-semibold ${
-            active ? "bg-white/20 text-white" : "bg-slate-100 text-slate-600 dark:bg-[#23262d] dark:text-slate-300"
+            active ? "bg-white/20 text-white" : "bg-slate-100 text-slate-600 dark:bg-hover-dark dark:text-slate-300"
           }`}
         >
           {badge}

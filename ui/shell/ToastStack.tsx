@@ -20,7 +20,7 @@ const tones: Record<ToastTone, { icon: LucideIcon; box: string; iconColor: strin
   },
   info: {
     icon: Info,
-    box: "border-slate-200 bg-white text-slate-800 dark:border-[#2a2d35] dark:bg-[#1f2228] dark:text-slate-100",
+    box: "border-slate-200 bg-white text-slate-800 dark:border-line-dark dark:bg-raised-dark dark:text-slate-100",
     iconColor: "text-slate-500 dark:text-slate-400",
   },
 };

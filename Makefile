@@ -1,6 +1,6 @@
 # make run  — set up (first time), build the user interface and the host, start the program.
 # make test — set up, build, run every test.
-.PHONY: setup build ui host run test test-ui test-host test-e2e bench clean
+.PHONY: setup build ui host run test test-ui test-host test-e2e lint lint-ui bench clean
 
 BUILD_DIR ?= build
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
@@ -28,10 +28,15 @@ test-host: host
 	cd $(BUILD_DIR) && ctest --output-on-failure -j 4
 
 test-e2e: ui
-	node --test --test-concurrency=1 e2e/
+	node --test --test-concurrency=1 tests/browser/
+
+lint-ui: setup
+	npx eslint .
+
+lint: lint-ui
 
 test: build
-	$(MAKE) --no-print-directory test-ui test-host test-e2e
+	$(MAKE) --no-print-directory lint test-ui test-host test-e2e
 
 bench: build
 	@for b in bench/*.sh; do [ -x "$$b" ] && BUILD_DIR=$(BUILD_DIR) "$$b"; done; true

@@ -9,14 +9,14 @@ import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import { serveDist } from "./harness.mjs";
 
-export const projectFile = (rel) => fileURLToPath(new URL(`../${rel}`, import.meta.url));
+export const projectFile = (rel) => fileURLToPath(new URL(`../../${rel}`, import.meta.url));
 
 export async function serveTestPage(entry) {
   const dir = await mkdtemp(join(tmpdir(), "quenlar-test-page-"));
   await writeFile(
     join(dir, "index.html"),
     '<!doctype html><html lang="vi"><head><meta charset="UTF-8"><script type="module" src="./entry.js"></script></head>' +
-      '<body class="bg-[#F3F4F6] text-slate-900 dark:bg-[#111317] dark:text-[#F1F3F5]"><div id="root"></div></body></html>',
+      '<body class="bg-canvas text-slate-900 dark:bg-canvas-dark dark:text-ink-dark"><div id="root"></div></body></html>',
   );
   // The style sheet of the product, with the classes of every file under ui/ (the build root is elsewhere).
   await writeFile(join(dir, "test.css"), `@import ${JSON.stringify(projectFile("ui/styles.css"))};\n@source ${JSON.stringify(projectFile("ui"))};\n`);

@@ -1,13 +1,13 @@
-import type { DocKind } from "../calc";
-import { defaultSettings, type Contract, type ExportFormat, type ExportMode } from "../model";
-import type { BundleResult, SaveBundleRequest } from "../store/bridge";
-import { factoryContract, fixtureSignatures } from "../documents/fixtures";
+import type { DocKind } from "../../calc";
+import { factoryContract, fixtureSignatures } from "../../documents/fixtures";
+import type { BundleResult, SaveBundleRequest } from "../../host";
+import { defaultSettings, type Contract, type ExportFormat, type ExportMode } from "../../model";
+import { fails, fakeHost, type Answers } from "../../test/fakeHost";
 import {
   exportTexts,
   mergedPdfPath,
   runExport,
   splitResultMessage,
-  type ExportBridge,
   type ExportRequest,
   type ExportResult,
   type ExportView,
@@ -26,7 +26,7 @@ beforeAll(() => {
 
 type Call = [name: string, ...args: unknown[]];
 
-interface FakeHost {
+interface HostSetup {
   host: boolean;
   folder?: string | null;
   savePath?: string | null;
@@ -36,36 +36,45 @@ interface FakeHost {
   convertFails?: string;
 }
 
-/** A bridge that records every call; the host answers as told and fails, as the real one does, with a text. */
-function fakeBridge(f: FakeHost): { bridge: ExportBridge; calls: Call[] } {
-  const calls: Call[] = [];
-  const answer = <T>(value: T | string, failed: boolean): Promise<T> =>
-    failed ? Promise.reject(value as string) : Promise.resolve(value as T);
-  const bridge: ExportBridge = {
-    isDesktopHost: () => f.host,
-    async pickFolder(title) {
-      calls.push(["pickFolder", title]);
-      return f.folder === undefined ? "/home/clerk/Xuat" : f.folder;
-    },
-    async pickSavePath(title, defaultPath, filters) {
-      calls.push(["pickSavePath", title, defaultPath, filters]);
-      return f.savePath === undefined ? `/home/clerk/${defaultPath}` : f.savePath;
-    },
-    saveBundleFiles(request) {
-      calls.push(["saveBundleFiles", request]);
-      const reply = f.bundle ? f.bundle(request) : echoReply(request);
-      return answer(reply, typeof reply === "string");
-    },
-    saveBinaryFile(path, base64Data) {
-      calls.push(["saveBinaryFile", path, base64Data]);
-      return answer(f.binaryFails ?? path, f.binaryFails !== undefined);
-    },
-    convertDocxToPdf(docxPath, pdfPath) {
-      calls.push(["convertDocxToPdf", docxPath, pdfPath]);
-      return answer(f.convertFails ?? pdfPath, f.convertFails !== undefined);
-    },
-  };
-  return { bridge, calls };
+/** The shared fake host, answering as told; dialogs answer a folder or the proposed name in the clerk's home. */
+function hostFor(f: HostSetup) {
+  const answers: Answers = {};
+  if (f.bundle) {
+    const bundle = f.bundle;
+    answers.save_bundle_files = (args) => {
+      const reply = bundle(args);
+      return typeof reply === "string" ? fails(reply) : reply;
+    };
+  }
+  if (f.binaryFails) answers.save_binary_file = fails(f.binaryFails);
+  if (f.convertFails) answers.convert_docx_to_pdf = fails(f.convertFails);
+  return fakeHost({
+    desktop: f.host,
+    answers,
+    dialogAnswer: (o: { directory?: boolean; defaultPath?: string }) =>
+      o.directory ? (f.folder === undefined ? "/home/clerk/Xuat" : f.folder) : f.savePath === undefined ? `/home/clerk/${o.defaultPath}` : f.savePath,
+  });
+}
+
+/** The calls as a list: the command (or dialog) and its arguments in the order the host takes them. */
+function callList(calls: { cmd: string; args: unknown }[]): Call[] {
+  return calls.map(({ cmd, args }) => {
+    const a = args as Record<string, unknown>;
+    switch (cmd) {
+      case "dialog:open":
+        return [cmd, a.title];
+      case "dialog:save":
+        return [cmd, a.title, a.defaultPath, a.filters];
+      case "save_bundle_files":
+        return [cmd, a];
+      case "save_binary_file":
+        return [cmd, a.path, a.base64Data];
+      case "convert_docx_to_pdf":
+        return [cmd, a.docxPath, a.pdfPath];
+      default:
+        return [cmd, a];
+    }
+  });
 }
 
 /** What a host that converts without trouble replies. */
@@ -82,16 +91,18 @@ interface Seen {
   /** Every change the dialog saw, in order. */
   view: (string | ExportResult | null)[];
   notes: [string, string][];
+  /** The names of the files a browser was offered. */
+  downloads: string[];
 }
 
 async function run(
-  f: FakeHost,
+  f: HostSetup,
   mode: ExportMode,
   format: ExportFormat,
   more: Partial<ExportRequest> = {},
 ): Promise<Seen> {
-  const { bridge, calls } = fakeBridge(f);
-  const seen: Omit<Seen, "result"> = { calls, view: [], notes: [] };
+  const fake = hostFor(f);
+  const seen: Omit<Seen, "result" | "calls" | "downloads"> = { view: [], notes: [] };
   const view: ExportView = {
     setBusy: (busy) => seen.view.push(busy ? "busy" : "idle"),
     setResult: (result) => seen.view.push(result),
@@ -108,8 +119,8 @@ async function run(
     includeSignatures: false,
     ...more,
   };
-  const result = await runExport(request, view, bridge);
-  return { ...seen, result };
+  const result = await runExport(request, view, fake.host);
+  return { ...seen, result, calls: callList(fake.calls), downloads: fake.downloads.map((d) => d.name) };
 }
 
 const splitNames = [
@@ -124,7 +135,7 @@ const mergedPath = `/home/clerk/${mergedName}`;
 const wordFilter = [{ name: "Microsoft Word (.docx)", extensions: ["docx"] }];
 
 function bundleRequest(seen: Seen): SaveBundleRequest {
-  const call = seen.calls.find((c) => c[0] === "saveBundleFiles");
+  const call = seen.calls.find((c) => c[0] === "save_bundle_files");
   if (!call) throw new Error("save_bundle_files was not called");
   return call[1] as SaveBundleRequest;
 }
@@ -182,8 +193,8 @@ describe("split export on the desktop", () => {
     ],
   ] as const)("format %s, Word %s: alsoPdf %s, keepDocx %s", async (format, word, alsoPdf, keepDocx, message, notes) => {
     const seen = await run({ host: true }, "split", format, { wordAvailable: word });
-    expect(seen.calls.map((c) => c[0])).toEqual(["pickFolder", "saveBundleFiles"]);
-    expect(seen.calls[0]).toEqual(["pickFolder", "Chọn thư mục chứa bộ hồ sơ xuất ra"]);
+    expect(seen.calls.map((c) => c[0])).toEqual(["dialog:open", "save_bundle_files"]);
+    expect(seen.calls[0]).toEqual(["dialog:open", "Chọn thư mục chứa bộ hồ sơ xuất ra"]);
     expect(withoutFiles(bundleRequest(seen))).toEqual({
       dirPath: "/home/clerk/Xuat",
       folderName: folder,
@@ -222,7 +233,7 @@ describe("split export on the desktop", () => {
 
   test("a cancelled folder dialog ends silently", async () => {
     const seen = await run({ host: true, folder: null }, "split", "both");
-    expect(seen.calls.map((c) => c[0])).toEqual(["pickFolder"]);
+    expect(seen.calls.map((c) => c[0])).toEqual(["dialog:open"]);
     expect(seen.notes).toEqual([]);
     expect(seen.view).toEqual(["busy", null, "idle"]);
     expect(seen.result).toBeNull();
@@ -262,7 +273,7 @@ describe("split export on the desktop", () => {
 describe("split export in a browser", () => {
   test.each(["docx", "both", "pdf"] as const)("format %s: Word files only, downloaded, no Word warning", async (format) => {
     const seen = await run({ host: false }, "split", format, { wordAvailable: false });
-    expect(seen.calls.map((c) => c[0])).toEqual(["saveBundleFiles"]);
+    expect(seen.calls.map((c) => c[0])).toEqual(["save_bundle_files"]);
     expect(withoutFiles(bundleRequest(seen))).toEqual({
       dirPath: "",
       folderName: null,
@@ -274,6 +285,7 @@ describe("split export in a browser", () => {
     expect(seen.result).toEqual(result);
     expect(seen.view).toEqual(["busy", null, result, "idle"]);
     expect(seen.notes).toEqual([["success", "Đã tải xuống các tệp Word."]]);
+    expect(seen.downloads).toEqual(splitNames);
   });
 });
 
@@ -285,12 +297,12 @@ describe("merged export on the desktop", () => {
     ["both", false, null, "Đã lưu tệp Word gộp thành công."],
   ] as const)("format %s, Word %s: PDF at %s", async (format, word, pdfPath, message) => {
     const seen = await run({ host: true }, "merged", format, { wordAvailable: word });
-    expect(seen.calls[0]).toEqual(["pickSavePath", "Lưu tệp bộ hồ sơ hợp đồng gộp", mergedName, wordFilter]);
-    expect(seen.calls[1][0]).toBe("saveBinaryFile");
+    expect(seen.calls[0]).toEqual(["dialog:save", "Lưu tệp bộ hồ sơ hợp đồng gộp", mergedName, wordFilter]);
+    expect(seen.calls[1][0]).toBe("save_binary_file");
     expect(seen.calls[1][1]).toBe(mergedPath);
     expect(seen.calls[1][2]).toMatch(/^UEsDB/);
     // The Word file is never removed: no call after the conversion.
-    expect(seen.calls.slice(2)).toEqual(pdfPath ? [["convertDocxToPdf", mergedPath, pdfPath]] : []);
+    expect(seen.calls.slice(2)).toEqual(pdfPath ? [["convert_docx_to_pdf", mergedPath, pdfPath]] : []);
     const result = { message, outputPath: mergedPath };
     expect(seen.result).toEqual(result);
     expect(seen.view).toEqual(["busy", null, result, "idle"]);
@@ -310,20 +322,20 @@ describe("merged export on the desktop", () => {
   ])("a file saved as %s gets its PDF at %s", async (path, pdf) => {
     expect(mergedPdfPath(path)).toBe(pdf);
     const seen = await run({ host: true, savePath: path }, "merged", "pdf");
-    expect(seen.calls.at(-1)).toEqual(["convertDocxToPdf", path, pdf]);
+    expect(seen.calls.at(-1)).toEqual(["convert_docx_to_pdf", path, pdf]);
   });
 
   test("a cancelled save dialog ends silently", async () => {
     const seen = await run({ host: true, savePath: null }, "merged", "both");
-    expect(seen.calls.map((c) => c[0])).toEqual(["pickSavePath"]);
+    expect(seen.calls.map((c) => c[0])).toEqual(["dialog:save"]);
     expect(seen.notes).toEqual([]);
     expect(seen.view).toEqual(["busy", null, "idle"]);
     expect(seen.result).toBeNull();
   });
 
   test.each([
-    [{ binaryFails: "Không thể lưu tệp: Read-only file system" }, ["pickSavePath", "saveBinaryFile"]],
-    [{ convertFails: "Khong mo duoc Microsoft Word: not found" }, ["pickSavePath", "saveBinaryFile", "convertDocxToPdf"]],
+    [{ binaryFails: "Không thể lưu tệp: Read-only file system" }, ["dialog:save", "save_binary_file"]],
+    [{ convertFails: "Khong mo duoc Microsoft Word: not found" }, ["dialog:save", "save_binary_file", "convert_docx_to_pdf"]],
   ])("host failure %j: its text notified, no result and no path", async (failure, calls) => {
     const seen = await run({ host: true, ...failure }, "merged", "both");
     expect(seen.calls.map((c) => c[0])).toEqual(calls);
@@ -336,11 +348,12 @@ describe("merged export on the desktop", () => {
 describe("merged export in a browser", () => {
   test.each(["docx", "pdf"] as const)("format %s: one download under the proposed name", async (format) => {
     const seen = await run({ host: false }, "merged", format, { wordAvailable: false });
-    expect(seen.calls.map((c) => c.slice(0, 2))).toEqual([["saveBinaryFile", mergedName]]);
+    expect(seen.calls.map((c) => c.slice(0, 2))).toEqual([["save_binary_file", mergedName]]);
     const result = { message: `Đã tải xuống tệp ${mergedName}.`, outputPath: null };
     expect(seen.result).toEqual(result);
     expect(seen.view).toEqual(["busy", null, result, "idle"]);
     expect(seen.notes).toEqual([["success", "Đã xuất tệp Word gộp."]]);
+    expect(seen.downloads).toEqual([mergedName]);
   });
 });
 

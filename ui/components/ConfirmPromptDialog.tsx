@@ -74,8 +74,8 @@ function DialogBody({ dialog, onClose }: { dialog: DialogRequest; onClose: () =>
       aria-label={dialog.title}
       className="no-print fixed inset-0 z-[100] flex items-center justify-center bg-slate-900/50 p-4 backdrop-blur-[1px]"
     >
-      <div className="w-full max-w-md rounded-xl border border-slate-200 bg-white shadow-2xl dark:border-[#2a2d35] dark:bg-[#181a1f]">
-        <div className="flex items-center gap-3 border-b border-slate-200 px-5 py-4 dark:border-[#2a2d35]">
+      <div className="w-full max-w-md rounded-xl border border-slate-200 bg-white shadow-2xl dark:border-line-dark dark:bg-panel-dark">
+        <div className="flex items-center gap-3 border-b border-slate-200 px-5 py-4 dark:border-line-dark">
           <span className={`flex h-9 w-9 shrink-0 items-center justify-center rounded-full ${iconColor}`}>
             <Icon size={18} />
           </span>
@@ -84,7 +84,7 @@ function DialogBody({ dialog, onClose }: { dialog: DialogRequest; onClose: () =>
             type="button"
             title="Đóng"
             onClick={cancel}
-            className="rounded-md p-1 text-slate-400 hover:bg-slate-100 hover:text-slate-700 dark:hover:bg-[#23262d] dark:hover:text-white"
+            className="rounded-md p-1 text-slate-400 hover:bg-slate-100 hover:text-slate-700 dark:hover:bg-hover-dark dark:hover:text-white"
           >
             <X size={18} />
           </button>
@@ -106,17 +106,17 @@ function DialogBody({ dialog, onClose }: { dialog: DialogRequest; onClose: () =>
                     confirm();
                   }
                 }}
-                className="w-full rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm text-slate-900 dark:border-[#2a2d35] dark:bg-[#111317] dark:text-slate-100"
+                className="w-full rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm text-slate-900 dark:border-line-dark dark:bg-canvas-dark dark:text-slate-100"
               />
             </label>
           )}
         </div>
 
-        <div className="flex justify-end gap-2 border-t border-slate-200 px-5 py-3 dark:border-[#2a2d35]">
+        <div className="flex justify-end gap-2 border-t border-slate-200 px-5 py-3 dark:border-line-dark">
           <button
             type="button"
             onClick={cancel}
-            className="rounded-lg border border-slate-300 px-4 py-2 text-sm font-medium text-slate-700 hover:bg-slate-50 dark:border-[#2a2d35] dark:text-slate-300 dark:hover:bg-[#23262d]"
+            className="rounded-lg border border-slate-300 px-4 py-2 text-sm font-medium text-slate-700 hover:bg-slate-50 dark:border-line-dark dark:text-slate-300 dark:hover:bg-hover-dark"
           >
             {dialog.cancelLabel ?? "Hủy"}
           </button>

@@ -13,7 +13,7 @@ let browser;
 before(async () => {
   dist = await serveDist();
   testPage = await serveTestPage(
-    `import { mountApp } from ${JSON.stringify(projectFile("ui/shell/App.tsx"))};\n` +
+    `import { mountApp } from ${JSON.stringify(projectFile("ui/app/App.tsx"))};\n` +
       `window.testStore = mountApp(document.getElementById("root"));\n`,
   );
   browser = await launchBrowser();
@@ -178,8 +178,23 @@ test("tab strip: open, middle click, close button, the dashboard tab and the plu
   assert.equal(await page.getByTestId("contract-count").textContent(), "8 bộ");
   await page.getByText("Đã tạo bộ hồ sơ hợp đồng mới.").waitFor();
 
+  // The keyboard reaches the tabs and their close buttons: Tab moves on, Enter and Space press.
+  await page.getByTestId("tab-strip").getByText("Tổng quan").click();
+  await page.keyboard.press("Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "03/HĐKT/2025");
+  await page.keyboard.press("Enter");
+  assert.equal(await page.getByTestId("crumb-contract").innerText(), "03/HĐKT/2025");
+  await page.keyboard.press("Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute("aria-label")), "Đóng tab");
+  await page.keyboard.press("Tab");
+  assert.match(await page.evaluate(() => document.activeElement.textContent), /Hợp đồng mới|\/HĐKT/);
+  await page.keyboard.press("Space");
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute("aria-current")), "page");
+  await page.keyboard.press("Shift+Tab");
+  await page.keyboard.press("Space");
+  assert.equal(await tabs.count(), 1);
+
   // Closing every tab hides the strip and, from the editor, shows the dashboard.
-  await tabs.nth(1).getByTitle("Đóng tab").click();
   await tabs.nth(0).getByTitle("Đóng tab").click();
   assert.equal(await page.getByTestId("tab-strip").count(), 0);
   assert.equal(await page.getByTestId("crumb-title").textContent(), "Tổng quan & Hồ sơ");

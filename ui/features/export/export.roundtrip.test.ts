@@ -7,16 +7,16 @@ import { mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
-import { amountInWords, contractTotals, documentKindsFor } from "../calc";
-import { defaultWorkspace, newContract, type Contract } from "../model";
-import { detectWordAvailable, type QuenlarHost } from "../store/bridge";
+import { amountInWords, contractTotals, documentKindsFor } from "../../calc";
+import { defaultWorkspace, newContract, type Contract } from "../../model";
 import { runExport, type ExportView } from "./runExport";
+import { createDesktopHost, detectWordAvailable, type PageBridge } from "../../host";
 
 const run = promisify(execFile);
 const driver = process.env.QUENLAR_DISPATCH_REQUEST;
 
 /** The page-side host object, answering every call through the real dispatcher, as the window's shim does. */
-function hostThroughDispatcher(work: string, folder: string): QuenlarHost {
+function hostThroughDispatcher(work: string, folder: string): PageBridge {
   let n = 0;
   return {
     async invoke(cmd, args) {
@@ -46,20 +46,19 @@ describe.skipIf(!driver)("a new contract's full set, written and converted by th
     work = mkdtempSync(join(tmpdir(), "quenlar-export-"));
   });
   afterAll(() => {
-    delete globalThis.__QUENLAR_HOST__;
     rmSync(work, { recursive: true, force: true });
   });
 
   test("ten Word files and ten PDFs, the contract's PDF with its number and amount in words", async () => {
     const out = join(work, "Xuất ra");
-    globalThis.__QUENLAR_HOST__ = hostThroughDispatcher(work, out);
+    const host = createDesktopHost(hostThroughDispatcher(work, out));
     const workspace = defaultWorkspace();
     const contract: Contract = { ...newContract("tvc", workspace), contractNumber: "27/2025/HĐKT" };
     const kinds = documentKindsFor(contract).map((k) => k.kind);
     expect(kinds).toHaveLength(9);
     expect(contract.competitiveQuotes).toHaveLength(2);
 
-    const wordAvailable = await detectWordAvailable();
+    const wordAvailable = await detectWordAvailable(host);
     expect(wordAvailable).toBe(true);
     const notes: [string, string][] = [];
     const view: ExportView = { setBusy: () => {}, setResult: () => {}, notify: (m, tone) => notes.push([tone, m]) };
@@ -75,6 +74,7 @@ describe.skipIf(!driver)("a new contract's full set, written and converted by th
         includeSignatures: true,
       },
       view,
+      host,
     );
 
     expect(notes).toEqual([["success", "Đã xuất trọn bộ hồ sơ thành công!"]]);

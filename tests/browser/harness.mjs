@@ -6,7 +6,7 @@ import { extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
-export const distDir = fileURLToPath(new URL("../dist/", import.meta.url));
+export const distDir = fileURLToPath(new URL("../../dist/", import.meta.url));
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
 

@@ -1,4 +1,4 @@
-// The page's host bridge in a real browser: the plain-browser fallbacks (storage, downloads, fixed answers) and,
+// The page's host in a real browser: the plain-browser fallbacks (storage, downloads, fixed answers) and,
 // with a fake host object injected before the page loads, the host's error texts passed through unchanged.
 // The bridge is reached through a test page built here into a temporary folder, so the shipped build gains no
 // test handle.
@@ -11,9 +11,36 @@ import { projectFile, serveTestPage } from "./store-testpage.mjs";
 let server;
 let browser;
 
+const wrapperNames = [
+  "loadWorkspaceData",
+  "saveWorkspaceData",
+  "getDataDir",
+  "detectWordAvailable",
+  "getAppVersion",
+  "exportBackupFile",
+  "importBackupFile",
+  "saveBinaryFile",
+  "saveBundleFiles",
+  "convertDocxToPdf",
+  "openPathInExplorer",
+  "readImageAsDataUrl",
+  "scanDocxFolder",
+  "listWindowsPrinters",
+  "printDocxWithWord",
+  "openDocxInWord",
+  "checkForUpdate",
+  "downloadAndInstallUpdate",
+  "onUpdateDownloadProgress",
+];
+
 before(async () => {
+  // The host the page picks at start, with every command wrapper bound to it.
   server = await serveTestPage(
-    `import * as bridge from ${JSON.stringify(projectFile("ui/store/bridge.ts"))};\nwindow.bridge = bridge;\n`,
+    `import * as h from ${JSON.stringify(projectFile("ui/host/index.ts"))};\n` +
+      `const host = h.chooseHost();\n` +
+      `const wrappers = ${JSON.stringify(wrapperNames)};\n` +
+      `window.bridge = Object.fromEntries(wrappers.map((n) => [n, (...a) => h[n](host, ...a)]));\n` +
+      `for (const n of ["isDesktopHost", "keepUnreadableWorkspace", "pickFolder", "pickFile", "pickSavePath"]) window.bridge[n] = (...a) => host[n](...a);\n`,
   );
   browser = await launchBrowser();
 });

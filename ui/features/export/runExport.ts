@@ -1,40 +1,10 @@
 // The export procedure behind the export dialog's start button: makes the chosen documents as Word files and
 // hands them to the host (a set folder, or one merged file, with optional PDF), or to the browser as downloads.
-// The host, the dialog and the notifications come in as small interfaces so that tests can stand in for them.
-import { documentKindsFor, type DocKind } from "../calc";
-import type { AppSettings, Contract, ExportFormat, ExportMode, SignatureImage } from "../model";
-import {
-  convertDocxToPdf,
-  errorText,
-  isDesktopHost,
-  pickFolder,
-  pickSavePath,
-  saveBinaryFile,
-  saveBundleFiles,
-  type BundleResult,
-  type FileFilter,
-  type SaveBundleRequest,
-} from "../store/bridge";
-import { bundleFolderName, exportMergedDocx, exportSplitDocx, kindHasContent } from "../documents";
-
-/** The host wrappers the procedure uses. */
-export interface ExportBridge {
-  isDesktopHost(): boolean;
-  saveBundleFiles(request: SaveBundleRequest): Promise<BundleResult>;
-  saveBinaryFile(path: string, base64Data: string): Promise<string>;
-  convertDocxToPdf(docxPath: string, pdfPath: string): Promise<string>;
-  pickFolder(title: string): Promise<string | null>;
-  pickSavePath(title: string, defaultPath: string, filters: FileFilter[]): Promise<string | null>;
-}
-
-export const hostExportBridge: ExportBridge = {
-  isDesktopHost,
-  saveBundleFiles,
-  saveBinaryFile,
-  convertDocxToPdf,
-  pickFolder,
-  pickSavePath,
-};
+// The host comes in as a parameter; the dialog and the notifications as a small interface.
+import { documentKindsFor, type DocKind } from "../../calc";
+import { bundleFolderName, exportMergedDocx, exportSplitDocx, kindHasContent } from "../../documents";
+import { convertDocxToPdf, errorText, saveBinaryFile, saveBundleFiles, type BundleResult, type Host } from "../../host";
+import type { AppSettings, Contract, ExportFormat, ExportMode, SignatureImage } from "../../model";
 
 export type ExportNoticeTone = "success" | "warning" | "error";
 
@@ -114,17 +84,17 @@ interface Plan {
   keepDocx: boolean;
 }
 
-async function exportSplit(plan: Plan, view: ExportView, bridge: ExportBridge): Promise<ExportResult | null> {
+async function exportSplit(plan: Plan, view: ExportView, host: Host): Promise<ExportResult | null> {
   const { contract } = plan;
   const files = await exportSplitDocx(contract, plan.settings, plan.signatures, plan.kinds, plan.options);
   if (!plan.onHost) {
-    await bridge.saveBundleFiles({ dirPath: "", folderName: null, files, alsoPdf: false, keepDocx: true });
+    await saveBundleFiles(host, { dirPath: "", folderName: null, files, alsoPdf: false, keepDocx: true });
     view.notify(exportTexts.splitDownloaded, "success");
     return { message: `Đã tải xuống ${files.length} tệp Word (.docx).`, outputPath: null };
   }
-  const dirPath = await bridge.pickFolder(exportTexts.folderTitle);
+  const dirPath = await host.pickFolder(exportTexts.folderTitle);
   if (dirPath === null) return null;
-  const reply = await bridge.saveBundleFiles({
+  const reply = await saveBundleFiles(host, {
     dirPath,
     folderName: bundleFolderName(contract),
     files,
@@ -136,22 +106,22 @@ async function exportSplit(plan: Plan, view: ExportView, bridge: ExportBridge): 
   return { message: splitResultMessage(reply), outputPath: reply.outputDir };
 }
 
-async function exportMerged(plan: Plan, view: ExportView, bridge: ExportBridge): Promise<ExportResult | null> {
+async function exportMerged(plan: Plan, view: ExportView, host: Host): Promise<ExportResult | null> {
   const file = await exportMergedDocx(plan.contract, plan.settings, plan.signatures, plan.kinds, plan.options);
   if (!plan.onHost) {
-    await bridge.saveBinaryFile(file.fileName, file.base64Data);
+    await saveBinaryFile(host, file.fileName, file.base64Data);
     view.notify(exportTexts.mergedDownloaded, "success");
     return { message: `Đã tải xuống tệp ${file.fileName}.`, outputPath: null };
   }
-  const path = await bridge.pickSavePath(exportTexts.saveTitle, file.fileName, [
+  const path = await host.pickSavePath(exportTexts.saveTitle, file.fileName, [
     { name: exportTexts.wordFilterName, extensions: ["docx"] },
   ]);
   if (path === null) return null;
-  const written = await bridge.saveBinaryFile(path, file.base64Data);
+  const written = await saveBinaryFile(host, path, file.base64Data);
   // The Word file stays in every case, also when only PDF was asked for.
   let message: string = exportTexts.mergedSaved;
   if (plan.convert) {
-    await bridge.convertDocxToPdf(written, mergedPdfPath(written));
+    await convertDocxToPdf(host, written, mergedPdfPath(written));
     message = exportTexts.mergedWithPdf;
   }
   view.notify(message, "success");
@@ -166,7 +136,7 @@ async function exportMerged(plan: Plan, view: ExportView, bridge: ExportBridge):
 export async function runExport(
   request: ExportRequest,
   view: ExportView,
-  bridge: ExportBridge = hostExportBridge,
+  host: Host,
 ): Promise<ExportResult | null> {
   const { contract, wordAvailable, format } = request;
   if (request.kinds.length === 0) {
@@ -179,7 +149,7 @@ export async function runExport(
     view.notify(exportTexts.nothingToExport, "warning");
     return null;
   }
-  const onHost = bridge.isDesktopHost();
+  const onHost = host.isDesktopHost();
   const pdfWanted = format === "both" || format === "pdf";
   if (pdfWanted && !wordAvailable && onHost) {
     view.notify(exportTexts.noWord, "warning");
@@ -199,7 +169,7 @@ export async function runExport(
   view.setBusy(true);
   view.setResult(null);
   try {
-    const result = await (request.mode === "merged" ? exportMerged : exportSplit)(plan, view, bridge);
+    const result = await (request.mode === "merged" ? exportMerged : exportSplit)(plan, view, host);
     if (result) view.setResult(result);
     return result;
   } catch (error) {

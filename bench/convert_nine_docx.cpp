@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../tests/integration/support/docx_fixture.h"
-#include "word_automation/office_runner.h"
+#include "office/office_runner.h"
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   std::vector<double> seconds;
   for (int r = 0; r < runs; ++r) {
     const auto start = std::chrono::steady_clock::now();
-    auto converted = quenlar::word_automation::run_office_conversion(pairs);
+    auto converted = quenlar::office::run_office_conversion(pairs);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!converted.ok()) {
       std::fprintf(stderr, "conversion failed: %s\n", converted.error().c_str());

@@ -8,13 +8,13 @@
 #include <type_traits>
 
 #include "dispatcher/commands.h"
+#include "desktop/desktop.h"
 #include "docx_scanner/docx_scanner.h"
-#include "output_files/desktop.h"
+#include "office/conversion.h"
 #include "output_files/images.h"
 #include "output_files/output_files.h"
-#include "powershell_services/powershell_services.h"
+#include "printing/printing.h"
 #include "storage/storage.h"
-#include "word_automation/word_commands.h"
 
 namespace quenlar::dispatcher {
 
@@ -332,38 +332,38 @@ Result<std::string> save_binary_file_body(const SaveBinaryArgs& a) {
 // -- save_bundle_files (output files).
 Result<BundleResult> save_bundle_files_body(const SaveBundleArgs& a) {
   return output_files::save_bundle_files(a.dirPath, a.folderName, a.files, a.alsoPdf, a.keepDocx,
-                                         word_automation::convert_with_word);
+                                         office::convert_with_word);
 }
 
 // -- convert_docx_to_pdf (word automation).
 Result<std::string> convert_docx_to_pdf_body(const ConvertDocxArgs& a) {
-  return word_automation::convert_docx_to_pdf(a.docxPath, a.pdfPath);
+  return office::convert_docx_to_pdf(a.docxPath, a.pdfPath);
 }
 
 // -- open_docx_in_word (word automation).
 Result<std::string> open_docx_in_word_body(const OpenDocxArgs& a) {
-  return word_automation::open_docx_in_word(a.base64Data, a.fileName);
+  return desktop::open_docx_in_word(a.base64Data, a.fileName);
 }
 
 // -- print_docx_with_word (word automation).
 Result<std::string> print_docx_with_word_body(const PrintDocxArgs& a) {
-  return word_automation::print_docx_with_word(a.base64Data, a.fileName, a.printerName, a.copies);
+  return printing::print_docx_with_word(a.base64Data, a.fileName, a.printerName, a.copies);
 }
 
 // -- detect_word_available (office detection). Never fails.
 Result<bool> detect_word_available_body(const NoArgs&) {
-  return powershell_services::detect_word_available();
+  return office::detect_word_available();
 }
 
 // -- list_windows_printers (printer list).
 Result<ordered_json> list_windows_printers_body(const NoArgs&) {
-  auto printers = powershell_services::list_windows_printers();
+  auto printers = printing::list_windows_printers();
   if (!printers) return Error{printers.error()};
-  return powershell_services::to_json(*printers);
+  return printing::to_json(*printers);
 }
 
 // -- open_path_in_explorer (file manager).
-Status open_path_in_explorer_body(const PathArgs& a) { return output_files::open_path_in_explorer(a.path); }
+Status open_path_in_explorer_body(const PathArgs& a) { return desktop::open_path_in_explorer(a.path); }
 
 // -- read_image_as_data_url (images).
 Result<std::string> read_image_as_data_url_body(const PathArgs& a) {

@@ -2,6 +2,7 @@
 
 #include "common/base64.h"
 #include "common/fs_seam.h"
+#include "common/scratch_folder.h"
 #include "common/unicode_white_space.h"
 #include "common/utf8.h"
 
@@ -61,6 +62,17 @@ std::string_view extension_of(std::string_view path) {
   const std::size_t dot = last.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return {};
   return last.substr(dot + 1);
+}
+
+Result<std::string> write_scratch_copy(std::string_view base64Data, const std::string& fileName,
+                                       std::string_view folder, const ScratchCopyTexts& texts) {
+  auto bytes = base64::decode_strict(base64Data);
+  if (!bytes) return fail(format(texts.bad_data, bytes.error()));
+  auto dir = scratch::sub_folder(folder);
+  if (!dir) return fail(format(texts.no_folder, dir.error()));
+  const std::string path = fs::join(*dir, sanitize_file_name(fileName));
+  if (const int err = write_whole_file(path, *bytes)) return fail(format(texts.not_written, fs::error_text(err)));
+  return path;
 }
 
 Result<std::string> save_binary_file(const std::string& path, std::string_view base64Data) {

@@ -30,6 +30,15 @@ int write_whole_file(const std::string& path, std::string_view bytes);
 // `path` with the extension of its last component: "" when that component has no ".", or only a leading one.
 std::string_view extension_of(std::string_view path);
 
+// The texts of the three ways writing a private copy can fail; each is followed by ": " and the reason.
+struct ScratchCopyTexts {
+  std::string_view bad_data, no_folder, not_written;
+};
+// Decodes the page's Base64 and writes it as `fileName` (sanitised) into the private scratch folder `folder`;
+// replies the copy's path.
+Result<std::string> write_scratch_copy(std::string_view base64Data, const std::string& fileName,
+                                       std::string_view folder, const ScratchCopyTexts& texts);
+
 Result<std::string> save_binary_file(const std::string& path, std::string_view base64Data);
 
 Result<BundleResult> save_bundle_files(const std::string& dirPath, const std::optional<std::string>& folderName,

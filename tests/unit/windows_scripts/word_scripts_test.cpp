@@ -1,11 +1,11 @@
-#include "word_automation/word_scripts.h"
+#include "windows_scripts/word_scripts.h"
 
 #include <gtest/gtest.h>
 
 #include "common/utf16.h"
 
 using namespace quenlar;
-using namespace quenlar::word_automation;
+using namespace quenlar::windows_scripts;
 
 namespace {
 
@@ -77,12 +77,6 @@ TEST(WordScripts, PrinterLineIsEmptyWithoutAName) {
   EXPECT_EQ(printer_line(std::nullopt), "");
   EXPECT_EQ(printer_line(std::string("")), "");
   EXPECT_EQ(printer_line(std::string(" \t\u00a0")), "");
-}
-
-TEST(WordScripts, CopiesAreBroughtIntoOneToFifty) {
-  const std::pair<std::optional<std::uint32_t>, std::uint32_t> cases[] = {
-      {std::nullopt, 1}, {0, 1}, {1, 1}, {7, 7}, {49, 49}, {50, 50}, {51, 50}, {4000000000u, 50}, {4294967295u, 50}};
-  for (const auto& [in, out] : cases) EXPECT_EQ(clamp_copies(in), out);
 }
 
 TEST(WordScripts, JobFileNameAndEncoding) {

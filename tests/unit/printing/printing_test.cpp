@@ -1,50 +1,12 @@
-#include "powershell_services/powershell_services.h"
+#include "printing/printing.h"
 
 #include <gtest/gtest.h>
 
-#include "../../integration/support/test_env.h"
+#include "../office/fake_office.h"
 #include "common/base64.h"
-#include "common/utf16.h"
 
 using namespace quenlar;
-using namespace quenlar::powershell_services;
-
-namespace {
-
-const std::string kWordDetection =
-    "\n"
-    "$found = $false\n"
-    "$regPaths = @(\n"
-    "  'HKLM:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Winword.exe',\n"
-    "  'HKCU:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Winword.exe'\n"
-    ")\n"
-    "foreach ($p in $regPaths) {\n"
-    "  if (Test-Path $p) { $found = $true; break }\n"
-    "}\n"
-    "if ($found) { Write-Output 'YES' } else { Write-Output 'NO' }\n";
-const std::string kPrinters =
-    "\n"
-    "[Console]::OutputEncoding = [System.Text.Encoding]::UTF8\n"
-    "$printers = @(Get-CimInstance -ClassName Win32_Printer -ErrorAction SilentlyContinue | ForEach-Object {\n"
-    "  [PSCustomObject]@{\n"
-    "    name = [string]$_.Name\n"
-    "    isDefault = [bool]$_.Default\n"
-    "    status = if ($_.WorkOffline) { 'Ngoại tuyến' } else { 'Sẵn sàng' }\n"
-    "  }\n"
-    "})\n"
-    "ConvertTo-Json -InputObject $printers -Compress\n";
-
-}  // namespace
-
-TEST(PowerShellScripts, AreExactAndTravelAsBase64OfUtf16) {
-  EXPECT_EQ(word_detection_script(), kWordDetection);
-  EXPECT_EQ(printer_script(), kPrinters);
-  EXPECT_EQ(encode_powershell_command("A"), "QQA=");
-  EXPECT_EQ(encode_powershell_command("Sẵn"), base64::encode(std::string("S\0\xB5\x1En\0", 6)));
-  auto decoded = base64::decode_strict(encode_powershell_command(printer_script()));
-  ASSERT_TRUE(decoded.ok());
-  EXPECT_EQ(*decoded, utf16::to_utf16le(kPrinters));
-}
+using namespace quenlar::printing;
 
 TEST(Lpstat, ParsesNamesTheDefaultAndTheState) {
   const std::string output =
@@ -123,15 +85,63 @@ TEST(ListWindowsPrinters, NoPrinterIsAnEmptyListButNoCupsIsAFailure) {
   }
 }
 
-TEST(DetectWordAvailable, LooksForTheOfficeProgramOnPath) {
-  tests::TempDir bin;
-  tests::EnvGuard path("PATH", bin.path());
-  EXPECT_FALSE(detect_word_available());
-  tests::write_program(bin.path(), "libreoffice", "exit 0\n");
-  EXPECT_TRUE(detect_word_available());
-  std::filesystem::remove(bin / "libreoffice");
-  tests::write_all(bin / "soffice", "not executable");
-  EXPECT_FALSE(detect_word_available());
-  tests::write_program(bin.path(), "soffice", "exit 0\n");
-  EXPECT_TRUE(detect_word_available());
+TEST(PrintDocxWithWord, CopiesAreBroughtIntoOneToFifty) {
+  const std::pair<std::optional<std::uint32_t>, std::uint32_t> cases[] = {
+      {std::nullopt, 1}, {0, 1}, {1, 1}, {7, 7}, {49, 49}, {50, 50}, {51, 50}, {4000000000u, 50}, {4294967295u, 50}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(clamp_copies(in), out);
+}
+
+TEST(PrintDocxWithWord, ConvertsThenHandsThePdfToLpWithTheCopiesUsed) {
+  const std::pair<std::optional<std::uint32_t>, std::string> cases[] = {
+      {std::nullopt, "1"}, {0, "1"}, {7, "7"}, {51, "50"}, {4000000000u, "50"}};
+  for (const auto& [copies, used] : cases) {
+    tests::FakeOffice office;
+    auto printed = print_docx_with_word(base64::encode("doc"), "In/Bộ 1.docx", std::string("  HP Lầu 2 "), copies);
+    ASSERT_TRUE(printed.ok()) << printed.error();
+    EXPECT_EQ(*printed, "Đã gửi lệnh in (" + used + " bản) thành công.");
+    const std::string copy = office.scratch("QuenlarStudioPrint/In_Bộ 1.docx");
+    EXPECT_EQ(tests::read_all(copy), "doc");
+    EXPECT_EQ(tests::read_all(office.scratch("QuenlarStudioPrint/In_Bộ 1.pdf")), "PDF:doc");
+    EXPECT_EQ(tests::read_all(office.bin / "lp.log"),
+              "-d\nHP Lầu 2\n-n\n" + used + "\n--\n" + office.scratch("QuenlarStudioPrint/In_Bộ 1.pdf") +
+                  "\n--end--\n");
+  }
+}
+
+TEST(PrintDocxWithWord, WithoutAPrinterNameTheDefaultDestinationIsUsed) {
+  EXPECT_EQ(lp_arguments(std::nullopt, 1, "/p.pdf"), (std::vector<std::string>{"lp", "-n", "1", "--", "/p.pdf"}));
+  EXPECT_EQ(lp_arguments(std::string(" \t"), 2, "/p.pdf"),
+            (std::vector<std::string>{"lp", "-n", "2", "--", "/p.pdf"}));
+  EXPECT_EQ(lp_arguments(std::string("-x"), 3, "/p.pdf"),
+            (std::vector<std::string>{"lp", "-d", "-x", "-n", "3", "--", "/p.pdf"}));
+}
+
+TEST(PrintDocxWithWord, FailuresKeepTheirOwnTexts) {
+  {
+    tests::FakeOffice office(true, 1);
+    auto printed = print_docx_with_word(base64::encode("doc"), "a.docx", std::string("Nope"), 1);
+    ASSERT_FALSE(printed.ok());
+    EXPECT_EQ(printed.error(), "lp: Error - The printer or class does not exist.");
+  }
+  {
+    tests::FakeOffice office;
+    auto printed = print_docx_with_word("%%%", "a.docx", std::nullopt, 1);
+    ASSERT_FALSE(printed.ok());
+    EXPECT_EQ(printed.error().rfind("Dữ liệu tệp in không hợp lệ: ", 0), 0u);
+    EXPECT_FALSE(tests::exists(office.bin / "soffice.log"));
+  }
+  {
+    tests::FakeOffice office;
+    tests::write_all(office.scratch(), "a file where the private folder belongs");
+    auto printed = print_docx_with_word(base64::encode("doc"), "a.docx", std::nullopt, 1);
+    ASSERT_FALSE(printed.ok());
+    EXPECT_EQ(printed.error().rfind("Không tạo được thư mục in tạm: ", 0), 0u) << printed.error();
+  }
+  {
+    tests::FakeOffice office;
+    auto printed = print_docx_with_word(base64::encode("BROKEN"), "a.docx", std::nullopt, 1);
+    ASSERT_FALSE(printed.ok());
+    EXPECT_EQ(printed.error(), "a.docx: Error: source file could not be loaded");
+    EXPECT_FALSE(tests::exists(office.bin / "lp.log"));
+  }
 }

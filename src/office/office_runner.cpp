@@ -1,4 +1,4 @@
-#include "word_automation/office_runner.h"
+#include "office/office_runner.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,9 +11,10 @@
 #include "common/scratch_folder.h"
 #include "common/unicode_white_space.h"
 #include "common/utf8.h"
-#include "output_files/desktop.h"
+#include "common/file_uri.h"
+#include "output_files/output_files.h"
 
-namespace quenlar::word_automation {
+namespace quenlar::office {
 
 namespace {
 
@@ -107,7 +108,7 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
   // numbers keep equal names apart, and no name from outside can read as an option.
   std::vector<std::string> copy_errors(pairs.size());
   std::vector<std::string> argv = {office_program(),
-                                   "-env:UserInstallation=" + output_files::file_uri(fs::join(job_path, "profile")),
+                                   "-env:UserInstallation=" + file_uri(fs::join(job_path, "profile")),
                                    "--headless",
                                    "--norestore",
                                    "--nolockcheck",
@@ -167,4 +168,4 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
   return ok_status();
 }
 
-}  // namespace quenlar::word_automation
+}  // namespace quenlar::office

@@ -8,7 +8,7 @@
 #include "common/result.h"
 #include "output_files/output_files.h"
 
-namespace quenlar::word_automation {
+namespace quenlar::office {
 
 // Generous: a set of nine documents takes seconds, a first start of the office suite somewhat more.
 inline constexpr std::chrono::milliseconds kOfficeTimeLimit = std::chrono::minutes(5);
@@ -28,4 +28,4 @@ std::string failure_text(const process::Outcome& outcome);
 Status run_office_conversion(const std::vector<output_files::ConversionPair>& pairs,
                              const OfficeRunOptions& options = {});
 
-}  // namespace quenlar::word_automation
+}  // namespace quenlar::office

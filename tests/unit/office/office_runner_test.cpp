@@ -1,4 +1,4 @@
-#include "word_automation/office_runner.h"
+#include "office/office_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "fake_office.h"
-#include "output_files/desktop.h"
+#include "common/file_uri.h"
 
 using namespace quenlar;
-using namespace quenlar::word_automation;
+using namespace quenlar::office;
 namespace fsys = std::filesystem;
 
 namespace {
@@ -57,7 +57,7 @@ TEST(OfficeRunner, ConvertsEveryDocumentInOneRunWithAPrivateProfile) {
   const auto args = lines_of(tests::read_all(office.bin / "soffice.log"));
   ASSERT_EQ(args.size(), 14u);
   const std::string scripts = office.scratch("QuenlarStudioScripts");
-  EXPECT_EQ(args[0].rfind("-env:UserInstallation=" + output_files::file_uri(scripts + "/word_job_"), 0), 0u)
+  EXPECT_EQ(args[0].rfind("-env:UserInstallation=" + file_uri(scripts + "/word_job_"), 0), 0u)
       << args[0];
   EXPECT_EQ(std::vector<std::string>(args.begin() + 1, args.begin() + 9),
             (std::vector<std::string>{"--headless", "--norestore", "--nolockcheck", "--nodefault", "--nologo",

@@ -1,16 +1,14 @@
-#include "output_files/desktop.h"
+#include "desktop/desktop.h"
 
 #include <gtest/gtest.h>
 
-#include "../../integration/support/test_env.h"
+#include "../office/fake_office.h"
+#include "common/base64.h"
+#include "common/file_uri.h"
 
 using namespace quenlar;
-using namespace quenlar::output_files;
-
-TEST(FileUri, PercentEncodesEverythingButUnreservedCharactersAndSlashes) {
-  EXPECT_EQ(file_uri("/tmp/Hồ sơ/a'b\"c%.docx"), "file:///tmp/H%E1%BB%93%20s%C6%A1/a%27b%22c%25.docx");
-  EXPECT_EQ(file_uri("/x/-y_z~.1"), "file:///x/-y_z~.1");
-}
+using namespace quenlar::desktop;
+namespace fsys = std::filesystem;
 
 namespace {
 
@@ -67,4 +65,27 @@ TEST(OpenPathInExplorer, FailsWhenNothingCanBeStarted) {
   auto opened = open_path_in_explorer(empty.path());
   ASSERT_FALSE(opened.ok());
   EXPECT_EQ(opened.error(), "Không thể mở thư mục: No such file or directory");
+}
+
+TEST(OpenDocxInWord, WritesAPreviewCopyAndOpensItWithTheDefaultProgram) {
+  tests::FakeOffice office;
+  auto opened = open_docx_in_word(" " + base64::encode("PK") + "\n", "../Hợp đồng?.docx");
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  const std::string copy = office.scratch("QuenlarStudioPreview/_Hợp đồng_.docx");
+  EXPECT_EQ(*opened, copy);
+  EXPECT_EQ(tests::read_all(copy), "PK");
+  EXPECT_EQ(tests::wait_for_record(office.bin / "gio.log"), "open\n" + file_uri(copy) + "\n--end--\n");
+}
+
+TEST(OpenDocxInWord, FailuresKeepTheirOwnTexts) {
+  tests::FakeOffice office;
+  auto bad = open_docx_in_word("Zm9v YmFy", "a.docx");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().rfind("Dữ liệu tệp Word không hợp lệ: ", 0), 0u);
+
+  fsys::remove(office.bin / "gio");
+  auto no_gio = open_docx_in_word(base64::encode("PK"), "a.docx");
+  ASSERT_FALSE(no_gio.ok());
+  EXPECT_EQ(no_gio.error(), "Không thể mở Microsoft Word: No such file or directory");
+  EXPECT_TRUE(tests::exists(office.scratch("QuenlarStudioPreview/a.docx"))) << "the copy stays";
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dispatcher/dispatcher.h"
 
@@ -24,5 +25,8 @@ struct AppOptions {
 };
 
 [[noreturn]] void run_app(const AppOptions& options);
+
+// The names of the web-view layer's own commands, in the order of their table.
+std::vector<std::string_view> layer_command_names();
 
 }  // namespace quenlar

@@ -1,4 +1,5 @@
 #include "lib/bridge.h"
+#include "lib/app.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 using namespace quenlar::bridge;
 using nlohmann::json;
 using quenlar::dispatcher::Reply;
+using quenlar::dispatcher::decode_args;
 
 namespace {
 
@@ -139,7 +141,7 @@ TEST(BridgeLinks, OwnOriginAndExternalLinks) {
 }
 
 TEST(BridgeArguments, DialogOptionsDecoded) {
-  auto open = decode_open_options("dialog:open", json{{"title", "Chọn thư mục"},
+  auto open = decode_args<OpenDialogOptions>("dialog:open", json{{"title", "Chọn thư mục"},
                                                       {"directory", true},
                                                       {"multiple", false},
                                                       {"defaultPath", "/tmp"},
@@ -153,27 +155,27 @@ TEST(BridgeArguments, DialogOptionsDecoded) {
   EXPECT_EQ(open->filters[0].name, "Word");
   EXPECT_EQ(open->filters[0].extensions, std::vector<std::string>{"docx"});
 
-  auto empty = decode_open_options("dialog:open", json::object());
+  auto empty = decode_args<OpenDialogOptions>("dialog:open", json::object());
   ASSERT_TRUE(empty);
   EXPECT_FALSE(empty->title);
   EXPECT_FALSE(empty->directory);
   EXPECT_TRUE(empty->filters.empty());
-  auto nulls = decode_save_options("dialog:save", json{{"title", nullptr}, {"defaultPath", nullptr}});
+  auto nulls = decode_args<SaveDialogOptions>("dialog:save", json{{"title", nullptr}, {"defaultPath", nullptr}});
   ASSERT_TRUE(nulls);
   EXPECT_FALSE(nulls->default_path);
 
-  auto message = decode_message_options("dialog:message", json{{"text", "Đã lưu"}, {"kind", "error"}});
+  auto message = decode_args<MessageOptions>("dialog:message", json{{"text", "Đã lưu"}, {"kind", "error"}});
   ASSERT_TRUE(message);
   EXPECT_EQ(message->text, "Đã lưu");
   EXPECT_EQ(message->kind, MessageKind::Error);
   EXPECT_FALSE(message->title);
 
-  auto link = decode_shell_open("shell:open", json{{"path", "mailto:a@b.vn"}});
+  auto link = decode_args<ShellOpenArgs>("shell:open", json{{"path", "mailto:a@b.vn"}});
   ASSERT_TRUE(link);
-  EXPECT_EQ(*link, "mailto:a@b.vn");
-  auto id = decode_listener_id("event:unlisten", json{{"id", 4294967295u}});
+  EXPECT_EQ(link->path, "mailto:a@b.vn");
+  auto id = decode_args<UnlistenArgs>("event:unlisten", json{{"event", "x"}, {"id", 4294967295u}});
   ASSERT_TRUE(id);
-  EXPECT_EQ(*id, 4294967295u);
+  EXPECT_EQ(id->id, 4294967295u);
 }
 
 TEST(BridgeArguments, RefusalsNameTheArgumentAndTheCommand) {
@@ -183,34 +185,38 @@ TEST(BridgeArguments, RefusalsNameTheArgumentAndTheCommand) {
     const char* key;
     const char* reason;
   } cases[] = {
-      {"dialog:open", {{"directory", "yes"}}, "directory", "invalid type: string \"yes\", expected a boolean"},
-      {"dialog:open", {{"title", 5}}, "title", "invalid type: integer `5`, expected a string"},
-      {"dialog:open", {{"filters", "docx"}}, "filters", "expected a sequence"},
+      {"dialog:open", {{"directory", "yes"}}, "directory", "invalid type: found a string, expected a boolean"},
+      {"dialog:open", {{"title", 5}}, "title", "invalid type: found integer 5, expected a string"},
+      {"dialog:open", {{"filters", "docx"}}, "filters", "expected a list of struct DialogFilter"},
       {"dialog:save", {{"filters", {{{"name", "Word"}}}}}, "filters", "extensions"},
       {"dialog:save", {{"filters", {{{"name", "Word"}, {"extensions", {1}}}}}}, "filters", "expected a string"},
-      {"dialog:save", {{"defaultPath", json::array()}}, "defaultPath", "invalid type: sequence"},
-      {"dialog:message", json::object(), "text", "command dialog:message missing required key text"},
-      {"dialog:message", {{"text", nullptr}}, "text", "invalid type: null, expected a string"},
+      {"dialog:save", {{"defaultPath", json::array()}}, "defaultPath", "invalid type: found an array of 0"},
+      {"dialog:message", json::object(), "text", "command dialog:message is missing required key text"},
+      {"dialog:message", {{"text", nullptr}}, "text", "invalid type: found null, expected a string"},
       {"dialog:message", {{"text", "x"}, {"kind", "fatal"}}, "kind", "unknown variant \"fatal\""},
       {"dialog:message", json::array(), "text", "missing required key text"},
       {"shell:open", json::object(), "path", "missing required key path"},
       {"shell:open", {{"path", "file:///etc/passwd"}}, "path", "only http, https, mailto and tel"},
       {"shell:open", {{"path", "javascript:alert(1)"}}, "path", "only http, https, mailto and tel"},
       {"event:listen", {{"event", ""}}, "event", "empty"},
-      {"event:unlisten", {{"event", "x"}, {"id", -1}}, "id", "expected u32"},
-      {"event:unlisten", {{"event", "x"}, {"id", 4294967296}}, "id", "expected u32"},
-      {"event:unlisten", {{"event", "x"}, {"id", 1.5}}, "id", "expected u32"},
+      {"event:unlisten", {{"event", "x"}, {"id", -1}}, "id", "expected an unsigned 32-bit integer"},
+      {"event:unlisten", {{"event", "x"}, {"id", 4294967296}}, "id", "expected an unsigned 32-bit integer"},
+      {"event:unlisten", {{"event", "x"}, {"id", 1.5}}, "id", "expected an unsigned 32-bit integer"},
+      {"event:unlisten", {{"event", "x"}}, "id", "missing required key id"},
+      {"event:unlisten", {{"event", ""}, {"id", 1}}, "event", "empty"},
   };
   for (const auto& c : cases) {
     std::string error;
     const std::string_view cmd = c.cmd;
-    if (cmd == "dialog:open") error = decode_open_options(cmd, c.args).error();
-    else if (cmd == "dialog:save") error = decode_save_options(cmd, c.args).error();
-    else if (cmd == "dialog:message") error = decode_message_options(cmd, c.args).error();
-    else if (cmd == "shell:open") error = decode_shell_open(cmd, c.args).error();
-    else if (cmd == "event:listen") error = decode_event_name(cmd, c.args).error();
-    else error = decode_listener_id(cmd, c.args).error();
-    const std::string prefix = "invalid args `" + std::string(c.key) + "` for command `" + c.cmd + "`: ";
+    if (cmd == "dialog:open") error = decode_args<OpenDialogOptions>(cmd, c.args).error();
+    else if (cmd == "dialog:save") error = decode_args<SaveDialogOptions>(cmd, c.args).error();
+    else if (cmd == "dialog:message") error = decode_args<MessageOptions>(cmd, c.args).error();
+    else if (cmd == "shell:open") error = decode_args<ShellOpenArgs>(cmd, c.args).error();
+    else if (cmd == "event:listen") error = decode_args<ListenArgs>(cmd, c.args).error();
+    else error = decode_args<UnlistenArgs>(cmd, c.args).error();
+    // The same form as the program's own commands.
+    EXPECT_EQ(error.rfind(quenlar::dispatcher::argument_error_text(c.cmd, c.key, ""), 0), 0u) << error;
+    const std::string prefix = "invalid argument \"" + std::string(c.key) + "\" of command \"" + c.cmd + "\": ";
     EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
@@ -242,4 +248,9 @@ TEST(BridgeListeners, AddRemoveAndClear) {
   listeners.clear();
   EXPECT_FALSE(listeners.has("x"));
   EXPECT_GT(listeners.add("x"), b) << "ids are not reused after a clear";
+}
+
+TEST(BridgeArguments, EveryPermittedLayerCommandHasItsHandlerAndNoOtherDoes) {
+  const std::vector<std::string_view> permitted(std::begin(kPermittedLayerCommands), std::end(kPermittedLayerCommands));
+  EXPECT_EQ(quenlar::layer_command_names(), permitted);
 }

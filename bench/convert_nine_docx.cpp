@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
   for (int k = 1; k <= 9; ++k) {
     std::vector<std::string> paragraphs;
     for (int p = 0; p < 60; ++p) {
-      paragraphs.push_back("Điều " + std::to_string(p + 1) + ". Bên A và Bên B thống nhất các nội dung của văn bản số " +
-                           std::to_string(k) + " theo hợp đồng đã ký, kèm theo bảng khối lượng và đơn giá.");
+      paragraphs.push_back("Điều " + std::to_string(p + 1) +
+                           ". Bên A và Bên B thống nhất các nội dung của văn bản số " + std::to_string(k) +
+                           " theo hợp đồng đã ký, kèm theo bảng khối lượng và đơn giá.");
     }
     const std::string base = dir + "/0" + std::to_string(k) + "_Van_ban";
     quenlar::tests::write_docx(base + ".docx", paragraphs);

@@ -33,7 +33,8 @@ Status open_with_default_program(const std::string& path) {
 Status open_path_in_explorer(const std::string& path) {
   std::string target = path;
   fs::Kind kind = fs::Kind::missing;
-  if (fs::real_file_system().status(path, kind) == 0 && kind != fs::Kind::missing && kind != fs::Kind::directory) {
+  if (fs::real_file_system().status(path, kind) == 0 && kind != fs::Kind::missing &&
+      kind != fs::Kind::directory) {
     if (select_in_file_manager(path)) return ok_status();
     target = fs::parent_of(absolute_path(path));
   }
@@ -44,9 +45,9 @@ Status open_path_in_explorer(const std::string& path) {
 }
 
 Result<std::string> open_docx_in_word(std::string_view base64Data, const std::string& fileName) {
-  auto copy = output_files::write_scratch_copy(base64Data, fileName, scratch::kPreviewFolder,
-                                               {"Dữ liệu tệp Word không hợp lệ", "Không tạo được thư mục tạm",
-                                                "Không ghi được tệp Word tạm"});
+  auto copy = output_files::write_scratch_copy(
+      base64Data, fileName, scratch::kPreviewFolder,
+      {"Dữ liệu tệp Word không hợp lệ", "Không tạo được thư mục tạm", "Không ghi được tệp Word tạm"});
   if (!copy) return copy;
   if (auto started = open_with_default_program(*copy); !started) {
     return fail("Không thể mở Microsoft Word: " + started.error());

@@ -1,6 +1,6 @@
 #pragma once
-// Handing files and folders to the desktop: the default program for a file, the file manager for a folder or a
-// file to select. Programs are started with argument vectors (`gio`, `gdbus`), never through a shell.
+// Handing files and folders to the desktop: the default program for a file, the file manager for a folder or
+// a file to select. Programs are started with argument vectors (`gio`, `gdbus`), never through a shell.
 #include <string>
 #include <string_view>
 

@@ -163,7 +163,8 @@ bool ArgReader::bundle_files(std::string_view key, std::vector<BundleFileInput>&
   out.reserve(v->size());
   for (std::size_t i = 0; i < v->size(); ++i) {
     BundleFileInput file;
-    if (auto reason = read_bundle_file((*v)[i], file)) return refuse(key, "element " + std::to_string(i) + ": " + *reason);
+    if (auto reason = read_bundle_file((*v)[i], file))
+      return refuse(key, "element " + std::to_string(i) + ": " + *reason);
     out.push_back(std::move(file));
   }
   return true;

@@ -1,8 +1,8 @@
 #pragma once
 // The one argument reader of every command the page can call, the program's and the web-view layer's alike.
-// Each argument record lists its fields once, as (key, member) pairs in decoding order; the decoder walks that
-// list and picks the reader by the member's type, and the same list gives the record's keys to the checks that
-// compare both halves of the program.
+// Each argument record lists its fields once, as (key, member) pairs in decoding order; the decoder walks
+// that list and picks the reader by the member's type, and the same list gives the record's keys to the
+// checks that compare both halves of the program.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -34,9 +34,9 @@ std::string argument_error_text(std::string_view command, std::string_view key, 
 // "invalid type: found <what was there>, expected <expected>".
 std::string wrong_type(const nlohmann::json& found, std::string_view expected);
 
-// Looks arguments up by exact key and remembers the first refusal. Each reader returns false once a refusal is
-// recorded, so a chain of `&&` stops at the first bad argument. Members the command does not know are ignored;
-// arguments that are not a JSON object count as an empty object.
+// Looks arguments up by exact key and remembers the first refusal. Each reader returns false once a refusal
+// is recorded, so a chain of `&&` stops at the first bad argument. Members the command does not know are
+// ignored; arguments that are not a JSON object count as an empty object.
 class ArgReader {
  public:
   ArgReader(std::string_view command, const nlohmann::json& args) : command_(command), args_(args) {}
@@ -86,8 +86,9 @@ template <typename Args>
 Result<Args> decode_args(std::string_view command, const nlohmann::json& args) {
   ArgReader r(command, args);
   Args out;
-  const bool read = std::apply(
-      [&](const auto&... field) { return (read_arg(r, field.key, out.*(field.member)) && ...); }, Args::fields());
+  const bool read =
+      std::apply([&](const auto&... field) { return (read_arg(r, field.key, out.*(field.member)) && ...); },
+                 Args::fields());
   if (!read) return r.error();
   if constexpr (requires { out.check(r); }) {
     if (!out.check(r)) return r.error();

@@ -49,7 +49,8 @@ struct SaveBundleArgs {
   bool alsoPdf = false;
   bool keepDocx = false;
   static constexpr auto fields() {
-    return std::tuple{Field{"dirPath", &SaveBundleArgs::dirPath}, Field{"folderName", &SaveBundleArgs::folderName},
+    return std::tuple{Field{"dirPath", &SaveBundleArgs::dirPath},
+                      Field{"folderName", &SaveBundleArgs::folderName},
                       Field{"files", &SaveBundleArgs::files}, Field{"alsoPdf", &SaveBundleArgs::alsoPdf},
                       Field{"keepDocx", &SaveBundleArgs::keepDocx}};
   }
@@ -58,14 +59,16 @@ struct ConvertDocxArgs {
   std::string docxPath;
   std::string pdfPath;
   static constexpr auto fields() {
-    return std::tuple{Field{"docxPath", &ConvertDocxArgs::docxPath}, Field{"pdfPath", &ConvertDocxArgs::pdfPath}};
+    return std::tuple{Field{"docxPath", &ConvertDocxArgs::docxPath},
+                      Field{"pdfPath", &ConvertDocxArgs::pdfPath}};
   }
 };
 struct OpenDocxArgs {
   std::string base64Data;
   std::string fileName;
   static constexpr auto fields() {
-    return std::tuple{Field{"base64Data", &OpenDocxArgs::base64Data}, Field{"fileName", &OpenDocxArgs::fileName}};
+    return std::tuple{Field{"base64Data", &OpenDocxArgs::base64Data},
+                      Field{"fileName", &OpenDocxArgs::fileName}};
   }
 };
 struct PrintDocxArgs {
@@ -74,8 +77,9 @@ struct PrintDocxArgs {
   std::optional<std::string> printerName;
   std::optional<std::uint32_t> copies;
   static constexpr auto fields() {
-    return std::tuple{Field{"base64Data", &PrintDocxArgs::base64Data}, Field{"fileName", &PrintDocxArgs::fileName},
-                      Field{"printerName", &PrintDocxArgs::printerName}, Field{"copies", &PrintDocxArgs::copies}};
+    return std::tuple{
+        Field{"base64Data", &PrintDocxArgs::base64Data}, Field{"fileName", &PrintDocxArgs::fileName},
+        Field{"printerName", &PrintDocxArgs::printerName}, Field{"copies", &PrintDocxArgs::copies}};
   }
 };
 // scan_docx_folder.

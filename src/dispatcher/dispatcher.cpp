@@ -7,8 +7,8 @@
 #include <thread>
 #include <type_traits>
 
-#include "dispatcher/commands.h"
 #include "desktop/desktop.h"
+#include "dispatcher/commands.h"
 #include "docx_scanner/docx_scanner.h"
 #include "office/conversion.h"
 #include "output_files/images.h"
@@ -110,9 +110,7 @@ Result<std::string> print_docx_with_word_body(const PrintDocxArgs& a) {
 }
 
 // -- detect_word_available (office detection). Never fails.
-Result<bool> detect_word_available_body(const NoArgs&) {
-  return office::detect_word_available();
-}
+Result<bool> detect_word_available_body(const NoArgs&) { return office::detect_word_available(); }
 
 // -- list_windows_printers (printer list).
 Result<ordered_json> list_windows_printers_body(const NoArgs&) {
@@ -174,7 +172,8 @@ constexpr std::array<Command, 18> kCommands = {{
     {"get_data_dir", false, run<NoArgs, get_data_dir_body>, keys_of<NoArgs>},
     {"get_app_version", false, run<NoArgs, get_app_version_body>, keys_of<NoArgs>},
     {"load_workspace_data", false, run<NoArgs, load_workspace_data_body>, keys_of<NoArgs>},
-    {"save_workspace_data", false, run<SaveWorkspaceArgs, save_workspace_data_body>, keys_of<SaveWorkspaceArgs>},
+    {"save_workspace_data", false, run<SaveWorkspaceArgs, save_workspace_data_body>,
+     keys_of<SaveWorkspaceArgs>},
     {"export_backup_file", false, run<ExportBackupArgs, export_backup_file_body>, keys_of<ExportBackupArgs>},
     {"import_backup_file", false, run<PathArgs, import_backup_file_body>, keys_of<PathArgs>},
     {"save_binary_file", false, run<SaveBinaryArgs, save_binary_file_body>, keys_of<SaveBinaryArgs>},
@@ -188,7 +187,8 @@ constexpr std::array<Command, 18> kCommands = {{
     {"read_image_as_data_url", false, run<PathArgs, read_image_as_data_url_body>, keys_of<PathArgs>},
     {"scan_docx_folder", false, run<DirPathArgs, scan_docx_folder_body>, keys_of<DirPathArgs>},
     {"check_for_update", true, run<UpdateArgs, check_for_update_body>, keys_of<UpdateArgs>},
-    {"download_and_install_update", true, run<UpdateArgs, download_and_install_update_body>, keys_of<UpdateArgs>},
+    {"download_and_install_update", true, run<UpdateArgs, download_and_install_update_body>,
+     keys_of<UpdateArgs>},
 }};
 
 const Command* find_command(std::string_view name) {

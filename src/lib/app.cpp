@@ -1,6 +1,7 @@
 #include "lib/app.h"
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <atomic>
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 #include <string>
 
 #include "lib/assets.h"
@@ -25,8 +25,8 @@ namespace {
 using dispatcher::Reply;
 using nlohmann::json;
 
-// How long closing waits for the page's close hook (its pending save) before it goes on. Only time in which the
-// command thread is idle counts: behind a long command the page's saves wait there, not in the page.
+// How long closing waits for the page's close hook (its pending save) before it goes on. Only time in which
+// the command thread is idle counts: behind a long command the page's saves wait there, not in the page.
 constexpr guint kCloseHookTimeoutMs = 3000;
 constexpr guint kCloseTickMs = 100;
 
@@ -52,7 +52,8 @@ struct App {
   std::exit(kStartupFailureExitCode);
 }
 
-// ---- Handing work to the main thread, in order -------------------------------------------------------------
+// ---- Handing work to the main thread, in order
+// -------------------------------------------------------------
 
 gboolean drain_inbox(gpointer data) {
   static_cast<App*>(data)->inbox.drain();
@@ -63,10 +64,11 @@ void post_to_main(App& app, std::function<void()> task) {
   if (app.inbox.push(std::move(task))) g_idle_add_full(G_PRIORITY_DEFAULT, drain_inbox, &app, nullptr);
 }
 
-// ---- Replies ---------------------------------------------------------------------------------------------------
+// ---- Replies
+// ---------------------------------------------------------------------------------------------------
 
-// One call of the page waiting for its answer. Answered exactly once; a call that nobody answered is failed when
-// the last reference goes. The WebKit objects are only touched on the main thread.
+// One call of the page waiting for its answer. Answered exactly once; a call that nobody answered is failed
+// when the last reference goes. The WebKit objects are only touched on the main thread.
 struct PendingReply {
   App* app;
   WebKitScriptMessageReply* reply;
@@ -85,7 +87,8 @@ std::shared_ptr<PendingReply> make_pending(App& app, WebKitScriptMessageReply* r
                              JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))};
   return std::shared_ptr<PendingReply>(p, [](PendingReply* p) {
     post_to_main(*p->app, [p] {
-      if (!p->answered.exchange(true)) send_on_main(p, bridge::envelope(Reply::failure("the command gave no answer")));
+      if (!p->answered.exchange(true))
+        send_on_main(p, bridge::envelope(Reply::failure("the command gave no answer")));
       webkit_script_message_reply_unref(p->reply);
       g_object_unref(p->js);
       delete p;
@@ -98,12 +101,14 @@ void answer(const std::shared_ptr<PendingReply>& p, Reply reply) {
   post_to_main(*p->app, [p, text = bridge::envelope(reply)] { send_on_main(p.get(), text); });
 }
 
-// ---- Events ----------------------------------------------------------------------------------------------------
+// ---- Events
+// ----------------------------------------------------------------------------------------------------
 
 void deliver_event(App& app, const std::string& name, const json& payload) {
   if (app.closed || !app.listeners.has(name)) return;
   const std::string script = bridge::emit_script(name, payload);
-  webkit_web_view_evaluate_javascript(app.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(app.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
 }
 
 dispatcher::EventEmitter event_emitter(App& app) {
@@ -112,7 +117,8 @@ dispatcher::EventEmitter event_emitter(App& app) {
   };
 }
 
-// ---- The command route -----------------------------------------------------------------------------------------
+// ---- The command route
+// -----------------------------------------------------------------------------------------
 
 void run_program_call(App& app, const std::string& cmd, const json& args,
                       const std::shared_ptr<PendingReply>& pending) {
@@ -133,9 +139,8 @@ void route_program_call(App& app, bridge::ProgramCall call, const std::shared_pt
     run_program_call(app, call.cmd, call.args, pending);
     return;
   }
-  const bool queued = app.commands->post([&app, call = std::move(call), pending] {
-    run_program_call(app, call.cmd, call.args, pending);
-  });
+  const bool queued = app.commands->post(
+      [&app, call = std::move(call), pending] { run_program_call(app, call.cmd, call.args, pending); });
   if (!queued) answer(pending, Reply::failure("the program is closing"));
 }
 
@@ -150,7 +155,9 @@ void save_dialog(App& app, const bridge::SaveDialogOptions& o, native::Done done
 void message_box(App& app, const bridge::MessageOptions& o, native::Done done) {
   native::message_box(GTK_WINDOW(app.window), o, std::move(done));
 }
-void open_link(App&, const bridge::ShellOpenArgs& a, native::Done done) { native::open_link(a.path, std::move(done)); }
+void open_link(App&, const bridge::ShellOpenArgs& a, native::Done done) {
+  native::open_link(a.path, std::move(done));
+}
 void listen(App& app, const bridge::ListenArgs& a, native::Done done) {
   done(Reply::success(app.listeners.add(a.event)));
 }
@@ -212,7 +219,8 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
   return TRUE;
 }
 
-// ---- The page's origin -----------------------------------------------------------------------------------------
+// ---- The page's origin
+// -----------------------------------------------------------------------------------------
 
 void serve_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   const App& app = *static_cast<const App*>(data);
@@ -229,8 +237,8 @@ void serve_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   if (type.rfind("text/", 0) == 0) type += "; charset=utf-8";
   const std::size_t size = asset->bytes.size();
   auto* holder = new std::string(std::move(asset->bytes));
-  GBytes* bytes = g_bytes_new_with_free_func(holder->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); },
-                                             holder);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      holder->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); }, holder);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
   webkit_uri_scheme_response_set_content_type(response, type.c_str());
@@ -244,9 +252,11 @@ void serve_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   g_bytes_unref(bytes);
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-  auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  auto* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   // No new windows; no navigation away from the page's own origin.
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || !uri || !bridge::may_navigate_to(uri)) {
@@ -261,7 +271,8 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event == WEBKIT_LOAD_COMMITTED) static_cast<App*>(data)->listeners.clear();
 }
 
-// ---- Closing ---------------------------------------------------------------------------------------------------
+// ---- Closing
+// ---------------------------------------------------------------------------------------------------
 
 void finish_close(App& app) {
   if (app.closed) return;
@@ -275,7 +286,8 @@ void finish_close(App& app) {
 
 void on_close_hook_done(GObject* source, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
   if (value) g_object_unref(value);
   g_clear_error(&error);
   finish_close(*static_cast<App*>(data));
@@ -295,13 +307,14 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   if (app.closing) return TRUE;
   app.closing = true;
   app.close_timer = g_timeout_add(kCloseTickMs, on_close_tick, &app);
-  webkit_web_view_call_async_javascript_function(app.view, bridge::kBeforeCloseScript.data(),
-                                                 static_cast<gssize>(bridge::kBeforeCloseScript.size()), nullptr,
-                                                 nullptr, nullptr, nullptr, on_close_hook_done, &app);
+  webkit_web_view_call_async_javascript_function(
+      app.view, bridge::kBeforeCloseScript.data(), static_cast<gssize>(bridge::kBeforeCloseScript.size()),
+      nullptr, nullptr, nullptr, nullptr, on_close_hook_done, &app);
   return TRUE;
 }
 
-// ---- Start-up --------------------------------------------------------------------------------------------------
+// ---- Start-up
+// --------------------------------------------------------------------------------------------------
 
 GdkPixbuf* pixbuf_from_png(const unsigned char* data, std::size_t size) {
   GInputStream* stream = g_memory_input_stream_new_from_data(data, static_cast<gssize>(size), nullptr);
@@ -313,7 +326,7 @@ GdkPixbuf* pixbuf_from_png(const unsigned char* data, std::size_t size) {
 void set_icons(GtkWindow* window) {
   GList* icons = nullptr;
   const std::pair<const unsigned char*, std::size_t> images[] = {{icons::kIconSmall, icons::kIconSmallSize},
-                                                                   {icons::kIconLarge, icons::kIconLargeSize}};
+                                                                 {icons::kIconLarge, icons::kIconLargeSize}};
   for (const auto& [data, size] : images)
     if (GdkPixbuf* p = pixbuf_from_png(data, size)) icons = g_list_append(icons, p);
   gtk_window_set_default_icon_list(icons);
@@ -348,7 +361,7 @@ Status setup_window(App& app) {
   WebKitWebContext* web_context = webkit_web_context_get_default();
   webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), serve_scheme_request, &app, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(web_context),
-                                                         scheme.c_str());
+                                                        scheme.c_str());
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (!window) return fail("the main window could not be created");
@@ -366,7 +379,8 @@ Status setup_window(App& app) {
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), &app);
 
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  g_signal_connect(manager, ("script-message-with-reply-received::" + std::string(bridge::kHandlerName)).c_str(),
+  g_signal_connect(manager,
+                   ("script-message-with-reply-received::" + std::string(bridge::kHandlerName)).c_str(),
                    G_CALLBACK(on_script_message), &app);
   if (!webkit_user_content_manager_register_script_message_handler_with_reply(
           manager, std::string(bridge::kHandlerName).c_str(), nullptr))
@@ -409,11 +423,11 @@ void run() { run_app(AppOptions{}); }
 void run_app(const AppOptions& options) {
   // The configuration is built on a thread of its own with a large stack, and joined at once.
   std::optional<Result<AppContext>> built;
-  const Status started = run_on_thread(kContextThreadStack, "generate-context", [&built] {
-    built.emplace(generate_context());
-  });
+  const Status started =
+      run_on_thread(kContextThreadStack, "generate-context", [&built] { built.emplace(generate_context()); });
   if (!started) die(thread_failure_line(started.error()));
-  if (!built || !built->ok()) die(context_failure_line(built ? built->error() : "the thread ended without a result"));
+  if (!built || !built->ok())
+    die(context_failure_line(built ? built->error() : "the thread ended without a result"));
 
   // The application: the context, the command handler, the per-run key and the bridge made from it.
   // Lives until the process ends: replies and workers may still reach it while the process exits.
@@ -429,7 +443,8 @@ void run_app(const AppOptions& options) {
   const Status setup = setup_window(app);
   if (!setup) die(setup_failure_line(setup.error()));
   gtk_main();
-  // The command thread has finished; an update worker may still run, so no static destructors are run under it.
+  // The command thread has finished; an update worker may still run, so no static destructors are run under
+  // it.
   std::fflush(nullptr);
   _exit(0);
 }

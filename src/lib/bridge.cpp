@@ -192,7 +192,8 @@ Route route_call(std::string_view message, std::string_view expected_key, bool f
   json parsed = json::parse(message, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) return Refusal{refused_caller_text()};
   auto key = parsed.find("key");
-  if (key == parsed.end() || !key->is_string() || !key_matches(expected_key, key->get_ref<const std::string&>()))
+  if (key == parsed.end() || !key->is_string() ||
+      !key_matches(expected_key, key->get_ref<const std::string&>()))
     return Refusal{refused_caller_text()};
   auto cmd = parsed.find("cmd");
   if (cmd == parsed.end() || !cmd->is_string()) return Refusal{refused_caller_text()};
@@ -216,7 +217,8 @@ bool read_arg(dispatcher::ArgReader& r, std::string_view key, std::vector<FileFi
     if (!f.is_object()) return r.refuse(key, wrong_type(f, "struct DialogFilter"));
     auto name = f.find("name");
     auto exts = f.find("extensions");
-    if (name == f.end() || !name->is_string()) return r.refuse(key, "struct DialogFilter needs a string \"name\"");
+    if (name == f.end() || !name->is_string())
+      return r.refuse(key, "struct DialogFilter needs a string \"name\"");
     if (exts == f.end() || !exts->is_array())
       return r.refuse(key, "struct DialogFilter needs a list \"extensions\"");
     FileFilter filter{name->get<std::string>(), {}};
@@ -232,10 +234,14 @@ bool read_arg(dispatcher::ArgReader& r, std::string_view key, std::vector<FileFi
 bool read_arg(dispatcher::ArgReader& r, std::string_view key, MessageKind& out) {
   std::optional<std::string> kind;
   if (!r.optional_text(key, kind)) return false;
-  if (!kind || *kind == "info") out = MessageKind::Info;
-  else if (*kind == "warning") out = MessageKind::Warning;
-  else if (*kind == "error") out = MessageKind::Error;
-  else return r.refuse(key, "unknown variant " + json(*kind).dump() + ", expected one of info, warning, error");
+  if (!kind || *kind == "info")
+    out = MessageKind::Info;
+  else if (*kind == "warning")
+    out = MessageKind::Warning;
+  else if (*kind == "error")
+    out = MessageKind::Error;
+  else
+    return r.refuse(key, "unknown variant " + json(*kind).dump() + ", expected one of info, warning, error");
   return true;
 }
 

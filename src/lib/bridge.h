@@ -1,6 +1,7 @@
 #pragma once
 // The page's side of the host, as far as it can be handled without a display: the injected bridge script, the
-// per-run key, the checks every call passes, the reply envelope, the layer's own commands and their arguments.
+// per-run key, the checks every call passes, the reply envelope, the layer's own commands and their
+// arguments.
 #include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -84,7 +85,8 @@ struct SaveDialogOptions {
   std::vector<FileFilter> filters;
   static constexpr auto fields() {
     using dispatcher::Field;
-    return std::tuple{Field{"title", &SaveDialogOptions::title}, Field{"defaultPath", &SaveDialogOptions::default_path},
+    return std::tuple{Field{"title", &SaveDialogOptions::title},
+                      Field{"defaultPath", &SaveDialogOptions::default_path},
                       Field{"filters", &SaveDialogOptions::filters}};
   }
 };

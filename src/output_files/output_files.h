@@ -1,6 +1,7 @@
 #pragma once
-// Files the page hands over as Base64: one file at a path from the save dialog, or a document set in a folder,
-// optionally turned into PDF. Also the one sanitiser for file and folder names that come from the page.
+// Files the page hands over as Base64: one file at a path from the save dialog, or a document set in a
+// folder, optionally turned into PDF. Also the one sanitiser for file and folder names that come from the
+// page.
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,7 +42,8 @@ Result<std::string> write_scratch_copy(std::string_view base64Data, const std::s
 
 Result<std::string> save_binary_file(const std::string& path, std::string_view base64Data);
 
-Result<BundleResult> save_bundle_files(const std::string& dirPath, const std::optional<std::string>& folderName,
+Result<BundleResult> save_bundle_files(const std::string& dirPath,
+                                       const std::optional<std::string>& folderName,
                                        const std::vector<BundleFileInput>& files, bool alsoPdf, bool keepDocx,
                                        const PdfConverter& convert);
 

@@ -22,7 +22,8 @@ constexpr std::string_view kWordDetectionScript =
 constexpr std::string_view kPrinterScript =
     "\n"
     "[Console]::OutputEncoding = [System.Text.Encoding]::UTF8\n"
-    "$printers = @(Get-CimInstance -ClassName Win32_Printer -ErrorAction SilentlyContinue | ForEach-Object {\n"
+    "$printers = @(Get-CimInstance -ClassName Win32_Printer -ErrorAction SilentlyContinue | ForEach-Object "
+    "{\n"
     "  [PSCustomObject]@{\n"
     "    name = [string]$_.Name\n"
     "    isDefault = [bool]$_.Default\n"

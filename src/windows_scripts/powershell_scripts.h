@@ -1,6 +1,7 @@
 #pragma once
 // The PowerShell scripts of the Windows build, exactly as PowerShell receives them: Word detection and the
-// printer list. On this platform the PATH and CUPS answer instead; the texts stay here for the Windows runner.
+// printer list. On this platform the PATH and CUPS answer instead; the texts stay here for the Windows
+// runner.
 #include <string>
 #include <string_view>
 

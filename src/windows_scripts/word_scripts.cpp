@@ -45,21 +45,22 @@ std::string pdf_conversion_script(const std::vector<output_files::ConversionPair
       "Dim exitCode : exitCode = 0",
   };
   for (const auto& pair : pairs) {
-    lines.insert(lines.end(), {
-                                  "Err.Clear",
-                                  "Set doc = word.Documents.Open(\"" + script_path(pair.docx) + "\", False, True)",
-                                  "If Err.Number = 0 Then",
-                                  "  doc.ExportAsFixedFormat \"" + script_path(pair.pdf) + "\", 17, False, 0",
-                                  "  If Err.Number <> 0 Then",
-                                  "    WScript.StdErr.WriteLine Err.Description",
-                                  "    exitCode = 1",
-                                  "  End If",
-                                  "  doc.Close False",
-                                  "Else",
-                                  "  WScript.StdErr.WriteLine Err.Description",
-                                  "  exitCode = 1",
-                                  "End If",
-                              });
+    lines.insert(lines.end(),
+                 {
+                     "Err.Clear",
+                     "Set doc = word.Documents.Open(\"" + script_path(pair.docx) + "\", False, True)",
+                     "If Err.Number = 0 Then",
+                     "  doc.ExportAsFixedFormat \"" + script_path(pair.pdf) + "\", 17, False, 0",
+                     "  If Err.Number <> 0 Then",
+                     "    WScript.StdErr.WriteLine Err.Description",
+                     "    exitCode = 1",
+                     "  End If",
+                     "  doc.Close False",
+                     "Else",
+                     "  WScript.StdErr.WriteLine Err.Description",
+                     "  exitCode = 1",
+                     "End If",
+                 });
   }
   lines.insert(lines.end(), {"word.Quit False", "WScript.Quit exitCode"});
   return join_crlf(lines, false);

@@ -1,7 +1,7 @@
 #pragma once
 // The office job scripts of the Windows build, generated to the letter: VBScript for the Windows Script Host,
-// saved as UTF-16LE with a byte-order mark, driving "Word.Application". On this platform the LibreOffice runner
-// does the work; the texts stay here so that the Windows runner uses exactly the same scripts.
+// saved as UTF-16LE with a byte-order mark, driving "Word.Application". On this platform the LibreOffice
+// runner does the work; the texts stay here so that the Windows runner uses exactly the same scripts.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -18,8 +18,9 @@ struct FakeDesktop {
   std::unique_ptr<tests::EnvGuard> path;
   explicit FakeDesktop(int gdbus_exit) {
     tests::write_program(dir.path(), "gio", tests::recording_body(dir / "gio.log"));
-    tests::write_program(dir.path(), "gdbus",
-                         tests::recording_body(dir / "gdbus.log") + "exit " + std::to_string(gdbus_exit) + "\n");
+    tests::write_program(
+        dir.path(), "gdbus",
+        tests::recording_body(dir / "gdbus.log") + "exit " + std::to_string(gdbus_exit) + "\n");
     path = std::make_unique<tests::EnvGuard>("PATH", dir.path());
   }
 };
@@ -30,7 +31,8 @@ TEST(OpenPathInExplorer, AFolderOrAMissingPathIsOpenedAsItIs) {
   FakeDesktop desktop(0);
   tests::TempDir target;
   ASSERT_TRUE(open_path_in_explorer(target / "").ok());
-  EXPECT_EQ(tests::wait_for_record(desktop.dir / "gio.log"), "open\n" + file_uri(target / "") + "\n--end--\n");
+  EXPECT_EQ(tests::wait_for_record(desktop.dir / "gio.log"),
+            "open\n" + file_uri(target / "") + "\n--end--\n");
   EXPECT_FALSE(tests::exists(desktop.dir / "gdbus.log"));
 
   std::filesystem::remove(desktop.dir / "gio.log");
@@ -44,10 +46,11 @@ TEST(OpenPathInExplorer, AFileIsSelectedThroughTheFileManager) {
   tests::TempDir target;
   tests::write_all(target / "Hợp đồng 1.docx", "x");
   ASSERT_TRUE(open_path_in_explorer(target / "Hợp đồng 1.docx").ok());
-  EXPECT_EQ(tests::read_all(desktop.dir / "gdbus.log"),
-            "call\n--session\n--dest\norg.freedesktop.FileManager1\n--object-path\n/org/freedesktop/FileManager1\n"
-            "--method\norg.freedesktop.FileManager1.ShowItems\n['" +
-                file_uri(target / "Hợp đồng 1.docx") + "']\n\n--end--\n");
+  EXPECT_EQ(
+      tests::read_all(desktop.dir / "gdbus.log"),
+      "call\n--session\n--dest\norg.freedesktop.FileManager1\n--object-path\n/org/freedesktop/FileManager1\n"
+      "--method\norg.freedesktop.FileManager1.ShowItems\n['" +
+          file_uri(target / "Hợp đồng 1.docx") + "']\n\n--end--\n");
   EXPECT_FALSE(tests::exists(desktop.dir / "gio.log"));
 }
 
@@ -56,7 +59,8 @@ TEST(OpenPathInExplorer, WithoutAFileManagerServiceTheFilesFolderIsOpened) {
   tests::TempDir target;
   tests::write_all(target / "a.pdf", "x");
   ASSERT_TRUE(open_path_in_explorer(target / "a.pdf").ok());
-  EXPECT_EQ(tests::wait_for_record(desktop.dir / "gio.log"), "open\n" + file_uri(target.path()) + "\n--end--\n");
+  EXPECT_EQ(tests::wait_for_record(desktop.dir / "gio.log"),
+            "open\n" + file_uri(target.path()) + "\n--end--\n");
 }
 
 TEST(OpenPathInExplorer, FailsWhenNothingCanBeStarted) {

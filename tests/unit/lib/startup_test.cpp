@@ -23,8 +23,9 @@ TEST(Startup, ContextHoldsTheWindowThePermissionsAndThePage) {
   EXPECT_EQ(context->page_url, "quenlar://app/");
   EXPECT_EQ(context->version, "1.3.0");
   EXPECT_EQ(context->permitted_layer_commands.size(), std::size(bridge::kPermittedLayerCommands));
-  const auto has_page = std::any_of(context->assets.begin(), context->assets.end(),
-                                    [](const assets::EmbeddedAsset& a) { return std::string_view(a.key) == "/index.html"; });
+  const auto has_page =
+      std::any_of(context->assets.begin(), context->assets.end(),
+                  [](const assets::EmbeddedAsset& a) { return std::string_view(a.key) == "/index.html"; });
   EXPECT_TRUE(has_page);
   EXPECT_EQ(context->script_hash.rfind("'sha256-", 0), 0u);
 }

@@ -46,8 +46,9 @@ struct FakeLpstat {
   std::unique_ptr<tests::EnvGuard> path;
   FakeLpstat(const std::string& out, const std::string& err, int code) {
     tests::write_program(bin.path(), "lpstat",
-                         tests::recording_body(bin / "args") + "printf '%s' '" + out + "'\nprintf '%s' '" + err +
-                             "' >&2\n[ \"$LC_ALL\" = C ] || exit 9\nexit " + std::to_string(code) + "\n");
+                         tests::recording_body(bin / "args") + "printf '%s' '" + out + "'\nprintf '%s' '" +
+                             err + "' >&2\n[ \"$LC_ALL\" = C ] || exit 9\nexit " + std::to_string(code) +
+                             "\n");
     path = std::make_unique<tests::EnvGuard>("PATH", bin.path());
   }
 };
@@ -87,7 +88,8 @@ TEST(ListWindowsPrinters, NoPrinterIsAnEmptyListButNoCupsIsAFailure) {
 
 TEST(PrintDocxWithWord, CopiesAreBroughtIntoOneToFifty) {
   const std::pair<std::optional<std::uint32_t>, std::uint32_t> cases[] = {
-      {std::nullopt, 1}, {0, 1}, {1, 1}, {7, 7}, {49, 49}, {50, 50}, {51, 50}, {4000000000u, 50}, {4294967295u, 50}};
+      {std::nullopt, 1}, {0, 1},           {1, 1}, {7, 7}, {49, 49}, {50, 50}, {51, 50},
+      {4000000000u, 50}, {4294967295u, 50}};
   for (const auto& [in, out] : cases) EXPECT_EQ(clamp_copies(in), out);
 }
 
@@ -96,20 +98,22 @@ TEST(PrintDocxWithWord, ConvertsThenHandsThePdfToLpWithTheCopiesUsed) {
       {std::nullopt, "1"}, {0, "1"}, {7, "7"}, {51, "50"}, {4000000000u, "50"}};
   for (const auto& [copies, used] : cases) {
     tests::FakeOffice office;
-    auto printed = print_docx_with_word(base64::encode("doc"), "In/Bộ 1.docx", std::string("  HP Lầu 2 "), copies);
+    auto printed =
+        print_docx_with_word(base64::encode("doc"), "In/Bộ 1.docx", std::string("  HP Lầu 2 "), copies);
     ASSERT_TRUE(printed.ok()) << printed.error();
     EXPECT_EQ(*printed, "Đã gửi lệnh in (" + used + " bản) thành công.");
     const std::string copy = office.scratch("QuenlarStudioPrint/In_Bộ 1.docx");
     EXPECT_EQ(tests::read_all(copy), "doc");
     EXPECT_EQ(tests::read_all(office.scratch("QuenlarStudioPrint/In_Bộ 1.pdf")), "PDF:doc");
-    EXPECT_EQ(tests::read_all(office.bin / "lp.log"),
-              "-d\nHP Lầu 2\n-n\n" + used + "\n--\n" + office.scratch("QuenlarStudioPrint/In_Bộ 1.pdf") +
-                  "\n--end--\n");
+    EXPECT_EQ(tests::read_all(office.bin / "lp.log"), "-d\nHP Lầu 2\n-n\n" + used + "\n--\n" +
+                                                          office.scratch("QuenlarStudioPrint/In_Bộ 1.pdf") +
+                                                          "\n--end--\n");
   }
 }
 
 TEST(PrintDocxWithWord, WithoutAPrinterNameTheDefaultDestinationIsUsed) {
-  EXPECT_EQ(lp_arguments(std::nullopt, 1, "/p.pdf"), (std::vector<std::string>{"lp", "-n", "1", "--", "/p.pdf"}));
+  EXPECT_EQ(lp_arguments(std::nullopt, 1, "/p.pdf"),
+            (std::vector<std::string>{"lp", "-n", "1", "--", "/p.pdf"}));
   EXPECT_EQ(lp_arguments(std::string(" \t"), 2, "/p.pdf"),
             (std::vector<std::string>{"lp", "-n", "2", "--", "/p.pdf"}));
   EXPECT_EQ(lp_arguments(std::string("-x"), 3, "/p.pdf"),

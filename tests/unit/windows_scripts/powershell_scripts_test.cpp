@@ -24,7 +24,8 @@ const std::string kWordDetection =
 const std::string kPrinters =
     "\n"
     "[Console]::OutputEncoding = [System.Text.Encoding]::UTF8\n"
-    "$printers = @(Get-CimInstance -ClassName Win32_Printer -ErrorAction SilentlyContinue | ForEach-Object {\n"
+    "$printers = @(Get-CimInstance -ClassName Win32_Printer -ErrorAction SilentlyContinue | ForEach-Object "
+    "{\n"
     "  [PSCustomObject]@{\n"
     "    name = [string]$_.Name\n"
     "    isDefault = [bool]$_.Default\n"
@@ -44,4 +45,3 @@ TEST(PowerShellScripts, AreExactAndTravelAsBase64OfUtf16) {
   ASSERT_TRUE(decoded.ok());
   EXPECT_EQ(*decoded, utf16::to_utf16le(kPrinters));
 }
-

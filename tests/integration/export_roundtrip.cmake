@@ -10,4 +10,4 @@ add_test(NAME integration.export.roundtrip
          WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
 set_tests_properties(integration.export.roundtrip PROPERTIES
                      ENVIRONMENT "QUENLAR_DISPATCH_REQUEST=$<TARGET_FILE:dispatch_request>"
-                     TIMEOUT 180)
+                     TIMEOUT 180 LABELS integration)

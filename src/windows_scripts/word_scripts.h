@@ -1,7 +1,7 @@
 #pragma once
 // The office job scripts of the Windows build, generated to the letter: VBScript for the Windows Script Host,
-// saved as UTF-16LE with a byte-order mark, driving "Word.Application". On this platform the LibreOffice runner
-// does the work; the texts stay here so that the Windows runner uses exactly the same scripts.
+// saved as UTF-16LE with a byte-order mark, driving "Word.Application". On this platform the LibreOffice
+// runner does the work; the texts stay here so that the Windows runner uses exactly the same scripts.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "output_files/output_files.h"
 
-namespace quenlar::word_automation {
+namespace quenlar::windows_scripts {
 
 // Doubles every double quote; nothing else changes.
 std::string escape_vbs_string(std::string_view text);
@@ -24,13 +24,10 @@ std::string printer_line(const std::optional<std::string>& printer_name);
 // Prints `copy_path` `copies` times; every line, the last included, ends with CR LF.
 std::string print_script(std::string_view printer_line, std::string_view copy_path, std::uint32_t copies);
 
-// The number of copies actually asked for: none or 0 → 1, at most 50.
-std::uint32_t clamp_copies(std::optional<std::uint32_t> copies);
-
 // "word_job_<pid>_<nanoseconds since 1970>.vbs".
 std::string job_script_name(long pid, std::uint64_t nanoseconds);
 
 // The bytes of a job script file: FF FE, then the script as UTF-16LE.
 std::string job_script_bytes(std::string_view script);
 
-}  // namespace quenlar::word_automation
+}  // namespace quenlar::windows_scripts

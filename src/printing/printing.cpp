@@ -1,43 +1,21 @@
-#include "powershell_services/powershell_services.h"
+#include "printing/printing.h"
 
 #include <chrono>
 
-#include "common/base64.h"
 #include "common/process.h"
+#include "common/scratch_folder.h"
 #include "common/unicode_white_space.h"
-#include "common/utf16.h"
 #include "common/utf8.h"
+#include "office/conversion.h"
+#include "office/office_runner.h"
+#include "output_files/output_files.h"
 
-namespace quenlar::powershell_services {
+namespace quenlar::printing {
 
 namespace {
 
 constexpr std::string_view kReady = "Sẵn sàng";
 constexpr std::string_view kOffline = "Ngoại tuyến";
-
-constexpr std::string_view kWordDetectionScript =
-    "\n"
-    "$found = $false\n"
-    "$regPaths = @(\n"
-    "  'HKLM:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Winword.exe',\n"
-    "  'HKCU:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Winword.exe'\n"
-    ")\n"
-    "foreach ($p in $regPaths) {\n"
-    "  if (Test-Path $p) { $found = $true; break }\n"
-    "}\n"
-    "if ($found) { Write-Output 'YES' } else { Write-Output 'NO' }\n";
-
-constexpr std::string_view kPrinterScript =
-    "\n"
-    "[Console]::OutputEncoding = [System.Text.Encoding]::UTF8\n"
-    "$printers = @(Get-CimInstance -ClassName Win32_Printer -ErrorAction SilentlyContinue | ForEach-Object {\n"
-    "  [PSCustomObject]@{\n"
-    "    name = [string]$_.Name\n"
-    "    isDefault = [bool]$_.Default\n"
-    "    status = if ($_.WorkOffline) { 'Ngoại tuyến' } else { 'Sẵn sàng' }\n"
-    "  }\n"
-    "})\n"
-    "ConvertTo-Json -InputObject $printers -Compress\n";
 
 // The first word of `text` and what follows the blank after it.
 std::pair<std::string_view, std::string_view> split_word(std::string_view text) {
@@ -62,17 +40,6 @@ nlohmann::ordered_json to_json(const std::vector<WindowsPrinterInfo>& printers) 
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const auto& p : printers) out.push_back(to_json(p));
   return out;
-}
-
-std::string_view word_detection_script() { return kWordDetectionScript; }
-std::string_view printer_script() { return kPrinterScript; }
-
-std::string encode_powershell_command(std::string_view script) {
-  return base64::encode(utf16::to_utf16le(script));
-}
-
-bool detect_word_available() {
-  return process::find_on_path("soffice").has_value() || process::find_on_path("libreoffice").has_value();
 }
 
 std::vector<WindowsPrinterInfo> parse_lpstat(std::string_view output) {
@@ -120,4 +87,41 @@ Result<std::vector<WindowsPrinterInfo>> list_windows_printers() {
   return printers;
 }
 
-}  // namespace quenlar::powershell_services
+std::uint32_t clamp_copies(std::optional<std::uint32_t> copies) {
+  const std::uint32_t n = copies.value_or(1);
+  if (n == 0) return 1;
+  return n >= 50 ? 50 : n;
+}
+
+std::vector<std::string> lp_arguments(const std::optional<std::string>& printerName, std::uint32_t copies,
+                                      const std::string& pdf_path) {
+  std::vector<std::string> argv = {"lp"};
+  if (printerName) {
+    const std::string_view name = unicode::trim_white_space(*printerName);
+    if (!name.empty()) argv.insert(argv.end(), {"-d", std::string(name)});
+  }
+  argv.insert(argv.end(), {"-n", std::to_string(copies), "--", pdf_path});
+  return argv;
+}
+
+Result<std::string> print_docx_with_word(std::string_view base64Data, const std::string& fileName,
+                                         const std::optional<std::string>& printerName,
+                                         std::optional<std::uint32_t> copies) {
+  auto copy = output_files::write_scratch_copy(
+      base64Data, fileName, scratch::kPrintFolder,
+      {"Dữ liệu tệp in không hợp lệ", "Không tạo được thư mục in tạm", "Không ghi được tệp in tạm"});
+  if (!copy) return copy;
+  const std::uint32_t count = clamp_copies(copies);
+
+  const std::string_view ext = output_files::extension_of(*copy);
+  const std::string pdf = ext.empty() ? *copy + ".pdf" : copy->substr(0, copy->size() - ext.size()) + "pdf";
+  if (auto converted = office::convert_with_word({{*copy, pdf}}); !converted) return Error{converted.error()};
+
+  auto printed =
+      process::run(lp_arguments(printerName, count, pdf), {.time_limit = std::chrono::minutes(1), .env = {}});
+  if (!printed) return fail("lp: " + printed.error());
+  if (printed->timed_out || printed->exit_code != 0) return fail(office::failure_text(*printed));
+  return "Đã gửi lệnh in (" + std::to_string(count) + " bản) thành công.";
+}
+
+}  // namespace quenlar::printing

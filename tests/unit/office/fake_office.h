@@ -1,8 +1,9 @@
 #pragma once
-// A test PATH with stand-ins for the office program (`soffice`), `lp` and `gio`, and a private temporary folder.
-// The `soffice` stand-in behaves like the real one for what the runner relies on: for each input "<n>.docx" it
-// writes "<outdir>/<n>.pdf" holding "PDF:" and the input's first line, prints "Error: source file could not be
-// loaded" for an input whose text starts with "BROKEN", and sleeps for one that starts with "SLEEP".
+// A test PATH with stand-ins for the office program (`soffice`), `lp` and `gio`, and a private temporary
+// folder. The `soffice` stand-in behaves like the real one for what the runner relies on: for each input
+// "<n>.docx" it writes "<outdir>/<n>.pdf" holding "PDF:" and the input's first line, prints "Error: source
+// file could not be loaded" for an input whose text starts with "BROKEN", and sleeps for one that starts with
+// "SLEEP".
 #include <memory>
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "word_automation/office_runner.h"
+#include "office/office_runner.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,14 +6,15 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "common/file_uri.h"
 #include "common/fs_seam.h"
 #include "common/process.h"
 #include "common/scratch_folder.h"
 #include "common/unicode_white_space.h"
 #include "common/utf8.h"
-#include "output_files/desktop.h"
+#include "output_files/output_files.h"
 
-namespace quenlar::word_automation {
+namespace quenlar::office {
 
 namespace {
 
@@ -54,7 +55,8 @@ std::vector<std::string> error_lines(std::string_view err) {
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    const std::string_view line = unicode::trim_white_space(std::string_view(text).substr(start, end - start));
+    const std::string_view line =
+        unicode::trim_white_space(std::string_view(text).substr(start, end - start));
     if (line.substr(0, 6) == "Error:") lines.emplace_back(line);
     start = end + 1;
   }
@@ -92,32 +94,28 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
   auto scripts = scratch::sub_folder(scratch::kScriptsFolder);
   if (!scripts) return fail("Không tạo được thư mục tạm: " + scripts.error());
   JobFolder job;
-  const std::string job_path = fs::join(*scripts, "word_job_" + std::to_string(::getpid()) + "_" +
-                                                     std::to_string(nanoseconds_now()));
+  const std::string job_path =
+      fs::join(*scripts, "word_job_" + std::to_string(::getpid()) + "_" + std::to_string(nanoseconds_now()));
   if (::mkdir(job_path.c_str(), 0700) != 0) {
     return fail("Không ghi được kịch bản xử lý Word: " + fs::error_text(errno));
   }
   job.path = job_path;
   const std::string in = fs::join(job_path, "in"), out = fs::join(job_path, "out");
   for (const std::string& dir : {in, out}) {
-    if (::mkdir(dir.c_str(), 0700) != 0) return fail("Không ghi được kịch bản xử lý Word: " + fs::error_text(errno));
+    if (::mkdir(dir.c_str(), 0700) != 0)
+      return fail("Không ghi được kịch bản xử lý Word: " + fs::error_text(errno));
   }
 
   // Each document goes in as a numbered copy: the office program names its output after the input, so
   // numbers keep equal names apart, and no name from outside can read as an option.
   std::vector<std::string> copy_errors(pairs.size());
-  std::vector<std::string> argv = {office_program(),
-                                   "-env:UserInstallation=" + output_files::file_uri(fs::join(job_path, "profile")),
-                                   "--headless",
-                                   "--norestore",
-                                   "--nolockcheck",
-                                   "--nodefault",
-                                   "--nologo",
-                                   "--infilter=MS Word 2007 XML",
-                                   "--convert-to",
-                                   "pdf",
-                                   "--outdir",
-                                   out};
+  std::vector<std::string> argv = {
+      office_program(), "-env:UserInstallation=" + file_uri(fs::join(job_path, "profile")),
+      "--headless",     "--norestore",
+      "--nolockcheck",  "--nodefault",
+      "--nologo",       "--infilter=MS Word 2007 XML",
+      "--convert-to",   "pdf",
+      "--outdir",       out};
   const std::size_t fixed_args = argv.size();
   for (std::size_t k = 0; k < pairs.size(); ++k) {
     const std::string copy = fs::join(in, std::to_string(k + 1) + ".docx");
@@ -134,9 +132,10 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
     if (!ran) return fail("Khong mo duoc Microsoft Word: " + ran.error());
     outcome = std::move(*ran);
     if (outcome.timed_out) {
-      return fail("LibreOffice không chuyển xong sang PDF trong " +
-                  std::to_string(std::chrono::duration_cast<std::chrono::seconds>(options.time_limit).count()) +
-                  " giây nên đã bị dừng.");
+      return fail(
+          "LibreOffice không chuyển xong sang PDF trong " +
+          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(options.time_limit).count()) +
+          " giây nên đã bị dừng.");
     }
   } else {
     outcome.exit_code = 0;
@@ -159,7 +158,8 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
     if (fs::real_file_system().status(produced, kind) == 0 && kind == fs::Kind::file) {
       if (const int err = move_file(produced, pairs[k].pdf)) add_failure(pairs[k].docx, fs::error_text(err));
     } else {
-      add_failure(pairs[k].docx, next_reason < reasons.size() ? std::string_view(reasons[next_reason++]) : kJobFailed);
+      add_failure(pairs[k].docx,
+                  next_reason < reasons.size() ? std::string_view(reasons[next_reason++]) : kJobFailed);
     }
   }
   if (!failures.empty()) return fail(failures);
@@ -167,4 +167,4 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
   return ok_status();
 }
 
-}  // namespace quenlar::word_automation
+}  // namespace quenlar::office

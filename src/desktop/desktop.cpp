@@ -1,31 +1,17 @@
-#include "output_files/desktop.h"
-
-#include <unistd.h>
+#include "desktop/desktop.h"
 
 #include <chrono>
-#include <cstdlib>
 
+#include "common/file_uri.h"
 #include "common/fs_seam.h"
 #include "common/process.h"
+#include "common/scratch_folder.h"
+#include "common/utf8.h"
+#include "output_files/output_files.h"
 
-namespace quenlar::output_files {
+namespace quenlar::desktop {
 
 namespace {
-
-std::string absolute(std::string_view path) {
-  if (!path.empty() && path.front() == '/') return std::string(path);
-  std::string cwd = "/";
-  if (char* here = ::getcwd(nullptr, 0)) {
-    cwd = here;
-    ::free(here);
-  }
-  return fs::join(cwd, path);
-}
-
-bool unreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~' || c == '/';
-}
 
 // Asks the session's file manager to show the file selected in its folder; true when it accepted.
 bool select_in_file_manager(const std::string& path) {
@@ -40,21 +26,6 @@ bool select_in_file_manager(const std::string& path) {
 
 }  // namespace
 
-std::string file_uri(std::string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "file://";
-  for (unsigned char c : absolute(path)) {
-    if (unreserved(c)) {
-      out += char(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
 Status open_with_default_program(const std::string& path) {
   return process::start_detached({"gio", "open", file_uri(path)});
 }
@@ -62,9 +33,10 @@ Status open_with_default_program(const std::string& path) {
 Status open_path_in_explorer(const std::string& path) {
   std::string target = path;
   fs::Kind kind = fs::Kind::missing;
-  if (fs::real_file_system().status(path, kind) == 0 && kind != fs::Kind::missing && kind != fs::Kind::directory) {
+  if (fs::real_file_system().status(path, kind) == 0 && kind != fs::Kind::missing &&
+      kind != fs::Kind::directory) {
     if (select_in_file_manager(path)) return ok_status();
-    target = fs::parent_of(absolute(path));
+    target = fs::parent_of(absolute_path(path));
   }
   if (auto started = open_with_default_program(target); !started) {
     return fail("Không thể mở thư mục: " + started.error());
@@ -72,4 +44,15 @@ Status open_path_in_explorer(const std::string& path) {
   return ok_status();
 }
 
-}  // namespace quenlar::output_files
+Result<std::string> open_docx_in_word(std::string_view base64Data, const std::string& fileName) {
+  auto copy = output_files::write_scratch_copy(
+      base64Data, fileName, scratch::kPreviewFolder,
+      {"Dữ liệu tệp Word không hợp lệ", "Không tạo được thư mục tạm", "Không ghi được tệp Word tạm"});
+  if (!copy) return copy;
+  if (auto started = open_with_default_program(*copy); !started) {
+    return fail("Không thể mở Microsoft Word: " + started.error());
+  }
+  return utf8::to_valid(*copy);
+}
+
+}  // namespace quenlar::desktop

@@ -1,15 +1,15 @@
-#include "word_automation/office_runner.h"
+#include "office/office_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 
+#include "common/file_uri.h"
 #include "fake_office.h"
-#include "output_files/desktop.h"
 
 using namespace quenlar;
-using namespace quenlar::word_automation;
+using namespace quenlar::office;
 namespace fsys = std::filesystem;
 
 namespace {
@@ -39,8 +39,8 @@ TEST(OfficeRunner, ConvertsEveryDocumentInOneRunWithAPrivateProfile) {
   fsys::create_directories(docs / "-b");
   tests::write_all(docs / "a/Hợp đồng.docx", "first");
   tests::write_all(docs / "-b/Hợp đồng.docx", "second");
-  auto converted = run_office_conversion({{docs / "a/Hợp đồng.docx", docs / "a/Hợp đồng.pdf"},
-                                          {docs / "-b/Hợp đồng.docx", docs / "out/x.pdf"}});
+  auto converted = run_office_conversion(
+      {{docs / "a/Hợp đồng.docx", docs / "a/Hợp đồng.pdf"}, {docs / "-b/Hợp đồng.docx", docs / "out/x.pdf"}});
   ASSERT_FALSE(converted.ok()) << "the folder of the second PDF does not exist";
   EXPECT_EQ(converted.error(), "Hợp đồng.docx: No such file or directory");
   EXPECT_EQ(tests::read_all(docs / "a/Hợp đồng.pdf"), "PDF:first");
@@ -57,8 +57,7 @@ TEST(OfficeRunner, ConvertsEveryDocumentInOneRunWithAPrivateProfile) {
   const auto args = lines_of(tests::read_all(office.bin / "soffice.log"));
   ASSERT_EQ(args.size(), 14u);
   const std::string scripts = office.scratch("QuenlarStudioScripts");
-  EXPECT_EQ(args[0].rfind("-env:UserInstallation=" + output_files::file_uri(scripts + "/word_job_"), 0), 0u)
-      << args[0];
+  EXPECT_EQ(args[0].rfind("-env:UserInstallation=" + file_uri(scripts + "/word_job_"), 0), 0u) << args[0];
   EXPECT_EQ(std::vector<std::string>(args.begin() + 1, args.begin() + 9),
             (std::vector<std::string>{"--headless", "--norestore", "--nolockcheck", "--nodefault", "--nologo",
                                       "--infilter=MS Word 2007 XML", "--convert-to", "pdf"}));
@@ -113,7 +112,8 @@ TEST(OfficeRunner, ARunPastTheTimeLimitIsEndedAndReported) {
   tests::TempDir docs;
   tests::write_all(docs / "a.docx", "SLEEP");
   const auto started = std::chrono::steady_clock::now();
-  auto converted = run_office_conversion({{docs / "a.docx", docs / "a.pdf"}}, {.time_limit = std::chrono::milliseconds(300)});
+  auto converted = run_office_conversion({{docs / "a.docx", docs / "a.pdf"}},
+                                         {.time_limit = std::chrono::milliseconds(300)});
   ASSERT_FALSE(converted.ok());
   EXPECT_EQ(converted.error(), "LibreOffice không chuyển xong sang PDF trong 0 giây nên đã bị dừng.");
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));

@@ -1,19 +1,68 @@
-#include "word_automation/word_scripts.h"
+#include "windows_scripts/word_scripts.h"
 
 #include <gtest/gtest.h>
 
 #include "common/utf16.h"
 
 using namespace quenlar;
-using namespace quenlar::word_automation;
+using namespace quenlar::windows_scripts;
 
 namespace {
 
 // The Windows scripts line by line; "{}" marks a place filled in order, "{printer}" the printer line.
-const std::vector<std::string> kPdfHead = {"On Error Resume Next", "Set word = CreateObject(\"Word.Application\")", "If Err.Number <> 0 Then", "  WScript.StdErr.WriteLine \"Khong mo duoc Microsoft Word: \" & Err.Description", "  WScript.Quit 1", "End If", "word.Visible = False", "word.DisplayAlerts = 0", "Dim exitCode : exitCode = 0"};
-const std::vector<std::string> kPdfPerPair = {"Err.Clear", "Set doc = word.Documents.Open(\"{}\", False, True)", "If Err.Number = 0 Then", "  doc.ExportAsFixedFormat \"{}\", 17, False, 0", "  If Err.Number <> 0 Then", "    WScript.StdErr.WriteLine Err.Description", "    exitCode = 1", "  End If", "  doc.Close False", "Else", "  WScript.StdErr.WriteLine Err.Description", "  exitCode = 1", "End If"};
+const std::vector<std::string> kPdfHead = {
+    "On Error Resume Next",
+    "Set word = CreateObject(\"Word.Application\")",
+    "If Err.Number <> 0 Then",
+    "  WScript.StdErr.WriteLine \"Khong mo duoc Microsoft Word: \" & Err.Description",
+    "  WScript.Quit 1",
+    "End If",
+    "word.Visible = False",
+    "word.DisplayAlerts = 0",
+    "Dim exitCode : exitCode = 0"};
+const std::vector<std::string> kPdfPerPair = {"Err.Clear",
+                                              "Set doc = word.Documents.Open(\"{}\", False, True)",
+                                              "If Err.Number = 0 Then",
+                                              "  doc.ExportAsFixedFormat \"{}\", 17, False, 0",
+                                              "  If Err.Number <> 0 Then",
+                                              "    WScript.StdErr.WriteLine Err.Description",
+                                              "    exitCode = 1",
+                                              "  End If",
+                                              "  doc.Close False",
+                                              "Else",
+                                              "  WScript.StdErr.WriteLine Err.Description",
+                                              "  exitCode = 1",
+                                              "End If"};
 const std::vector<std::string> kPdfTail = {"word.Quit False", "WScript.Quit exitCode"};
-const std::vector<std::string> kPrint = {"On Error Resume Next", "Set word = CreateObject(\"Word.Application\")", "If Err.Number <> 0 Then", "WScript.StdErr.WriteLine \"Khong mo duoc Microsoft Word: \" & Err.Description", "WScript.Quit 1", "End If", "word.Visible = False", "word.DisplayAlerts = 0", "{printer}", "Err.Clear", "Set doc = word.Documents.Open(\"{}\", False, True)", "If Err.Number <> 0 Then", "WScript.StdErr.WriteLine Err.Description", "word.Quit False", "WScript.Quit 1", "End If", "doc.PrintOut False, False, 0, \"\", \"\", \"\", 0, {}", "Dim printErr : printErr = Err.Description", "Dim printErrNum : printErrNum = Err.Number", "Do While word.BackgroundPrintingStatus > 0", "WScript.Sleep 150", "Loop", "doc.Close False", "word.Quit False", "If printErrNum <> 0 Then", "WScript.StdErr.WriteLine printErr", "WScript.Quit 1", "End If"};
+const std::vector<std::string> kPrint = {
+    "On Error Resume Next",
+    "Set word = CreateObject(\"Word.Application\")",
+    "If Err.Number <> 0 Then",
+    "WScript.StdErr.WriteLine \"Khong mo duoc Microsoft Word: \" & Err.Description",
+    "WScript.Quit 1",
+    "End If",
+    "word.Visible = False",
+    "word.DisplayAlerts = 0",
+    "{printer}",
+    "Err.Clear",
+    "Set doc = word.Documents.Open(\"{}\", False, True)",
+    "If Err.Number <> 0 Then",
+    "WScript.StdErr.WriteLine Err.Description",
+    "word.Quit False",
+    "WScript.Quit 1",
+    "End If",
+    "doc.PrintOut False, False, 0, \"\", \"\", \"\", 0, {}",
+    "Dim printErr : printErr = Err.Description",
+    "Dim printErrNum : printErrNum = Err.Number",
+    "Do While word.BackgroundPrintingStatus > 0",
+    "WScript.Sleep 150",
+    "Loop",
+    "doc.Close False",
+    "word.Quit False",
+    "If printErrNum <> 0 Then",
+    "WScript.StdErr.WriteLine printErr",
+    "WScript.Quit 1",
+    "End If"};
 
 // The lines with each "{}" replaced by the next of `values`, each "{printer}" by `printer`.
 std::vector<std::string> fill(const std::vector<std::string>& lines, std::vector<std::string> values,
@@ -36,7 +85,8 @@ std::vector<std::string> fill(const std::vector<std::string>& lines, std::vector
 
 std::string crlf(const std::vector<std::string>& lines, bool trailing) {
   std::string out;
-  for (std::size_t i = 0; i < lines.size(); ++i) out += lines[i] + (trailing || i + 1 < lines.size() ? "\r\n" : "");
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    out += lines[i] + (trailing || i + 1 < lines.size() ? "\r\n" : "");
   return out;
 }
 
@@ -53,7 +103,8 @@ TEST(WordScripts, PdfScriptIsExactForEveryPairInOrder) {
       {"C:\\x\\02.docx", "C:\\x\\02.pdf"},
   };
   std::vector<std::string> expected = kPdfHead;
-  for (const auto& pair : fill(kPdfPerPair, {"C:\\Hồ sơ\\01 \"\"Hợp đồng\"\".docx", "C:\\Hồ sơ\\01 \"\"Hợp đồng\"\".pdf"}))
+  for (const auto& pair :
+       fill(kPdfPerPair, {"C:\\Hồ sơ\\01 \"\"Hợp đồng\"\".docx", "C:\\Hồ sơ\\01 \"\"Hợp đồng\"\".pdf"}))
     expected.push_back(pair);
   for (const auto& pair : fill(kPdfPerPair, {"C:\\x\\02.docx", "C:\\x\\02.pdf"})) expected.push_back(pair);
   expected.insert(expected.end(), kPdfTail.begin(), kPdfTail.end());
@@ -77,12 +128,6 @@ TEST(WordScripts, PrinterLineIsEmptyWithoutAName) {
   EXPECT_EQ(printer_line(std::nullopt), "");
   EXPECT_EQ(printer_line(std::string("")), "");
   EXPECT_EQ(printer_line(std::string(" \t\u00a0")), "");
-}
-
-TEST(WordScripts, CopiesAreBroughtIntoOneToFifty) {
-  const std::pair<std::optional<std::uint32_t>, std::uint32_t> cases[] = {
-      {std::nullopt, 1}, {0, 1}, {1, 1}, {7, 7}, {49, 49}, {50, 50}, {51, 50}, {4000000000u, 50}, {4294967295u, 50}};
-  for (const auto& [in, out] : cases) EXPECT_EQ(clamp_copies(in), out);
 }
 
 TEST(WordScripts, JobFileNameAndEncoding) {

@@ -8,7 +8,7 @@
 #include "common/result.h"
 #include "output_files/output_files.h"
 
-namespace quenlar::word_automation {
+namespace quenlar::office {
 
 // Generous: a set of nine documents takes seconds, a first start of the office suite somewhat more.
 inline constexpr std::chrono::milliseconds kOfficeTimeLimit = std::chrono::minutes(5);
@@ -22,10 +22,10 @@ struct OfficeRunOptions {
 std::string failure_text(const process::Outcome& outcome);
 
 // Writes the PDF of every pair that converts, at its PDF path, replacing a file there. Fails when any pair
-// failed, with one line "<Word file name>: <reason>" per failed document; with "Khong mo duoc Microsoft Word: …"
-// when no office program can be started; with the run's own output when it ended badly without naming a
+// failed, with one line "<Word file name>: <reason>" per failed document; with "Khong mo duoc Microsoft Word:
+// …" when no office program can be started; with the run's own output when it ended badly without naming a
 // document; and with a time-out text when the run was ended.
 Status run_office_conversion(const std::vector<output_files::ConversionPair>& pairs,
                              const OfficeRunOptions& options = {});
 
-}  // namespace quenlar::word_automation
+}  // namespace quenlar::office

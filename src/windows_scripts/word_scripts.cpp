@@ -1,10 +1,10 @@
-#include "word_automation/word_scripts.h"
+#include "windows_scripts/word_scripts.h"
 
 #include "common/unicode_white_space.h"
 #include "common/utf16.h"
 #include "common/utf8.h"
 
-namespace quenlar::word_automation {
+namespace quenlar::windows_scripts {
 
 namespace {
 
@@ -45,21 +45,22 @@ std::string pdf_conversion_script(const std::vector<output_files::ConversionPair
       "Dim exitCode : exitCode = 0",
   };
   for (const auto& pair : pairs) {
-    lines.insert(lines.end(), {
-                                  "Err.Clear",
-                                  "Set doc = word.Documents.Open(\"" + script_path(pair.docx) + "\", False, True)",
-                                  "If Err.Number = 0 Then",
-                                  "  doc.ExportAsFixedFormat \"" + script_path(pair.pdf) + "\", 17, False, 0",
-                                  "  If Err.Number <> 0 Then",
-                                  "    WScript.StdErr.WriteLine Err.Description",
-                                  "    exitCode = 1",
-                                  "  End If",
-                                  "  doc.Close False",
-                                  "Else",
-                                  "  WScript.StdErr.WriteLine Err.Description",
-                                  "  exitCode = 1",
-                                  "End If",
-                              });
+    lines.insert(lines.end(),
+                 {
+                     "Err.Clear",
+                     "Set doc = word.Documents.Open(\"" + script_path(pair.docx) + "\", False, True)",
+                     "If Err.Number = 0 Then",
+                     "  doc.ExportAsFixedFormat \"" + script_path(pair.pdf) + "\", 17, False, 0",
+                     "  If Err.Number <> 0 Then",
+                     "    WScript.StdErr.WriteLine Err.Description",
+                     "    exitCode = 1",
+                     "  End If",
+                     "  doc.Close False",
+                     "Else",
+                     "  WScript.StdErr.WriteLine Err.Description",
+                     "  exitCode = 1",
+                     "End If",
+                 });
   }
   lines.insert(lines.end(), {"word.Quit False", "WScript.Quit exitCode"});
   return join_crlf(lines, false);
@@ -106,16 +107,10 @@ std::string print_script(std::string_view printer_line, std::string_view copy_pa
   return join_crlf(lines, true);
 }
 
-std::uint32_t clamp_copies(std::optional<std::uint32_t> copies) {
-  const std::uint32_t n = copies.value_or(1);
-  if (n == 0) return 1;
-  return n >= 50 ? 50 : n;
-}
-
 std::string job_script_name(long pid, std::uint64_t nanoseconds) {
   return "word_job_" + std::to_string(pid) + "_" + std::to_string(nanoseconds) + ".vbs";
 }
 
 std::string job_script_bytes(std::string_view script) { return "\xFF\xFE" + utf16::to_utf16le(script); }
 
-}  // namespace quenlar::word_automation
+}  // namespace quenlar::windows_scripts

@@ -67,6 +67,10 @@ UpdateProgress downloading_progress(std::uint64_t downloaded, std::optional<std:
   return p;
 }
 
+void emit_update_progress(const EventEmitter& emit, const UpdateProgress& progress) {
+  if (emit) emit(kProgressEvent, to_json(progress));
+}
+
 UpdateProgress installing_progress() { return UpdateProgress{"installing", 0, std::nullopt, std::uint8_t{100}}; }
 
 Result<Updater> build_updater(const UpdateHost& host, const std::optional<std::string>& endpoint) {

@@ -75,6 +75,12 @@ inline constexpr const char* kProgressEvent = "update-download-progress";
 // Receives every progress record; failures to deliver are the receiver's own business.
 using ProgressSink = std::function<void(const UpdateProgress&)>;
 
+// Sends a named event with a JSON payload to the page; may be called from any thread.
+using EventEmitter = std::function<void(const std::string& name, const nlohmann::ordered_json& payload)>;
+
+// Sends the record as the event "update-download-progress", its members in their order.
+void emit_update_progress(const EventEmitter& emit, const UpdateProgress& progress);
+
 // An updater made from the settings and one manifest address.
 struct Updater {
   const UpdateHost* host = nullptr;

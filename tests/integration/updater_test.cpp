@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
 #include <thread>
 
 #include "support/test_env.h"
+#include "dispatcher/dispatcher.h"
 #include "support/update_fixture.h"
 #include "updater_ops/updater.h"
 
@@ -389,6 +391,55 @@ TEST_F(Updates, TheRealRunnerStartsTheInstallerWithItsArgument) {
   const std::string seen = tests::read_all(marker);
   EXPECT_NE(seen.find("/quenlar-studio-setup-1.4.0.run|--passive|"), std::string::npos) << seen;
   EXPECT_EQ(exit_requests_, 1);
+}
+
+}  // namespace
+}  // namespace quenlar::updater_ops
+
+// The two commands through the dispatcher, as the page's calls reach them: answered from a worker thread of the
+// workers given, with the progress as ordered events.
+namespace quenlar::updater_ops {
+namespace {
+
+TEST_F(Updates, CommandsAnswerFromAWorkerThroughTheDispatcher) {
+  const std::string installer = "#!/bin/sh\n" + std::string(100 * 1024, '#');
+  const std::string endpoint = release(installer);
+  UpdateWorkers workers(host_);
+  std::mutex lock;
+  std::vector<std::string> seen;  // events and the answer, in the order they came
+  const auto call = [&](const char* cmd, bool from_worker = true) {
+    std::promise<std::pair<std::thread::id, std::string>> answered;
+    const bool handled = dispatcher::dispatch_command(
+        cmd, {{"endpointUrl", endpoint}},
+        [&](dispatcher::Reply r) { answered.set_value({std::this_thread::get_id(), r.envelope()}); },
+        [&](const std::string& name, const nlohmann::ordered_json& payload) {
+          std::lock_guard guard(lock);
+          seen.push_back(name + " " + payload.dump());
+        },
+        &workers);
+    EXPECT_TRUE(handled);
+    auto future = answered.get_future();
+    EXPECT_EQ(future.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    auto [thread, envelope] = future.get();
+    EXPECT_EQ(thread != std::this_thread::get_id(), from_worker) << cmd;
+    return envelope;
+  };
+
+  EXPECT_EQ(call("check_for_update"),
+            R"({"ok":true,"value":{"available":true,"currentVersion":"1.3.0","version":"1.4.0",)"
+            R"("date":"2026-03-01 8:05:09.25 +07:00:00","notes":"Sửa lỗi xuất PDF"}})");
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(call("download_and_install_update"), R"({"ok":true,"value":null})");
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen.front().rfind("update-download-progress {\"stage\":\"downloading\",\"downloadedBytes\":", 0), 0u);
+  EXPECT_EQ(seen.back(), "update-download-progress " + kInstalling);
+  EXPECT_EQ(seen[seen.size() - 2], "update-download-progress " + progress(installer.size(), installer.size()));
+  ASSERT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(exit_requests_, 1);
+
+  // Once the owner stops its workers, a new call is answered at once.
+  workers.stop_and_join();
+  EXPECT_EQ(call("check_for_update", false), R"({"ok":false,"error":"the program is closing"})");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "lib/native.h"
 #include "lib/startup.h"
 #include "lib/threads.h"
+#include "updater_ops/workers.h"
 
 namespace quenlar {
 namespace {
@@ -38,6 +39,7 @@ struct App {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   std::unique_ptr<CommandQueue> commands;
+  std::unique_ptr<updater_ops::UpdateWorkers> updates;  // the update commands' threads
   Inbox inbox;
   bridge::EventListeners listeners;
   bool closing = false;
@@ -101,13 +103,13 @@ void answer(const std::shared_ptr<PendingReply>& p, Reply reply) {
 
 // ---- Events ----------------------------------------------------------------------------------------------------
 
-void deliver_event(const std::string& name, const json& payload) {
+void deliver_event(const std::string& name, const nlohmann::ordered_json& payload) {
   if (g_app->closed || !g_app->listeners.has(name)) return;
   const std::string script = bridge::emit_script(name, payload);
   webkit_web_view_evaluate_javascript(g_app->view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-void emit_event(const std::string& name, const json& payload) {
+void emit_event(const std::string& name, const nlohmann::ordered_json& payload) {
   post_to_main([name, payload] { deliver_event(name, payload); });
 }
 
@@ -128,8 +130,9 @@ void run_program_call(const CommandHandler& handler, const std::string& cmd, con
 void route_program_call(bridge::ProgramCall call, const std::shared_ptr<PendingReply>& pending) {
   const CommandHandler& handler = g_app->options.handler;
   if (dispatcher::is_async_command(call.cmd)) {
-    // Starts its own worker thread and returns at once.
-    run_program_call(handler, call.cmd, call.args, pending);
+    // The update commands run on the app's own workers and return at once; closing stops and joins them.
+    const dispatcher::Responder respond = [pending](Reply r) { answer(pending, std::move(r)); };
+    dispatcher::dispatch_command(call.cmd, call.args, respond, emit_event, g_app->updates.get());
     return;
   }
   const bool queued = g_app->commands->post([&handler, call = std::move(call), pending] {
@@ -251,6 +254,7 @@ void finish_close() {
   if (g_app->close_timer) g_source_remove(g_app->close_timer);
   g_app->close_timer = 0;
   gtk_widget_hide(g_app->window);
+  g_app->updates->stop_and_join();  // a running download ends; nothing of it is written or started
   g_app->commands->drain_and_stop();  // the command thread finishes what was asked, the flush included
   gtk_main_quit();
 }
@@ -271,13 +275,19 @@ gboolean on_close_tick(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
-gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer) {
-  if (g_app->closing) return TRUE;
+// The normal close path, for the window's close button and for the update's installer start alike: the page
+// flushes its pending save first.
+void begin_close() {
+  if (g_app->closing) return;
   g_app->closing = true;
   g_app->close_timer = g_timeout_add(kCloseTickMs, on_close_tick, nullptr);
   webkit_web_view_call_async_javascript_function(g_app->view, bridge::kBeforeCloseScript.data(),
                                                  static_cast<gssize>(bridge::kBeforeCloseScript.size()), nullptr,
                                                  nullptr, nullptr, nullptr, on_close_hook_done, nullptr);
+}
+
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer) {
+  begin_close();
   return TRUE;
 }
 
@@ -398,11 +408,15 @@ void run_app(const AppOptions& options) {
   if (g_app->key.empty()) die(build_failure_line("the random source could not be initialised"));
   g_app->bridge_script = bridge::bridge_script(g_app->key);
   g_app->commands = std::make_unique<CommandQueue>();
+  updater_ops::UpdateHost updates;
+  if (options.update_settings) updates.settings = *options.update_settings;
+  updates.request_exit = [] { post_to_main(begin_close); };
+  g_app->updates = std::make_unique<updater_ops::UpdateWorkers>(std::move(updates));
 
   const Status setup = setup_window();
   if (!setup) die(setup_failure_line(setup.error()));
   gtk_main();
-  // The command thread has finished; an update worker may still run, so no static destructors are run under it.
+  // The command thread and the update workers have finished.
   std::fflush(nullptr);
   _exit(0);
 }

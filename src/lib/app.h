@@ -1,10 +1,12 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 #include "dispatcher/dispatcher.h"
+#include "updater_ops/updater.h"
 
 namespace quenlar {
 
@@ -21,6 +23,9 @@ struct AppOptions {
   CommandHandler handler;       // empty: invoke_handler
   std::string extra_script;     // injected after the bridge at document end; empty in the program
   bool console_to_stdout = false;  // the page's console messages on standard output
+  // The update settings; none: the compiled-in ones. Only the update end-to-end test's program sets its own
+  // (its test key, authority and an endpoint that is never reached).
+  std::optional<updater_ops::Settings> update_settings;
 };
 
 [[noreturn]] void run_app(const AppOptions& options);

@@ -31,7 +31,6 @@ Result<WrittenInstaller> write_installer(const std::string& parent, const std::s
   file.for_each_chunk([&](std::string_view piece) {
     if (err == 0) err = fs::real_file_system().write_all(fd, piece);
   });
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
     remove_installer(written);

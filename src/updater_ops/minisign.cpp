@@ -1,7 +1,5 @@
 #include "updater_ops/minisign.h"
 
-#include <sodium.h>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -110,36 +108,47 @@ Status check_key_id(const PublicKey& key, const Signature& signature) {
   return ok_status();
 }
 
-Status verify(const PublicKey& key, const Signature& signature, const Payload& file) {
-  if (auto same = check_key_id(key, signature); !same) return same;
+Verifier::Verifier(const PublicKey& key, const Signature& signature) : key_(key), signature_(signature) {
   ensure_sodium();
+  crypto_generichash_init(&state_, nullptr, 0, crypto_generichash_BYTES_MAX);
+}
+
+void Verifier::update(std::string_view piece) {
+  if (signature_.prehashed)
+    crypto_generichash_update(&state_, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+}
+
+Status Verifier::finish(const Payload& file) {
+  if (auto same = check_key_id(key_, signature_); !same) return same;
   bool file_ok = false;
-  if (signature.prehashed) {
-    crypto_generichash_state state;
-    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
-    file.for_each_chunk([&](std::string_view piece) {
-      crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
-    });
+  if (signature_.prehashed) {
     unsigned char digest[crypto_generichash_BYTES_MAX];
-    crypto_generichash_final(&state, digest, sizeof digest);
-    file_ok = crypto_sign_verify_detached(signature.signature.data(), digest, sizeof digest, key.key.data()) == 0;
+    crypto_generichash_final(&state_, digest, sizeof digest);
+    file_ok = crypto_sign_verify_detached(signature_.signature.data(), digest, sizeof digest, key_.key.data()) == 0;
   } else {
     // The legacy form signs the file itself, which Ed25519 needs in one piece.
     std::string whole;
     whole.reserve(file.size());
     file.for_each_chunk([&](std::string_view piece) { whole.append(piece); });
-    file_ok = crypto_sign_verify_detached(signature.signature.data(),
+    file_ok = crypto_sign_verify_detached(signature_.signature.data(),
                                           reinterpret_cast<const unsigned char*>(whole.data()), whole.size(),
-                                          key.key.data()) == 0;
+                                          key_.key.data()) == 0;
   }
   if (!file_ok) return fail("the signature does not match the downloaded file");
-  std::string signed_comment(reinterpret_cast<const char*>(signature.signature.data()), signature.signature.size());
-  signed_comment += signature.trusted_comment;
-  if (crypto_sign_verify_detached(signature.global_signature.data(),
+  std::string signed_comment(reinterpret_cast<const char*>(signature_.signature.data()),
+                             signature_.signature.size());
+  signed_comment += signature_.trusted_comment;
+  if (crypto_sign_verify_detached(signature_.global_signature.data(),
                                   reinterpret_cast<const unsigned char*>(signed_comment.data()),
-                                  signed_comment.size(), key.key.data()) != 0)
+                                  signed_comment.size(), key_.key.data()) != 0)
     return fail("the trusted comment does not match its signature");
   return ok_status();
+}
+
+Status verify(const PublicKey& key, const Signature& signature, const Payload& file) {
+  Verifier verifier(key, signature);
+  file.for_each_chunk([&](std::string_view piece) { verifier.update(piece); });
+  return verifier.finish(file);
 }
 
 }  // namespace quenlar::updater_ops

@@ -4,6 +4,8 @@
 // signature line, "trusted comment: …" and the global signature line. Two algorithms are known: "ED" signs the
 // BLAKE2b-512 digest of the file, the legacy "Ed" signs the file itself. The global signature covers the
 // signature bytes followed by the trusted comment, so the comment cannot be edited.
+#include <sodium.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -36,7 +38,23 @@ Result<Signature> parse_signature(std::string_view base64_text);
 // The key ids must be equal: a signature made with another key is refused before anything is downloaded.
 Status check_key_id(const PublicKey& key, const Signature& signature);
 
-// Verifies the file's signature and the global signature over the trusted comment.
+// Checks a file as it arrives: the prehashed form digests each piece at once, so nothing is left to read when
+// the last piece is in; the legacy form reads the whole file at the end.
+class Verifier {
+ public:
+  Verifier(const PublicKey& key, const Signature& signature);
+  void update(std::string_view piece);
+  // Verifies the file's signature and the global signature over the trusted comment. `file` holds the same bytes
+  // that were given to update().
+  Status finish(const Payload& file);
+
+ private:
+  const PublicKey& key_;
+  const Signature& signature_;
+  crypto_generichash_state state_;
+};
+
+// The same in one step.
 Status verify(const PublicKey& key, const Signature& signature, const Payload& file);
 
 }  // namespace quenlar::updater_ops

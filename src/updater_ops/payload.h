@@ -1,6 +1,7 @@
 #pragma once
 // Downloaded bytes kept in memory in fixed-size chunks: appending never moves what is stored, so holding an
-// installer costs its size plus at most one chunk, also when the server announced no length.
+// installer costs its size plus at most one chunk, also when the server announced no length. Chunks are aligned
+// for huge pages where the system offers them, so filling them costs few page faults.
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -10,7 +11,7 @@ namespace quenlar::updater_ops {
 
 class Payload {
  public:
-  static constexpr std::size_t kChunkSize = 1u << 20;
+  static constexpr std::size_t kChunkSize = 4u << 20;
 
   void append(std::string_view bytes);
   std::size_t size() const { return size_; }
@@ -26,7 +27,10 @@ class Payload {
   }
 
  private:
-  std::vector<std::unique_ptr<char[]>> chunks_;
+  struct Free {
+    void operator()(char* p) const;
+  };
+  std::vector<std::unique_ptr<char, Free>> chunks_;
   std::size_t size_ = 0;
 };
 

@@ -214,9 +214,11 @@ Status download_and_install_update(const UpdateHost& host, const std::optional<s
   request.max_bytes = s.limits.installer_max_bytes;
   request.what = "the installer";
   Payload payload;
+  Verifier verifier(updater->key, *signature);
   std::atomic<std::uint64_t> downloaded{0};
   const PieceHandler on_piece = [&](std::string_view piece, std::optional<std::uint64_t> announced, std::string&) {
     payload.append(piece);
+    verifier.update(piece);
     const std::uint64_t so_far = downloaded.fetch_add(piece.size()) + piece.size();
     if (progress) progress(downloading_progress(so_far, announced));
     return true;
@@ -224,7 +226,7 @@ Status download_and_install_update(const UpdateHost& host, const std::optional<s
   if (auto fetched = fetch(request, on_piece, stop); !fetched) return failed(fetched.error());
   if (progress) progress(installing_progress());
 
-  if (auto verified = verify(updater->key, *signature, payload); !verified) return failed(verified.error());
+  if (auto verified = verifier.finish(payload); !verified) return failed(verified.error());
   if (stop.stop_requested()) return failed("the program is closing");
 
   auto parent = scratch::private_folder();

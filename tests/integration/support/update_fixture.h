@@ -43,11 +43,18 @@ class SigningKey {
                    bool legacy = false) const {
     const std::string file = dir_ / "payload";
     write_all(file, bytes);
-    std::vector<std::string> argv = {"minisign", "-S", "-s", dir_ / "key.sec", "-m", file, "-x", file + ".minisig",
-                                     "-t", trusted_comment};
+    return sign_file(file, trusted_comment, legacy);
+  }
+
+  // The same for a file on disk.
+  std::string sign_file(const std::string& file, const std::string& trusted_comment = "timestamp:1 file:setup",
+                        bool legacy = false) const {
+    const std::string signature = dir_ / "payload.minisig";
+    std::vector<std::string> argv = {"minisign", "-S",      "-s", dir_ / "key.sec", "-m", file, "-x",
+                                     signature,  "-t", trusted_comment};
     if (legacy) argv.push_back("-l");
     must_run(argv);
-    return base64::encode(read_all(file + ".minisig"));
+    return base64::encode(read_all(signature));
   }
 
  private:
@@ -89,6 +96,8 @@ class UpdateServer {
   std::string base() const { return "https://127.0.0.1:" + std::to_string(port_); }
   std::string url(const std::string& path) const { return base() + "/" + path; }
   int port() const { return port_; }
+  // The folder the server serves files from.
+  const std::string& root() const { return root_.path(); }
   // Puts a file where the server finds it.
   void put(const std::string& name, const std::string& bytes) const { write_all(root_ / name, bytes); }
 

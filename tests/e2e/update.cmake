@@ -12,7 +12,9 @@ target_include_directories(update_e2e_app PRIVATE "${CMAKE_BINARY_DIR}/update-e2
 target_link_libraries(update_e2e_app PRIVATE quenlar_lib)
 set_target_properties(update_e2e_app PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 
-add_test(NAME e2e.update.flow
-         COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" /usr/bin/python3 "${CMAKE_CURRENT_LIST_DIR}/update_e2e.py"
-                 --app $<TARGET_FILE:update_e2e_app> --keys "${QUENLAR_UPDATE_KEYS_DIR}")
-set_tests_properties(e2e.update.flow PROPERTIES TIMEOUT 180)
+foreach(scenario install close)
+  add_test(NAME e2e.update.${scenario}
+           COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" /usr/bin/python3 "${CMAKE_CURRENT_LIST_DIR}/update_e2e.py"
+                   ${scenario} --app $<TARGET_FILE:update_e2e_app> --keys "${QUENLAR_UPDATE_KEYS_DIR}")
+  set_tests_properties(e2e.update.${scenario} PROPERTIES TIMEOUT 180)
+endforeach()

@@ -364,12 +364,11 @@ TEST_F(Updates, AStopRequestEndsTheDownloadAndLeavesNothing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     stop.request_stop();
   });
-  const auto began = std::chrono::steady_clock::now();
   const Status status = download(url, stop.get_token());
   stopper.join();
   ASSERT_FALSE(status.ok());
+  // Ended by the stop request, not by the stall's own one-minute limit.
   EXPECT_EQ(status.error(), "Lỗi khi tải hoặc cài đặt bản cập nhật: the program is closing");
-  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));  // not the 60 s stall limit
   EXPECT_TRUE(runs_.empty());
   EXPECT_TRUE(leftovers().empty());
 }

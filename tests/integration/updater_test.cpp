@@ -223,6 +223,12 @@ TEST_F(Updates, OnlyTheConfiguredAuthorityIsTrusted) {
   auto info = check_for_update(host_, url, {});
   ASSERT_FALSE(info.ok());
   EXPECT_NE(info.error().find("certificate"), std::string::npos) << info.error();
+  // Nor can the environment bring the test authority in.
+  tests::EnvGuard file("SSL_CERT_FILE", server_->ca_file()), dir("SSL_CERT_DIR", tmp_.path()),
+      bundle("CURL_CA_BUNDLE", server_->ca_file());
+  info = check_for_update(host_, url, {});
+  ASSERT_FALSE(info.ok());
+  EXPECT_NE(info.error().find("certificate"), std::string::npos) << info.error();
 }
 
 TEST_F(Updates, CompiledInSettingsThatCannotBeUsed) {

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
   const nlohmann::json manifest = {
       {"version", "1.4.0"},
       {"platforms",
-       {{"linux-x86_64", {{"url", server.url("files/setup.run")}, {"signature", key.sign_file(installer)}}}}}};
+       {{"linux-x86_64",
+         {{"url", server.url("files/setup.run")}, {"signature", key.sign_file(installer)}}}}}};
   server.put("latest.json", manifest.dump());
 
   updater_ops::UpdateHost host;
@@ -69,8 +70,8 @@ int main(int argc, char** argv) {
     return ok_status();
   };
 
-  std::printf("update download benchmark: %zu MiB installer from 127.0.0.1 over https, %d runs each\n", megabytes,
-              runs);
+  std::printf("update download benchmark: %zu MiB installer from 127.0.0.1 over https, %d runs each\n",
+              megabytes, runs);
   std::vector<double> host_times, curl_times;
   long curl_peak_kib = 0;
   for (int run = 0; run < runs; ++run) {
@@ -89,27 +90,31 @@ int main(int argc, char** argv) {
 
     const std::string target = tmp / "curl-copy";
     const auto curl_start = Clock::now();
-    auto curl = process::run({"/usr/bin/time", "-f", "%M", "curl", "-sS", "--fail", "--cacert", server.ca_file(),
-                              "-o", target, server.url("files/setup.run")});
+    auto curl = process::run({"/usr/bin/time", "-f", "%M", "curl", "-sS", "--fail", "--cacert",
+                              server.ca_file(), "-o", target, server.url("files/setup.run")});
     curl_times.push_back(seconds_since(curl_start));
     ::unlink(target.c_str());
     if (!curl || curl->exit_code != 0) {
       std::printf("curl failed: %s\n", curl ? curl->err.c_str() : curl.error().c_str());
       return 1;
     }
-    curl_peak_kib = std::max(curl_peak_kib, std::stol(curl->err.substr(curl->err.find_last_of('\n', curl->err.size() - 2) + 1)));
-    std::printf("  curl run %d: %.2f s, %.0f MiB/s\n", run + 1, curl_times.back(), megabytes / curl_times.back());
+    curl_peak_kib = std::max(
+        curl_peak_kib, std::stol(curl->err.substr(curl->err.find_last_of('\n', curl->err.size() - 2) + 1)));
+    std::printf("  curl run %d: %.2f s, %.0f MiB/s\n", run + 1, curl_times.back(),
+                megabytes / curl_times.back());
   }
   for (auto* times : {&host_times, &curl_times}) std::sort(times->begin(), times->end());
   const auto report = [&](const char* label, double host_s, double curl_s) {
-    std::printf("%s: host %.2f s (%.0f MiB/s, download + signature check + write), curl %.2f s (%.0f MiB/s); "
-                "host/curl time %.2f\n",
-                label, host_s, megabytes / host_s, curl_s, megabytes / curl_s, host_s / curl_s);
+    std::printf(
+        "%s: host %.2f s (%.0f MiB/s, download + signature check + write), curl %.2f s (%.0f MiB/s); "
+        "host/curl time %.2f\n",
+        label, host_s, megabytes / host_s, curl_s, megabytes / curl_s, host_s / curl_s);
   };
   report("best", host_times.front(), curl_times.front());
   report("median", host_times[host_times.size() / 2], curl_times[curl_times.size() / 2]);
-  std::printf("peak memory of the host process: %.1f MiB (%.1f MiB before the download, installer %zu MiB); "
-              "curl: %.1f MiB\n",
-              peak_rss_kib() / 1024.0, baseline_kib / 1024.0, megabytes, curl_peak_kib / 1024.0);
+  std::printf(
+      "peak memory of the host process: %.1f MiB (%.1f MiB before the download, installer %zu MiB); "
+      "curl: %.1f MiB\n",
+      peak_rss_kib() / 1024.0, baseline_kib / 1024.0, megabytes, curl_peak_kib / 1024.0);
   return started == static_cast<std::size_t>(runs) ? 0 : 1;
 }

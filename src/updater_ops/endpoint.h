@@ -1,6 +1,6 @@
 #pragma once
-// Update addresses: a user-given endpoint becomes the manifest's address; manifest and installer addresses are
-// parsed by curl's URL API.
+// Update addresses: a user-given endpoint becomes the manifest's address; manifest and installer addresses
+// are parsed by curl's URL API.
 #include <string>
 #include <string_view>
 

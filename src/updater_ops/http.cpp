@@ -4,8 +4,8 @@
 
 #include <exception>
 #include <memory>
-#include <new>
 #include <mutex>
+#include <new>
 
 namespace quenlar::updater_ops {
 
@@ -25,7 +25,9 @@ struct Transfer {
 
 bool success_status(long status) { return status >= 200 && status < 300; }
 
-std::string status_text(long status) { return "the server answered with HTTP status " + std::to_string(status); }
+std::string status_text(long status) {
+  return "the server answered with HTTP status " + std::to_string(status);
+}
 
 std::string too_large(const HttpRequest& r) {
   return r.what + " is larger than " + std::to_string(r.max_bytes) + " bytes";

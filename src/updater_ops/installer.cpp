@@ -14,7 +14,8 @@ void remove_installer(const WrittenInstaller& written) {
   if (!written.folder.empty()) ::rmdir(written.folder.c_str());
 }
 
-Result<WrittenInstaller> write_installer(const std::string& parent, const std::string& name, const Payload& file) {
+Result<WrittenInstaller> write_installer(const std::string& parent, const std::string& name,
+                                         const Payload& file) {
   std::string pattern = fs::join(parent, "update-XXXXXX");
   if (::mkdtemp(pattern.data()) == nullptr)
     return fail("the installer's folder could not be created: " + fs::error_text(errno));

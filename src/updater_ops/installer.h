@@ -14,7 +14,8 @@ struct WrittenInstaller {
 };
 
 // Writes `file` as `name` (mode 0700) in a new folder under `parent`; on any failure nothing is left behind.
-Result<WrittenInstaller> write_installer(const std::string& parent, const std::string& name, const Payload& file);
+Result<WrittenInstaller> write_installer(const std::string& parent, const std::string& name,
+                                         const Payload& file);
 
 // Removes the file and its folder.
 void remove_installer(const WrittenInstaller& written);

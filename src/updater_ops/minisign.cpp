@@ -78,7 +78,8 @@ Result<Signature> parse_signature(std::string_view base64_text) {
   if (!text) return Error{text.error()};
   const auto lines = lines_of(*text);
   if (lines.size() != 4 || !lines[0].starts_with(kUntrusted) || !lines[2].starts_with(kTrusted))
-    return fail("the signature is not a minisign signature (four lines with an untrusted and a trusted comment)");
+    return fail(
+        "the signature is not a minisign signature (four lines with an untrusted and a trusted comment)");
   auto raw = decode(lines[1], "the signature line");
   if (!raw) return Error{raw.error()};
   if (raw->size() != 2 + 8 + 64) return fail("the signature line has the wrong length");
@@ -103,8 +104,8 @@ Result<Signature> parse_signature(std::string_view base64_text) {
 
 Status check_key_id(const PublicKey& key, const Signature& signature) {
   if (key.key_id != signature.key_id)
-    return fail("the signature was made with another key (key id " + hex_id(signature.key_id) + ", expected " +
-                hex_id(key.key_id) + ")");
+    return fail("the signature was made with another key (key id " + hex_id(signature.key_id) +
+                ", expected " + hex_id(key.key_id) + ")");
   return ok_status();
 }
 
@@ -124,7 +125,8 @@ Status Verifier::finish(const Payload& file) {
   if (signature_.prehashed) {
     unsigned char digest[crypto_generichash_BYTES_MAX];
     crypto_generichash_final(&state_, digest, sizeof digest);
-    file_ok = crypto_sign_verify_detached(signature_.signature.data(), digest, sizeof digest, key_.key.data()) == 0;
+    file_ok =
+        crypto_sign_verify_detached(signature_.signature.data(), digest, sizeof digest, key_.key.data()) == 0;
   } else {
     // The legacy form signs the file itself, which Ed25519 needs in one piece.
     std::string whole;

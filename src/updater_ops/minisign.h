@@ -1,8 +1,8 @@
 #pragma once
-// minisign public keys and signatures (Ed25519 through libsodium). A key or signature arrives as Base64 of its
-// text form: a key is "untrusted comment: …" and the key line; a signature is "untrusted comment: …", the
-// signature line, "trusted comment: …" and the global signature line. Two algorithms are known: "ED" signs the
-// BLAKE2b-512 digest of the file, the legacy "Ed" signs the file itself. The global signature covers the
+// minisign public keys and signatures (Ed25519 through libsodium). A key or signature arrives as Base64 of
+// its text form: a key is "untrusted comment: …" and the key line; a signature is "untrusted comment: …", the
+// signature line, "trusted comment: …" and the global signature line. Two algorithms are known: "ED" signs
+// the BLAKE2b-512 digest of the file, the legacy "Ed" signs the file itself. The global signature covers the
 // signature bytes followed by the trusted comment, so the comment cannot be edited.
 #include <sodium.h>
 
@@ -44,8 +44,8 @@ class Verifier {
  public:
   Verifier(const PublicKey& key, const Signature& signature);
   void update(std::string_view piece);
-  // Verifies the file's signature and the global signature over the trusted comment. `file` holds the same bytes
-  // that were given to update().
+  // Verifies the file's signature and the global signature over the trusted comment. `file` holds the same
+  // bytes that were given to update().
   Status finish(const Payload& file);
 
  private:

@@ -26,8 +26,7 @@ void Payload::Free::operator()(char* p) const { std::free(p); }
 void Payload::append(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t used = size_ % kChunkSize;
-    if (used == 0 && size_ / kChunkSize == chunks_.size())
-      chunks_.emplace_back(new_chunk());
+    if (used == 0 && size_ / kChunkSize == chunks_.size()) chunks_.emplace_back(new_chunk());
     const std::size_t n = std::min(bytes.size(), kChunkSize - used);
     std::memcpy(chunks_.back().get() + used, bytes.data(), n);
     size_ += n;

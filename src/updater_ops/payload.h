@@ -1,7 +1,7 @@
 #pragma once
 // Downloaded bytes kept in memory in fixed-size chunks: appending never moves what is stored, so holding an
-// installer costs its size plus at most one chunk, also when the server announced no length. Chunks are aligned
-// for huge pages where the system offers them, so filling them costs few page faults.
+// installer costs its size plus at most one chunk, also when the server announced no length. Chunks are
+// aligned for huge pages where the system offers them, so filling them costs few page faults.
 #include <cstddef>
 #include <memory>
 #include <string_view>

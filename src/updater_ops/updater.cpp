@@ -53,7 +53,8 @@ ordered_json to_json(const UpdateProgress& progress) {
   out["stage"] = progress.stage;
   out["downloadedBytes"] = progress.downloadedBytes;
   out["totalBytes"] = or_null(progress.totalBytes);
-  out["percent"] = progress.percent ? ordered_json(static_cast<unsigned>(*progress.percent)) : ordered_json(nullptr);
+  out["percent"] =
+      progress.percent ? ordered_json(static_cast<unsigned>(*progress.percent)) : ordered_json(nullptr);
   return out;
 }
 
@@ -71,7 +72,9 @@ void emit_update_progress(const EventEmitter& emit, const UpdateProgress& progre
   if (emit) emit(kProgressEvent, to_json(progress));
 }
 
-UpdateProgress installing_progress() { return UpdateProgress{"installing", 0, std::nullopt, std::uint8_t{100}}; }
+UpdateProgress installing_progress() {
+  return UpdateProgress{"installing", 0, std::nullopt, std::uint8_t{100}};
+}
 
 Result<Updater> build_updater(const UpdateHost& host, const std::optional<std::string>& endpoint) {
   Updater updater;
@@ -105,7 +108,8 @@ HttpRequest base_request(const Settings& s, std::string url) {
 }
 
 // An optional text member: absent and null are none, anything but a text is a fault.
-Result<std::optional<std::string>> optional_text(const json& object, const char* key, const std::string& where) {
+Result<std::optional<std::string>> optional_text(const json& object, const char* key,
+                                                 const std::string& where) {
   const auto it = object.find(key);
   if (it == object.end() || it->is_null()) return std::optional<std::string>();
   if (!it->is_string()) return fail(where + "\"" + key + "\" is not a text");
@@ -140,7 +144,8 @@ Result<Release> parse_manifest(const std::string& text, const std::string& targe
     release.date = *formatted;
   }
   const auto platforms = doc.find("platforms");
-  if (platforms == doc.end() || !platforms->is_object()) return fail("the manifest has no \"platforms\" object");
+  if (platforms == doc.end() || !platforms->is_object())
+    return fail("the manifest has no \"platforms\" object");
   const auto entry = platforms->find(target);
   if (entry == platforms->end() || !entry->is_object())
     return fail("the manifest has no entry for the platform \"" + target + "\"");
@@ -216,7 +221,8 @@ Status download_and_install_update(const UpdateHost& host, const std::optional<s
   Payload payload;
   Verifier verifier(updater->key, *signature);
   std::atomic<std::uint64_t> downloaded{0};
-  const PieceHandler on_piece = [&](std::string_view piece, std::optional<std::uint64_t> announced, std::string&) {
+  const PieceHandler on_piece = [&](std::string_view piece, std::optional<std::uint64_t> announced,
+                                    std::string&) {
     payload.append(piece);
     verifier.update(piece);
     const std::uint64_t so_far = downloaded.fetch_add(piece.size()) + piece.size();

@@ -43,7 +43,7 @@ using InstallerRunner = std::function<Status(const std::string& path, const std:
 // What the update commands use of the program around them.
 struct UpdateHost {
   Settings settings = compiled_settings();
-  InstallerRunner run_installer;     // empty: started detached in a session of its own
+  InstallerRunner run_installer;       // empty: started detached in a session of its own
   std::function<void()> request_exit;  // asks the program to close through its normal close path
 };
 
@@ -109,8 +109,8 @@ Result<std::optional<Release>> check(const Updater& updater, std::stop_token sto
 Result<UpdateInfo> check_for_update(const UpdateHost& host, const std::optional<std::string>& endpoint,
                                     std::stop_token stop);
 
-// Answers only when something failed or the program goes on running; on success the installer has been started
-// and the program asked to close.
+// Answers only when something failed or the program goes on running; on success the installer has been
+// started and the program asked to close.
 Status download_and_install_update(const UpdateHost& host, const std::optional<std::string>& endpoint,
                                    const ProgressSink& progress, std::stop_token stop);
 

@@ -120,7 +120,9 @@ int days_in_month(int y, int m) {
   return m == 2 && leap_year(y) ? 29 : kDays[m - 1];
 }
 
-std::string pad2(int v) { return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10); }
+std::string pad2(int v) {
+  return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10);
+}
 
 }  // namespace
 
@@ -133,8 +135,8 @@ Result<std::string> format_release_date(std::string_view s) {
         two_digits(s, 5, month) && s.size() > 7 && s[7] == '-' && two_digits(s, 8, day)))
     return bad("expected YYYY-MM-DD");
   if (s.size() < 11 || (s[10] != 'T' && s[10] != 't')) return bad("expected \"T\" after the date");
-  if (!(two_digits(s, 11, hour) && s.size() > 13 && s[13] == ':' && two_digits(s, 14, minute) && s.size() > 16 &&
-        s[16] == ':' && two_digits(s, 17, second)))
+  if (!(two_digits(s, 11, hour) && s.size() > 13 && s[13] == ':' && two_digits(s, 14, minute) &&
+        s.size() > 16 && s[16] == ':' && two_digits(s, 17, second)))
     return bad("expected hh:mm:ss");
   const int year = century * 100 + yy;
   if (month < 1 || month > 12) return bad("month out of range");

@@ -1,7 +1,7 @@
 #pragma once
-// The threads of the update commands, owned by whoever owns this object (the app): each call runs on a thread of
-// its own with a stop token; stop_and_join() asks every running call to end (a download ends within about a
-// second) and waits for it, so no thread outlives the objects it uses.
+// The threads of the update commands, owned by whoever owns this object (the app): each call runs on a thread
+// of its own with a stop token; stop_and_join() asks every running call to end (a download ends within about
+// a second) and waits for it, so no thread outlives the objects it uses.
 #include <atomic>
 #include <functional>
 #include <list>

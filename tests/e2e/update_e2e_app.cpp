@@ -1,6 +1,6 @@
-// The program with the update test's settings compiled in (a key and a certificate authority made at build time,
-// an endpoint that nothing answers), and a test page script:  update_e2e_app SCRIPT.js
-// Everything else is the real program: its page, its web-view layer, its command handler and close path.
+// The program with the update test's settings compiled in (a key and a certificate authority made at build
+// time, an endpoint that nothing answers), and a test page script:  update_e2e_app SCRIPT.js Everything else
+// is the real program: its page, its web-view layer, its command handler and close path.
 #include <cstdio>
 #include <fstream>
 #include <sstream>

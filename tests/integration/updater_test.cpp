@@ -1,15 +1,15 @@
-#include <dirent.h>
+#include "updater_ops/updater.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <future>
 #include <mutex>
 #include <thread>
 
-#include "support/test_env.h"
 #include "dispatcher/dispatcher.h"
+#include "support/test_env.h"
 #include "support/update_fixture.h"
-#include "updater_ops/updater.h"
 
 namespace quenlar::updater_ops {
 namespace {
@@ -46,7 +46,8 @@ class Updates : public ::testing::Test {
     host_.request_exit = [this] { ++exit_requests_; };
   }
 
-  // A manifest for `version` whose installer is `installer` (a name in the server's files) signed by `signature`.
+  // A manifest for `version` whose installer is `installer` (a name in the server's files) signed by
+  // `signature`.
   json manifest(const std::string& version, const std::string& url, const std::string& signature) const {
     return {{"version", version},
             {"notes", "Sửa lỗi xuất PDF"},
@@ -110,23 +111,25 @@ SigningKey* Updates::other_key_ = nullptr;
 std::string progress(std::uint64_t done, std::optional<std::uint64_t> total) {
   return to_json(downloading_progress(done, total)).dump();
 }
-const std::string kInstalling = R"({"stage":"installing","downloadedBytes":0,"totalBytes":null,"percent":100})";
+const std::string kInstalling =
+    R"({"stage":"installing","downloadedBytes":0,"totalBytes":null,"percent":100})";
 
 TEST_F(Updates, CheckComparesTheAnnouncedVersion) {
   const struct {
     const char* version;
     bool available;
-  } cases[] = {{"1.3.1", true},       {"1.10.0", true},        {"1.4.0-beta.1", true},
-               {"1.3.0", false},      {"1.3.0-rc.1", false},   {"1.3.0+build.7", false},
-               {"1.2.99", false}};
+  } cases[] = {{"1.3.1", true},       {"1.10.0", true},         {"1.4.0-beta.1", true}, {"1.3.0", false},
+               {"1.3.0-rc.1", false}, {"1.3.0+build.7", false}, {"1.2.99", false}};
   for (const auto& c : cases) {
-    const std::string url = put_manifest("m.json", manifest(c.version, server_->url("files/setup.run"), "sig"));
+    const std::string url =
+        put_manifest("m.json", manifest(c.version, server_->url("files/setup.run"), "sig"));
     auto info = check_for_update(host_, url, {});
     ASSERT_TRUE(info.ok()) << c.version << ": " << info.error();
     EXPECT_EQ(info->available, c.available) << c.version;
   }
   // The exact reply, both ways.
-  const std::string newer = put_manifest("m.json", manifest("1.10.0", server_->url("files/setup.run"), "sig"));
+  const std::string newer =
+      put_manifest("m.json", manifest("1.10.0", server_->url("files/setup.run"), "sig"));
   EXPECT_EQ(to_json(*check_for_update(host_, newer, {})).dump(),
             R"({"available":true,"currentVersion":"1.3.0","version":"1.10.0",)"
             R"("date":"2026-03-01 8:05:09.25 +07:00:00","notes":"Sửa lỗi xuất PDF"})");
@@ -143,14 +146,16 @@ TEST_F(Updates, CheckComparesTheAnnouncedVersion) {
 
 TEST_F(Updates, TheEndpointBecomesTheManifestsAddress) {
   server_->put("latest.json", manifest("1.4.0", server_->url("files/setup.run"), "sig").dump());
-  for (const std::string& given : {"  " + server_->url("files") + "//  ", server_->url("files/latest.json")}) {
+  for (const std::string& given :
+       {"  " + server_->url("files") + "//  ", server_->url("files/latest.json")}) {
     auto info = check_for_update(host_, given, {});
     ASSERT_TRUE(info.ok()) << given << ": " << info.error();
     EXPECT_TRUE(info->available);
   }
   // Blank or absent: the configured endpoint.
   host_.settings.endpoint = server_->url("files/latest.json");
-  for (const std::optional<std::string>& none : {std::optional<std::string>(), std::optional<std::string>(" \t")}) {
+  for (const std::optional<std::string>& none :
+       {std::optional<std::string>(), std::optional<std::string>(" \t")}) {
     auto info = check_for_update(host_, none, {});
     ASSERT_TRUE(info.ok()) << info.error();
     EXPECT_TRUE(info->available);
@@ -178,8 +183,10 @@ TEST_F(Updates, CheckFailures) {
     std::string endpoint;
     std::string error;  // the whole text, or its start when it ends in "…"
   } cases[] = {
-      {"404 body", server_->url("status/404/good.json"), check_failed + "the server answered with HTTP status 404"},
-      {"500", server_->url("status/500/good.json"), check_failed + "the server answered with HTTP status 500"},
+      {"404 body", server_->url("status/404/good.json"),
+       check_failed + "the server answered with HTTP status 404"},
+      {"500", server_->url("status/500/good.json"),
+       check_failed + "the server answered with HTTP status 500"},
       {"not JSON", (server_->put("x.json", "<html>"), server_->url("files/x.json")),
        check_failed + "the manifest is not a JSON object"},
       {"no entry", put_manifest("m1.json", no_entry),
@@ -187,26 +194,31 @@ TEST_F(Updates, CheckFailures) {
       {"no signature", put_manifest("m2.json", no_signature),
        check_failed + "the \"linux-x86_64\" entry's \"signature\" is missing or not a text"},
       {"http installer", put_manifest("m3.json", manifest("1.4.0", http_base + "/files/setup.run", "sig")),
-       check_failed + "the \"linux-x86_64\" entry's url: \"" + http_base + "/files/setup.run\" is not an https address"},
+       check_failed + "the \"linux-x86_64\" entry's url: \"" + http_base +
+           "/files/setup.run\" is not an https address"},
       {"bad version", put_manifest("m4.json", manifest("1.4", installer, "sig")),
        check_failed + "\"1.4\" is not a semantic version: expected MAJOR.MINOR.PATCH"},
       {"bad date", put_manifest("m5.json", bad_date),
        check_failed + "\"2026-02-30T00:00:00Z\" is not an RFC 3339 date: day out of range"},
-      {"bad notes", put_manifest("m6.json", bad_notes), check_failed + "the manifest's \"notes\" is not a text"},
-      {"oversize", server_->url("files/big.json"), check_failed + "the manifest is larger than 1048576 bytes"},
+      {"bad notes", put_manifest("m6.json", bad_notes),
+       check_failed + "the manifest's \"notes\" is not a text"},
+      {"oversize", server_->url("files/big.json"),
+       check_failed + "the manifest is larger than 1048576 bytes"},
       {"oversize without length", server_->url("nolength/big.json"),
        check_failed + "the manifest is larger than 1048576 bytes"},
       {"redirect to http", server_->url("redirect-http/files/good.json"), check_failed + "…"},
       {"http endpoint", http_base + "/files/good.json",
        "Không thể thiết lập địa chỉ cập nhật: \"" + http_base + "/files/good.json\" is not an https address"},
-      {"ftp endpoint", "ftp://127.0.0.1/x.json", "Đường dẫn cập nhật phải bắt đầu bằng https:// hoặc http://"},
+      {"ftp endpoint", "ftp://127.0.0.1/x.json",
+       "Đường dẫn cập nhật phải bắt đầu bằng https:// hoặc http://"},
       {"no scheme", "127.0.0.1/q", "Đường dẫn cập nhật không hợp lệ (127.0.0.1/q/latest.json): Bad scheme"},
   };
   for (const auto& c : cases) {
     auto info = check_for_update(host_, c.endpoint, {});
     ASSERT_FALSE(info.ok()) << c.label;
     if (c.error.ends_with("…")) {
-      EXPECT_EQ(info.error().rfind(c.error.substr(0, c.error.size() - 3), 0), 0u) << c.label << ": " << info.error();
+      EXPECT_EQ(info.error().rfind(c.error.substr(0, c.error.size() - 3), 0), 0u)
+          << c.label << ": " << info.error();
     } else {
       EXPECT_EQ(info.error(), c.error) << c.label;
     }
@@ -236,7 +248,8 @@ TEST_F(Updates, CompiledInSettingsThatCannotBeUsed) {
   const std::string url = put_manifest("m.json", manifest("1.4.0", server_->url("files/setup.run"), "sig"));
   auto info = check_for_update(host_, url, {});
   ASSERT_FALSE(info.ok());
-  EXPECT_EQ(info.error().rfind("Không thể khởi tạo trình kiểm tra cập nhật: the public key", 0), 0u) << info.error();
+  EXPECT_EQ(info.error().rfind("Không thể khởi tạo trình kiểm tra cập nhật: the public key", 0), 0u)
+      << info.error();
 }
 
 TEST_F(Updates, ManifestTimeLimit) {
@@ -271,7 +284,8 @@ TEST_F(Updates, DownloadVerifiesWritesStartsAndAsksToClose) {
       const std::uint64_t done = e["downloadedBytes"];
       EXPECT_GT(done, last);
       last = done;
-      EXPECT_EQ(events_[i], progress(done, announced ? std::optional<std::uint64_t>(installer.size()) : std::nullopt));
+      EXPECT_EQ(events_[i],
+                progress(done, announced ? std::optional<std::uint64_t>(installer.size()) : std::nullopt));
     }
     EXPECT_EQ(last, installer.size());
   }
@@ -303,7 +317,8 @@ TEST_F(Updates, DownloadFailures) {
        failed + "the signature is not valid Base64", false},
       {"500", [&] { return release(installer, "status/500"); },
        failed + "the server answered with HTTP status 500", false},
-      {"installer redirected to http", [&] { return release(installer, "redirect-http/files"); }, failed, false},
+      {"installer redirected to http", [&] { return release(installer, "redirect-http/files"); }, failed,
+       false},
   };
   for (const auto& c : cases) {
     events_.clear();
@@ -324,14 +339,16 @@ TEST_F(Updates, DownloadFailures) {
 }
 
 TEST_F(Updates, NothingNewerMeansNoDownload) {
-  const std::string url = put_manifest("m.json", manifest("1.3.0+build.7", server_->url("files/setup.run"), "x"));
+  const std::string url =
+      put_manifest("m.json", manifest("1.3.0+build.7", server_->url("files/setup.run"), "x"));
   const Status status = download(url);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error(), "Bạn đang sử dụng phiên bản mới nhất.");
   EXPECT_TRUE(events_.empty());
   // A check that fails here has its own text.
   const Status unreachable = download(server_->url("status/404/m.json"));
-  EXPECT_EQ(unreachable.error(), "Không thể kết nối máy chủ cập nhật Cloudflare: the server answered with HTTP status 404");
+  EXPECT_EQ(unreachable.error(),
+            "Không thể kết nối máy chủ cập nhật Cloudflare: the server answered with HTTP status 404");
 }
 
 TEST_F(Updates, DownloadLimits) {
@@ -342,7 +359,8 @@ TEST_F(Updates, DownloadLimits) {
     std::function<void(Limits&)> limit;
     std::string error;
   } cases[] = {
-      {"oversize", "files", [](Limits& l) { l.installer_max_bytes = 100 * 1024; }, "the installer is larger than 102400 bytes"},
+      {"oversize", "files", [](Limits& l) { l.installer_max_bytes = 100 * 1024; },
+       "the installer is larger than 102400 bytes"},
       {"oversize without length", "nolength", [](Limits& l) { l.installer_max_bytes = 100 * 1024; },
        "the installer is larger than 102400 bytes"},
       {"stalled body", "stall",
@@ -380,9 +398,12 @@ TEST_F(Updates, AStopRequestEndsTheDownloadAndLeavesNothing) {
 }
 
 TEST_F(Updates, AnInstallerThatCannotStartIsRemoved) {
-  host_.run_installer = [](const std::string&, const std::vector<std::string>&) { return Status(fail("Exec format error")); };
+  host_.run_installer = [](const std::string&, const std::vector<std::string>&) {
+    return Status(fail("Exec format error"));
+  };
   const Status status = download(release("#!/bin/sh\n"));
-  EXPECT_EQ(status.error(), "Lỗi khi tải hoặc cài đặt bản cập nhật: the installer could not be started: Exec format error");
+  EXPECT_EQ(status.error(),
+            "Lỗi khi tải hoặc cài đặt bản cập nhật: the installer could not be started: Exec format error");
   EXPECT_TRUE(leftovers().empty());
   EXPECT_EQ(exit_requests_, 0);
 }
@@ -392,7 +413,8 @@ TEST_F(Updates, TheRealRunnerStartsTheInstallerWithItsArgument) {
   host_.run_installer = nullptr;  // the program's own: started detached
   const Status status = download(release("#!/bin/sh\nprintf '%s|' \"$0\" \"$@\" > '" + marker + "'\n"));
   ASSERT_TRUE(status.ok()) << status.error();
-  for (int i = 0; i < 100 && !tests::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 100 && !tests::exists(marker); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const std::string seen = tests::read_all(marker);
   EXPECT_NE(seen.find("/quenlar-studio-setup-1.4.0.run|--passive|"), std::string::npos) << seen;
   EXPECT_EQ(exit_requests_, 1);
@@ -401,8 +423,8 @@ TEST_F(Updates, TheRealRunnerStartsTheInstallerWithItsArgument) {
 }  // namespace
 }  // namespace quenlar::updater_ops
 
-// The two commands through the dispatcher, as the page's calls reach them: answered from a worker thread of the
-// workers given, with the progress as ordered events.
+// The two commands through the dispatcher, as the page's calls reach them: answered from a worker thread of
+// the workers given, with the progress as ordered events.
 namespace quenlar::updater_ops {
 namespace {
 
@@ -416,7 +438,9 @@ TEST_F(Updates, CommandsAnswerFromAWorkerThroughTheDispatcher) {
     std::promise<std::pair<std::thread::id, std::string>> answered;
     const bool handled = dispatcher::dispatch_command(
         cmd, {{"endpointUrl", endpoint}},
-        [&](dispatcher::Reply r) { answered.set_value({std::this_thread::get_id(), r.envelope()}); },
+        [&](dispatcher::Reply r) {
+          answered.set_value({std::this_thread::get_id(), r.envelope()});
+        },
         [&](const std::string& name, const nlohmann::ordered_json& payload) {
           std::lock_guard guard(lock);
           seen.push_back(name + " " + payload.dump());
@@ -436,9 +460,11 @@ TEST_F(Updates, CommandsAnswerFromAWorkerThroughTheDispatcher) {
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(call("download_and_install_update"), R"({"ok":true,"value":null})");
   ASSERT_GE(seen.size(), 2u);
-  EXPECT_EQ(seen.front().rfind("update-download-progress {\"stage\":\"downloading\",\"downloadedBytes\":", 0), 0u);
+  EXPECT_EQ(seen.front().rfind("update-download-progress {\"stage\":\"downloading\",\"downloadedBytes\":", 0),
+            0u);
   EXPECT_EQ(seen.back(), "update-download-progress " + kInstalling);
-  EXPECT_EQ(seen[seen.size() - 2], "update-download-progress " + progress(installer.size(), installer.size()));
+  EXPECT_EQ(seen[seen.size() - 2],
+            "update-download-progress " + progress(installer.size(), installer.size()));
   ASSERT_EQ(runs_.size(), 1u);
   EXPECT_EQ(exit_requests_, 1);
 

@@ -47,11 +47,12 @@ class SigningKey {
   }
 
   // The same for a file on disk.
-  std::string sign_file(const std::string& file, const std::string& trusted_comment = "timestamp:1 file:setup",
+  std::string sign_file(const std::string& file,
+                        const std::string& trusted_comment = "timestamp:1 file:setup",
                         bool legacy = false) const {
     const std::string signature = dir_ / "payload.minisig";
-    std::vector<std::string> argv = {"minisign", "-S",      "-s", dir_ / "key.sec", "-m", file, "-x",
-                                     signature,  "-t", trusted_comment};
+    std::vector<std::string> argv = {"minisign", "-S",      "-s", dir_ / "key.sec", "-m", file,
+                                     "-x",       signature, "-t", trusted_comment};
     if (legacy) argv.push_back("-l");
     must_run(argv);
     return base64::encode(read_all(signature));

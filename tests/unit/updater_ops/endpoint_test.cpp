@@ -32,7 +32,8 @@ TEST(NormalizeUpdateEndpoint, RefusalTexts) {
     const char* in;
     const char* error;
   } cases[] = {
-      {"updates.example.com/q/", "Đường dẫn cập nhật không hợp lệ (updates.example.com/q/latest.json): Bad scheme"},
+      {"updates.example.com/q/",
+       "Đường dẫn cập nhật không hợp lệ (updates.example.com/q/latest.json): Bad scheme"},
       {" http://[::1/q ", "Đường dẫn cập nhật không hợp lệ (http://[::1/q/latest.json): Bad IPv6 address"},
       {"ftp://updates.example.com/q", "Đường dẫn cập nhật phải bắt đầu bằng https:// hoặc http://"},
       {"FILE:///etc/latest.json", "Đường dẫn cập nhật phải bắt đầu bằng https:// hoặc http://"},
@@ -45,7 +46,8 @@ TEST(NormalizeUpdateEndpoint, RefusalTexts) {
 }
 
 TEST(ParseHttpsUrl, OnlyHttpsWithAHost) {
-  EXPECT_EQ(*parse_https_url("https://127.0.0.1:4443/files/setup.run"), "https://127.0.0.1:4443/files/setup.run");
+  EXPECT_EQ(*parse_https_url("https://127.0.0.1:4443/files/setup.run"),
+            "https://127.0.0.1:4443/files/setup.run");
   for (const char* text : {"http://127.0.0.1/setup.run", "ftp://h/setup.run", "setup.run", "", "https://"}) {
     EXPECT_FALSE(parse_https_url(text).ok()) << text;
   }

@@ -96,8 +96,10 @@ TEST_F(Minisign, RefusesWhatDoesNotVerify) {
     const char* label;
     std::string key, signature, bytes, error;
   } cases[] = {
-      {"tampered file", key_->public_key(), good, tampered, "the signature does not match the downloaded file"},
-      {"shorter file", key_->public_key(), good, bytes.substr(1), "the signature does not match the downloaded file"},
+      {"tampered file", key_->public_key(), good, tampered,
+       "the signature does not match the downloaded file"},
+      {"shorter file", key_->public_key(), good, bytes.substr(1),
+       "the signature does not match the downloaded file"},
       {"wrong key", other_->public_key(), good, bytes, "the signature was made with another key"},
       {"edited trusted comment", key_->public_key(), join_lines(edited_comment), bytes,
        "the trusted comment does not match its signature"},
@@ -106,11 +108,13 @@ TEST_F(Minisign, RefusesWhatDoesNotVerify) {
       {"signature not Base64", key_->public_key(), "%%%" + good, bytes, "the signature is not valid Base64"},
       {"signature line not Base64", key_->public_key(), join_lines(not_base64_line), bytes,
        "the signature line is not valid Base64"},
-      {"three lines", key_->public_key(), join_lines({lines_of(good)[0], lines_of(good)[1], lines_of(good)[2]}), bytes,
+      {"three lines", key_->public_key(),
+       join_lines({lines_of(good)[0], lines_of(good)[1], lines_of(good)[2]}), bytes,
        "the signature is not a minisign signature"},
       {"key not Base64", "RWQ!", good, bytes, "the public key is not valid Base64"},
-      {"key without comment", base64::encode(lines_of(base64::encode(*base64::decode_strict(key_->public_key())))[1]),
-       good, bytes, "the public key is not a minisign public key"},
+      {"key without comment",
+       base64::encode(lines_of(base64::encode(*base64::decode_strict(key_->public_key())))[1]), good, bytes,
+       "the public key is not a minisign public key"},
   };
   for (const auto& c : cases) {
     const Status status = check(c.key, c.signature, c.bytes);
@@ -127,9 +131,7 @@ TEST_F(Minisign, KeyIdsAreComparedBeforeTheDownload) {
   EXPECT_TRUE(check_key_id(*parse_public_key(other_->public_key()), *parse_signature(sig)).ok());
 }
 
-TEST_F(Minisign, TheCompiledInKeyIsAPublicKey) {
-  EXPECT_TRUE(parse_public_key(QUENLAR_UPDATE_PUBKEY).ok());
-}
+TEST_F(Minisign, TheCompiledInKeyIsAPublicKey) { EXPECT_TRUE(parse_public_key(QUENLAR_UPDATE_PUBKEY).ok()); }
 
 }  // namespace
 }  // namespace quenlar::updater_ops

@@ -1,8 +1,7 @@
 // The reply and progress records, the progress figures, the installer on disk, the held payload and the
 // workers' stop and join.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,9 +16,10 @@ namespace quenlar::updater_ops {
 namespace {
 
 TEST(UpdateRecords, JsonInMemberOrder) {
-  EXPECT_EQ(to_json(UpdateInfo{true, "1.3.0", "1.4.0", "2026-03-01 8:05:09.0 +07:00:00", "Sửa lỗi \"in\""}).dump(),
-            R"({"available":true,"currentVersion":"1.3.0","version":"1.4.0",)"
-            R"("date":"2026-03-01 8:05:09.0 +07:00:00","notes":"Sửa lỗi \"in\""})");
+  EXPECT_EQ(
+      to_json(UpdateInfo{true, "1.3.0", "1.4.0", "2026-03-01 8:05:09.0 +07:00:00", "Sửa lỗi \"in\""}).dump(),
+      R"({"available":true,"currentVersion":"1.3.0","version":"1.4.0",)"
+      R"("date":"2026-03-01 8:05:09.0 +07:00:00","notes":"Sửa lỗi \"in\""})");
   EXPECT_EQ(to_json(UpdateInfo{false, "1.3.0", {}, {}, {}}).dump(),
             R"({"available":false,"currentVersion":"1.3.0","version":null,"date":null,"notes":null})");
   EXPECT_EQ(to_json(downloading_progress(300, 1000)).dump(),
@@ -35,10 +35,14 @@ TEST(UpdateRecords, ProgressFigures) {
     std::optional<std::uint64_t> total;
     std::optional<int> percent;
   } cases[] = {
-      {300, 1000, 30},   {600, 1000, 60},          {1000, 1000, 100},  {999, 1000, 99},  // rounds down
+      {300, 1000, 30},
+      {600, 1000, 60},
+      {1000, 1000, 100},
+      {999, 1000, 99},    // rounds down
       {1500, 1000, 100},  // more than announced stays at 100
-      {5, std::nullopt, std::nullopt}, {5, 0, std::nullopt},  // no length, or 0 announced
-      {kMax / 2, kMax, 1},  // checked below
+      {5, std::nullopt, std::nullopt},
+      {5, 0, std::nullopt},  // no length, or 0 announced
+      {kMax / 2, kMax, 1},   // checked below
   };
   for (const auto& c : cases) {
     const UpdateProgress p = downloading_progress(c.downloaded, c.total);
@@ -107,7 +111,8 @@ TEST(UpdateWorkers, StopAndJoinEndsRunningJobsAndRefusesNewOnes) {
     ++finished;
   }));
   // Jobs that end by themselves are reaped by later starts.
-  for (int i = 0; i < 20; ++i) ASSERT_TRUE(workers->start([&](const UpdateHost&, std::stop_token) { ++finished; }));
+  for (int i = 0; i < 20; ++i)
+    ASSERT_TRUE(workers->start([&](const UpdateHost&, std::stop_token) { ++finished; }));
   started.get_future().wait();
   workers->stop_and_join();
   EXPECT_TRUE(saw_stop);  // joined: the job had ended when stop_and_join returned

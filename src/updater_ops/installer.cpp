@@ -28,10 +28,7 @@ Result<WrittenInstaller> write_installer(const std::string& parent, const std::s
     return fail("the installer could not be written: " + fs::error_text(err));
   }
   written.path = path;
-  int err = 0;
-  file.for_each_chunk([&](std::string_view piece) {
-    if (err == 0) err = fs::real_file_system().write_all(fd, piece);
-  });
+  int err = fs::real_file_system().write_all(fd, file.view());
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
     remove_installer(written);

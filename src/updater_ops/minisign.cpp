@@ -128,10 +128,8 @@ Status Verifier::finish(const Payload& file) {
     file_ok =
         crypto_sign_verify_detached(signature_.signature.data(), digest, sizeof digest, key_.key.data()) == 0;
   } else {
-    // The legacy form signs the file itself, which Ed25519 needs in one piece.
-    std::string whole;
-    whole.reserve(file.size());
-    file.for_each_chunk([&](std::string_view piece) { whole.append(piece); });
+    // The legacy form signs the file itself.
+    const std::string_view whole = file.view();
     file_ok = crypto_sign_verify_detached(signature_.signature.data(),
                                           reinterpret_cast<const unsigned char*>(whole.data()), whole.size(),
                                           key_.key.data()) == 0;
@@ -149,7 +147,7 @@ Status Verifier::finish(const Payload& file) {
 
 Status verify(const PublicKey& key, const Signature& signature, const Payload& file) {
   Verifier verifier(key, signature);
-  file.for_each_chunk([&](std::string_view piece) { verifier.update(piece); });
+  verifier.update(file.view());
   return verifier.finish(file);
 }
 

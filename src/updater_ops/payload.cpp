@@ -2,36 +2,30 @@
 
 #include <sys/mman.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace quenlar::updater_ops {
 
-namespace {
-
-constexpr std::size_t kHugePage = 2u << 20;
-
-char* new_chunk() {
-  void* p = std::aligned_alloc(kHugePage, Payload::kChunkSize);
-  if (p == nullptr) throw std::bad_alloc();
-  ::madvise(p, Payload::kChunkSize, MADV_HUGEPAGE);  // a hint; without huge pages nothing changes
-  return static_cast<char*>(p);
+Payload::~Payload() {
+  if (data_ != nullptr) ::munmap(data_, capacity_);
 }
 
-}  // namespace
-
-void Payload::Free::operator()(char* p) const { std::free(p); }
-
 void Payload::append(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const std::size_t used = size_ % kChunkSize;
-    if (used == 0 && size_ / kChunkSize == chunks_.size()) chunks_.emplace_back(new_chunk());
-    const std::size_t n = std::min(bytes.size(), kChunkSize - used);
-    std::memcpy(chunks_.back().get() + used, bytes.data(), n);
-    size_ += n;
-    bytes.remove_prefix(n);
+  if (bytes.size() > capacity_ - size_) {
+    std::size_t capacity = std::max(capacity_ == 0 ? kInitialCapacity : capacity_ * 2, size_ + bytes.size());
+    capacity = (capacity + kInitialCapacity - 1) / kInitialCapacity * kInitialCapacity;
+    void* p = data_ == nullptr
+                  ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                  : ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(p, capacity, MADV_HUGEPAGE);  // a hint; without huge pages nothing changes
+    data_ = static_cast<char*>(p);
+    capacity_ = capacity;
   }
+  if (!bytes.empty()) std::memcpy(data_ + size_, bytes.data(), bytes.size());
+  size_ += bytes.size();
 }
 
 }  // namespace quenlar::updater_ops

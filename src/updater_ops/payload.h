@@ -1,37 +1,38 @@
 #pragma once
-// Downloaded bytes kept in memory in fixed-size chunks: appending never moves what is stored, so holding an
-// installer costs its size plus at most one chunk, also when the server announced no length. Chunks are
-// aligned for huge pages where the system offers them, so filling them costs few page faults.
+// Downloaded bytes kept in memory in one contiguous mapping that grows in place (the system moves page
+// tables, not bytes): holding an installer costs its size plus less than one growth step of untouched address
+// space, also when the server announced no length, and the whole file can be read in one piece. The mapping
+// asks for huge pages where the system offers them, so filling it costs few page faults.
 #include <cstddef>
-#include <memory>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace quenlar::updater_ops {
 
 class Payload {
  public:
-  static constexpr std::size_t kChunkSize = 4u << 20;
+  // The first mapping; later ones double, so pages are only ever touched by the bytes written into them.
+  static constexpr std::size_t kInitialCapacity = 4u << 20;
 
+  Payload() = default;
+  ~Payload();
+  Payload(Payload&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  Payload& operator=(Payload&&) = delete;
+  Payload(const Payload&) = delete;
+  Payload& operator=(const Payload&) = delete;
+
+  // Throws std::bad_alloc when the system gives no more address space.
   void append(std::string_view bytes);
   std::size_t size() const { return size_; }
-  // Each stored piece in order.
-  template <typename Fn>
-  void for_each_chunk(Fn&& fn) const {
-    std::size_t left = size_;
-    for (const auto& chunk : chunks_) {
-      const std::size_t n = left < kChunkSize ? left : kChunkSize;
-      fn(std::string_view(chunk.get(), n));
-      left -= n;
-    }
-  }
+  std::string_view view() const { return {data_, size_}; }
 
  private:
-  struct Free {
-    void operator()(char* p) const;
-  };
-  std::vector<std::unique_ptr<char, Free>> chunks_;
+  char* data_ = nullptr;
   std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 }  // namespace quenlar::updater_ops

@@ -62,8 +62,8 @@ SigningKey* Minisign::key_ = nullptr;
 SigningKey* Minisign::other_ = nullptr;
 
 TEST_F(Minisign, BothSignatureFormsVerify) {
-  // Larger than one chunk, so the digest runs over chunk boundaries.
-  std::string bytes(Payload::kChunkSize * 2 + 12345, '\0');
+  // Larger than the first mapping, so the payload has grown before it is checked.
+  std::string bytes(Payload::kInitialCapacity * 2 + 12345, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + i / 7);
   for (bool legacy : {false, true}) {
     const std::string sig = key_->sign(bytes, "timestamp:1767225600\tfile:setup.run", legacy);

@@ -58,20 +58,19 @@ TEST(UpdateRecords, ProgressFigures) {
   }
 }
 
-TEST(Payload, KeepsBytesAcrossChunks) {
+TEST(Payload, KeepsEveryByteWhileItGrows) {
   Payload p;
+  EXPECT_EQ(p.view(), "");
   std::string expected;
-  for (std::size_t n : {std::size_t{1}, Payload::kChunkSize - 1, std::size_t{0}, std::size_t{2},
-                        Payload::kChunkSize * 2 + 5}) {
+  for (std::size_t n : {std::size_t{1}, Payload::kInitialCapacity - 1, std::size_t{0}, std::size_t{2},
+                        Payload::kInitialCapacity * 3 + 5, std::size_t{7}}) {
     std::string piece(n, '\0');
     for (std::size_t i = 0; i < n; ++i) piece[i] = static_cast<char>((expected.size() + i) % 251);
     p.append(piece);
     expected += piece;
+    ASSERT_EQ(p.size(), expected.size());
   }
-  std::string seen;
-  p.for_each_chunk([&](std::string_view piece) { seen.append(piece); });
-  EXPECT_EQ(p.size(), expected.size());
-  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(p.view() == expected);
 }
 
 TEST(Installer, AFreshPrivateFolderAndANewFile) {

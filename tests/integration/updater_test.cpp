@@ -263,12 +263,14 @@ TEST_F(Updates, ManifestTimeLimit) {
 TEST_F(Updates, DownloadVerifiesWritesStartsAndAsksToClose) {
   std::string installer = "#!/bin/sh\necho \"$@\"\n";
   installer.resize(3 * 1024 * 1024 + 17, '#');
-  for (const char* kind : {"files", "nolength"}) {
-    SCOPED_TRACE(kind);
+  // With and without an announced length, and once with a signature in the legacy form.
+  for (const auto& [kind, legacy] :
+       {std::pair{"files", false}, std::pair{"nolength", false}, std::pair{"files", true}}) {
+    SCOPED_TRACE(std::string(kind) + (legacy ? " legacy" : ""));
     runs_.clear();
     events_.clear();
     exit_requests_ = 0;
-    const Status status = download(release(installer, kind));
+    const Status status = download(release(installer, kind, key_->sign(installer, "legacy", legacy)));
     ASSERT_TRUE(status.ok()) << status.error();
     ASSERT_EQ(runs_.size(), 1u);
     EXPECT_EQ(runs_[0].args, (std::vector<std::string>{"--passive"}));

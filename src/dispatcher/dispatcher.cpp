@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
-#include <thread>
 #include <type_traits>
 
 #include "desktop/desktop.h"
@@ -61,10 +60,13 @@ ordered_json reply_json(const std::vector<ScannedDocument>& documents) {
 
 namespace {
 
-// The answer of a command whose work is not part of this build yet.
-Error not_available(std::string_view command) {
-  return fail("Chức năng chưa có trong phiên bản này: " + std::string(command));
-}
+// What a command may use besides its arguments: the page's events and, for the update commands, the settings
+// around them and the request to stop.
+struct Call {
+  const EventEmitter& emit;
+  const updater_ops::UpdateHost* updates;  // set for the update commands
+  std::stop_token stop;
+};
 
 // -- Data folder, workspace file, backups (storage).
 Result<std::string> get_data_dir_body(const NoArgs&) { return storage::get_data_dir(); }
@@ -133,20 +135,24 @@ Result<std::vector<ScannedDocument>> scan_docx_folder_body(const DirPathArgs& a)
 }
 
 // -- check_for_update (updates; runs on a worker thread).
-Result<ordered_json> check_for_update_body(const UpdateArgs&, const EventEmitter&) {
-  return not_available("check_for_update");
+Result<ordered_json> check_for_update_body(const UpdateArgs& a, const Call& call) {
+  auto info = updater_ops::check_for_update(*call.updates, a.endpointUrl, call.stop);
+  if (!info) return Error{info.error()};
+  return updater_ops::to_json(*info);
 }
 
 // -- download_and_install_update (updates; runs on a worker thread, sends progress events).
-Status download_and_install_update_body(const UpdateArgs&, const EventEmitter&) {
-  return not_available("download_and_install_update");
+Status download_and_install_update_body(const UpdateArgs& a, const Call& call) {
+  return updater_ops::download_and_install_update(
+      *call.updates, a.endpointUrl,
+      [&](const updater_ops::UpdateProgress& p) { emit_update_progress(call.emit, p); }, call.stop);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // The command table
 // ---------------------------------------------------------------------------------------------------------
 
-using Runner = Reply (*)(std::string_view name, const json& args, const EventEmitter& emit);
+using Runner = Reply (*)(std::string_view name, const json& args, const Call& call);
 
 using KeyList = std::vector<std::string_view> (*)();
 
@@ -158,11 +164,11 @@ struct Command {
 };
 
 template <typename Args, auto Body>
-Reply run(std::string_view name, const json& args, const EventEmitter& emit) {
+Reply run(std::string_view name, const json& args, const Call& call) {
   auto decoded = decode_args<Args>(name, args);
   if (!decoded.ok()) return Reply::failure(decoded.error());
-  if constexpr (std::is_invocable_v<decltype(Body), const Args&, const EventEmitter&>) {
-    return to_reply(Body(decoded.value(), emit));
+  if constexpr (std::is_invocable_v<decltype(Body), const Args&, const Call&>) {
+    return to_reply(Body(decoded.value(), call));
   } else {
     return to_reply(Body(decoded.value()));
   }
@@ -198,9 +204,9 @@ const Command* find_command(std::string_view name) {
   return nullptr;
 }
 
-Reply run_guarded(const Command& c, const json& args, const EventEmitter& emit) {
+Reply run_guarded(const Command& c, const json& args, const Call& call) {
   try {
-    return c.run(c.name, args, emit);
+    return c.run(c.name, args, call);
   } catch (const std::exception& e) {
     return Reply::failure(e.what());
   } catch (...) {
@@ -219,7 +225,7 @@ std::vector<std::string_view> command_names() {
 std::optional<Reply> run_command(std::string_view name, const json& args, const EventEmitter& emit) {
   const Command* c = find_command(name);
   if (c == nullptr) return std::nullopt;
-  return run_guarded(*c, args, emit);
+  return run_guarded(*c, args, Call{emit, &updater_ops::process_workers().host(), {}});
 }
 
 std::vector<std::pair<std::string_view, std::vector<std::string_view>>> command_keys() {
@@ -234,15 +240,20 @@ bool is_async_command(std::string_view name) {
 }
 
 bool dispatch_command(std::string_view name, const json& args, const Responder& respond,
-                      const EventEmitter& emit) {
+                      const EventEmitter& emit, updater_ops::UpdateWorkers* updates) {
   const Command* c = find_command(name);
   if (c == nullptr) return false;
   if (c->async) {
-    // The whole request moves to the worker; the call counts as handled at once.
-    std::thread([c, args, respond, emit] { respond(run_guarded(*c, args, emit)); }).detach();
+    // The whole request moves to a worker that its owner stops and joins; the call counts as handled at once.
+    updater_ops::UpdateWorkers& workers = updates ? *updates : updater_ops::process_workers();
+    const bool started =
+        workers.start([c, args, respond, emit](const updater_ops::UpdateHost& host, std::stop_token stop) {
+          respond(run_guarded(*c, args, Call{emit, &host, stop}));
+        });
+    if (!started) respond(Reply::failure("the program is closing"));
     return true;
   }
-  respond(run_guarded(*c, args, emit));
+  respond(run_guarded(*c, args, Call{emit, nullptr, {}}));
   return true;
 }
 

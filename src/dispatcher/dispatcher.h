@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "updater_ops/workers.h"
+
 namespace quenlar::dispatcher {
 
 // One answer to the page: a JSON value, or an error text passed on unchanged.
@@ -35,16 +37,18 @@ struct Reply {
 // Answers a call exactly once; may be called from any thread (the web-view layer posts it to the main
 // thread).
 using Responder = std::function<void(Reply)>;
-// Sends a named event with a JSON payload to the page; may be called from any thread.
-using EventEmitter = std::function<void(const std::string& name, const nlohmann::json& payload)>;
+// Sends a named event with a JSON payload to the page (members in their order); may be called from any
+// thread.
+using EventEmitter = updater_ops::EventEmitter;
 
 // True for the two update commands, which run on worker threads and answer later.
 bool is_async_command(std::string_view name);
 
 // Handles one call. Returns false, without answering, when the name is none of the eighteen (exact,
 // case-sensitive match); the caller then answers with its not-found text. Synchronous commands answer before
-// this returns; the update commands start a worker thread and answer from it.
+// this returns; the update commands run on a thread of `updates` (the app's; none: the process's own) and
+// answer from it, or at once when those workers are stopping.
 bool dispatch_command(std::string_view name, const nlohmann::json& args, const Responder& respond,
-                      const EventEmitter& emit);
+                      const EventEmitter& emit, updater_ops::UpdateWorkers* updates = nullptr);
 
 }  // namespace quenlar::dispatcher

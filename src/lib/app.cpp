@@ -18,6 +18,7 @@
 #include "lib/native.h"
 #include "lib/startup.h"
 #include "lib/threads.h"
+#include "updater_ops/workers.h"
 
 namespace quenlar {
 namespace {
@@ -38,6 +39,7 @@ struct App {
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   std::unique_ptr<CommandQueue> commands;
+  std::unique_ptr<updater_ops::UpdateWorkers> updates;  // the update commands' threads
   Inbox inbox;
   bridge::EventListeners listeners;
   bool closing = false;
@@ -53,7 +55,6 @@ struct App {
 }
 
 // ---- Handing work to the main thread, in order
-// -------------------------------------------------------------
 
 gboolean drain_inbox(gpointer data) {
   static_cast<App*>(data)->inbox.drain();
@@ -65,7 +66,6 @@ void post_to_main(App& app, std::function<void()> task) {
 }
 
 // ---- Replies
-// ---------------------------------------------------------------------------------------------------
 
 // One call of the page waiting for its answer. Answered exactly once; a call that nobody answered is failed
 // when the last reference goes. The WebKit objects are only touched on the main thread.
@@ -102,23 +102,21 @@ void answer(const std::shared_ptr<PendingReply>& p, Reply reply) {
 }
 
 // ---- Events
-// ----------------------------------------------------------------------------------------------------
 
-void deliver_event(App& app, const std::string& name, const json& payload) {
+void deliver_event(App& app, const std::string& name, const nlohmann::ordered_json& payload) {
   if (app.closed || !app.listeners.has(name)) return;
   const std::string script = bridge::emit_script(name, payload);
   webkit_web_view_evaluate_javascript(app.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                       nullptr);
 }
 
-dispatcher::EventEmitter event_emitter(App& app) {
-  return [&app](const std::string& name, const json& payload) {
+updater_ops::EventEmitter event_emitter(App& app) {
+  return [&app](const std::string& name, const nlohmann::ordered_json& payload) {
     post_to_main(app, [&app, name, payload] { deliver_event(app, name, payload); });
   };
 }
 
 // ---- The command route
-// -----------------------------------------------------------------------------------------
 
 void run_program_call(App& app, const std::string& cmd, const json& args,
                       const std::shared_ptr<PendingReply>& pending) {
@@ -135,8 +133,9 @@ void run_program_call(App& app, const std::string& cmd, const json& args,
 
 void route_program_call(App& app, bridge::ProgramCall call, const std::shared_ptr<PendingReply>& pending) {
   if (dispatcher::is_async_command(call.cmd)) {
-    // Starts its own worker thread and returns at once.
-    run_program_call(app, call.cmd, call.args, pending);
+    // The update commands run on the app's own workers and return at once; closing stops and joins them.
+    const dispatcher::Responder respond = [pending](Reply r) { answer(pending, std::move(r)); };
+    dispatcher::dispatch_command(call.cmd, call.args, respond, event_emitter(app), app.updates.get());
     return;
   }
   const bool queued = app.commands->post(
@@ -220,7 +219,6 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
 }
 
 // ---- The page's origin
-// -----------------------------------------------------------------------------------------
 
 void serve_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   const App& app = *static_cast<const App*>(data);
@@ -272,7 +270,6 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 }
 
 // ---- Closing
-// ---------------------------------------------------------------------------------------------------
 
 void finish_close(App& app) {
   if (app.closed) return;
@@ -280,6 +277,7 @@ void finish_close(App& app) {
   if (app.close_timer) g_source_remove(app.close_timer);
   app.close_timer = 0;
   gtk_widget_hide(app.window);
+  app.updates->stop_and_join();    // a running download ends; nothing of it is written or started
   app.commands->drain_and_stop();  // the command thread finishes what was asked, the flush included
   gtk_main_quit();
 }
@@ -302,19 +300,23 @@ gboolean on_close_tick(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
-  App& app = *static_cast<App*>(data);
-  if (app.closing) return TRUE;
+// The normal close path, for the window's close button and for the update's installer start alike: the page
+// flushes its pending save first.
+void begin_close(App& app) {
+  if (app.closing) return;
   app.closing = true;
   app.close_timer = g_timeout_add(kCloseTickMs, on_close_tick, &app);
   webkit_web_view_call_async_javascript_function(
       app.view, bridge::kBeforeCloseScript.data(), static_cast<gssize>(bridge::kBeforeCloseScript.size()),
       nullptr, nullptr, nullptr, nullptr, on_close_hook_done, &app);
+}
+
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+  begin_close(*static_cast<App*>(data));
   return TRUE;
 }
 
 // ---- Start-up
-// --------------------------------------------------------------------------------------------------
 
 GdkPixbuf* pixbuf_from_png(const unsigned char* data, std::size_t size) {
   GInputStream* stream = g_memory_input_stream_new_from_data(data, static_cast<gssize>(size), nullptr);
@@ -439,12 +441,15 @@ void run_app(const AppOptions& options) {
   if (app.key.empty()) die(build_failure_line("the random source could not be initialised"));
   app.bridge_script = bridge::bridge_script(app.key);
   app.commands = std::make_unique<CommandQueue>();
+  updater_ops::UpdateHost updates;
+  if (options.update_settings) updates.settings = *options.update_settings;
+  updates.request_exit = [&app] { post_to_main(app, [&app] { begin_close(app); }); };
+  app.updates = std::make_unique<updater_ops::UpdateWorkers>(std::move(updates));
 
   const Status setup = setup_window(app);
   if (!setup) die(setup_failure_line(setup.error()));
   gtk_main();
-  // The command thread has finished; an update worker may still run, so no static destructors are run under
-  // it.
+  // The command thread and the update workers have finished.
   std::fflush(nullptr);
   _exit(0);
 }

@@ -1,11 +1,13 @@
 #pragma once
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dispatcher/dispatcher.h"
+#include "updater_ops/updater.h"
 
 namespace quenlar {
 
@@ -22,6 +24,9 @@ struct AppOptions {
   CommandHandler handler;          // empty: invoke_handler
   std::string extra_script;        // injected after the bridge at document end; empty in the program
   bool console_to_stdout = false;  // the page's console messages on standard output
+  // The update settings; none: the compiled-in ones. Only the update end-to-end test's program sets its own
+  // (its test key, authority and an endpoint that is never reached).
+  std::optional<updater_ops::Settings> update_settings;
 };
 
 [[noreturn]] void run_app(const AppOptions& options);

@@ -156,7 +156,7 @@ std::string bridge_script(std::string_view key) {
   return script;
 }
 
-std::string emit_script(std::string_view name, const nlohmann::json& payload) {
+std::string emit_script(std::string_view name, const nlohmann::ordered_json& payload) {
   // JSON is valid JavaScript here; ensure_ascii keeps U+2028/U+2029 and any odd bytes out of the source text.
   const json n = std::string(name);
   return "window.__QUENLAR_HOST__.__emit(" + n.dump(-1, ' ', true, json::error_handler_t::replace) + "," +

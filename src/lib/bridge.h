@@ -35,7 +35,7 @@ bool key_matches(std::string_view expected, std::string_view given);
 // listener, with the key spliced in.
 std::string bridge_script(std::string_view key);
 // The script that hands one event to the page's listeners.
-std::string emit_script(std::string_view name, const nlohmann::json& payload);
+std::string emit_script(std::string_view name, const nlohmann::ordered_json& payload);
 // The host's request to run the page's close hook; the body of an async function, resolves when it is done.
 inline constexpr std::string_view kBeforeCloseScript =
     "const host = window.__QUENLAR_HOST__; if (host && host.__close) await host.__close(); return true;";

@@ -1,6 +1,6 @@
 # make run  — set up (first time), build the user interface and the host, start the program.
 # make test — set up, build, run every test.
-.PHONY: setup build ui host run test test-ui test-host test-e2e bench clean
+.PHONY: setup build ui host run package test test-ui test-host test-e2e bench clean
 
 BUILD_DIR ?= build
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
@@ -19,6 +19,10 @@ build: host
 
 run: build
 	./$(BUILD_DIR)/quenlar-studio
+
+# The self-extracting installer for linux-x86_64, in $(BUILD_DIR)/package/.
+package: build
+	scripts/package --build-dir $(BUILD_DIR)
 
 test-ui: ui
 	npx tsc --noEmit -p tsconfig.json

@@ -105,14 +105,20 @@ make_dir() {
   created_dirs+=("${missing[@]+"${missing[@]}"}")
 }
 
-# Writes a file next to its destination, flushes it and renames it into place.
+# Writes a file beside its destination (as DEST.new: the lock keeps that name to one installer), flushes it and
+# renames it into place.
 put_file() {
-  local source=$1 dest=$2 mode=$3 tmp
-  tmp=$(mktemp "$dest.XXXXXX")
-  cat "$source" >"$tmp"
-  chmod "$mode" "$tmp"
-  sync "$tmp"
-  mv -f "$tmp" "$dest"
+  local source=$1 dest=$2 mode=$3
+  cat "$source" >"$dest.new"
+  chmod "$mode" "$dest.new"
+  sync "$dest.new"
+  mv -f "$dest.new" "$dest"
+}
+
+# Points a symbolic link at a target by renaming a new link over it.
+put_link() {
+  ln -sfn "$1" "$2.new"
+  mv -T "$2.new" "$2"
 }
 
 # The desktop entry's Exec value for a path: quoted by the entry's quoting rules, then escaped as a string value.
@@ -180,13 +186,12 @@ install_program() {
       esac
     done <"$record"
   fi
-  local list=$lib_dir/.installed-files-$$
   {
     for path in "${files[@]}"; do printf 'file\t%s\n' "$path"; done
     printf '%s\n' "${dirs[@]+"${dirs[@]}"}" | awk 'length($0) && !seen[$0]++ { print "dir\t" $0 }'
-  } >"$list"
-  sync "$list"
-  mv -f "$list" "$record"
+  } >"$record.new"
+  sync "$record.new"
+  mv -f "$record.new" "$record"
 
   say "[1/4] Chép chương trình…"
   local incoming
@@ -200,13 +205,11 @@ install_program() {
   sync "$lib_dir/versions"
 
   say "[2/4] Chuyển sang phiên bản $version…"
-  ln -s "versions/${target##*/}" "$lib_dir/.current-$$"
-  mv -T "$lib_dir/.current-$$" "$lib_dir/current"
+  put_link "versions/${target##*/}" "$lib_dir/current"
   sync "$lib_dir"
 
   say "[3/4] Tạo lệnh chạy, mục trình đơn và biểu tượng…"
-  ln -s "$lib_dir/current/$NAME" "$bin_link.new-$$"
-  mv -T "$bin_link.new-$$" "$bin_link"
+  put_link "$lib_dir/current/$NAME" "$bin_link"
   local entry=$here/$NAME.desktop template
   template=$(<"$here/$NAME.desktop.in")
   printf '%s\n' "${template//@EXEC@/"$(exec_value "$bin_link")"}" >"$entry"
@@ -256,7 +259,7 @@ uninstall_program() {
   local kind path dirs=()
   while IFS=$'\t' read -r kind path; do
     case $kind in
-      file) rm -f -- "$path" ;;
+      file) rm -f -- "$path" "$path.new" ;;
       dir) dirs+=("$path") ;;
     esac
   done <"$record"

@@ -1,0 +1,358 @@
+#!/usr/bin/python3
+"""The installed program under Xvfb (run by CTest through xvfb-run).
+
+  package_e2e.py window --build-dir build
+      installs the installer of this build into a temporary home; the program started from its desktop entry
+      shows its window and closes; a passive installation over it starts the program by itself.
+  package_e2e.py update --build-dir build --ca-setting NAME
+      the update loop: a test build of the program carries a public key made here and the test certificate
+      authority (the CMake setting NAME); it is installed, downloads a higher version from a loopback HTTPS
+      server through download_and_install_update, verifies and starts its installer and ends; the installed
+      version is then the higher one and runs. A tampered installer leaves the installation untouched.
+"""
+import argparse
+import base64
+import functools
+import hashlib
+import http.server
+import json
+import os
+import shutil
+import ssl
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+import driver  # noqa: E402  (window helpers, checks)
+from driver import check, finish  # noqa: E402
+
+NAME = "quenlar-studio"
+HIGHER = "1.99.0"
+
+
+def project_version():
+    with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
+        for line in f:
+            if line.startswith("project("):
+                return line.split("VERSION")[1].split()[0].rstrip(")")
+    raise SystemExit("no project version")
+
+
+def package(build_dir, out, exe=None, version=None):
+    argv = [os.path.join(SOURCE, "scripts", "package"), "--build-dir", build_dir, "--out", out]
+    if exe:
+        argv += ["--exe", exe]
+    if version:
+        argv += ["--version", version]
+    return subprocess.run(argv, capture_output=True, text=True, check=True).stdout.strip()
+
+
+def home_env(home, display=True, **extra):
+    """The user's environment with a home of its own: no XDG folders set, so everything lands in the home."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") and k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    if display and "DISPLAY" in os.environ:
+        env["DISPLAY"] = os.environ["DISPLAY"]
+    if "XDG_RUNTIME_DIR" in os.environ:
+        env["XDG_RUNTIME_DIR"] = os.environ["XDG_RUNTIME_DIR"]
+    env.update(HOME=home, GTK_USE_PORTAL="0", NO_AT_BRIDGE="1", TMPDIR=os.path.join(os.path.dirname(home), "tmp"))
+    os.makedirs(env["TMPDIR"], exist_ok=True)
+    env.update(extra)
+    return env
+
+
+def install(installer, home, *args, display=False, answer=""):
+    return subprocess.run(["sh", installer, *args], env=home_env(home, display=display), input=answer,
+                          capture_output=True, text=True, timeout=300)
+
+
+def lib_dir(home):
+    return os.path.join(home, ".local", "lib", NAME)
+
+
+def installed_version(home):
+    try:
+        with open(os.path.join(lib_dir(home), "current", "version")) as f:
+            return f.read().strip()
+    except OSError:
+        return None
+
+
+def running_programs(home):
+    """Live processes of a program from the installation in home: {pid: executable}."""
+    versions = os.path.realpath(os.path.join(lib_dir(home), "versions")) + "/"
+    found = {}
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            exe = os.readlink(f"/proc/{pid}/exe")
+            with open(f"/proc/{pid}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            continue
+        if exe.startswith(versions) and state != "Z":
+            found[int(pid)] = exe
+    return found
+
+
+def wait_until(condition, timeout):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    return condition()
+
+
+def close_started_program(d, home, label):
+    """Closes the window of the program the test did not start itself and waits until its process is gone."""
+    w = driver.find_window(d, driver.TITLE, timeout=60)
+    check(f"{label}: the main window shows", w is not None)
+    pids = running_programs(home)
+    check(f"{label}: the program runs from the installation", len(pids) == 1, pids)
+    if w is not None:
+        driver.close_window(d, w)
+    check(f"{label}: closing the window ends it", wait_until(lambda: not running_programs(home), 30),
+          running_programs(home))
+    for pid in running_programs(home):
+        os.kill(pid, 9)
+
+
+def scenario_window(args):
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        installer = package(args.build_dir, os.path.join(tmp, "installer"))
+        home = os.path.join(tmp, "nhà của tôi")
+        os.makedirs(home)
+        done = install(installer, home, answer="c\n")
+        check("installed after one question", done.returncode == 0 and done.stdout.count("Tiếp tục?") == 1,
+              (done.returncode, done.stdout[-300:], done.stderr[-300:]))
+        entry = os.path.join(home, ".local", "share", "applications", NAME + ".desktop")
+        validated = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
+        check("desktop entry valid", validated.returncode == 0 and not validated.stdout, validated.stdout)
+
+        d = driver.x()
+        # The program keeps what gio hands it, so gio's output goes to files, not to pipes read to their end.
+        with open(os.path.join(tmp, "gio.out"), "w+") as log:
+            launched = subprocess.run(["gio", "launch", entry], env=home_env(home), stdin=subprocess.DEVNULL,
+                                      stdout=log, stderr=log, timeout=60)
+            log.seek(0)
+            check("started from its desktop entry", launched.returncode == 0, log.read())
+        workspace = os.path.join(home, ".local", "share", "QuenlarStudio", "workspace.json")
+        check("the page runs and saves its first workspace in the home's data folder",
+              wait_until(lambda: os.path.exists(workspace), 60))
+        close_started_program(d, home, "from the desktop entry")
+
+        # The update's install mode: no question, then the program comes up by itself.
+        again = install(installer, home, "passive", display=True)
+        check("passive installation over it asks nothing",
+              again.returncode == 0 and "Tiếp tục?" not in again.stdout, (again.stdout[-300:], again.stderr[-300:]))
+        close_started_program(d, home, "after a passive installation")
+    finish()
+
+
+# ---- The update loop ------------------------------------------------------------------------------------------
+
+class Server:
+    """A static HTTPS server on 127.0.0.1 for one folder, recording the paths asked for."""
+
+    def __init__(self, root, cert, key):
+        self.requests = []
+        outer = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *a):
+                outer.requests.append(self.path)
+
+        handler = functools.partial(Handler, directory=root)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True)
+        self.port = self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def url(self, path):
+        return f"https://127.0.0.1:{self.port}/{path}"
+
+
+def test_keys(work):
+    """The update signing key pair and the loopback certificate, made once per work folder."""
+    keys = os.path.join(work, "keys")
+    if not os.path.exists(os.path.join(keys, "done")):
+        shutil.rmtree(keys, ignore_errors=True)
+        os.makedirs(keys)
+        subprocess.run(["minisign", "-G", "-W", "-p", f"{keys}/update.pub", "-s", f"{keys}/update.key"],
+                       check=True, capture_output=True)
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "3650",
+                        "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                        "-addext", "basicConstraints=critical,CA:TRUE",
+                        "-keyout", f"{keys}/server.key", "-out", f"{keys}/server.pem"], check=True,
+                       capture_output=True)
+        open(os.path.join(keys, "done"), "w").close()
+    return keys
+
+
+def build_test_program(args, work, keys):
+    """The program built with the test key and the test certificate authority; gives the executable."""
+    build = os.path.join(work, "build")
+    with open(os.path.join(keys, "update.pub"), "rb") as f:
+        pubkey = base64.b64encode(f.read()).decode()
+    dist = os.path.join(SOURCE, "dist")
+    with open(os.path.join(args.build_dir, "CMakeCache.txt")) as f:
+        for line in f:
+            if line.startswith("QUENLAR_DIST_DIR:"):
+                dist = line.split("=", 1)[1].strip()
+    subprocess.run(["cmake", "-S", SOURCE, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
+                    f"-DQUENLAR_UPDATE_PUBKEY={pubkey}", f"-D{args.ca_setting}={keys}/server.pem",
+                    f"-DQUENLAR_DIST_DIR={dist}"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build, "--target", "package_test_host", "-j", "4"], check=True,
+                   stdout=subprocess.DEVNULL)
+    return os.path.join(build, "package_test_host")
+
+
+def tree_digest(folder):
+    h = hashlib.sha256()
+    for root, dirs, files in sorted(os.walk(folder)):
+        dirs.sort()
+        for name in sorted(dirs + files):
+            path = os.path.join(root, name)
+            h.update(path.encode())
+            if os.path.islink(path):
+                h.update(os.readlink(path).encode())
+            elif os.path.isfile(path):
+                with open(path, "rb") as f:
+                    h.update(f.read())
+    return h.hexdigest()
+
+
+PAGE = """(async () => {
+  const host = window.__QUENLAR_HOST__;
+  const out = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
+  const events = [];
+  await host.listen("update-download-progress", (e) => events.push(e.payload));
+  out("version", await host.invoke("get_app_version", {}));
+  out("update-started", true);
+  try {
+    const value = await host.invoke("download_and_install_update", { endpointUrl: "@ENDPOINT@" });
+    out("update", { ok: true, value: value === undefined ? null : value, events });
+  } catch (e) {
+    out("update", { ok: false, error: String(e), events });
+  }
+})();
+"""
+
+
+def run_update(program_path, home, page_file, endpoint):
+    with open(page_file, "w") as f:
+        f.write(PAGE.replace("@ENDPOINT@", endpoint))
+    return driver.Program([program_path], home_env(home, QUENLAR_E2E_SCRIPT=page_file))
+
+
+def wait_finding(program, name, timeout):
+    end = time.time() + timeout
+    while time.time() < end:
+        if name in program.findings:
+            return program.findings[name]
+        if program.next_finding(timeout=1) is None and program.proc.poll() is not None:
+            break
+    return program.findings.get(name)
+
+
+def scenario_update(args):
+    work = os.path.join(args.build_dir, "update-e2e")
+    os.makedirs(work, exist_ok=True)
+    keys = test_keys(work)
+    exe = build_test_program(args, work, keys)
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        current = package(args.build_dir, os.path.join(tmp, "current"), exe=exe, version=project_version())
+        higher = package(args.build_dir, os.path.join(tmp, "higher"), exe=exe, version=HIGHER)
+        served = os.path.join(tmp, "served")
+        for folder in ("good", "tampered"):
+            os.makedirs(os.path.join(served, folder))
+        name = os.path.basename(higher)
+        shutil.copy(higher, os.path.join(served, "good", name))
+        server = Server(served, f"{keys}/server.pem", f"{keys}/server.key")
+        released = subprocess.run([os.path.join(SOURCE, "scripts", "release"), os.path.join(served, "good", name),
+                                   "--key", f"{keys}/update.key", "--pubkey", f"{keys}/update.pub",
+                                   "--url", server.url(f"good/{name}"), "--notes", "Bản thử nghiệm"],
+                                  capture_output=True, text=True)
+        check("scripts/release signs and writes the manifest", released.returncode == 0, released.stderr)
+        with open(os.path.join(served, "good", "latest.json")) as f:
+            manifest = json.load(f)
+        check("manifest form", list(manifest) == ["version", "notes", "pub_date", "platforms"]
+              and manifest["version"] == HIGHER and list(manifest["platforms"]) == ["linux-x86_64"], manifest)
+        # The same signature over an installer with one byte changed.
+        tampered = os.path.join(served, "tampered", name)
+        shutil.copy(higher, tampered)
+        with open(tampered, "r+b") as f:
+            f.seek(-1000, os.SEEK_END)
+            byte = f.read(1)
+            f.seek(-1000, os.SEEK_END)
+            f.write(bytes([byte[0] ^ 0x01]))
+        manifest["platforms"]["linux-x86_64"]["url"] = server.url(f"tampered/{name}")
+        with open(os.path.join(served, "tampered", "latest.json"), "w") as f:
+            json.dump(manifest, f)
+
+        home = os.path.join(tmp, "home")
+        os.makedirs(home)
+        done = install(current, home, "passive")
+        check("the current version installed", done.returncode == 0 and installed_version(home) == project_version(),
+              (done.stdout[-300:], done.stderr[-300:]))
+        program_path = os.path.join(home, ".local", "bin", NAME)
+        page_file = os.path.join(tmp, "page.js")
+        d = driver.x()
+
+        # A tampered installer: refused after the download, nothing installed, the program goes on.
+        before = tree_digest(lib_dir(home))
+        program = run_update(program_path, home, page_file, server.url("tampered/latest.json"))
+        result = wait_finding(program, "update", 120) or {}
+        check("the installed program answers its version", program.findings.get("version") == project_version(),
+              program.findings.get("version"))
+        check("tampered installer refused",
+              result.get("ok") is False and result.get("error", "").startswith("Lỗi khi tải hoặc cài đặt bản cập nhật: "),
+              result)
+        stages = [e.get("stage") for e in result.get("events", [])]
+        check("progress events before the refusal end with installing",
+              len(stages) >= 2 and stages[-1] == "installing" and set(stages[:-1]) == {"downloading"}, stages)
+        check("the program still runs", program.proc.poll() is None)
+        check("installation untouched", tree_digest(lib_dir(home)) == before)
+        driver.close_main_window_and_wait(program.proc)
+
+        # The signed higher version: downloaded, verified, its installer started; the program ends.
+        program = run_update(program_path, home, page_file, server.url("good/latest.json"))
+        check("update started", wait_finding(program, "update-started", 60) is True, program.output[-5:])
+        # The program the installer brings up must not update again.
+        with open(page_file, "w") as f:
+            f.write("")
+        code = program.wait(120)
+        check("the program ends after starting the installer, through its close path", code == 0,
+              (code, program.findings.get("update"), program.output[-8:]))
+        check("no failure reported", "update" not in program.findings or program.findings["update"].get("ok"),
+              program.findings.get("update"))
+        check("the installed version is the higher one", wait_until(lambda: installed_version(home) == HIGHER, 120),
+              installed_version(home))
+        check("the manifest and the installer were fetched",
+              {f"/good/latest.json", f"/good/{name}"} <= set(server.requests), server.requests)
+        close_started_program(d, home, "the updated program")
+        server.httpd.shutdown()
+    finish()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=["window", "update"])
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--ca-setting", default="QUENLAR_UPDATE_TEST_CA")
+    args = parser.parse_args()
+    args.build_dir = os.path.abspath(args.build_dir)
+    {"window": scenario_window, "update": scenario_update}[args.scenario](args)
+
+
+if __name__ == "__main__":
+    main()

@@ -30,17 +30,11 @@ SOURCE = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 import driver  # noqa: E402  (window helpers, checks)
 from driver import check, finish  # noqa: E402
+sys.path.insert(0, os.path.join(SOURCE, "tests", "integration"))
+from package_test import project_version  # noqa: E402
 
 NAME = "quenlar-studio"
 HIGHER = "1.99.0"
-
-
-def project_version():
-    with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
-        for line in f:
-            if line.startswith("project("):
-                return line.split("VERSION")[1].split()[0].rstrip(")")
-    raise SystemExit("no project version")
 
 
 def package(build_dir, out, exe=None, version=None):
@@ -115,7 +109,9 @@ def close_started_program(d, home, label):
     w = driver.find_window(d, driver.TITLE, timeout=60)
     check(f"{label}: the main window shows", w is not None)
     pids = running_programs(home)
-    check(f"{label}: the program runs from the installation", len(pids) == 1, pids)
+    current = os.path.realpath(os.path.join(lib_dir(home), "current")) + "/"
+    check(f"{label}: the installed version runs, once", len(pids) == 1
+          and all(exe.startswith(current) for exe in pids.values()), (pids, current))
     if w is not None:
         driver.close_window(d, w)
     check(f"{label}: closing the window ends it", wait_until(lambda: not running_programs(home), 30),
@@ -148,11 +144,33 @@ def scenario_window(args):
               wait_until(lambda: os.path.exists(workspace), 60))
         close_started_program(d, home, "from the desktop entry")
 
-        # The update's install mode: no question, then the program comes up by itself.
-        again = install(installer, home, "passive", display=True)
-        check("passive installation over it asks nothing",
-              again.returncode == 0 and "Tiếp tục?" not in again.stdout, (again.stdout[-300:], again.stderr[-300:]))
-        close_started_program(d, home, "after a passive installation")
+        # The update's install mode while the program runs, as an update starts it: no question; the new version
+        # is switched in at once but comes up only after the running one has ended (it saves on its way out).
+        higher = package(args.build_dir, os.path.join(tmp, "higher"), version=HIGHER)
+        subprocess.run(["gio", "launch", entry], env=home_env(home), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        old = wait_until(lambda: running_programs(home), 60)
+        check("the program runs before the passive installation", len(old) == 1, old)
+        w = driver.find_window(d, driver.TITLE, timeout=60)
+        with open(os.path.join(tmp, "passive.out"), "w+") as log:
+            passive = subprocess.Popen(["sh", higher, "passive"], env=home_env(home), stdin=subprocess.DEVNULL,
+                                       stdout=log, stderr=log)
+            check("the new version is switched in", wait_until(lambda: installed_version(home) == HIGHER, 60))
+            time.sleep(2)
+            check("it waits while the old version runs", running_programs(home).keys() == old.keys()
+                  and passive.poll() is None, (running_programs(home), passive.poll()))
+            if w is not None:
+                driver.close_window(d, w)
+            try:
+                code = passive.wait(90)
+            except subprocess.TimeoutExpired:
+                passive.kill()
+                code = None
+            log.seek(0)
+            output = log.read()
+        check("passive installation asks nothing and ends well", code == 0 and "Tiếp tục?" not in output,
+              (code, output[-400:]))
+        close_started_program(d, home, "after the passive installation")
     finish()
 
 
@@ -330,15 +348,22 @@ def scenario_update(args):
         # The program the installer brings up must not update again.
         with open(page_file, "w") as f:
             f.write("")
-        code = program.wait(120)
+        # A success never answers: the program ends. A failure answers, and then nothing else can follow.
+        end = time.time() + 120
+        while program.proc.poll() is None and "update" not in program.findings and time.time() < end:
+            program.next_finding(timeout=1)
+        failure = program.findings.get("update")
+        check("no failure reported", failure is None, failure)
+        if failure is not None:
+            driver.close_main_window_and_wait(program.proc)
+            finish()
+        code = program.wait(30)
         check("the program ends after starting the installer, through its close path", code == 0,
-              (code, program.findings.get("update"), program.output[-8:]))
-        check("no failure reported", "update" not in program.findings or program.findings["update"].get("ok"),
-              program.findings.get("update"))
+              (code, program.output[-8:]))
         check("the installed version is the higher one", wait_until(lambda: installed_version(home) == HIGHER, 120),
               installed_version(home))
         check("the manifest and the installer were fetched",
-              {f"/good/latest.json", f"/good/{name}"} <= set(server.requests), server.requests)
+              {"/good/latest.json", f"/good/{name}"} <= set(server.requests), server.requests)
         close_started_program(d, home, "the updated program")
         server.httpd.shutdown()
     finish()

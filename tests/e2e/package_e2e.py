@@ -4,25 +4,22 @@
   package_e2e.py window --build-dir build
       installs the installer of this build into a temporary home; the program started from its desktop entry
       shows its window and closes; a passive installation over it starts the program by itself.
-  package_e2e.py update --build-dir build --ca-setting NAME
-      the update loop: a test build of the program carries a public key made here and the test certificate
-      authority (the CMake setting NAME); it is installed, downloads a higher version from a loopback HTTPS
-      server through download_and_install_update, verifies and starts its installer and ends; the installed
-      version is then the higher one and runs. A tampered installer leaves the installation untouched.
+  package_e2e.py update --build-dir build --app build/package_test_host --keys build/update-e2e
+      the update loop: the program carrying the update tests' public key and certificate authority is packaged
+      twice (its own version and a higher one, signed by scripts/release with the tests' secret key) and
+      installed from the first; from the update tests' loopback https server it downloads the higher one through
+      download_and_install_update, verifies and starts its installer and ends; the installed version is then
+      the higher one and runs. A tampered installer leaves the installation untouched.
 """
 import argparse
 import base64
-import functools
 import hashlib
-import http.server
 import json
 import os
 import shutil
-import ssl
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -176,62 +173,13 @@ def scenario_window(args):
 
 # ---- The update loop ------------------------------------------------------------------------------------------
 
-class Server:
-    """A static HTTPS server on 127.0.0.1 for one folder, recording the paths asked for."""
-
-    def __init__(self, root, cert, key):
-        self.requests = []
-        outer = self
-
-        class Handler(http.server.SimpleHTTPRequestHandler):
-            def log_message(self, *a):
-                outer.requests.append(self.path)
-
-        handler = functools.partial(Handler, directory=root)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(cert, key)
-        self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True)
-        self.port = self.httpd.server_address[1]
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
-
-    def url(self, path):
-        return f"https://127.0.0.1:{self.port}/{path}"
-
-
-def test_keys(work):
-    """The update signing key pair and the loopback certificate, made once per work folder."""
-    keys = os.path.join(work, "keys")
-    if not os.path.exists(os.path.join(keys, "done")):
-        shutil.rmtree(keys, ignore_errors=True)
-        os.makedirs(keys)
-        subprocess.run(["minisign", "-G", "-W", "-p", f"{keys}/update.pub", "-s", f"{keys}/update.key"],
-                       check=True, capture_output=True)
-        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "3650",
-                        "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
-                        "-addext", "basicConstraints=critical,CA:TRUE",
-                        "-keyout", f"{keys}/server.key", "-out", f"{keys}/server.pem"], check=True,
-                       capture_output=True)
-        open(os.path.join(keys, "done"), "w").close()
-    return keys
-
-
-def build_test_program(args, work, keys):
-    """The program built with the test key and the test certificate authority; gives the executable."""
-    build = os.path.join(work, "build")
-    with open(os.path.join(keys, "update.pub"), "rb") as f:
-        pubkey = base64.b64encode(f.read()).decode()
-    dist = os.path.join(SOURCE, "dist")
-    with open(os.path.join(args.build_dir, "CMakeCache.txt")) as f:
-        for line in f:
-            if line.startswith("QUENLAR_DIST_DIR:"):
-                dist = line.split("=", 1)[1].strip()
-    subprocess.run(["cmake", "-S", SOURCE, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
-                    f"-DQUENLAR_UPDATE_PUBKEY={pubkey}", f"-D{args.ca_setting}={keys}/server.pem",
-                    f"-DQUENLAR_DIST_DIR={dist}"], check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "--target", "package_test_host", "-j", "4"], check=True,
-                   stdout=subprocess.DEVNULL)
-    return os.path.join(build, "package_test_host")
+def start_server(root, keys):
+    """The update tests' loopback https server for one folder; gives the process and its port."""
+    server = subprocess.Popen(["/usr/bin/python3", os.path.join(SOURCE, "tests", "integration", "support",
+                                                                "update_server.py"),
+                               root, os.path.join(keys, "server.pem"), os.path.join(keys, "server.key")],
+                              stdout=subprocess.PIPE, text=True)
+    return server, int(server.stdout.readline().split()[1])
 
 
 def tree_digest(folder):
@@ -283,38 +231,38 @@ def wait_finding(program, name, timeout):
 
 
 def scenario_update(args):
-    work = os.path.join(args.build_dir, "update-e2e")
-    os.makedirs(work, exist_ok=True)
-    keys = test_keys(work)
-    exe = build_test_program(args, work, keys)
+    keys = args.keys
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
-        current = package(args.build_dir, os.path.join(tmp, "current"), exe=exe, version=project_version())
-        higher = package(args.build_dir, os.path.join(tmp, "higher"), exe=exe, version=HIGHER)
+        current = package(args.build_dir, os.path.join(tmp, "current"), exe=args.app, version=project_version())
+        higher = package(args.build_dir, os.path.join(tmp, "higher"), exe=args.app, version=HIGHER)
         served = os.path.join(tmp, "served")
-        for folder in ("good", "tampered"):
-            os.makedirs(os.path.join(served, folder))
+        os.makedirs(served)
         name = os.path.basename(higher)
-        shutil.copy(higher, os.path.join(served, "good", name))
-        server = Server(served, f"{keys}/server.pem", f"{keys}/server.key")
-        released = subprocess.run([os.path.join(SOURCE, "scripts", "release"), os.path.join(served, "good", name),
-                                   "--key", f"{keys}/update.key", "--pubkey", f"{keys}/update.pub",
-                                   "--url", server.url(f"good/{name}"), "--notes", "Bản thử nghiệm"],
+        shutil.copy(higher, os.path.join(served, name))
+        server, port = start_server(served, keys)
+        url = f"https://127.0.0.1:{port}/files/"
+        released = subprocess.run([os.path.join(SOURCE, "scripts", "release"), os.path.join(served, name),
+                                   "--key", f"{keys}/key.sec", "--pubkey", f"{keys}/key.pub", "--url", url + name,
+                                   "--notes", "Bản thử nghiệm", "--out", os.path.join(served, "good.json")],
                                   capture_output=True, text=True)
         check("scripts/release signs and writes the manifest", released.returncode == 0, released.stderr)
-        with open(os.path.join(served, "good", "latest.json")) as f:
+        with open(os.path.join(served, "good.json")) as f:
             manifest = json.load(f)
+        with open(os.path.join(served, name + ".minisig"), "rb") as f:
+            signature = base64.b64encode(f.read()).decode()
         check("manifest form", list(manifest) == ["version", "notes", "pub_date", "platforms"]
-              and manifest["version"] == HIGHER and list(manifest["platforms"]) == ["linux-x86_64"], manifest)
+              and manifest["version"] == HIGHER and manifest["notes"] == "Bản thử nghiệm"
+              and manifest["platforms"] == {"linux-x86_64": {"url": url + name, "signature": signature}}, manifest)
         # The same signature over an installer with one byte changed.
-        tampered = os.path.join(served, "tampered", name)
+        tampered = os.path.join(served, "tampered-" + name)
         shutil.copy(higher, tampered)
         with open(tampered, "r+b") as f:
             f.seek(-1000, os.SEEK_END)
             byte = f.read(1)
             f.seek(-1000, os.SEEK_END)
             f.write(bytes([byte[0] ^ 0x01]))
-        manifest["platforms"]["linux-x86_64"]["url"] = server.url(f"tampered/{name}")
-        with open(os.path.join(served, "tampered", "latest.json"), "w") as f:
+        manifest["platforms"]["linux-x86_64"]["url"] = url + "tampered-" + name
+        with open(os.path.join(served, "tampered.json"), "w") as f:
             json.dump(manifest, f)
 
         home = os.path.join(tmp, "home")
@@ -328,7 +276,7 @@ def scenario_update(args):
 
         # A tampered installer: refused after the download, nothing installed, the program goes on.
         before = tree_digest(lib_dir(home))
-        program = run_update(program_path, home, page_file, server.url("tampered/latest.json"))
+        program = run_update(program_path, home, page_file, url + "tampered.json")
         result = wait_finding(program, "update", 120) or {}
         check("the installed program answers its version", program.findings.get("version") == project_version(),
               program.findings.get("version"))
@@ -343,29 +291,32 @@ def scenario_update(args):
         driver.close_main_window_and_wait(program.proc)
 
         # The signed higher version: downloaded, verified, its installer started; the program ends.
-        program = run_update(program_path, home, page_file, server.url("good/latest.json"))
+        program = run_update(program_path, home, page_file, url + "good.json")
         check("update started", wait_finding(program, "update-started", 60) is True, program.output[-5:])
         # The program the installer brings up must not update again.
         with open(page_file, "w") as f:
             f.write("")
-        # A success never answers: the program ends. A failure answers, and then nothing else can follow.
+        # A success ends the program (it may answer null first); a failure answers and the program goes on.
         end = time.time() + 120
-        while program.proc.poll() is None and "update" not in program.findings and time.time() < end:
+        while program.proc.poll() is None and time.time() < end:
             program.next_finding(timeout=1)
+            if (program.findings.get("update") or {}).get("ok") is False:
+                break
         failure = program.findings.get("update")
+        failure = failure if failure and failure.get("ok") is not True else None
         check("no failure reported", failure is None, failure)
         if failure is not None:
             driver.close_main_window_and_wait(program.proc)
+            server.kill()
             finish()
         code = program.wait(30)
         check("the program ends after starting the installer, through its close path", code == 0,
               (code, program.output[-8:]))
         check("the installed version is the higher one", wait_until(lambda: installed_version(home) == HIGHER, 120),
               installed_version(home))
-        check("the manifest and the installer were fetched",
-              {"/good/latest.json", f"/good/{name}"} <= set(server.requests), server.requests)
         close_started_program(d, home, "the updated program")
-        server.httpd.shutdown()
+        server.kill()
+        server.wait()
     finish()
 
 
@@ -373,7 +324,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario", choices=["window", "update"])
     parser.add_argument("--build-dir", required=True)
-    parser.add_argument("--ca-setting", default="QUENLAR_UPDATE_TEST_CA")
+    parser.add_argument("--app", help="update: the program built with the update tests' key and authority")
+    parser.add_argument("--keys", help="update: the update tests' key pair and certificate folder")
     args = parser.parse_args()
     args.build_dir = os.path.abspath(args.build_dir)
     {"window": scenario_window, "update": scenario_update}[args.scenario](args)

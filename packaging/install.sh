@@ -134,17 +134,16 @@ exec_value() {
   printf '%s\n' "$q"
 }
 
-# Processes of this user that run a program from the installation other than the folder given.
+# A path as a find -lname pattern that matches only itself.
+as_pattern() { printf '%s' "$1" | sed 's/[][*?\\]/\\&/g'; }
+
+# The /proc folders of this user's processes that run a program of the installation other than the one in the
+# folder given.
 running_instances() {
-  local versions keep pid exe
-  versions=$(cd "$lib_dir/versions" && pwd -P)
-  keep=$1
-  for pid in /proc/[0-9]*; do
-    exe=$(readlink "$pid/exe" 2>/dev/null) || continue
-    if [[ $exe == "$versions/"* && $exe != "$keep/"* ]]; then
-      printf '%s\n' "${pid#/proc/}"
-    fi
-  done
+  local versions keep
+  versions=$(as_pattern "$(cd "$lib_dir/versions" && pwd -P)")
+  keep=$(as_pattern "$1")
+  find /proc/[0-9]*/exe -maxdepth 0 -lname "$versions/*" ! -lname "$keep/*" -printf '%h\n' 2>/dev/null || true
 }
 
 install_program() {
@@ -232,11 +231,11 @@ install_program() {
     local keep waited=0
     keep=$(cd "$target" && pwd -P)
     while [[ -n $(running_instances "$keep") ]]; do
-      if ((waited >= 600)); then
+      if ((waited >= 240)); then
         say "Phiên bản cũ vẫn đang chạy; hãy đóng nó rồi mở $PRODUCT từ trình đơn."
         return 0
       fi
-      sleep 0.1
+      sleep 0.25
       waited=$((waited + 1))
     done
     say "Đang mở $PRODUCT $version…"

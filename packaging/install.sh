@@ -137,13 +137,32 @@ exec_value() {
 # A path as a find -lname pattern that matches only itself.
 as_pattern() { printf '%s' "$1" | sed 's/[][*?\\]/\\&/g'; }
 
-# The /proc folders of this user's processes that run a program of the installation other than the one in the
-# folder given.
+# The /proc folders of this user's processes that run a program of the installation, other than the one in
+# the folder given (if one is given).
 running_instances() {
-  local versions keep
+  local versions skip=()
   versions=$(as_pattern "$(cd "$lib_dir/versions" && pwd -P)")
-  keep=$(as_pattern "$1")
-  find /proc/[0-9]*/exe -maxdepth 0 -lname "$versions/*" ! -lname "$keep/*" -printf '%h\n' 2>/dev/null || true
+  [[ -z ${1:-} ]] || skip=(! -lname "$(as_pattern "$1")/*")
+  find /proc/[0-9]*/exe -maxdepth 0 -lname "$versions/*" "${skip[@]}" -printf '%h\n' 2>/dev/null || true
+}
+
+# The update's install mode ends by starting the installed program: the new version, or the one installed
+# before when the installation failed, so an update never leaves the user without the program. It starts once
+# every other running copy has ended: the old version is closing and saves the workspace on its way out, and
+# two copies never hold the workspace at once.
+start_when_free() {
+  local keep=${1:-} waited=0
+  while [[ -n $(running_instances "$keep") ]]; do
+    if ((waited >= 240)); then
+      say "Phiên bản cũ vẫn đang chạy; hãy đóng nó rồi mở $PRODUCT từ trình đơn."
+      return 0
+    fi
+    sleep 0.25
+    waited=$((waited + 1))
+  done
+  [[ -x $bin_link ]] || return 0
+  say "Đang mở $PRODUCT…"
+  (cd "$HOME" && setsid -f "$bin_link" </dev/null >/dev/null 2>&1)
 }
 
 install_program() {
@@ -165,6 +184,11 @@ install_program() {
 
   make_dir "$lib_dir/versions"
   lock
+  local restart=false
+  if $passive && [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then
+    restart=true
+    trap 'if (($? != 0)); then say "Cài đặt không thành công."; start_when_free || true; fi' EXIT
+  fi
 
   # What lies outside the program folder: the files of this installation and the folders this or an earlier
   # installation created for them. The list is written before anything is placed, so an interrupted
@@ -225,21 +249,9 @@ install_program() {
   done
   say "Đã cài xong $PRODUCT $version."
 
-  if $passive && [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then
-    # An update: the old version is closing (it saves the workspace on the way out); the new one starts only
-    # after it has ended, so both never hold the workspace at once.
-    local keep waited=0
-    keep=$(cd "$target" && pwd -P)
-    while [[ -n $(running_instances "$keep") ]]; do
-      if ((waited >= 240)); then
-        say "Phiên bản cũ vẫn đang chạy; hãy đóng nó rồi mở $PRODUCT từ trình đơn."
-        return 0
-      fi
-      sleep 0.25
-      waited=$((waited + 1))
-    done
-    say "Đang mở $PRODUCT $version…"
-    (cd "$HOME" && setsid -f "$bin_link" </dev/null >/dev/null 2>&1)
+  if $restart; then
+    trap - EXIT
+    start_when_free "$(cd "$target" && pwd -P)"
   fi
 }
 

@@ -3,7 +3,8 @@
 
   package_e2e.py window --build-dir build
       installs the installer of this build into a temporary home; the program started from its desktop entry
-      shows its window and closes; a passive installation over it starts the program by itself.
+      shows its window and closes; a passive installation while it runs starts the new version once it has
+      ended; a failed one starts the installed version again.
   package_e2e.py update --build-dir build --app build/package_test_host --keys build/update-e2e
       the update loop: the program carrying the update tests' public key and certificate authority is packaged
       twice (its own version and a higher one, signed by scripts/release with the tests' secret key) and
@@ -168,6 +169,38 @@ def scenario_window(args):
         check("passive installation asks nothing and ends well", code == 0 and "Tiếp tục?" not in output,
               (code, output[-400:]))
         close_started_program(d, home, "after the passive installation")
+
+        # A passive installation that fails (here its copy does) brings the installed version back up once the
+        # running one has ended, so an update never leaves the user without the program.
+        shims = os.path.join(tmp, "shims")
+        os.makedirs(shims)
+        with open(os.path.join(shims, "cp"), "w") as f:
+            f.write("#!/bin/sh\necho 'cp: No space left on device' >&2\nexit 1\n")
+        os.chmod(os.path.join(shims, "cp"), 0o755)
+        subprocess.run(["gio", "launch", entry], env=home_env(home), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        old = wait_until(lambda: running_programs(home), 60)
+        w = driver.find_window(d, driver.TITLE, timeout=60)
+        with open(os.path.join(tmp, "failed.out"), "w+") as log:
+            failing = subprocess.Popen(["sh", installer, "passive"],
+                                       env=home_env(home, PATH=shims + ":" + os.environ["PATH"]),
+                                       stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+            time.sleep(3)
+            check("the failed installation waits while the program runs", failing.poll() is None
+                  and running_programs(home).keys() == old.keys(), (failing.poll(), running_programs(home)))
+            if w is not None:
+                driver.close_window(d, w)
+            try:
+                code = failing.wait(90)
+            except subprocess.TimeoutExpired:
+                failing.kill()
+                code = None
+            log.seek(0)
+            output = log.read()
+        check("the failed installation says so", code not in (0, None) and "Cài đặt không thành công." in output,
+              (code, output[-400:]))
+        check("the installed version stays", installed_version(home) == HIGHER, installed_version(home))
+        close_started_program(d, home, "after a failed passive installation")
     finish()
 
 

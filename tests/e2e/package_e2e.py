@@ -118,6 +118,30 @@ def close_started_program(d, home, label):
         os.kill(pid, 9)
 
 
+def passive_while_running(d, entry, home, installer, meanwhile, extra_env):
+    """Starts the program from its desktop entry, then the installer in its passive mode as an update does;
+    meanwhile(installer process, running programs) looks on before the program's window is closed. Gives the
+    installer's exit code (None when it never ended) and output."""
+    subprocess.run(["gio", "launch", entry], env=home_env(home), stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    old = wait_until(lambda: running_programs(home), 60)
+    check("the program runs before the passive installation", len(old) == 1, old)
+    w = driver.find_window(d, driver.TITLE, timeout=60)
+    with tempfile.TemporaryFile("w+") as log:
+        passive = subprocess.Popen(["sh", installer, "passive"], env=home_env(home, **extra_env),
+                                   stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        meanwhile(passive, old)
+        if w is not None:
+            driver.close_window(d, w)
+        try:
+            code = passive.wait(90)
+        except subprocess.TimeoutExpired:
+            passive.kill()
+            code = None
+        log.seek(0)
+        return code, log.read()
+
+
 def scenario_window(args):
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
         installer = package(args.build_dir, os.path.join(tmp, "installer"))
@@ -145,27 +169,14 @@ def scenario_window(args):
         # The update's install mode while the program runs, as an update starts it: no question; the new version
         # is switched in at once but comes up only after the running one has ended (it saves on its way out).
         higher = package(args.build_dir, os.path.join(tmp, "higher"), version=HIGHER)
-        subprocess.run(["gio", "launch", entry], env=home_env(home), stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-        old = wait_until(lambda: running_programs(home), 60)
-        check("the program runs before the passive installation", len(old) == 1, old)
-        w = driver.find_window(d, driver.TITLE, timeout=60)
-        with open(os.path.join(tmp, "passive.out"), "w+") as log:
-            passive = subprocess.Popen(["sh", higher, "passive"], env=home_env(home), stdin=subprocess.DEVNULL,
-                                       stdout=log, stderr=log)
+
+        def switched(passive, old):
             check("the new version is switched in", wait_until(lambda: installed_version(home) == HIGHER, 60))
             time.sleep(2)
             check("it waits while the old version runs", running_programs(home).keys() == old.keys()
                   and passive.poll() is None, (running_programs(home), passive.poll()))
-            if w is not None:
-                driver.close_window(d, w)
-            try:
-                code = passive.wait(90)
-            except subprocess.TimeoutExpired:
-                passive.kill()
-                code = None
-            log.seek(0)
-            output = log.read()
+
+        code, output = passive_while_running(d, entry, home, higher, switched, {})
         check("passive installation asks nothing and ends well", code == 0 and "Tiếp tục?" not in output,
               (code, output[-400:]))
         close_started_program(d, home, "after the passive installation")
@@ -177,26 +188,14 @@ def scenario_window(args):
         with open(os.path.join(shims, "cp"), "w") as f:
             f.write("#!/bin/sh\necho 'cp: No space left on device' >&2\nexit 1\n")
         os.chmod(os.path.join(shims, "cp"), 0o755)
-        subprocess.run(["gio", "launch", entry], env=home_env(home), stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-        old = wait_until(lambda: running_programs(home), 60)
-        w = driver.find_window(d, driver.TITLE, timeout=60)
-        with open(os.path.join(tmp, "failed.out"), "w+") as log:
-            failing = subprocess.Popen(["sh", installer, "passive"],
-                                       env=home_env(home, PATH=shims + ":" + os.environ["PATH"]),
-                                       stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+
+        def waiting(passive, old):
             time.sleep(3)
-            check("the failed installation waits while the program runs", failing.poll() is None
-                  and running_programs(home).keys() == old.keys(), (failing.poll(), running_programs(home)))
-            if w is not None:
-                driver.close_window(d, w)
-            try:
-                code = failing.wait(90)
-            except subprocess.TimeoutExpired:
-                failing.kill()
-                code = None
-            log.seek(0)
-            output = log.read()
+            check("the failed installation waits while the program runs", passive.poll() is None
+                  and running_programs(home).keys() == old.keys(), (passive.poll(), running_programs(home)))
+
+        code, output = passive_while_running(d, entry, home, installer, waiting,
+                                             {"PATH": shims + ":" + os.environ["PATH"]})
         check("the failed installation says so", code not in (0, None) and "Cài đặt không thành công." in output,
               (code, output[-400:]))
         check("the installed version stays", installed_version(home) == HIGHER, installed_version(home))

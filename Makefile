@@ -1,6 +1,6 @@
 # make run  — set up (first time), build the user interface and the host, start the program.
 # make test — set up and build once, then lint and run every test.
-.PHONY: help setup build ui host run test test-ui test-host test-e2e lint lint-host lint-ui bench clean
+.PHONY: help setup build ui host run package test test-ui test-host test-e2e lint lint-host lint-ui bench clean
 .DEFAULT_GOAL := help
 
 BUILD_DIR ?= build
@@ -33,6 +33,10 @@ build: host
 
 run: build
 	./$(BUILD_DIR)/quenlar-studio
+
+# The self-extracting installer for linux-x86_64, in $(BUILD_DIR)/package/.
+package: build
+	scripts/package --build-dir $(BUILD_DIR)
 
 # The test targets run what is already set up and built; `make test` does both once before all of them.
 test-ui:

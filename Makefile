@@ -15,6 +15,7 @@ help:
 	@echo "make test-host  host tests through CTest: unit, integration, end to end (needs a build)"
 	@echo "make test-e2e   browser tests of the page (needs a build)"
 	@echo "make lint       formatting and lint checks"
+	@echo "make package    build the self-extracting installer for linux-x86_64 (build/package/)"
 	@echo "make bench      set up, build, run the benchmarks (they print figures)"
 	@echo "make setup      install the Debian packages and the npm packages"
 	@echo "make clean      remove the build folder and dist/"

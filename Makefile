@@ -1,9 +1,23 @@
 # make run  — set up (first time), build the user interface and the host, start the program.
-# make test — set up, build, run every test.
-.PHONY: setup build ui host run test test-ui test-host test-e2e bench clean
+# make test — set up and build once, then lint and run every test.
+.PHONY: help setup build ui host run test test-ui test-host test-e2e lint lint-host lint-ui bench clean
+.DEFAULT_GOAL := help
 
 BUILD_DIR ?= build
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
+HOST_SOURCES = $(shell find src tests tools -name '*.cpp' -o -name '*.h') $(wildcard bench/*.cpp)
+
+help:
+	@echo "make run        set up, build the page and the host, start the program"
+	@echo "make test       set up and build once, then lint and run every test (page, host, end to end)"
+	@echo "make build      set up, build the page (dist/) and the host ($(BUILD_DIR)/)"
+	@echo "make test-ui    type check and unit tests of the page (needs a set-up tree)"
+	@echo "make test-host  host tests through CTest: unit, integration, end to end (needs a build)"
+	@echo "make test-e2e   browser tests of the page (needs a build)"
+	@echo "make lint       formatting and lint checks"
+	@echo "make bench      set up, build, run the benchmarks (they print figures)"
+	@echo "make setup      install the Debian packages and the npm packages"
+	@echo "make clean      remove the build folder and dist/"
 
 setup:
 	@scripts/setup
@@ -20,18 +34,27 @@ build: host
 run: build
 	./$(BUILD_DIR)/quenlar-studio
 
-test-ui: ui
+# The test targets run what is already set up and built; `make test` does both once before all of them.
+test-ui:
 	npx tsc --noEmit -p tsconfig.json
 	npx vitest run
 
-test-host: host
+test-host:
 	cd $(BUILD_DIR) && ctest --output-on-failure -j 4
 
-test-e2e: ui
-	node --test --test-concurrency=1 e2e/
+test-e2e:
+	node --test --test-concurrency=1 tests/browser/
+
+lint-ui:
+	npx eslint .
+
+lint-host:
+	@clang-format --dry-run -Werror $(HOST_SOURCES) && echo "lint-host: the host sources are formatted"
+
+lint: lint-host lint-ui
 
 test: build
-	$(MAKE) --no-print-directory test-ui test-host test-e2e
+	$(MAKE) --no-print-directory lint test-ui test-host test-e2e
 
 bench: build
 	@for b in bench/*.sh; do [ -x "$$b" ] && BUILD_DIR=$(BUILD_DIR) "$$b"; done; true

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../tests/integration/support/docx_fixture.h"
-#include "word_automation/office_runner.h"
+#include "office/office_runner.h"
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
   for (int k = 1; k <= 9; ++k) {
     std::vector<std::string> paragraphs;
     for (int p = 0; p < 60; ++p) {
-      paragraphs.push_back("Điều " + std::to_string(p + 1) + ". Bên A và Bên B thống nhất các nội dung của văn bản số " +
-                           std::to_string(k) + " theo hợp đồng đã ký, kèm theo bảng khối lượng và đơn giá.");
+      paragraphs.push_back("Điều " + std::to_string(p + 1) +
+                           ". Bên A và Bên B thống nhất các nội dung của văn bản số " + std::to_string(k) +
+                           " theo hợp đồng đã ký, kèm theo bảng khối lượng và đơn giá.");
     }
     const std::string base = dir + "/0" + std::to_string(k) + "_Van_ban";
     quenlar::tests::write_docx(base + ".docx", paragraphs);
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
   std::vector<double> seconds;
   for (int r = 0; r < runs; ++r) {
     const auto start = std::chrono::steady_clock::now();
-    auto converted = quenlar::word_automation::run_office_conversion(pairs);
+    auto converted = quenlar::office::run_office_conversion(pairs);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!converted.ok()) {
       std::fprintf(stderr, "conversion failed: %s\n", converted.error().c_str());

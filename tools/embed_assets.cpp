@@ -104,11 +104,12 @@ int main(int argc, char** argv) {
       out << static_cast<unsigned>(static_cast<unsigned char>(packed[i])) << ",";
     }
     out << "\n};\n";
-    table << "    {" << cpp_string(key) << ", kData" << index << ", sizeof kData" << index << ", " << raw.size()
-          << "},\n";
+    table << "    {" << cpp_string(key) << ", kData" << index << ", sizeof kData" << index << ", "
+          << raw.size() << "},\n";
     ++index;
   }
-  out << "\nconst EmbeddedAsset kEmbeddedAssets[] = {\n" << table.str() << "};\n"
+  out << "\nconst EmbeddedAsset kEmbeddedAssets[] = {\n"
+      << table.str() << "};\n"
       << "const std::size_t kEmbeddedAssetCount = " << index << ";\n"
       << "const char* const kScriptHash = " << cpp_string(hash) << ";\n\n}  // namespace quenlar::assets\n";
 

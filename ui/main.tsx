@@ -1,3 +1,3 @@
-import { mountApp } from "./shell/App";
+import { mountApp } from "./app/App";
 
 mountApp(document.getElementById("root")!);

@@ -13,7 +13,8 @@ constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn
 constexpr std::array<int, 256> make_values() {
   std::array<int, 256> values{};
   for (auto& v : values) v = -1;
-  for (std::size_t i = 0; i < kAlphabet.size(); ++i) values[static_cast<unsigned char>(kAlphabet[i])] = int(i);
+  for (std::size_t i = 0; i < kAlphabet.size(); ++i)
+    values[static_cast<unsigned char>(kAlphabet[i])] = int(i);
   return values;
 }
 constexpr std::array<int, 256> kValues = make_values();
@@ -81,7 +82,8 @@ Result<std::string> decode_strict(std::string_view text) {
     }
     const unsigned n = unsigned(v[0]) << 18 | unsigned(v[1]) << 12 | unsigned(v[2]) << 6 | unsigned(v[3]);
     if ((padding == 2 && (n & 0xFFFF) != 0) || (padding == 1 && (n & 0xFF) != 0)) {
-      return fail("invalid last symbol at offset " + std::to_string(i + 3 - padding) + " (unused bits are not zero)");
+      return fail("invalid last symbol at offset " + std::to_string(i + 3 - padding) +
+                  " (unused bits are not zero)");
     }
     out += static_cast<char>(n >> 16 & 0xFF);
     if (padding < 2) out += static_cast<char>(n >> 8 & 0xFF);

@@ -1,6 +1,6 @@
 #pragma once
-// Standard Base64 (alphabet A–Z a–z 0–9 + /, "=" padding). Decoding is strict: the only leniency is white space
-// trimmed at both ends of the text.
+// Standard Base64 (alphabet A–Z a–z 0–9 + /, "=" padding). Decoding is strict: the only leniency is white
+// space trimmed at both ends of the text.
 #include <string>
 #include <string_view>
 

@@ -51,7 +51,8 @@ struct Pipe {
 };
 
 // The parent's environment with `overrides` set or replaced.
-std::vector<std::string> child_environment(const std::vector<std::pair<std::string, std::string>>& overrides) {
+std::vector<std::string> child_environment(
+    const std::vector<std::pair<std::string, std::string>>& overrides) {
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e) {
     const std::string_view entry(*e);
@@ -129,7 +130,8 @@ Result<Outcome> run(const std::vector<std::string>& argv, const Options& options
   std::vector<char*> c_args = c_strings(args);
   std::vector<char*> c_env = c_strings(env);
   pid_t pid = 0;
-  if (const int e = ::posix_spawnp(&pid, c_args[0], &setup.actions, &setup.attr, c_args.data(), c_env.data())) {
+  if (const int e =
+          ::posix_spawnp(&pid, c_args[0], &setup.actions, &setup.attr, c_args.data(), c_env.data())) {
     return fail(fs::error_text(e));
   }
   out.write.reset();
@@ -147,7 +149,8 @@ Result<Outcome> run(const std::vector<std::string>& argv, const Options& options
   while (open_count > 0) {
     int timeout_ms = -1;
     if (deadline) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
       timeout_ms = left > 0 ? int(std::min<long long>(left, 1 << 30)) : 0;
     }
     const int ready = ::poll(fds, 2, timeout_ms);
@@ -214,7 +217,8 @@ std::optional<std::string> find_on_path(std::string_view name) {
     std::string_view dir = rest.substr(0, colon);
     std::string candidate = dir.empty() ? std::string(name) : fs::join(std::string(dir), name);
     struct stat st {};
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0) {
       return candidate;
     }
     if (colon == std::string_view::npos) break;

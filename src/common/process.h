@@ -27,13 +27,13 @@ struct Outcome {
   std::string err;         // standard error, as bytes
 };
 
-// Runs argv[0] (looked up on PATH unless it holds a "/") with the remaining elements as its arguments, collects
-// both outputs and waits for it to end. The program runs in a process group of its own, so that a time limit
-// also ends what it started. Fails, with the system's error text, only when it cannot be started.
+// Runs argv[0] (looked up on PATH unless it holds a "/") with the remaining elements as its arguments,
+// collects both outputs and waits for it to end. The program runs in a process group of its own, so that a
+// time limit also ends what it started. Fails, with the system's error text, only when it cannot be started.
 Result<Outcome> run(const std::vector<std::string>& argv, const Options& options = {});
 
-// Starts the program without waiting for it: outputs go nowhere, it gets a session of its own, and it is reaped
-// in the background when it ends. Fails, with the system's error text, only when it cannot be started.
+// Starts the program without waiting for it: outputs go nowhere, it gets a session of its own, and it is
+// reaped in the background when it ends. Fails, with the system's error text, only when it cannot be started.
 Status start_detached(const std::vector<std::string>& argv);
 
 // The path of the executable file `name` in a folder of PATH, searched in order.

@@ -10,26 +10,37 @@
 
 #include "common/command_records.h"
 #include "common/result.h"
+#include "dispatcher/args.h"
 #include "dispatcher/dispatcher.h"
 
 namespace quenlar::dispatcher {
 
 // get_data_dir, get_app_version, load_workspace_data, detect_word_available, list_windows_printers.
-struct NoArgs {};
+struct NoArgs {
+  static constexpr auto fields() { return std::tuple{}; }
+};
 struct SaveWorkspaceArgs {
   std::string json;
+  static constexpr auto fields() { return std::tuple{Field{"json", &SaveWorkspaceArgs::json}}; }
 };
 struct ExportBackupArgs {
   std::string path;
   std::string json;
+  static constexpr auto fields() {
+    return std::tuple{Field{"path", &ExportBackupArgs::path}, Field{"json", &ExportBackupArgs::json}};
+  }
 };
 // import_backup_file, open_path_in_explorer, read_image_as_data_url.
 struct PathArgs {
   std::string path;
+  static constexpr auto fields() { return std::tuple{Field{"path", &PathArgs::path}}; }
 };
 struct SaveBinaryArgs {
   std::string path;
   std::string base64Data;
+  static constexpr auto fields() {
+    return std::tuple{Field{"path", &SaveBinaryArgs::path}, Field{"base64Data", &SaveBinaryArgs::base64Data}};
+  }
 };
 struct SaveBundleArgs {
   std::string dirPath;
@@ -37,35 +48,50 @@ struct SaveBundleArgs {
   std::vector<BundleFileInput> files;
   bool alsoPdf = false;
   bool keepDocx = false;
+  static constexpr auto fields() {
+    return std::tuple{Field{"dirPath", &SaveBundleArgs::dirPath},
+                      Field{"folderName", &SaveBundleArgs::folderName},
+                      Field{"files", &SaveBundleArgs::files}, Field{"alsoPdf", &SaveBundleArgs::alsoPdf},
+                      Field{"keepDocx", &SaveBundleArgs::keepDocx}};
+  }
 };
 struct ConvertDocxArgs {
   std::string docxPath;
   std::string pdfPath;
+  static constexpr auto fields() {
+    return std::tuple{Field{"docxPath", &ConvertDocxArgs::docxPath},
+                      Field{"pdfPath", &ConvertDocxArgs::pdfPath}};
+  }
 };
 struct OpenDocxArgs {
   std::string base64Data;
   std::string fileName;
+  static constexpr auto fields() {
+    return std::tuple{Field{"base64Data", &OpenDocxArgs::base64Data},
+                      Field{"fileName", &OpenDocxArgs::fileName}};
+  }
 };
 struct PrintDocxArgs {
   std::string base64Data;
   std::string fileName;
   std::optional<std::string> printerName;
   std::optional<std::uint32_t> copies;
+  static constexpr auto fields() {
+    return std::tuple{
+        Field{"base64Data", &PrintDocxArgs::base64Data}, Field{"fileName", &PrintDocxArgs::fileName},
+        Field{"printerName", &PrintDocxArgs::printerName}, Field{"copies", &PrintDocxArgs::copies}};
+  }
 };
 // scan_docx_folder.
 struct DirPathArgs {
   std::string dirPath;
+  static constexpr auto fields() { return std::tuple{Field{"dirPath", &DirPathArgs::dirPath}}; }
 };
 // check_for_update, download_and_install_update.
 struct UpdateArgs {
   std::optional<std::string> endpointUrl;
+  static constexpr auto fields() { return std::tuple{Field{"endpointUrl", &UpdateArgs::endpointUrl}}; }
 };
-
-// Decodes the arguments of `command` into its record, key by key in the table's order. The first key that
-// cannot be decoded gives an English text naming the key and the command. Members the command does not know
-// are ignored; arguments that are not a JSON object count as an empty object.
-template <typename Args>
-Result<Args> decode_args(std::string_view command, const nlohmann::json& args);
 
 // Reply values as they are written to the page.
 inline nlohmann::ordered_json reply_json(const std::string& text) { return text; }
@@ -87,6 +113,8 @@ Reply to_reply(const Result<T>& result) {
 
 // The eighteen command names, in the order of the table.
 std::vector<std::string_view> command_names();
+// Each command's argument keys in decoding order, by name, in the order of the table.
+std::vector<std::pair<std::string_view, std::vector<std::string_view>>> command_keys();
 
 // Decodes and runs one command on the calling thread, the update commands included; nothing when the name is
 // unknown. Never throws: an escaping exception becomes a failure.

@@ -98,7 +98,8 @@ Result<std::string> read_document_part(const std::string& path) {
       (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE)) {
     return fail("the document part is packed with an unsupported method");
   }
-  if ((st.valid & ZIP_STAT_SIZE) && st.size > kMaxDocumentPartSize) return fail("the document part is too large");
+  if ((st.valid & ZIP_STAT_SIZE) && st.size > kMaxDocumentPartSize)
+    return fail("the document part is too large");
 
   std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive.get(), st.index, 0));
   if (!file) return fail(zip_strerror(archive.get()));
@@ -182,8 +183,9 @@ Result<std::vector<ScannedDocument>> scan_docx_folder(const std::string& dirPath
     if (!paragraphs) continue;
     documents.push_back({shown, std::move(*paragraphs)});
   }
-  std::stable_sort(documents.begin(), documents.end(),
-                   [](const ScannedDocument& a, const ScannedDocument& b) { return a.fileName < b.fileName; });
+  std::stable_sort(
+      documents.begin(), documents.end(),
+      [](const ScannedDocument& a, const ScannedDocument& b) { return a.fileName < b.fileName; });
   return documents;
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dispatcher/dispatcher.h"
 
@@ -12,17 +13,20 @@ namespace quenlar {
 [[noreturn]] void run();
 
 // How the web-view layer hands a program command over; answers through respond, false for an unknown name.
-using CommandHandler = std::function<bool(std::string_view name, const nlohmann::json& args,
-                                          const dispatcher::Responder& respond,
-                                          const dispatcher::EventEmitter& emit)>;
+using CommandHandler =
+    std::function<bool(std::string_view name, const nlohmann::json& args,
+                       const dispatcher::Responder& respond, const dispatcher::EventEmitter& emit)>;
 
 // What run() uses; the end-to-end tests and the start-up benchmark build their own host from the same layer.
 struct AppOptions {
-  CommandHandler handler;       // empty: invoke_handler
-  std::string extra_script;     // injected after the bridge at document end; empty in the program
+  CommandHandler handler;          // empty: invoke_handler
+  std::string extra_script;        // injected after the bridge at document end; empty in the program
   bool console_to_stdout = false;  // the page's console messages on standard output
 };
 
 [[noreturn]] void run_app(const AppOptions& options);
+
+// The names of the web-view layer's own commands, in the order of their table.
+std::vector<std::string_view> layer_command_names();
 
 }  // namespace quenlar

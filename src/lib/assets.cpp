@@ -53,8 +53,10 @@ std::string resolve_key(std::string_view request_path) {
   if (auto q = path.find_first_of("?#"); q != std::string_view::npos) path = path.substr(0, q);
   if (!path.empty() && path.back() == '/') path.remove_suffix(1);
   std::string decoded = percent_decode(path);
-  if (decoded.empty()) decoded = "index.html";
-  else if (decoded.front() == '/') decoded.erase(0, 1);
+  if (decoded.empty())
+    decoded = "index.html";
+  else if (decoded.front() == '/')
+    decoded.erase(0, 1);
 
   for (const std::string& candidate : {decoded, decoded + ".html", decoded + "/index.html"}) {
     const std::string key = "/" + candidate;
@@ -66,8 +68,8 @@ std::string resolve_key(std::string_view request_path) {
 std::optional<std::string> unpack(const EmbeddedAsset& asset) {
   std::string out(asset.raw_size, '\0');
   std::size_t decoded_size = out.size();
-  const auto result = BrotliDecoderDecompress(asset.size, asset.data, &decoded_size,
-                                              reinterpret_cast<uint8_t*>(out.data()));
+  const auto result =
+      BrotliDecoderDecompress(asset.size, asset.data, &decoded_size, reinterpret_cast<uint8_t*>(out.data()));
   if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded_size != asset.raw_size) return std::nullopt;
   return out;
 }
@@ -79,7 +81,8 @@ std::string content_type_for(std::string_view key, std::string_view bytes) {
   if (starts_with_bytes(bytes, "\x89PNG\r\n\x1a\n")) return "image/png";
   if (starts_with_bytes(bytes, "\xff\xd8\xff")) return "image/jpeg";
   if (starts_with_bytes(bytes, "GIF87a") || starts_with_bytes(bytes, "GIF89a")) return "image/gif";
-  if (starts_with_bytes(bytes, "RIFF") && bytes.size() >= 12 && bytes.substr(8, 4) == "WEBP") return "image/webp";
+  if (starts_with_bytes(bytes, "RIFF") && bytes.size() >= 12 && bytes.substr(8, 4) == "WEBP")
+    return "image/webp";
   if (starts_with_bytes(bytes, std::string_view("\0\0\1\0", 4))) return "image/x-icon";
   if (starts_with_bytes(bytes, "wOF2")) return "font/woff2";
   if (starts_with_bytes(bytes, "wOFF")) return "font/woff";

@@ -8,10 +8,10 @@
 namespace quenlar::assets {
 
 struct EmbeddedAsset {
-  const char* key;             // path with a leading "/"
-  const unsigned char* data;   // Brotli stream
-  std::size_t size;            // compressed size
-  std::size_t raw_size;        // unpacked size
+  const char* key;            // path with a leading "/"
+  const unsigned char* data;  // Brotli stream
+  std::size_t size;           // compressed size
+  std::size_t raw_size;       // unpacked size
 };
 
 // Generated at build time from dist/.

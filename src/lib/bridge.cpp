@@ -133,78 +133,6 @@ std::string ascii_lower(std::string_view s) {
   return out;
 }
 
-// How a JSON value is named in an argument error ("invalid type: integer `5`, expected a string").
-std::string describe(const json& v) {
-  switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "boolean `" + v.dump() + "`";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "integer `" + v.dump() + "`";
-    case json::value_t::number_float: return "floating point `" + v.dump() + "`";
-    case json::value_t::string: return "string " + v.dump();
-    case json::value_t::array: return "sequence";
-    case json::value_t::object: return "map";
-    default: return "value";
-  }
-}
-
-std::string type_error(const json& v, std::string_view expected) {
-  return "invalid type: " + describe(v) + ", expected " + std::string(expected);
-}
-
-// The argument object, or the error for a call whose arguments are not an object.
-const json* member(const json& args, std::string_view key) {
-  if (!args.is_object()) return nullptr;
-  auto it = args.find(std::string(key));
-  return it == args.end() ? nullptr : &*it;
-}
-
-Result<std::string> required_text(std::string_view cmd, const json& args, std::string_view key) {
-  const json* v = member(args, key);
-  if (!v) return fail(argument_error_text(cmd, key, "command " + std::string(cmd) + " missing required key " +
-                                                        std::string(key)));
-  if (!v->is_string()) return fail(argument_error_text(cmd, key, type_error(*v, "a string")));
-  return v->get<std::string>();
-}
-
-Result<std::optional<std::string>> optional_text(std::string_view cmd, const json& args, std::string_view key) {
-  const json* v = member(args, key);
-  if (!v || v->is_null()) return std::optional<std::string>{};
-  if (!v->is_string()) return fail(argument_error_text(cmd, key, type_error(*v, "a string")));
-  return std::optional<std::string>{v->get<std::string>()};
-}
-
-Result<bool> optional_flag(std::string_view cmd, const json& args, std::string_view key) {
-  const json* v = member(args, key);
-  if (!v || v->is_null()) return false;
-  if (!v->is_boolean()) return fail(argument_error_text(cmd, key, type_error(*v, "a boolean")));
-  return v->get<bool>();
-}
-
-Result<std::vector<FileFilter>> optional_filters(std::string_view cmd, const json& args) {
-  constexpr std::string_view key = "filters";
-  const json* v = member(args, key);
-  std::vector<FileFilter> filters;
-  if (!v || v->is_null()) return filters;
-  if (!v->is_array()) return fail(argument_error_text(cmd, key, type_error(*v, "a sequence")));
-  for (const json& f : *v) {
-    if (!f.is_object()) return fail(argument_error_text(cmd, key, type_error(f, "struct DialogFilter")));
-    auto name = f.find("name");
-    auto exts = f.find("extensions");
-    if (name == f.end() || !name->is_string())
-      return fail(argument_error_text(cmd, key, "struct DialogFilter needs a string `name`"));
-    if (exts == f.end() || !exts->is_array())
-      return fail(argument_error_text(cmd, key, "struct DialogFilter needs a sequence `extensions`"));
-    FileFilter filter{name->get<std::string>(), {}};
-    for (const json& e : *exts) {
-      if (!e.is_string()) return fail(argument_error_text(cmd, key, type_error(e, "a string")));
-      filter.extensions.push_back(e.get<std::string>());
-    }
-    filters.push_back(std::move(filter));
-  }
-  return filters;
-}
-
 }  // namespace
 
 std::string generate_key() {
@@ -257,10 +185,6 @@ std::string permission_text(std::string_view cmd) {
 
 std::string refused_caller_text() { return "request refused: it does not come from the program's own page"; }
 
-std::string argument_error_text(std::string_view cmd, std::string_view key, std::string_view reason) {
-  return "invalid args `" + std::string(key) + "` for command `" + std::string(cmd) + "`: " + std::string(reason);
-}
-
 std::string envelope(const dispatcher::Reply& reply) { return reply.envelope(); }
 
 Route route_call(std::string_view message, std::string_view expected_key, bool from_own_page) {
@@ -268,7 +192,8 @@ Route route_call(std::string_view message, std::string_view expected_key, bool f
   json parsed = json::parse(message, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) return Refusal{refused_caller_text()};
   auto key = parsed.find("key");
-  if (key == parsed.end() || !key->is_string() || !key_matches(expected_key, key->get_ref<const std::string&>()))
+  if (key == parsed.end() || !key->is_string() ||
+      !key_matches(expected_key, key->get_ref<const std::string&>()))
     return Refusal{refused_caller_text()};
   auto cmd = parsed.find("cmd");
   if (cmd == parsed.end() || !cmd->is_string()) return Refusal{refused_caller_text()};
@@ -282,73 +207,57 @@ Route route_call(std::string_view message, std::string_view expected_key, bool f
   return Refusal{permission_text(name)};
 }
 
-Result<SaveDialogOptions> decode_save_options(std::string_view cmd, const nlohmann::json& args) {
-  SaveDialogOptions o;
-  auto title = optional_text(cmd, args, "title");
-  if (!title) return Error{title.error()};
-  auto path = optional_text(cmd, args, "defaultPath");
-  if (!path) return Error{path.error()};
-  auto filters = optional_filters(cmd, args);
-  if (!filters) return Error{filters.error()};
-  o.title = *title;
-  o.default_path = *path;
-  o.filters = std::move(*filters);
-  return o;
+bool read_arg(dispatcher::ArgReader& r, std::string_view key, std::vector<FileFilter>& out) {
+  using dispatcher::wrong_type;
+  out.clear();
+  const json* v = r.find(key);
+  if (!v || v->is_null()) return true;
+  if (!v->is_array()) return r.refuse(key, wrong_type(*v, "a list of struct DialogFilter or null"));
+  for (const json& f : *v) {
+    if (!f.is_object()) return r.refuse(key, wrong_type(f, "struct DialogFilter"));
+    auto name = f.find("name");
+    auto exts = f.find("extensions");
+    if (name == f.end() || !name->is_string())
+      return r.refuse(key, "struct DialogFilter needs a string \"name\"");
+    if (exts == f.end() || !exts->is_array())
+      return r.refuse(key, "struct DialogFilter needs a list \"extensions\"");
+    FileFilter filter{name->get<std::string>(), {}};
+    for (const json& e : *exts) {
+      if (!e.is_string()) return r.refuse(key, wrong_type(e, "a string"));
+      filter.extensions.push_back(e.get<std::string>());
+    }
+    out.push_back(std::move(filter));
+  }
+  return true;
 }
 
-Result<OpenDialogOptions> decode_open_options(std::string_view cmd, const nlohmann::json& args) {
-  auto common = decode_save_options(cmd, args);
-  if (!common) return Error{common.error()};
-  auto directory = optional_flag(cmd, args, "directory");
-  if (!directory) return Error{directory.error()};
-  auto multiple = optional_flag(cmd, args, "multiple");  // accepted and ignored: one path is answered
-  if (!multiple) return Error{multiple.error()};
-  OpenDialogOptions o;
-  static_cast<SaveDialogOptions&>(o) = std::move(*common);
-  o.directory = *directory;
-  return o;
+bool read_arg(dispatcher::ArgReader& r, std::string_view key, MessageKind& out) {
+  std::optional<std::string> kind;
+  if (!r.optional_text(key, kind)) return false;
+  if (!kind || *kind == "info")
+    out = MessageKind::Info;
+  else if (*kind == "warning")
+    out = MessageKind::Warning;
+  else if (*kind == "error")
+    out = MessageKind::Error;
+  else
+    return r.refuse(key, "unknown variant " + json(*kind).dump() + ", expected one of info, warning, error");
+  return true;
 }
 
-Result<MessageOptions> decode_message_options(std::string_view cmd, const nlohmann::json& args) {
-  MessageOptions o;
-  auto text = required_text(cmd, args, "text");
-  if (!text) return Error{text.error()};
-  auto title = optional_text(cmd, args, "title");
-  if (!title) return Error{title.error()};
-  auto kind = optional_text(cmd, args, "kind");
-  if (!kind) return Error{kind.error()};
-  o.text = *text;
-  o.title = *title;
-  if (!kind->has_value() || **kind == "info") o.kind = MessageKind::Info;
-  else if (**kind == "warning") o.kind = MessageKind::Warning;
-  else if (**kind == "error") o.kind = MessageKind::Error;
-  else return fail(argument_error_text(cmd, "kind", "unknown variant " + json(**kind).dump() +
-                                                        ", expected one of `info`, `warning`, `error`"));
-  return o;
+bool ShellOpenArgs::check(dispatcher::ArgReader& r) const {
+  return is_external_link(path) || r.refuse("path", "only http, https, mailto and tel links may be opened");
 }
 
-Result<std::string> decode_shell_open(std::string_view cmd, const nlohmann::json& args) {
-  auto path = required_text(cmd, args, "path");
-  if (!path) return path;
-  if (!is_external_link(*path))
-    return fail(argument_error_text(cmd, "path", "only http, https, mailto and tel links may be opened"));
-  return path;
+namespace {
+bool check_event_name(dispatcher::ArgReader& r, const std::string& event) {
+  return !event.empty() || r.refuse("event", "the event name is empty");
 }
+}  // namespace
 
-Result<std::string> decode_event_name(std::string_view cmd, const nlohmann::json& args) {
-  auto event = required_text(cmd, args, "event");
-  if (!event) return event;
-  if (event->empty()) return fail(argument_error_text(cmd, "event", "the event name is empty"));
-  return event;
-}
+bool ListenArgs::check(dispatcher::ArgReader& r) const { return check_event_name(r, event); }
 
-Result<std::uint32_t> decode_listener_id(std::string_view cmd, const nlohmann::json& args) {
-  const json* v = member(args, "id");
-  if (!v) return fail(argument_error_text(cmd, "id", "command " + std::string(cmd) + " missing required key id"));
-  if (!v->is_number_unsigned() || v->get<std::uint64_t>() > UINT32_MAX)
-    return fail(argument_error_text(cmd, "id", type_error(*v, "u32")));
-  return static_cast<std::uint32_t>(v->get<std::uint64_t>());
-}
+bool UnlistenArgs::check(dispatcher::ArgReader& r) const { return check_event_name(r, event); }
 
 std::string extension_pattern(std::string_view extension) {
   if (extension == "*" || extension.empty()) return "*";

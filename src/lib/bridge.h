@@ -1,16 +1,19 @@
 #pragma once
 // The page's side of the host, as far as it can be handled without a display: the injected bridge script, the
-// per-run key, the checks every call passes, the reply envelope, the layer's own commands and their arguments.
+// per-run key, the checks every call passes, the reply envelope, the layer's own commands and their
+// arguments.
 #include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <variant>
 #include <vector>
 
 #include "common/result.h"
+#include "dispatcher/args.h"
 #include "dispatcher/dispatcher.h"
 
 namespace quenlar::bridge {
@@ -48,8 +51,6 @@ bool is_external_link(std::string_view uri);
 std::string not_found_text(std::string_view cmd);
 std::string permission_text(std::string_view cmd);
 std::string refused_caller_text();
-// An argument that cannot be decoded: names the key and the command, then the reason.
-std::string argument_error_text(std::string_view cmd, std::string_view key, std::string_view reason);
 
 // The reply envelope the bridge script unpacks: {"ok":true,"value":…} or {"ok":false,"error":"…"}.
 std::string envelope(const dispatcher::Reply& reply);
@@ -70,34 +71,72 @@ using Route = std::variant<ProgramCall, LayerCall, Refusal>;
 // outside the permitted list), a layer command, or a program command for the dispatcher.
 Route route_call(std::string_view message, std::string_view expected_key, bool from_own_page);
 
-// Arguments of the layer commands.
+// Arguments of the layer commands, read by the same reader as the program's commands.
 struct FileFilter {
   std::string name;
   std::vector<std::string> extensions;
 };
+// `filters`: absent or null is none; otherwise a list of {name, extensions}.
+bool read_arg(dispatcher::ArgReader& r, std::string_view key, std::vector<FileFilter>& out);
+
 struct SaveDialogOptions {
   std::optional<std::string> title;
   std::optional<std::string> default_path;
   std::vector<FileFilter> filters;
+  static constexpr auto fields() {
+    using dispatcher::Field;
+    return std::tuple{Field{"title", &SaveDialogOptions::title},
+                      Field{"defaultPath", &SaveDialogOptions::default_path},
+                      Field{"filters", &SaveDialogOptions::filters}};
+  }
 };
 struct OpenDialogOptions : SaveDialogOptions {
-  bool directory = false;
+  dispatcher::Flag directory;
+  dispatcher::Flag multiple;  // accepted and ignored: one path is answered
+  static constexpr auto fields() {
+    using dispatcher::Field;
+    return std::tuple_cat(SaveDialogOptions::fields(),
+                          std::tuple{Field{"directory", &OpenDialogOptions::directory},
+                                     Field{"multiple", &OpenDialogOptions::multiple}});
+  }
 };
+
 enum class MessageKind { Info, Warning, Error };
+// `kind`: "info" (also when absent or null), "warning" or "error".
+bool read_arg(dispatcher::ArgReader& r, std::string_view key, MessageKind& out);
 struct MessageOptions {
   std::string text;
   std::optional<std::string> title;
   MessageKind kind = MessageKind::Info;
+  static constexpr auto fields() {
+    using dispatcher::Field;
+    return std::tuple{Field{"text", &MessageOptions::text}, Field{"title", &MessageOptions::title},
+                      Field{"kind", &MessageOptions::kind}};
+  }
 };
 
-Result<OpenDialogOptions> decode_open_options(std::string_view cmd, const nlohmann::json& args);
-Result<SaveDialogOptions> decode_save_options(std::string_view cmd, const nlohmann::json& args);
-Result<MessageOptions> decode_message_options(std::string_view cmd, const nlohmann::json& args);
 // shell:open: the link, refused unless it is an external link.
-Result<std::string> decode_shell_open(std::string_view cmd, const nlohmann::json& args);
-// event:listen and event:unlisten.
-Result<std::string> decode_event_name(std::string_view cmd, const nlohmann::json& args);
-Result<std::uint32_t> decode_listener_id(std::string_view cmd, const nlohmann::json& args);
+struct ShellOpenArgs {
+  std::string path;
+  static constexpr auto fields() { return std::tuple{dispatcher::Field{"path", &ShellOpenArgs::path}}; }
+  bool check(dispatcher::ArgReader& r) const;
+};
+// event:listen.
+struct ListenArgs {
+  std::string event;
+  static constexpr auto fields() { return std::tuple{dispatcher::Field{"event", &ListenArgs::event}}; }
+  bool check(dispatcher::ArgReader& r) const;
+};
+// event:unlisten.
+struct UnlistenArgs {
+  std::string event;
+  std::uint32_t id = 0;
+  static constexpr auto fields() {
+    using dispatcher::Field;
+    return std::tuple{Field{"event", &UnlistenArgs::event}, Field{"id", &UnlistenArgs::id}};
+  }
+  bool check(dispatcher::ArgReader& r) const;
+};
 
 // A case-insensitive file-chooser pattern for one extension ("docx" → "*.[dD][oO][cC][xX]"; "*" → "*").
 std::string extension_pattern(std::string_view extension);

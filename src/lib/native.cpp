@@ -13,7 +13,8 @@ void add_filters(GtkFileChooser* chooser, const std::vector<bridge::FileFilter>&
   for (const auto& f : filters) {
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, f.name.c_str());
-    for (const auto& ext : f.extensions) gtk_file_filter_add_pattern(filter, bridge::extension_pattern(ext).c_str());
+    for (const auto& ext : f.extensions)
+      gtk_file_filter_add_pattern(filter, bridge::extension_pattern(ext).c_str());
     gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
   }
 }
@@ -40,10 +41,11 @@ void show_chooser(GtkFileChooserNative* chooser, Done done) {
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
 
-GtkWidget* new_message_box(GtkWindow* parent, GtkMessageType type, GtkButtonsType buttons, const std::string& text,
-                           const std::string& title) {
-  GtkWidget* box = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                          type, buttons, "%s", text.c_str());
+GtkWidget* new_message_box(GtkWindow* parent, GtkMessageType type, GtkButtonsType buttons,
+                           const std::string& text, const std::string& title) {
+  GtkWidget* box =
+      gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
+                             buttons, "%s", text.c_str());
   gtk_window_set_title(GTK_WINDOW(box), title.c_str());
   gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
   return box;
@@ -93,7 +95,8 @@ void open_dialog(GtkWindow* parent, const bridge::OpenDialogOptions& o, Done don
       gtk_file_chooser_set_filename(fc, path.c_str());
     } else {
       const std::string parent_dir = std::filesystem::path(path).parent_path().string();
-      if (!parent_dir.empty() && is_dir(parent_dir)) gtk_file_chooser_set_current_folder(fc, parent_dir.c_str());
+      if (!parent_dir.empty() && is_dir(parent_dir))
+        gtk_file_chooser_set_current_folder(fc, parent_dir.c_str());
     }
   }
   show_chooser(chooser, std::move(done));
@@ -112,7 +115,8 @@ void save_dialog(GtkWindow* parent, const bridge::SaveDialogOptions& o, Done don
     } else {
       const std::filesystem::path p(path);
       const std::string parent_dir = p.parent_path().string();
-      if (!parent_dir.empty() && is_dir(parent_dir)) gtk_file_chooser_set_current_folder(fc, parent_dir.c_str());
+      if (!parent_dir.empty() && is_dir(parent_dir))
+        gtk_file_chooser_set_current_folder(fc, parent_dir.c_str());
       const std::string name = p.filename().string();
       if (!name.empty()) gtk_file_chooser_set_current_name(fc, name.c_str());
     }
@@ -124,22 +128,25 @@ void message_box(GtkWindow* parent, const bridge::MessageOptions& o, Done done) 
   GtkMessageType type = GTK_MESSAGE_INFO;
   if (o.kind == bridge::MessageKind::Warning) type = GTK_MESSAGE_WARNING;
   if (o.kind == bridge::MessageKind::Error) type = GTK_MESSAGE_ERROR;
-  GtkWidget* box = new_message_box(parent, type, GTK_BUTTONS_OK, o.text, o.title.value_or(std::string(config::kProductName)));
+  GtkWidget* box = new_message_box(parent, type, GTK_BUTTONS_OK, o.text,
+                                   o.title.value_or(std::string(config::kProductName)));
   g_signal_connect(box, "response", G_CALLBACK(on_message_box_response), new Done(std::move(done)));
   gtk_widget_show(box);
 }
 
 void open_link(const std::string& uri, Done done) {
-  g_app_info_launch_default_for_uri_async(uri.c_str(), nullptr, nullptr, on_link_launched, new Done(std::move(done)));
+  g_app_info_launch_default_for_uri_async(uri.c_str(), nullptr, nullptr, on_link_launched,
+                                          new Done(std::move(done)));
 }
 
 gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer parent_window) {
   const auto kind = webkit_script_dialog_get_dialog_type(dialog);
   if (kind != WEBKIT_SCRIPT_DIALOG_ALERT && kind != WEBKIT_SCRIPT_DIALOG_CONFIRM) return FALSE;
   const bool confirm = kind == WEBKIT_SCRIPT_DIALOG_CONFIRM;
-  GtkWidget* box = new_message_box(GTK_WINDOW(parent_window), confirm ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
-                                   confirm ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK,
-                                   webkit_script_dialog_get_message(dialog), std::string(config::kProductName));
+  GtkWidget* box =
+      new_message_box(GTK_WINDOW(parent_window), confirm ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
+                      confirm ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK,
+                      webkit_script_dialog_get_message(dialog), std::string(config::kProductName));
   webkit_script_dialog_ref(dialog);
   g_signal_connect(box, "response", G_CALLBACK(on_script_box_response), dialog);
   gtk_widget_show(box);

@@ -1,6 +1,6 @@
 #pragma once
-// Native pieces of the web-view layer: file choosers, message boxes, the page's alert and confirm, links opened
-// with the default program. Main thread only.
+// Native pieces of the web-view layer: file choosers, message boxes, the page's alert and confirm, links
+// opened with the default program. Main thread only.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 

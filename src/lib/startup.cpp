@@ -47,6 +47,8 @@ std::string build_failure_line(std::string_view error) {
   return "error while running " + std::string(config::kProductName) + ": " + std::string(error);
 }
 
-std::string setup_failure_line(std::string_view error) { return "Failed to setup app: " + std::string(error); }
+std::string setup_failure_line(std::string_view error) {
+  return "Failed to setup app: " + std::string(error);
+}
 
 }  // namespace quenlar

@@ -1,6 +1,6 @@
 #pragma once
-// The host's threads, without a display: the one command thread, the inbox that hands work to the main thread in
-// arrival order, and a thread with a stack of a chosen size that is joined at once.
+// The host's threads, without a display: the one command thread, the inbox that hands work to the main thread
+// in arrival order, and a thread with a stack of a chosen size that is joined at once.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>

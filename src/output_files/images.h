@@ -7,8 +7,8 @@
 
 namespace quenlar::output_files {
 
-// The media type that the extension of `path` names: JPEG, WebP and GIF by their extensions (any letter case),
-// PNG for everything else. The content is not looked at.
+// The media type that the extension of `path` names: JPEG, WebP and GIF by their extensions (any letter
+// case), PNG for everything else. The content is not looked at.
 std::string_view image_media_type(std::string_view path);
 
 // "data:<type>;base64,<content>" of the whole file.

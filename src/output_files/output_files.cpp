@@ -2,6 +2,7 @@
 
 #include "common/base64.h"
 #include "common/fs_seam.h"
+#include "common/scratch_folder.h"
 #include "common/unicode_white_space.h"
 #include "common/utf8.h"
 
@@ -11,7 +12,15 @@ namespace {
 
 bool is_reserved(char32_t cp) {
   switch (cp) {
-    case U'"': case U'*': case U'/': case U':': case U'<': case U'>': case U'?': case U'\\': case U'|':
+    case U'"':
+    case U'*':
+    case U'/':
+    case U':':
+    case U'<':
+    case U'>':
+    case U'?':
+    case U'\\':
+    case U'|':
       return true;
     default:
       return cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F);
@@ -63,6 +72,18 @@ std::string_view extension_of(std::string_view path) {
   return last.substr(dot + 1);
 }
 
+Result<std::string> write_scratch_copy(std::string_view base64Data, const std::string& fileName,
+                                       std::string_view folder, const ScratchCopyTexts& texts) {
+  auto bytes = base64::decode_strict(base64Data);
+  if (!bytes) return fail(format(texts.bad_data, bytes.error()));
+  auto dir = scratch::sub_folder(folder);
+  if (!dir) return fail(format(texts.no_folder, dir.error()));
+  const std::string path = fs::join(*dir, sanitize_file_name(fileName));
+  if (const int err = write_whole_file(path, *bytes))
+    return fail(format(texts.not_written, fs::error_text(err)));
+  return path;
+}
+
 Result<std::string> save_binary_file(const std::string& path, std::string_view base64Data) {
   auto bytes = base64::decode_strict(base64Data);
   if (!bytes) return fail(format("Dữ liệu tệp không hợp lệ", bytes.error()));
@@ -76,11 +97,13 @@ Result<std::string> save_binary_file(const std::string& path, std::string_view b
   return path;
 }
 
-Result<BundleResult> save_bundle_files(const std::string& dirPath, const std::optional<std::string>& folderName,
+Result<BundleResult> save_bundle_files(const std::string& dirPath,
+                                       const std::optional<std::string>& folderName,
                                        const std::vector<BundleFileInput>& files, bool alsoPdf, bool keepDocx,
                                        const PdfConverter& convert) {
   std::string output_dir = dirPath;
-  if (folderName && !unicode::is_blank(*folderName)) output_dir = fs::join(dirPath, sanitize_file_name(*folderName));
+  if (folderName && !unicode::is_blank(*folderName))
+    output_dir = fs::join(dirPath, sanitize_file_name(*folderName));
   if (const int err = fs::create_directories(fs::real_file_system(), output_dir, 0777)) {
     return fail(format("Không thể tạo thư mục xuất", fs::error_text(err)));
   }

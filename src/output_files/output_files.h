@@ -1,6 +1,7 @@
 #pragma once
-// Files the page hands over as Base64: one file at a path from the save dialog, or a document set in a folder,
-// optionally turned into PDF. Also the one sanitiser for file and folder names that come from the page.
+// Files the page hands over as Base64: one file at a path from the save dialog, or a document set in a
+// folder, optionally turned into PDF. Also the one sanitiser for file and folder names that come from the
+// page.
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,9 +31,19 @@ int write_whole_file(const std::string& path, std::string_view bytes);
 // `path` with the extension of its last component: "" when that component has no ".", or only a leading one.
 std::string_view extension_of(std::string_view path);
 
+// The texts of the three ways writing a private copy can fail; each is followed by ": " and the reason.
+struct ScratchCopyTexts {
+  std::string_view bad_data, no_folder, not_written;
+};
+// Decodes the page's Base64 and writes it as `fileName` (sanitised) into the private scratch folder `folder`;
+// replies the copy's path.
+Result<std::string> write_scratch_copy(std::string_view base64Data, const std::string& fileName,
+                                       std::string_view folder, const ScratchCopyTexts& texts);
+
 Result<std::string> save_binary_file(const std::string& path, std::string_view base64Data);
 
-Result<BundleResult> save_bundle_files(const std::string& dirPath, const std::optional<std::string>& folderName,
+Result<BundleResult> save_bundle_files(const std::string& dirPath,
+                                       const std::optional<std::string>& folderName,
                                        const std::vector<BundleFileInput>& files, bool alsoPdf, bool keepDocx,
                                        const PdfConverter& convert);
 

@@ -258,9 +258,9 @@ def scenario_bridge(args):
               f.get("unknown"))
         check("layer command outside the list: permission error",
               refused(f.get("layer-refused"), "window:set_title", "not allowed"), f.get("layer-refused"))
-        check("missing argument named with the command", refused(f.get("missing-arg"), "`text`", "dialog:message"),
+        check("missing argument named with the command", refused(f.get("missing-arg"), "\"text\"", "dialog:message"),
               f.get("missing-arg"))
-        check("wrong argument type named with the command", refused(f.get("bad-arg"), "`directory`", "dialog:open"),
+        check("wrong argument type named with the command", refused(f.get("bad-arg"), "\"directory\"", "dialog:open"),
               f.get("bad-arg"))
         # The page's own autosave may write its workspace right after, so the file is checked for presence and
         # the host's load for the exact text.
@@ -300,7 +300,7 @@ def scenario_bridge(args):
         check("cancelled folder choice answers null", f.get("folder") == {"ok": True, "value": None}, f.get("folder"))
 
         shell = f.get("shell-refused", [])
-        check("shell:open refuses other schemes", len(shell) == 2 and all(refused(r, "`path`") for r in shell), shell)
+        check("shell:open refuses other schemes", len(shell) == 2 and all(refused(r, "\"path\"") for r in shell), shell)
         check("navigation away blocked, page kept",
               f.get("navigation") == {"href": "quenlar://app/", "stillHere": True}, f.get("navigation"))
         check("only the _blank https link went to the default program",

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
   quenlar::AppOptions options;
   options.extra_script = script.str();
   options.console_to_stdout = true;
-  options.handler = [](std::string_view name, const nlohmann::json& args, const quenlar::dispatcher::Responder& respond,
+  options.handler = [](std::string_view name, const nlohmann::json& args,
+                       const quenlar::dispatcher::Responder& respond,
                        const quenlar::dispatcher::EventEmitter& emit) -> bool {
     static std::atomic<bool> first{true};
     if (first.exchange(false)) {

@@ -6,8 +6,8 @@ target_link_libraries(dispatch_request PRIVATE quenlar_dispatcher)
 
 find_program(QUENLAR_NPX npx REQUIRED)
 add_test(NAME integration.export.roundtrip
-         COMMAND "${QUENLAR_NPX}" vitest run --reporter=verbose ui/docx/export.roundtrip.test.ts
+         COMMAND "${QUENLAR_NPX}" vitest run --reporter=verbose ui/features/export/export.roundtrip.test.ts
          WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
 set_tests_properties(integration.export.roundtrip PROPERTIES
                      ENVIRONMENT "QUENLAR_DISPATCH_REQUEST=$<TARGET_FILE:dispatch_request>"
-                     TIMEOUT 180)
+                     TIMEOUT 180 LABELS integration)

@@ -3,20 +3,20 @@
 set(QUENLAR_CUPS_TEST_DIR "${CMAKE_BINARY_DIR}/cups-test")
 
 add_executable(integration_file_services "${CMAKE_CURRENT_LIST_DIR}/file_services_test.cpp")
-target_link_libraries(integration_file_services PRIVATE quenlar_word_automation quenlar_output_files
-                      quenlar_powershell_services PkgConfig::LIBZIP GTest::gtest_main)
+target_link_libraries(integration_file_services PRIVATE quenlar_office quenlar_output_files
+                      quenlar_printing PkgConfig::LIBZIP GTest::gtest_main)
 target_compile_definitions(integration_file_services PRIVATE QUENLAR_CUPS_TEST_DIR="${QUENLAR_CUPS_TEST_DIR}")
 
 add_test(NAME integration.cups.start
          COMMAND "${CMAKE_CURRENT_LIST_DIR}/cups_queue.sh" start "${QUENLAR_CUPS_TEST_DIR}")
-set_tests_properties(integration.cups.start PROPERTIES FIXTURES_SETUP quenlar_cups)
+set_tests_properties(integration.cups.start PROPERTIES FIXTURES_SETUP quenlar_cups LABELS integration)
 add_test(NAME integration.cups.stop
          COMMAND "${CMAKE_CURRENT_LIST_DIR}/cups_queue.sh" stop "${QUENLAR_CUPS_TEST_DIR}")
-set_tests_properties(integration.cups.stop PROPERTIES FIXTURES_CLEANUP quenlar_cups)
+set_tests_properties(integration.cups.stop PROPERTIES FIXTURES_CLEANUP quenlar_cups LABELS integration)
 
 gtest_discover_tests(integration_file_services DISCOVERY_MODE PRE_TEST TEST_PREFIX "integration.file_services."
-                     PROPERTIES FIXTURES_REQUIRED quenlar_cups TIMEOUT 300)
+                     PROPERTIES FIXTURES_REQUIRED quenlar_cups TIMEOUT 300 LABELS integration)
 
 # The benchmark of a nine-document conversion (bench/convert_nine_docx.sh runs it; never part of the tests).
 add_executable(bench_convert_nine_docx "${CMAKE_SOURCE_DIR}/bench/convert_nine_docx.cpp")
-target_link_libraries(bench_convert_nine_docx PRIVATE quenlar_word_automation PkgConfig::LIBZIP)
+target_link_libraries(bench_convert_nine_docx PRIVATE quenlar_office PkgConfig::LIBZIP)

@@ -5,11 +5,11 @@
 
 #include "common/base64.h"
 #include "common/process.h"
+#include "office/conversion.h"
 #include "output_files/output_files.h"
-#include "powershell_services/powershell_services.h"
+#include "printing/printing.h"
 #include "support/docx_fixture.h"
 #include "support/test_env.h"
-#include "word_automation/word_commands.h"
 
 using namespace quenlar;
 namespace fsys = std::filesystem;
@@ -46,7 +46,7 @@ TEST_F(FileServices, ASetBecomesPdfFilesWhoseTextReadsBack) {
                            {"02_Bien_ban_nghiem_thu_12.docx", "Biên bản nghiệm thu khối lượng"}},
                           scratch);
   auto result = output_files::save_bundle_files(out.path(), std::string("HoSo_12/2024"), files, true, false,
-                                                word_automation::convert_with_word);
+                                                office::convert_with_word);
   ASSERT_TRUE(result.ok()) << result.error();
   EXPECT_TRUE(result->pdfWarnings.empty()) << result->pdfWarnings[0];
   const std::string set = out / "HoSo_12_2024";
@@ -57,7 +57,8 @@ TEST_F(FileServices, ASetBecomesPdfFilesWhoseTextReadsBack) {
   EXPECT_NE(pdf_text(result->pdfPaths[0]).find("Hợp đồng số 12/2024/HĐ-KT"), std::string::npos);
   EXPECT_NE(pdf_text(result->pdfPaths[1]).find("Biên bản nghiệm thu khối lượng"), std::string::npos);
   // Nothing of the job stays behind.
-  const std::string scripts = tmp / ("quenlar-studio-" + std::to_string(::geteuid()) + "/QuenlarStudioScripts");
+  const std::string scripts =
+      tmp / ("quenlar-studio-" + std::to_string(::geteuid()) + "/QuenlarStudioScripts");
   EXPECT_TRUE(fsys::is_empty(scripts));
 }
 
@@ -65,8 +66,8 @@ TEST_F(FileServices, ABrokenFileIsTheWarningTheOthersStillConvertAndEveryWordFil
   tests::TempDir out, scratch;
   auto files = docx_files({{"01.docx", "Tài liệu một"}, {"03.docx", "Tài liệu ba"}}, scratch);
   files.insert(files.begin() + 1, {"02.docx", base64::encode("plain text, not a Word file")});
-  auto result =
-      output_files::save_bundle_files(out.path(), std::nullopt, files, true, false, word_automation::convert_with_word);
+  auto result = output_files::save_bundle_files(out.path(), std::nullopt, files, true, false,
+                                                office::convert_with_word);
   ASSERT_TRUE(result.ok()) << result.error();
   ASSERT_EQ(result->pdfWarnings.size(), 1u);
   EXPECT_EQ(result->pdfWarnings[0].rfind("02.docx: ", 0), 0u) << result->pdfWarnings[0];
@@ -84,17 +85,17 @@ TEST_F(FileServices, PrintingReachesARealCupsQueueAsPdfWithTheCopies) {
   if (status.rfind("ready", 0) != 0) GTEST_SKIP() << "no private CUPS scheduler: " << status;
   tests::EnvGuard server("CUPS_SERVER", cups + "/cups.sock");
 
-  auto printers = powershell_services::list_windows_printers();
+  auto printers = printing::list_windows_printers();
   ASSERT_TRUE(printers.ok()) << printers.error();
   ASSERT_EQ(printers->size(), 1u);
-  EXPECT_EQ(powershell_services::to_json(*printers).dump(),
+  EXPECT_EQ(printing::to_json(*printers).dump(),
             "[{\"name\":\"QuenlarTest\",\"isDefault\":true,\"status\":\"Sẵn sàng\"}]");
 
   tests::TempDir scratch;
   tests::write_docx(scratch / "in.docx", {"Phiếu trình yêu cầu thanh toán"});
   for (const auto& entry : fsys::directory_iterator(cups + "/out")) fsys::remove(entry.path());
-  auto printed = word_automation::print_docx_with_word(base64::encode(tests::read_all(scratch / "in.docx")),
-                                                       "08_Phieu_trinh.docx", std::string(" QuenlarTest "), 2);
+  auto printed = printing::print_docx_with_word(base64::encode(tests::read_all(scratch / "in.docx")),
+                                                "08_Phieu_trinh.docx", std::string(" QuenlarTest "), 2);
   ASSERT_TRUE(printed.ok()) << printed.error();
   EXPECT_EQ(*printed, "Đã gửi lệnh in (2 bản) thành công.");
 

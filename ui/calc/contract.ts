@@ -2,7 +2,7 @@
 // kinds, how the parties are named, and the standard sentences of the documents.
 
 import { defaultArticle2LeadIn, formatLongDate, formatShortDate, parseIsoDate, type Contract } from "../model";
-import { formatDecimal, formatMoney } from "./format";
+import { formatDecimal } from "./format";
 import { contractTotals, quoteTotals } from "./items";
 import { readNumber, roundHalfUp, snapDecimal } from "./number";
 import { isBlank } from "./text";

@@ -99,11 +99,13 @@ const unbracketed = (text: string) => text.replace(/^\(/u, "").replace(/\)$/u, "
  * needs.
  */
 function readParagraph(raw: string): string {
-  let text = "";
-  for (let size = 4 * scannedParagraphLimit; ; size *= 4) {
-    const part = raw.length <= size ? raw : raw.slice(0, size);
+  let size = 4 * scannedParagraphLimit;
+  let part = raw.length <= size ? raw : raw.slice(0, size);
+  let text = normalizeSpaces(part);
+  while (part !== raw && text.length <= scannedParagraphLimit) {
+    size *= 4;
+    part = raw.length <= size ? raw : raw.slice(0, size);
     text = normalizeSpaces(part);
-    if (part === raw || text.length > scannedParagraphLimit) break;
   }
   if (text.length <= scannedParagraphLimit) return text;
   let end = scannedParagraphLimit;

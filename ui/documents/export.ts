@@ -1,7 +1,7 @@
 // Turns document kinds into files: the block list of each kind, one merged Word file of many kinds, one file per
 // kind (and per competitive quotation) for a split set, and the ASCII names of those files.
 import { contractTotals, quoteTotals, type DocKind } from "../calc";
-import type { AppSettings, CompetitiveQuote, Contract, SignatureImage } from "../model";
+import type { AppSettings, BundleFileInput, CompetitiveQuote, Contract, SignatureImage } from "../model";
 import { buildContractDoc } from "./contract";
 import { createDocContext, type DocContext, type ExportOptions } from "./context";
 import {
@@ -16,11 +16,6 @@ import { buildAcceptanceDoc, buildHandoverDoc, buildLiquidationDoc } from "./rec
 import { joinWithPageBreaks, type Block } from "./tree";
 import { packDocx } from "./word";
 
-/** One generated file: its name and its bytes as standard Base64 (the host's bundle file record). */
-export interface BundleFile {
-  fileName: string;
-  base64Data: string;
-}
 
 /** The file prefix of each kind in a split set (kinds 7 and 8 are named differently from their preview tabs). */
 export const splitFilePrefix: Readonly<Record<DocKind, string>> = Object.freeze({
@@ -140,7 +135,7 @@ export async function exportMergedDocx(
   signatures: readonly SignatureImage[],
   kinds: readonly DocKind[],
   options: ExportOptions,
-): Promise<BundleFile> {
+): Promise<BundleFileInput> {
   const ctx = createDocContext({ contract, settings, signatures, target: "word", options });
   const blocks = joinWithPageBreaks(kinds.flatMap((kind) => documentRecords(ctx, kind)));
   return { fileName: mergedFileName(contract), base64Data: await packDocx(blocks, settings) };
@@ -156,10 +151,10 @@ export async function exportSplitDocx(
   signatures: readonly SignatureImage[],
   kinds: readonly DocKind[],
   options: ExportOptions,
-): Promise<BundleFile[]> {
+): Promise<BundleFileInput[]> {
   const ctx = createDocContext({ contract, settings, signatures, target: "word", options });
   const stem = splitFileStem(contract);
-  const files: BundleFile[] = [];
+  const files: BundleFileInput[] = [];
   for (const kind of kinds) {
     if (kind === "quotes_competitive") {
       const quotes = contract.competitiveQuotes ?? [];

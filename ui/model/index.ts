@@ -28,3 +28,4 @@ export { newContract, defaultWorkspace, blankContractPartyB, defaultArticle2Lead
 export * from "./effective";
 export { migrateWorkspace, currentSchemaVersion } from "./migrate";
 export { signatureSlots, countAssignedSignatures } from "./signatureSlots";
+export type { BundleFileInput } from "./files";

@@ -1,8 +1,7 @@
+import type { ReactNode } from "react";
 import { LoaderCircle } from "lucide-react";
-import { PagePlaceholder } from "../pages/placeholders";
-import { useAppStore } from "../store/StoreProvider";
-import type { ActiveSection } from "../store/state";
-import { ConfirmPromptDialog } from "./ConfirmPromptDialog";
+import { ConfirmPromptDialog } from "../components/ConfirmPromptDialog";
+import { useActions, useStore } from "../store/react";
 import { ContractTabStrip } from "./ContractTabStrip";
 import { Sidebar } from "./Sidebar";
 import { ToastStack } from "./ToastStack";
@@ -17,12 +16,9 @@ export function LoadingScreen() {
   );
 }
 
-function PageArea({ section }: { section: ActiveSection }) {
-  return <PagePlaceholder section={section} />;
-}
-
-export function AppShell() {
-  const { loaded, activeSection, activeDialog, closeDialog } = useAppStore();
+/** The frame around the page shown: `children` is the page area (the section switch). */
+export function AppShell({ children }: { children: ReactNode }) {
+  const loaded = useStore((s) => s.loaded);
   if (!loaded) return <LoadingScreen />;
   return (
     <div className="app-shell-root flex h-screen overflow-hidden">
@@ -30,12 +26,16 @@ export function AppShell() {
       <div className="app-shell-column flex min-w-0 flex-1 flex-col">
         <TopBar />
         <ContractTabStrip />
-        <main className="app-shell-main min-h-0 flex-1 overflow-auto">
-          <PageArea section={activeSection} />
-        </main>
+        <main className="app-shell-main min-h-0 flex-1 overflow-auto">{children}</main>
       </div>
       <ToastStack />
-      <ConfirmPromptDialog dialog={activeDialog} onClose={closeDialog} />
+      <SharedDialog />
     </div>
   );
+}
+
+function SharedDialog() {
+  const dialog = useStore((s) => s.activeDialog);
+  const { closeDialog } = useActions();
+  return <ConfirmPromptDialog dialog={dialog} onClose={closeDialog} />;
 }

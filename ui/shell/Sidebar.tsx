@@ -1,13 +1,33 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { FileText, Folder, PanelLeftClose, PanelLeftOpen, Search } from "lucide-react";
-import { useAppStore } from "../store/StoreProvider";
+import { useActions, useStore } from "../store/react";
+import { selectSidebarCounts, selectUpdateVersion, type SidebarCounts } from "../store/selectors";
 import type { ActiveSection } from "../store/state";
-import { filterNavGroups, recentContracts } from "./search";
+import { filterNavGroups, filterRecentContracts, selectRecentContracts } from "./search";
 import { navGroups, type NavItem } from "./sections";
 
+/** The badge of a navigation item: the open tabs of the editor, the sizes of the directory and the signature library. */
+function navBadge(item: NavItem, counts: SidebarCounts): string | undefined {
+  switch (item.id) {
+    case "editor":
+      return counts.openTabs > 0 ? `${counts.openTabs} mở` : item.badge;
+    case "parties":
+      return counts.parties > 0 ? String(counts.parties) : undefined;
+    case "signatures":
+      return counts.signatures > 0 ? String(counts.signatures) : undefined;
+    default:
+      return item.badge;
+  }
+}
+
 export function Sidebar() {
-  const store = useAppStore();
-  const { workspace, activeSection, openTabs, activeContractId, appVersion, availableUpdate } = store;
+  const actions = useActions();
+  const activeSection = useStore((s) => s.activeSection);
+  const activeContractId = useStore((s) => s.activeContractId);
+  const appVersion = useStore((s) => s.appVersion);
+  const update = useStore(selectUpdateVersion);
+  const counts = useStore(selectSidebarCounts);
+  const recentSix = useStore(selectRecentContracts);
   const [collapsed, setCollapsed] = useState(false);
   const [query, setQuery] = useState("");
   const searchRef = useRef<HTMLInputElement>(null);
@@ -30,34 +50,20 @@ export function Sidebar() {
     };
   }, []);
 
-  const badge = (item: NavItem): string | undefined => {
-    switch (item.id) {
-      case "editor":
-        return openTabs.length > 0 ? `${openTabs.length} mở` : item.badge;
-      case "parties":
-        return workspace.partyBDirectory.length > 0 ? String(workspace.partyBDirectory.length) : undefined;
-      case "signatures":
-        return workspace.signatures.length > 0 ? String(workspace.signatures.length) : undefined;
-      default:
-        return item.badge;
-    }
-  };
-
-  const groups = filterNavGroups(navGroups, query);
-  const recent = recentContracts(workspace.contracts, query);
-  const update = availableUpdate?.available && availableUpdate.version ? availableUpdate.version : null;
+  const groups = useMemo(() => filterNavGroups(navGroups, query), [query]);
+  const recent = useMemo(() => filterRecentContracts(recentSix, query), [recentSix, query]);
 
   return (
     <aside
       data-testid="sidebar"
-      className={`no-print flex h-full shrink-0 flex-col border-r border-slate-200 bg-white transition-[width] duration-200 dark:border-[#2a2d35] dark:bg-[#181a1f] ${
+      className={`no-print flex h-full shrink-0 flex-col border-r border-slate-200 bg-white transition-[width] duration-200 dark:border-line-dark dark:bg-panel-dark ${
         collapsed ? "w-16" : "w-64"
       }`}
     >
-      <div className={`flex h-14 shrink-0 items-center gap-2 border-b border-slate-200 px-3 dark:border-[#2a2d35] ${collapsed ? "flex-col justify-center py-2 h-auto" : ""}`}>
+      <div className={`flex h-14 shrink-0 items-center gap-2 border-b border-slate-200 px-3 dark:border-line-dark ${collapsed ? "flex-col justify-center py-2 h-auto" : ""}`}>
         <button
           type="button"
-          onClick={() => store.setActiveSection("dashboard")}
+          onClick={() => actions.setActiveSection("dashboard")}
           className="flex min-w-0 flex-1 items-center gap-2.5 text-left"
         >
           <span className="flex h-9 w-9 shrink-0 items-center justify-center rounded-lg bg-blue-600 text-white shadow-sm">
@@ -74,7 +80,7 @@ export function Sidebar() {
           type="button"
           title={collapsed ? "Mở rộng thanh bên" : "Thu gọn thanh bên"}
           onClick={() => setCollapsed((c) => !c)}
-          className="rounded-md p-1.5 text-slate-500 hover:bg-slate-100 hover:text-slate-800 dark:text-slate-400 dark:hover:bg-[#23262d] dark:hover:text-white"
+          className="rounded-md p-1.5 text-slate-500 hover:bg-slate-100 hover:text-slate-800 dark:text-slate-400 dark:hover:bg-hover-dark dark:hover:text-white"
         >
           {collapsed ? <PanelLeftOpen size={18} /> : <PanelLeftClose size={18} />}
         </button>
@@ -82,7 +88,7 @@ export function Sidebar() {
 
       {!collapsed && (
         <div className="px-3 pt-3">
-          <label className="flex items-center gap-2 rounded-lg border border-slate-200 bg-slate-50 px-2.5 py-1.5 focus-within:border-blue-500 dark:border-[#2a2d35] dark:bg-[#111317]">
+          <label className="flex items-center gap-2 rounded-lg border border-slate-200 bg-slate-50 px-2.5 py-1.5 focus-within:border-blue-500 dark:border-line-dark dark:bg-canvas-dark">
             <Search size={15} className="shrink-0 text-slate-400" />
             <input
               ref={searchRef}
@@ -107,10 +113,10 @@ export function Sidebar() {
               <NavButton
                 key={item.id}
                 item={item}
-                badge={badge(item)}
+                badge={navBadge(item, counts)}
                 collapsed={collapsed}
                 active={activeSection === item.id}
-                onSelect={store.setActiveSection}
+                onSelect={actions.setActiveSection}
               />
             ))}
           </div>
@@ -128,11 +134,11 @@ export function Sidebar() {
                   key={c.id}
                   type="button"
                   data-testid="recent-contract"
-                  onClick={() => store.openContract(c.id)}
+                  onClick={() => actions.openContract(c.id)}
                   className={`flex w-full items-start gap-2 rounded-md px-2 py-1.5 text-left ${
                     active
                       ? "bg-blue-50 text-blue-700 dark:bg-blue-500/15 dark:text-blue-300"
-                      : "text-slate-700 hover:bg-slate-100 dark:text-slate-300 dark:hover:bg-[#23262d]"
+                      : "text-slate-700 hover:bg-slate-100 dark:text-slate-300 dark:hover:bg-hover-dark"
                   }`}
                 >
                   <Folder size={15} className="mt-0.5 shrink-0 text-amber-500" />
@@ -150,17 +156,17 @@ export function Sidebar() {
       </nav>
 
       {!collapsed && (
-        <div className="shrink-0 border-t border-slate-200 px-4 py-3 text-xs dark:border-[#2a2d35]">
+        <div className="shrink-0 border-t border-slate-200 px-4 py-3 text-xs dark:border-line-dark">
           <div className="flex items-center justify-between text-slate-600 dark:text-slate-300">
             <span>Tổng hồ sơ</span>
-            <span data-testid="contract-count" className="font-semibold">{workspace.contracts.length} bộ</span>
+            <span data-testid="contract-count" className="font-semibold">{counts.contracts} bộ</span>
           </div>
           <div className="mt-1">
             {update ? (
               <button
                 type="button"
                 title={`Có phiên bản mới v${update} — bấm để cập nhật`}
-                onClick={() => store.setUpdateModalOpen(true)}
+                onClick={() => actions.setUpdateModalOpen(true)}
                 className="inline-flex items-center gap-1.5 font-semibold text-emerald-600 hover:underline dark:text-emerald-400"
               >
                 <span className="h-2 w-2 animate-pulse rounded-full bg-emerald-500" />v{update}
@@ -193,7 +199,7 @@ function NavButton(props: {
       className={`flex w-full items-center gap-2.5 rounded-md px-2 py-2 text-sm ${collapsed ? "justify-center" : ""} ${
         active
           ? "bg-blue-600 text-white shadow-sm"
-          : "text-slate-700 hover:bg-slate-100 dark:text-slate-300 dark:hover:bg-[#23262d]"
+          : "text-slate-700 hover:bg-slate-100 dark:text-slate-300 dark:hover:bg-hover-dark"
       }`}
     >
       <Icon size={18} className="shrink-0" />
@@ -201,7 +207,7 @@ function NavButton(props: {
       {!collapsed && badge && (
         <span
           className={`rounded-full px-1.5 py-0.5 text-[10px] font-semibold ${
-            active ? "bg-white/20 text-white" : "bg-slate-100 text-slate-600 dark:bg-[#23262d] dark:text-slate-300"
+            active ? "bg-white/20 text-white" : "bg-slate-100 text-slate-600 dark:bg-hover-dark dark:text-slate-300"
           }`}
         >
           {badge}

@@ -1,5 +1,5 @@
 import { CircleCheck, CircleX, Info, TriangleAlert, X, type LucideIcon } from "lucide-react";
-import { useAppStore } from "../store/StoreProvider";
+import { useActions, useStore } from "../store/react";
 import type { ToastTone } from "../store/state";
 
 const tones: Record<ToastTone, { icon: LucideIcon; box: string; iconColor: string }> = {
@@ -20,13 +20,14 @@ const tones: Record<ToastTone, { icon: LucideIcon; box: string; iconColor: strin
   },
   info: {
     icon: Info,
-    box: "border-slate-200 bg-white text-slate-800 dark:border-[#2a2d35] dark:bg-[#1f2228] dark:text-slate-100",
+    box: "border-slate-200 bg-white text-slate-800 dark:border-line-dark dark:bg-raised-dark dark:text-slate-100",
     iconColor: "text-slate-500 dark:text-slate-400",
   },
 };
 
 export function ToastStack() {
-  const { toasts, dismissToast } = useAppStore();
+  const toasts = useStore((s) => s.toasts);
+  const { dismissToast } = useActions();
   if (toasts.length === 0) return null;
   return (
     <div className="no-print pointer-events-none fixed bottom-4 right-4 z-[90] flex w-[360px] max-w-[calc(100vw-2rem)] flex-col gap-2">

@@ -1,17 +1,20 @@
 import { Check, ChevronRight, Download, FileText, House, LoaderCircle, Moon, Plus, Sun } from "lucide-react";
-import { useAppStore } from "../store/StoreProvider";
+import { useActions, useStore } from "../store/react";
+import { selectActiveContractNumber, selectUpdateVersion } from "../store/selectors";
 import { sectionTitles } from "./sections";
 
 export function TopBar() {
-  const store = useAppStore();
-  const { activeSection, activeContract, wordAvailable, savingState, availableUpdate, workspace } = store;
-  const update = availableUpdate?.available && availableUpdate.version ? availableUpdate.version : null;
-  const dark = workspace.theme === "dark";
+  const actions = useActions();
+  const activeSection = useStore((s) => s.activeSection);
+  const contractNumber = useStore(selectActiveContractNumber);
+  const wordAvailable = useStore((s) => s.wordAvailable);
+  const update = useStore(selectUpdateVersion);
+  const dark = useStore((s) => s.workspace.theme === "dark");
 
   return (
     <header
       data-testid="topbar"
-      className="no-print flex h-14 shrink-0 items-center gap-3 border-b border-slate-200 bg-white px-4 dark:border-[#2a2d35] dark:bg-[#181a1f]"
+      className="no-print flex h-14 shrink-0 items-center gap-3 border-b border-slate-200 bg-white px-4 dark:border-line-dark dark:bg-panel-dark"
     >
       <nav className="flex min-w-0 flex-1 items-center gap-1.5 overflow-hidden text-sm">
         {activeSection !== "dashboard" && (
@@ -19,8 +22,8 @@ export function TopBar() {
             <button
               type="button"
               data-testid="crumb-home"
-              onClick={() => store.setActiveSection("dashboard")}
-              className="flex shrink-0 items-center gap-1.5 whitespace-nowrap rounded-md px-1.5 py-1 text-slate-500 hover:bg-slate-100 hover:text-slate-800 dark:text-slate-400 dark:hover:bg-[#23262d] dark:hover:text-white"
+              onClick={() => actions.setActiveSection("dashboard")}
+              className="flex shrink-0 items-center gap-1.5 whitespace-nowrap rounded-md px-1.5 py-1 text-slate-500 hover:bg-slate-100 hover:text-slate-800 dark:text-slate-400 dark:hover:bg-hover-dark dark:hover:text-white"
             >
               <House size={15} />
               <span className="hidden sm:inline">Tổng quan</span>
@@ -31,12 +34,10 @@ export function TopBar() {
         <span data-testid="crumb-title" className="min-w-0 truncate whitespace-nowrap font-semibold text-slate-900 dark:text-white">
           {sectionTitles[activeSection]}
         </span>
-        {activeSection === "editor" && activeContract && (
+        {activeSection === "editor" && contractNumber !== null && (
           <span data-testid="crumb-contract" className="hidden min-w-0 items-center gap-1.5 md:flex">
             <ChevronRight size={14} className="shrink-0 text-slate-400" />
-            <span className="truncate whitespace-nowrap text-slate-600 dark:text-slate-300">
-              {activeContract.contractNumber || "Hợp đồng mới"}
-            </span>
+            <span className="truncate whitespace-nowrap text-slate-600 dark:text-slate-300">{contractNumber || "Hợp đồng mới"}</span>
           </span>
         )}
       </nav>
@@ -51,34 +52,20 @@ export function TopBar() {
         className={`flex shrink-0 items-center gap-1.5 rounded-full px-2.5 py-1 text-xs font-medium ${
           wordAvailable
             ? "bg-emerald-50 text-emerald-700 dark:bg-emerald-500/15 dark:text-emerald-300"
-            : "bg-slate-100 text-slate-600 dark:bg-[#23262d] dark:text-slate-300"
+            : "bg-slate-100 text-slate-600 dark:bg-hover-dark dark:text-slate-300"
         }`}
       >
         <FileText size={14} />
         <span className="hidden lg:inline">{wordAvailable ? "Word + PDF chuẩn sẵn sàng" : "Xuất Word & In A4 sẵn sàng"}</span>
       </span>
 
-      <span data-testid="save-state" className="flex shrink-0 items-center gap-1.5 whitespace-nowrap text-xs">
-        {savingState === "saving" && (
-          <>
-            <LoaderCircle size={14} className="animate-spin text-blue-500" />
-            <span className="text-slate-500 dark:text-slate-400">Đang lưu...</span>
-          </>
-        )}
-        {savingState === "error" && <span className="font-medium text-red-600 dark:text-red-400">Lỗi lưu tự động</span>}
-        {savingState === "saved" && (
-          <>
-            <Check size={14} className="text-emerald-500" />
-            <span className="hidden text-slate-500 sm:inline dark:text-slate-400">Đã lưu tự động</span>
-          </>
-        )}
-      </span>
+      <SaveState />
 
       {update && (
         <button
           type="button"
           title={`Có phiên bản mới v${update} — bấm để xem và cập nhật ngay`}
-          onClick={() => store.setUpdateModalOpen(true)}
+          onClick={() => actions.setUpdateModalOpen(true)}
           className="flex shrink-0 items-center gap-1.5 rounded-lg bg-emerald-600 px-2.5 py-1.5 text-xs font-semibold text-white hover:bg-emerald-700"
         >
           <Download size={14} />
@@ -89,7 +76,7 @@ export function TopBar() {
       <button
         type="button"
         data-testid="new-contract"
-        onClick={() => store.createContract("design")}
+        onClick={() => actions.createContract("design")}
         className="flex shrink-0 items-center gap-1.5 whitespace-nowrap rounded-lg bg-blue-600 px-3 py-1.5 text-sm font-semibold text-white shadow-sm hover:bg-blue-700"
       >
         <Plus size={16} />
@@ -100,11 +87,33 @@ export function TopBar() {
         type="button"
         data-testid="theme-switch"
         title={dark ? "Chuyển sang giao diện Sáng" : "Chuyển sang giao diện Tối"}
-        onClick={store.toggleTheme}
-        className="shrink-0 rounded-lg p-2 text-slate-500 hover:bg-slate-100 hover:text-slate-800 dark:text-slate-400 dark:hover:bg-[#23262d] dark:hover:text-white"
+        onClick={actions.toggleTheme}
+        className="shrink-0 rounded-lg p-2 text-slate-500 hover:bg-slate-100 hover:text-slate-800 dark:text-slate-400 dark:hover:bg-hover-dark dark:hover:text-white"
       >
         {dark ? <Sun size={18} /> : <Moon size={18} />}
       </button>
     </header>
+  );
+}
+
+/** The autosave state; on its own so that a change of it redraws only this badge. */
+function SaveState() {
+  const savingState = useStore((s) => s.savingState);
+  return (
+    <span data-testid="save-state" className="flex shrink-0 items-center gap-1.5 whitespace-nowrap text-xs">
+      {savingState === "saving" && (
+        <>
+          <LoaderCircle size={14} className="animate-spin text-blue-500" />
+          <span className="text-slate-500 dark:text-slate-400">Đang lưu...</span>
+        </>
+      )}
+      {savingState === "error" && <span className="font-medium text-red-600 dark:text-red-400">Lỗi lưu tự động</span>}
+      {savingState === "saved" && (
+        <>
+          <Check size={14} className="text-emerald-500" />
+          <span className="hidden text-slate-500 sm:inline dark:text-slate-400">Đã lưu tự động</span>
+        </>
+      )}
+    </span>
   );
 }

@@ -1,8 +1,29 @@
 // The sidebar's quick search: which navigation items and recent contracts match the typed text.
-import type { Contract } from "../model";
+import { createSelector, shallowListEqual } from "../store/selectors";
 import type { NavGroup } from "./sections";
 
 export const recentContractCount = 6;
+
+/** What the sidebar shows and searches of one recent contract. */
+export interface RecentContract {
+  id: string;
+  contractNumber: string;
+  subjectName: string;
+  partyBName: string;
+}
+
+/** The six newest contracts (new contracts are put first); unchanged as long as what the sidebar shows of them is. */
+export const selectRecentContracts = createSelector(
+  [(s) => s.workspace.contracts],
+  (contracts): RecentContract[] =>
+    contracts.slice(0, recentContractCount).map((c) => ({
+      id: c.id,
+      contractNumber: c.contractNumber ?? "",
+      subjectName: c.subjectName ?? "",
+      partyBName: c.partyB?.name ?? "",
+    })),
+  shallowListEqual,
+);
 
 const needle = (query: string) => query.trim().toLowerCase();
 
@@ -14,12 +35,8 @@ export function filterNavGroups(groups: NavGroup[], query: string): NavGroup[] {
     .filter((g) => g.items.length > 0);
 }
 
-/** The newest six contracts whose number, subject or Party B name contains the text. */
-export function recentContracts(contracts: Contract[], query: string): Contract[] {
+/** The recent contracts whose number, subject or Party B name contains the text. */
+export function filterRecentContracts(recent: RecentContract[], query: string): RecentContract[] {
   const q = needle(query);
-  return contracts
-    .slice(0, recentContractCount)
-    .filter((c) =>
-      [c.contractNumber, c.subjectName, c.partyB?.name].some((field) => (field ?? "").toLowerCase().includes(q)),
-    );
+  return recent.filter((c) => [c.contractNumber, c.subjectName, c.partyBName].some((field) => field.toLowerCase().includes(q)));
 }

@@ -1,6 +1,7 @@
 import { builtInPartyBDirectory, defaultWorkspace, newContract, type Contract, type PartyBProfile, type Workspace } from "../model";
-import { createAppStore, type AppStore, type StoreBridge } from "./appStore";
-import type { UpdateProgress } from "./bridge";
+import type { Answers, FakeHostOptions } from "../test/fakeHost";
+import { fails, fakeHost } from "../test/fakeHost";
+import { createAppStore, type AppStore } from "./appStore";
 
 interface Deferred<T> {
   promise: Promise<T>;
@@ -17,28 +18,20 @@ function deferred<T>(): Deferred<T> {
   return { promise, resolve, reject };
 }
 
-/** A fake host bridge: answers at once unless a test swaps a function; records every write and copy. */
-function fakeBridge(overrides: Partial<StoreBridge> = {}) {
+/** The shared fake host, answering at once unless a test says otherwise; records every write. */
+function fakeBridge(answers: Answers = {}, options: FakeHostOptions = {}) {
   const writes: string[] = [];
-  const copies: string[] = [];
-  const bridge: StoreBridge = {
-    isDesktopHost: () => true,
-    loadWorkspaceData: async () => null,
-    saveWorkspaceData: async (json) => {
-      writes.push(json);
+  const fake = fakeHost({
+    ...options,
+    answers: {
+      save_workspace_data: ({ json }) => {
+        writes.push(json);
+        return null;
+      },
+      ...answers,
     },
-    detectWordAvailable: async () => true,
-    getAppVersion: async () => "1.3.0",
-    keepUnreadableWorkspace: async (raw) => {
-      copies.push(raw);
-      return "/data/workspace.unreadable-20250101T000000Z.json";
-    },
-    checkForUpdate: async () => ({ available: false, currentVersion: "1.3.0" }),
-    downloadAndInstallUpdate: async () => {},
-    onUpdateDownloadProgress: async () => () => {},
-    ...overrides,
-  };
-  return { bridge, writes, copies };
+  });
+  return { fake, host: fake.host, writes };
 }
 
 function deepFreeze<T>(value: T): T {
@@ -64,22 +57,22 @@ afterEach(() => {
 });
 
 /** A store that has finished loading (nothing stored) and written its first save. */
-async function loadedStore(overrides: Partial<StoreBridge> = {}) {
-  const fake = fakeBridge(overrides);
-  const store = createAppStore(fake.bridge);
+async function loadedStore(answers: Answers = {}, options: FakeHostOptions = {}) {
+  const made = fakeBridge(answers, options);
+  const store = createAppStore(made.host);
   stores.push(store);
   await store.start();
   await vi.advanceTimersByTimeAsync(350);
-  fake.writes.length = 0;
+  made.writes.length = 0;
   // Every operation must build new records instead of changing the old ones.
   deepFreeze(store.getState().workspace);
-  return { store, ...fake, s: () => store.getState(), a: store.actions };
+  return { store, ...made, s: () => store.getState(), a: store.actions };
 }
 
 describe("start-up load", () => {
   it("first start: default workspace, loaded, written once 350 ms after loading ends", async () => {
-    const { bridge, writes } = fakeBridge();
-    const store = createAppStore(bridge);
+    const { host, writes } = fakeBridge();
+    const store = createAppStore(host);
     stores.push(store);
     expect(store.getState().loaded).toBe(false);
     await store.start();
@@ -99,16 +92,15 @@ describe("start-up load", () => {
     const load = deferred<string | null>();
     const word = deferred<boolean>();
     const version = deferred<string>();
-    const { bridge } = fakeBridge({
-      loadWorkspaceData: () => load.promise,
-      detectWordAvailable: () => word.promise,
-      getAppVersion: () => version.promise,
+    const { host, fake } = fakeBridge({
+      load_workspace_data: () => load.promise,
+      detect_word_available: () => word.promise,
+      get_app_version: () => version.promise,
     });
-    const calls = vi.spyOn(bridge, "getAppVersion");
-    const store = createAppStore(bridge);
+    const store = createAppStore(host);
     stores.push(store);
     const started = store.start();
-    expect(calls).toHaveBeenCalledTimes(1);
+    expect(fake.calls.map((c) => c.cmd)).toEqual(["load_workspace_data", "detect_word_available", "get_app_version"]);
     load.resolve(null);
     version.resolve("1.4.2");
     await vi.advanceTimersByTimeAsync(0);
@@ -120,8 +112,8 @@ describe("start-up load", () => {
 
   it("takes failed Word and version requests as no Word and version 1.3.0", async () => {
     const { store, s } = await loadedStore({
-      detectWordAvailable: async () => Promise.reject("x"),
-      getAppVersion: async () => Promise.reject(new Error("y")),
+      detect_word_available: fails("x"),
+      get_app_version: fails(new Error("y")),
     });
     expect(store.getState().loaded).toBe(true);
     expect(s()).toMatchObject({ wordAvailable: false, appVersion: "1.3.0", savingState: "saved" });
@@ -129,8 +121,8 @@ describe("start-up load", () => {
 
   it("converts a stored older text and writes it back in the current format without a user change", async () => {
     const stored = JSON.stringify({ theme: "dark", partyBDirectory: [], contracts: [{ id: "hd_1", contractNumber: "5/HĐKT" }] });
-    const { bridge, writes } = fakeBridge({ loadWorkspaceData: async () => stored });
-    const store = createAppStore(bridge);
+    const { host, writes } = fakeBridge({ load_workspace_data: stored });
+    const store = createAppStore(host);
     stores.push(store);
     await store.start();
     expect(store.getState().workspace).toMatchObject({ schemaVersion: 2, theme: "dark" });
@@ -142,16 +134,15 @@ describe("start-up load", () => {
 
   it("copies an unreadable stored text aside before the first save may overwrite it", async () => {
     const copy = deferred<string>();
-    const { bridge, writes } = fakeBridge({
-      loadWorkspaceData: async () => "{ broken",
-      keepUnreadableWorkspace: () => copy.promise,
+    const { host, fake, writes } = fakeBridge({
+      load_workspace_data: "{ broken",
+      export_backup_file: () => copy.promise,
     });
-    const keep = vi.spyOn(bridge, "keepUnreadableWorkspace");
-    const store = createAppStore(bridge);
+    const store = createAppStore(host);
     stores.push(store);
     const started = store.start();
     await vi.advanceTimersByTimeAsync(2000);
-    expect(keep).toHaveBeenCalledWith("{ broken");
+    expect(fake.argsOf("export_backup_file").map((a) => a.json)).toEqual(["{ broken"]);
     expect(store.getState().loaded).toBe(false);
     expect(writes).toHaveLength(0);
     copy.resolve("/data/workspace.unreadable-x.json");
@@ -172,17 +163,17 @@ describe("start-up load", () => {
   it.each([
     [
       "the unreadable text cannot be copied aside",
-      { loadWorkspaceData: async () => "[1,2]", keepUnreadableWorkspace: async () => Promise.reject("Lỗi xuất tệp sao lưu: disk full") },
+      { load_workspace_data: "[1,2]", export_backup_file: fails("Lỗi xuất tệp sao lưu: disk full") },
       "Lỗi xuất tệp sao lưu: disk full",
     ],
     [
       "the load request fails",
-      { loadWorkspaceData: async () => Promise.reject("Lỗi đọc dữ liệu chính: invalid UTF-8") },
+      { load_workspace_data: fails("Lỗi đọc dữ liệu chính: invalid UTF-8") },
       "Lỗi đọc dữ liệu chính: invalid UTF-8",
     ],
-  ] as [string, Partial<StoreBridge>, string][])("when %s, autosave stays off for the run and says so", async (_n, overrides, text) => {
-    const { bridge, writes } = fakeBridge(overrides);
-    const store = createAppStore(bridge);
+  ] as [string, Answers, string][])("when %s, autosave stays off for the run and says so", async (_n, answers, text) => {
+    const { host, writes } = fakeBridge(answers);
+    const store = createAppStore(host);
     stores.push(store);
     await store.start();
     expect(store.getState().loaded).toBe(true);
@@ -215,18 +206,18 @@ describe("autosave", () => {
   });
 
   it("keeps one write in flight and only the newest text waiting", async () => {
-    const pending: Deferred<void>[] = [];
+    const pending: Deferred<null>[] = [];
     const texts: string[] = [];
     const { a, s } = await loadedStore({
-      saveWorkspaceData: (json) => {
+      save_workspace_data: ({ json }) => {
         texts.push(json);
-        const d = deferred<void>();
+        const d = deferred<null>();
         pending.push(d);
         return d.promise;
       },
     });
     // The first save after loading is still in flight; let it end.
-    pending.shift()!.resolve();
+    pending.shift()!.resolve(null);
     await vi.advanceTimersByTimeAsync(0);
     texts.length = 0;
     expect(s().savingState).toBe("saved");
@@ -239,11 +230,11 @@ describe("autosave", () => {
     await vi.advanceTimersByTimeAsync(350);
     expect(texts).toHaveLength(1);
     expect(s().savingState).toBe("saving");
-    pending[0].resolve();
+    pending[0].resolve(null);
     await vi.advanceTimersByTimeAsync(0);
     expect(texts.map((t) => JSON.parse(t).settings.defaultCity)).toEqual(["A", "C"]);
     expect(s().savingState).toBe("saving");
-    pending[1].resolve();
+    pending[1].resolve(null);
     await vi.advanceTimersByTimeAsync(0);
     expect(s().savingState).toBe("saved");
   });
@@ -251,9 +242,10 @@ describe("autosave", () => {
   it("shows an error after a failed write and saved again after the next good one", async () => {
     let fail = true;
     const { a, s, writes } = await loadedStore({
-      saveWorkspaceData: async (json) => {
-        if (fail) throw "Lỗi ghi tệp tạm: No space left on device";
+      save_workspace_data: ({ json }) => {
+        if (fail) return fails("Lỗi ghi tệp tạm: No space left on device");
         writes.push(json);
+        return null;
       },
     });
     a.toggleTheme();
@@ -545,11 +537,10 @@ describe("dialogs", () => {
 
 describe("updates", () => {
   it("in a plain browser a check only says that it needs the desktop program", async () => {
-    const check = vi.fn();
-    const { a, s } = await loadedStore({ isDesktopHost: () => false, checkForUpdate: check });
+    const { a, s, fake } = await loadedStore({}, { desktop: false });
     await a.checkUpdateNow();
     await a.checkUpdateNow({ silent: true });
-    expect(check).not.toHaveBeenCalled();
+    expect(fake.argsOf("check_for_update")).toEqual([]);
     expect(s().toasts.map((t) => [t.message, t.tone])).toEqual([
       ["Kiểm tra cập nhật tự động chỉ hoạt động trên bản ứng dụng máy tính.", "info"],
     ]);
@@ -557,13 +548,11 @@ describe("updates", () => {
 
   it("a check that finds a version opens the dialog; a failing one records the text", async () => {
     let reply: unknown = { available: true, currentVersion: "1.3.0", version: "1.4.0", date: null, notes: "x" };
-    const check = vi.fn(async () => {
-      if (typeof reply === "string") throw reply;
-      return reply as never;
+    const { a, s, fake } = await loadedStore({
+      check_for_update: () => (typeof reply === "string" ? fails(reply) : (reply as never)),
     });
-    const { a, s } = await loadedStore({ checkForUpdate: check });
     await a.checkUpdateNow({ silent: true, overrideUrl: "  https://u.example/latest.json " });
-    expect(check).toHaveBeenLastCalledWith("https://u.example/latest.json");
+    expect(fake.argsOf("check_for_update").at(-1)).toEqual({ endpointUrl: "https://u.example/latest.json" });
     expect(s()).toMatchObject({ availableUpdate: { version: "1.4.0" }, updateModalOpen: true, checkingUpdate: false });
     expect(s().toasts.at(-1)?.message).toBe("Đã có phiên bản mới v1.4.0 — bấm Cập nhật để cài ngay!");
     reply = "Không kiểm tra được cập nhật: timeout";
@@ -577,26 +566,20 @@ describe("updates", () => {
   });
 
   it("an installation follows the progress events and ends the subscription after a failure", async () => {
-    let emit: (p: UpdateProgress) => void = () => {};
-    const unsubscribe = vi.fn();
-    const install = deferred<void>();
-    const { a, s } = await loadedStore({
-      onUpdateDownloadProgress: async (cb) => {
-        emit = cb;
-        return unsubscribe;
-      },
-      downloadAndInstallUpdate: () => install.promise,
-    });
+    const install = deferred<null>();
+    const { a, s, fake } = await loadedStore({ download_and_install_update: () => install.promise });
     const running = a.installUpdateNow();
     expect(s()).toMatchObject({ installingUpdate: true, updateProgress: { stage: "downloading", percent: 0 } });
     await vi.advanceTimersByTimeAsync(0);
     const progress = { stage: "downloading" as const, downloadedBytes: 10, totalBytes: 100, percent: 10 };
-    emit(progress);
+    fake.emit("update-download-progress", progress);
     expect(s().updateProgress).toEqual(progress);
     install.reject("Tải bản cập nhật thất bại: 404");
     await running;
     expect(s()).toMatchObject({ installingUpdate: false, updateError: "Tải bản cập nhật thất bại: 404", updateProgress: progress });
-    expect(unsubscribe).toHaveBeenCalledTimes(1);
+    // The subscription has ended: a late event changes nothing.
+    fake.emit("update-download-progress", { ...progress, percent: 50 });
+    expect(s().updateProgress).toEqual(progress);
     expect(s().toasts.at(-1)).toMatchObject({ message: "Tải bản cập nhật thất bại: 404", tone: "error" });
   });
 });

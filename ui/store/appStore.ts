@@ -1,5 +1,6 @@
-// The single owner of the workspace and of the running program's shared state. Screens read `getState()` and
-// change things only through the operations; every change of the workspace is written back by the autosave.
+// The single owner of the workspace and of the running program's shared state. Screens read the state through
+// selectors and change things only through the operations; every change of the workspace is written back by the
+// autosave. The host comes in as a parameter: the desktop program's, the browser's stand-in, or a test's fake.
 import {
   defaultWorkspace,
   migrateWorkspace,
@@ -16,10 +17,20 @@ import {
   type SignatureImage,
   type Workspace,
 } from "../model";
-import * as hostBridge from "./bridge";
+import {
+  browserAppVersion,
+  checkForUpdate,
+  detectWordAvailable,
+  downloadAndInstallUpdate,
+  errorText,
+  getAppVersion,
+  loadWorkspaceData,
+  onUpdateDownloadProgress,
+  saveWorkspaceData,
+  type Host,
+} from "../host";
 import { createAutosave } from "./autosave";
 import {
-  errorText,
   withDerived,
   type ActiveSection,
   type AppState,
@@ -29,20 +40,6 @@ import {
   type ToastTone,
 } from "./state";
 import * as ops from "./workspaceOps";
-
-/** The parts of the host bridge the store uses; tests hand in a fake. */
-export type StoreBridge = Pick<
-  typeof hostBridge,
-  | "isDesktopHost"
-  | "loadWorkspaceData"
-  | "saveWorkspaceData"
-  | "detectWordAvailable"
-  | "getAppVersion"
-  | "keepUnreadableWorkspace"
-  | "checkForUpdate"
-  | "downloadAndInstallUpdate"
-  | "onUpdateDownloadProgress"
->;
 
 export interface AppActions {
   setActiveSection(section: ActiveSection): void;
@@ -97,13 +94,13 @@ export interface AppStore {
 export const toastLifetimeMs = 4200;
 export const autosaveDelayMs = 350;
 
-export function createAppStore(bridge: StoreBridge = hostBridge): AppStore {
+export function createAppStore(host: Host): AppStore {
   let state: AppState = withDerived({
     workspace: defaultWorkspace(),
     loaded: false,
     savingState: "saved",
     wordAvailable: false,
-    appVersion: hostBridge.browserAppVersion,
+    appVersion: browserAppVersion,
     availableUpdate: null,
     checkingUpdate: false,
     installingUpdate: false,
@@ -123,7 +120,7 @@ export function createAppStore(bridge: StoreBridge = hostBridge): AppStore {
   let autosaveOn = false;
 
   const autosave = createAutosave<Workspace>({
-    write: (text) => bridge.saveWorkspaceData(text),
+    write: (text) => saveWorkspaceData(host, text),
     serialize: (ws) => JSON.stringify(ws, null, 2),
     setState: (savingState) => set({ savingState }),
     delayMs: autosaveDelayMs,
@@ -313,7 +310,7 @@ export function createAppStore(bridge: StoreBridge = hostBridge): AppStore {
     async checkUpdateNow(options = {}) {
       const silent = options.silent ?? false;
       const address = (options.overrideUrl ?? state.workspace.settings.updateManifestUrl ?? "").trim();
-      if (!bridge.isDesktopHost()) {
+      if (!host.isDesktopHost()) {
         if (!silent) actions.notify("Kiểm tra cập nhật tự động chỉ hoạt động trên bản ứng dụng máy tính.", "info");
         return;
       }
@@ -328,7 +325,7 @@ export function createAppStore(bridge: StoreBridge = hostBridge): AppStore {
       }
       set({ checkingUpdate: true, updateError: null });
       try {
-        const info = await bridge.checkForUpdate(address);
+        const info = await checkForUpdate(host, address);
         if (info.available && info.version) {
           set({ availableUpdate: info, updateModalOpen: true });
           actions.notify(`Đã có phiên bản mới v${info.version} — bấm Cập nhật để cài ngay!`, "info");
@@ -345,7 +342,7 @@ export function createAppStore(bridge: StoreBridge = hostBridge): AppStore {
     },
     async installUpdateNow() {
       const address = (state.workspace.settings.updateManifestUrl ?? "").trim();
-      if (!bridge.isDesktopHost() || address === "") return;
+      if (!host.isDesktopHost() || address === "") return;
       set({
         installingUpdate: true,
         updateError: null,
@@ -353,8 +350,8 @@ export function createAppStore(bridge: StoreBridge = hostBridge): AppStore {
       });
       let unsubscribe: (() => void) | null = null;
       try {
-        unsubscribe = await bridge.onUpdateDownloadProgress((updateProgress) => set({ updateProgress }));
-        await bridge.downloadAndInstallUpdate(address);
+        unsubscribe = await onUpdateDownloadProgress(host, (updateProgress) => set({ updateProgress }));
+        await downloadAndInstallUpdate(host, address);
       } catch (error) {
         set({ updateError: errorText(error), installingUpdate: false });
         actions.notify(errorText(error), "error");
@@ -369,7 +366,7 @@ export function createAppStore(bridge: StoreBridge = hostBridge): AppStore {
   async function keepAside(raw: string, reason: string): Promise<boolean> {
     console.error("Failed loading workspace:", reason);
     try {
-      const keptAt = await bridge.keepUnreadableWorkspace(raw);
+      const keptAt = await host.keepUnreadableWorkspace(raw);
       // The screen now starts from an empty workspace: say why, and where the old data is.
       actions.notify(
         "Không đọc được dữ liệu đã lưu nên chương trình bắt đầu với dữ liệu trống; bản gốc đã được giữ lại tại: " + keptAt,
@@ -389,14 +386,14 @@ export function createAppStore(bridge: StoreBridge = hostBridge): AppStore {
 
   async function start(): Promise<void> {
     const [stored, word, version] = await Promise.allSettled([
-      bridge.loadWorkspaceData(),
-      bridge.detectWordAvailable(),
-      bridge.getAppVersion(),
+      loadWorkspaceData(host),
+      detectWordAvailable(host),
+      getAppVersion(host),
     ]);
     if (disposed) return;
     const patch: Partial<AppState> = {
       wordAvailable: word.status === "fulfilled" && word.value === true,
-      appVersion: version.status === "fulfilled" && typeof version.value === "string" ? version.value : hostBridge.browserAppVersion,
+      appVersion: version.status === "fulfilled" && typeof version.value === "string" ? version.value : browserAppVersion,
     };
     let safeToSave = true;
     if (stored.status === "rejected") {

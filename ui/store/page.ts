@@ -1,9 +1,9 @@
 // Ties the store to the page: the theme class on the root element, and a waiting save written when the page is
 // hidden or the desktop window closes.
+import type { Host } from "../host";
 import type { AppStore } from "./appStore";
-import { onHostBeforeClose } from "./bridge";
 
-export function connectPage(store: AppStore, doc: Document = document): () => void {
+export function connectPage(store: AppStore, host: Host, doc: Document = document): () => void {
   let theme: string | undefined;
   const applyTheme = () => {
     const next = store.getState().workspace.theme;
@@ -17,7 +17,7 @@ export function connectPage(store: AppStore, doc: Document = document): () => vo
   const flush = () => void store.flush();
   const view = doc.defaultView;
   view?.addEventListener("pagehide", flush);
-  onHostBeforeClose(() => store.flush());
+  host.onBeforeClose(() => store.flush());
 
   return () => {
     unsubscribe();

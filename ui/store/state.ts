@@ -1,7 +1,7 @@
 // The state of the running program: the workspace (the only part that is stored) and everything the screens
 // share while the page lives.
 import type { Contract, Workspace } from "../model";
-import type { UpdateInfo, UpdateProgress } from "./bridge";
+import type { UpdateInfo, UpdateProgress } from "../host";
 
 export type SavingState = "saved" | "saving" | "error";
 export type ActiveSection = "dashboard" | "editor" | "parties" | "templates" | "signatures" | "settings";
@@ -71,5 +71,3 @@ export function withDerived(state: Omit<AppState, "activeContract" | "activeTab"
     activeTab: id === null ? null : (state.openTabs.find((t) => t.contractId === id) ?? null),
   };
 }
-
-export { errorText } from "./bridge";

@@ -36,10 +36,12 @@ inline void write_zip(const std::string& path, const std::vector<ZipEntry>& entr
   }
 }
 
-// A document part whose body holds one paragraph, with one run, per text (texts are XML-escaped by the caller).
+// A document part whose body holds one paragraph, with one run, per text (texts are XML-escaped by the
+// caller).
 inline std::string document_xml(const std::vector<std::string>& paragraphs) {
   std::string body;
-  for (const auto& p : paragraphs) body += "<w:p><w:r><w:t xml:space=\"preserve\">" + p + "</w:t></w:r></w:p>";
+  for (const auto& p : paragraphs)
+    body += "<w:p><w:r><w:t xml:space=\"preserve\">" + p + "</w:t></w:r></w:p>";
   return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
          "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
          body + "<w:sectPr/></w:body></w:document>";
@@ -51,7 +53,8 @@ inline std::vector<ZipEntry> docx_entries(const std::string& document) {
       {"[Content_Types].xml",
        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+       "<Default Extension=\"rels\" "
+       "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
        "<Override PartName=\"/word/document.xml\" "
        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"

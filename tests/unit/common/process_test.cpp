@@ -76,8 +76,9 @@ TEST(Process, TheTimeLimitEndsTheWholeProcessGroup) {
 TEST(Process, EnvironmentOverridesReachTheProgramAndTheRestIsInherited) {
   tests::EnvGuard inherited("QUENLAR_TEST_INHERITED", "kept");
   tests::EnvGuard replaced("QUENLAR_TEST_REPLACED", "old");
-  auto outcome = process::run({"sh", "-c", "printf '%s %s' \"$QUENLAR_TEST_INHERITED\" \"$QUENLAR_TEST_REPLACED\""},
-                              {.time_limit = std::nullopt, .env = {{"QUENLAR_TEST_REPLACED", "new"}}});
+  auto outcome =
+      process::run({"sh", "-c", "printf '%s %s' \"$QUENLAR_TEST_INHERITED\" \"$QUENLAR_TEST_REPLACED\""},
+                   {.time_limit = std::nullopt, .env = {{"QUENLAR_TEST_REPLACED", "new"}}});
   ASSERT_TRUE(outcome.ok());
   EXPECT_EQ(outcome->out, "kept new");
 }

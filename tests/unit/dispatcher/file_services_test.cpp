@@ -18,16 +18,17 @@ std::string envelope(std::string_view name, const json& args) {
 
 TEST(FileServiceCommands, SaveBundleFilesWritesBothElementFormsAndRepliesTheRecord) {
   tests::TempDir dir;
-  const json args = {{"dirPath", dir.path()},
-                     {"folderName", "HoSo_1/2"},
-                     {"files", json::array({json::array({"a.txt", base64::encode("A")}),
-                                            {{"base64Data", base64::encode("B")}, {"fileName", "b.txt"}, {"x", 1}}})},
-                     {"alsoPdf", true},
-                     {"keepDocx", false}};
+  const json args = {
+      {"dirPath", dir.path()},
+      {"folderName", "HoSo_1/2"},
+      {"files", json::array({json::array({"a.txt", base64::encode("A")}),
+                             {{"base64Data", base64::encode("B")}, {"fileName", "b.txt"}, {"x", 1}}})},
+      {"alsoPdf", true},
+      {"keepDocx", false}};
   const std::string out = dir / "HoSo_1_2";
-  EXPECT_EQ(envelope("save_bundle_files", args),
-            R"({"ok":true,"value":{"outputDir":")" + out + R"(","docxPaths":[")" + out + R"(/a.txt",")" + out +
-                R"(/b.txt"],"pdfPaths":[],"pdfWarnings":[]}})");
+  EXPECT_EQ(envelope("save_bundle_files", args), R"({"ok":true,"value":{"outputDir":")" + out +
+                                                     R"(","docxPaths":[")" + out + R"(/a.txt",")" + out +
+                                                     R"(/b.txt"],"pdfPaths":[],"pdfWarnings":[]}})");
   EXPECT_EQ(tests::read_all(out + "/b.txt"), "B");
 }
 

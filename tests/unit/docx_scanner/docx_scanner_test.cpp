@@ -23,7 +23,8 @@ TEST(ExtractParagraphs, FollowsTheTagsAsTextSearch) {
        "<w:p><w:r><w:t>Bên A:</w:t></w:r><w:r><w:t xml:space=\"preserve\"> Công ty</w:t></w:r></w:p>",
        {"Bên A: Công ty"}},
       {"paragraph properties and proof marks are no new paragraph",
-       "<w:p w:rsidR=\"1\"><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:proofErr/><w:r><w:t>Một</w:t></w:r></w:p>",
+       "<w:p w:rsidR=\"1\"><w:pPr><w:jc "
+       "w:val=\"center\"/></w:pPr><w:proofErr/><w:r><w:t>Một</w:t></w:r></w:p>",
        {"Một"}},
       {"self-closing and blank paragraphs are left out",
        "<w:p/><w:p><w:r><w:t>  </w:t></w:r></w:p><w:p><w:r><w:t>\u00a0Hai\u3000</w:t></w:r></w:p>",
@@ -36,18 +37,24 @@ TEST(ExtractParagraphs, FollowsTheTagsAsTextSearch) {
        "<w:p><w:r><w:t>A &amp;amp; B &lt;b&gt; &quot;c&quot; &apos;d&apos; &#160; &amp</w:t></w:r></w:p>",
        {"A &amp; B <b> \"c\" 'd' &#160; &amp"}},
       {"table cells in document order",
-       "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>ô 1</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>ô 2</w:t></w:r></w:p>"
+       "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>ô 1</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>ô "
+       "2</w:t></w:r></w:p>"
        "</w:tc></w:tr></w:tbl>",
        {"ô 1", "ô 2"}},
       {"an unterminated last paragraph is lost",
-       "<w:p><w:r><w:t>kept</w:t></w:r></w:p><w:p><w:r><w:t>lost</w:t></w:r>", {"kept"}},
+       "<w:p><w:r><w:t>kept</w:t></w:r></w:p><w:p><w:r><w:t>lost</w:t></w:r>",
+       {"kept"}},
       {"a nested paragraph ends the outer one",
-       "<w:p><w:r><w:t>outer </w:t></w:r><w:txbxContent><w:p><w:r><w:t>inner</w:t></w:r></w:p></w:txbxContent>"
+       "<w:p><w:r><w:t>outer "
+       "</w:t></w:r><w:txbxContent><w:p><w:r><w:t>inner</w:t></w:r></w:p></w:txbxContent>"
        "<w:r><w:t>after</w:t></w:r></w:p>",
        {"outer inner"}},
-      {"a start tag followed by a tab is not recognised", "<w:p\tw:x=\"1\"><w:r><w:t>x</w:t></w:r></w:p>", {}},
+      {"a start tag followed by a tab is not recognised",
+       "<w:p\tw:x=\"1\"><w:r><w:t>x</w:t></w:r></w:p>",
+       {}},
       {"a self-closing run with a space reaches the next run end",
-       "<w:p><w:r><w:t /><w:t>x</w:t></w:r></w:p>", {"<w:t>x"}},
+       "<w:p><w:r><w:t /><w:t>x</w:t></w:r></w:p>",
+       {"<w:t>x"}},
       {"a run without its end is dropped", "<w:p><w:r><w:t>a</w:t><w:t>b</w:r></w:p>", {"a"}},
   };
   for (const auto& c : cases) EXPECT_EQ(extract_paragraphs(c.xml), c.expected) << c.name;
@@ -79,9 +86,9 @@ TEST(ScanDocxFolder, TakesReadableDocxFilesOfTheFolderOnlyInByteOrder) {
   std::vector<std::pair<std::string, Paragraphs>> got;
   for (const auto& d : *scanned) got.emplace_back(d.fileName, d.paragraphs);
   EXPECT_EQ(got, (std::vector<std::pair<std::string, Paragraphs>>{{"A.docx", {"Một", "Hai"}},
-                                                                   {"b.DOCX", {"bé"}},
-                                                                   {"document.docx", {"Một", "Hai"}},
-                                                                   {"empty.docx", {}}}));
+                                                                  {"b.DOCX", {"bé"}},
+                                                                  {"document.docx", {"Một", "Hai"}},
+                                                                  {"empty.docx", {}}}));
 }
 
 TEST(ScanDocxFolder, BadEntriesAreSkippedNotFatal) {

@@ -1,11 +1,11 @@
+#include "lib/assets.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
-
-#include "lib/assets.h"
 
 namespace fs = std::filesystem;
 using namespace quenlar::assets;
@@ -41,16 +41,16 @@ TEST(AssetLookup, ResolvesRequestPathsToTableKeys) {
       {"", "/index.html"},
       {"/", "/index.html"},
       {"/index.html", "/index.html"},
-      {"/index", "/index.html"},           // ".html" appended
+      {"/index", "/index.html"},  // ".html" appended
       {"/index.html?x=1#top", "/index.html"},
-      {"/no/such/page", "/index.html"},    // falls back to the page
+      {"/no/such/page", "/index.html"},  // falls back to the page
       {css, css},
       {css + "?v=2", css},
       {css + "#frag", css},
-      {css + "/", css},                    // one trailing slash removed
+      {css + "/", css},  // one trailing slash removed
       {js, js},
       {"/assets", "/index.html"},
-      {"/%69ndex.html", "/index.html"},    // percent-decoded
+      {"/%69ndex.html", "/index.html"},  // percent-decoded
       {"/" + js.substr(1, 6) + "%2F" + js.substr(8), js},
   };
   for (const auto& c : cases) EXPECT_EQ(resolve_key(c.path), c.key) << "path: " << c.path;

@@ -4,8 +4,11 @@
 
 #include <set>
 
+#include "lib/app.h"
+
 using namespace quenlar::bridge;
 using nlohmann::json;
+using quenlar::dispatcher::decode_args;
 using quenlar::dispatcher::Reply;
 
 namespace {
@@ -49,9 +52,9 @@ TEST(BridgeRoute, RefusesWhatDoesNotComeFromThePageWithTheKey) {
   no_cmd.erase("cmd");
   json numeric_cmd = good;
   numeric_cmd["cmd"] = 1;
-  for (const std::string& m : {message(wrong_key), message(no_key), message(numeric_key), message(no_cmd),
-                               message(numeric_cmd), std::string("not json"), std::string("[1,2]"),
-                               std::string("\"text\"")}) {
+  for (const std::string& m :
+       {message(wrong_key), message(no_key), message(numeric_key), message(no_cmd), message(numeric_cmd),
+        std::string("not json"), std::string("[1,2]"), std::string("\"text\"")}) {
     auto route = route_call(m, kKey, true);
     ASSERT_TRUE(std::holds_alternative<Refusal>(route)) << m;
     EXPECT_EQ(std::get<Refusal>(route).text, refused_caller_text());
@@ -59,8 +62,8 @@ TEST(BridgeRoute, RefusesWhatDoesNotComeFromThePageWithTheKey) {
 }
 
 TEST(BridgeRoute, ProgramAndLayerCommandsAndThePermissionList) {
-  auto program = route_call(message({{"cmd", "save_workspace_data"}, {"args", {{"json", "{}"}}}, {"key", kKey}}),
-                            kKey, true);
+  auto program = route_call(
+      message({{"cmd", "save_workspace_data"}, {"args", {{"json", "{}"}}}, {"key", kKey}}), kKey, true);
   ASSERT_TRUE(std::holds_alternative<ProgramCall>(program));
   EXPECT_EQ(std::get<ProgramCall>(program).cmd, "save_workspace_data");
   EXPECT_EQ(std::get<ProgramCall>(program).args, json({{"json", "{}"}}));
@@ -74,8 +77,8 @@ TEST(BridgeRoute, ProgramAndLayerCommandsAndThePermissionList) {
     auto route = route_call(message({{"cmd", cmd}, {"args", json::object()}, {"key", kKey}}), kKey, true);
     EXPECT_TRUE(std::holds_alternative<LayerCall>(route)) << cmd;
   }
-  for (const char* cmd : {"updater:check", "shell:execute", "event:emit", "window:set_title", "dialog:ask", ":",
-                          "dialog:open ", "Dialog:open"}) {
+  for (const char* cmd : {"updater:check", "shell:execute", "event:emit", "window:set_title", "dialog:ask",
+                          ":", "dialog:open ", "Dialog:open"}) {
     auto route = route_call(message({{"cmd", cmd}, {"key", kKey}}), kKey, true);
     ASSERT_TRUE(std::holds_alternative<Refusal>(route)) << cmd;
     EXPECT_EQ(std::get<Refusal>(route).text, permission_text(cmd));
@@ -104,8 +107,9 @@ TEST(BridgeScripts, KeySplicedOnceAndEventsSafelyQuoted) {
   EXPECT_EQ(script.find(kKey, at + 1), std::string::npos);
 
   const std::string emit = emit_script("tên\"sự kiện", json{{"text", "a\u2028b</script>"}});
-  EXPECT_EQ(emit, "window.__QUENLAR_HOST__.__emit(\"t\\u00ean\\\"s\\u1ef1 ki\\u1ec7n\","
-                  "{\"text\":\"a\\u2028b</script>\"});");
+  EXPECT_EQ(emit,
+            "window.__QUENLAR_HOST__.__emit(\"t\\u00ean\\\"s\\u1ef1 ki\\u1ec7n\","
+            "{\"text\":\"a\\u2028b</script>\"});");
 }
 
 TEST(BridgeLinks, OwnOriginAndExternalLinks) {
@@ -139,12 +143,13 @@ TEST(BridgeLinks, OwnOriginAndExternalLinks) {
 }
 
 TEST(BridgeArguments, DialogOptionsDecoded) {
-  auto open = decode_open_options("dialog:open", json{{"title", "Chọn thư mục"},
-                                                      {"directory", true},
-                                                      {"multiple", false},
-                                                      {"defaultPath", "/tmp"},
-                                                      {"filters", {{{"name", "Word"}, {"extensions", {"docx"}}}}},
-                                                      {"unknown", 1}});
+  auto open = decode_args<OpenDialogOptions>("dialog:open",
+                                             json{{"title", "Chọn thư mục"},
+                                                  {"directory", true},
+                                                  {"multiple", false},
+                                                  {"defaultPath", "/tmp"},
+                                                  {"filters", {{{"name", "Word"}, {"extensions", {"docx"}}}}},
+                                                  {"unknown", 1}});
   ASSERT_TRUE(open) << open.error();
   EXPECT_EQ(open->title, "Chọn thư mục");
   EXPECT_TRUE(open->directory);
@@ -153,27 +158,28 @@ TEST(BridgeArguments, DialogOptionsDecoded) {
   EXPECT_EQ(open->filters[0].name, "Word");
   EXPECT_EQ(open->filters[0].extensions, std::vector<std::string>{"docx"});
 
-  auto empty = decode_open_options("dialog:open", json::object());
+  auto empty = decode_args<OpenDialogOptions>("dialog:open", json::object());
   ASSERT_TRUE(empty);
   EXPECT_FALSE(empty->title);
   EXPECT_FALSE(empty->directory);
   EXPECT_TRUE(empty->filters.empty());
-  auto nulls = decode_save_options("dialog:save", json{{"title", nullptr}, {"defaultPath", nullptr}});
+  auto nulls =
+      decode_args<SaveDialogOptions>("dialog:save", json{{"title", nullptr}, {"defaultPath", nullptr}});
   ASSERT_TRUE(nulls);
   EXPECT_FALSE(nulls->default_path);
 
-  auto message = decode_message_options("dialog:message", json{{"text", "Đã lưu"}, {"kind", "error"}});
+  auto message = decode_args<MessageOptions>("dialog:message", json{{"text", "Đã lưu"}, {"kind", "error"}});
   ASSERT_TRUE(message);
   EXPECT_EQ(message->text, "Đã lưu");
   EXPECT_EQ(message->kind, MessageKind::Error);
   EXPECT_FALSE(message->title);
 
-  auto link = decode_shell_open("shell:open", json{{"path", "mailto:a@b.vn"}});
+  auto link = decode_args<ShellOpenArgs>("shell:open", json{{"path", "mailto:a@b.vn"}});
   ASSERT_TRUE(link);
-  EXPECT_EQ(*link, "mailto:a@b.vn");
-  auto id = decode_listener_id("event:unlisten", json{{"id", 4294967295u}});
+  EXPECT_EQ(link->path, "mailto:a@b.vn");
+  auto id = decode_args<UnlistenArgs>("event:unlisten", json{{"event", "x"}, {"id", 4294967295u}});
   ASSERT_TRUE(id);
-  EXPECT_EQ(*id, 4294967295u);
+  EXPECT_EQ(id->id, 4294967295u);
 }
 
 TEST(BridgeArguments, RefusalsNameTheArgumentAndTheCommand) {
@@ -183,34 +189,51 @@ TEST(BridgeArguments, RefusalsNameTheArgumentAndTheCommand) {
     const char* key;
     const char* reason;
   } cases[] = {
-      {"dialog:open", {{"directory", "yes"}}, "directory", "invalid type: string \"yes\", expected a boolean"},
-      {"dialog:open", {{"title", 5}}, "title", "invalid type: integer `5`, expected a string"},
-      {"dialog:open", {{"filters", "docx"}}, "filters", "expected a sequence"},
+      {"dialog:open",
+       {{"directory", "yes"}},
+       "directory",
+       "invalid type: found a string, expected a boolean"},
+      {"dialog:open", {{"title", 5}}, "title", "invalid type: found integer 5, expected a string"},
+      {"dialog:open", {{"filters", "docx"}}, "filters", "expected a list of struct DialogFilter"},
       {"dialog:save", {{"filters", {{{"name", "Word"}}}}}, "filters", "extensions"},
-      {"dialog:save", {{"filters", {{{"name", "Word"}, {"extensions", {1}}}}}}, "filters", "expected a string"},
-      {"dialog:save", {{"defaultPath", json::array()}}, "defaultPath", "invalid type: sequence"},
-      {"dialog:message", json::object(), "text", "command dialog:message missing required key text"},
-      {"dialog:message", {{"text", nullptr}}, "text", "invalid type: null, expected a string"},
+      {"dialog:save",
+       {{"filters", {{{"name", "Word"}, {"extensions", {1}}}}}},
+       "filters",
+       "expected a string"},
+      {"dialog:save", {{"defaultPath", json::array()}}, "defaultPath", "invalid type: found an array of 0"},
+      {"dialog:message", json::object(), "text", "command dialog:message is missing required key text"},
+      {"dialog:message", {{"text", nullptr}}, "text", "invalid type: found null, expected a string"},
       {"dialog:message", {{"text", "x"}, {"kind", "fatal"}}, "kind", "unknown variant \"fatal\""},
       {"dialog:message", json::array(), "text", "missing required key text"},
       {"shell:open", json::object(), "path", "missing required key path"},
       {"shell:open", {{"path", "file:///etc/passwd"}}, "path", "only http, https, mailto and tel"},
       {"shell:open", {{"path", "javascript:alert(1)"}}, "path", "only http, https, mailto and tel"},
       {"event:listen", {{"event", ""}}, "event", "empty"},
-      {"event:unlisten", {{"event", "x"}, {"id", -1}}, "id", "expected u32"},
-      {"event:unlisten", {{"event", "x"}, {"id", 4294967296}}, "id", "expected u32"},
-      {"event:unlisten", {{"event", "x"}, {"id", 1.5}}, "id", "expected u32"},
+      {"event:unlisten", {{"event", "x"}, {"id", -1}}, "id", "expected an unsigned 32-bit integer"},
+      {"event:unlisten", {{"event", "x"}, {"id", 4294967296}}, "id", "expected an unsigned 32-bit integer"},
+      {"event:unlisten", {{"event", "x"}, {"id", 1.5}}, "id", "expected an unsigned 32-bit integer"},
+      {"event:unlisten", {{"event", "x"}}, "id", "missing required key id"},
+      {"event:unlisten", {{"event", ""}, {"id", 1}}, "event", "empty"},
   };
   for (const auto& c : cases) {
     std::string error;
     const std::string_view cmd = c.cmd;
-    if (cmd == "dialog:open") error = decode_open_options(cmd, c.args).error();
-    else if (cmd == "dialog:save") error = decode_save_options(cmd, c.args).error();
-    else if (cmd == "dialog:message") error = decode_message_options(cmd, c.args).error();
-    else if (cmd == "shell:open") error = decode_shell_open(cmd, c.args).error();
-    else if (cmd == "event:listen") error = decode_event_name(cmd, c.args).error();
-    else error = decode_listener_id(cmd, c.args).error();
-    const std::string prefix = "invalid args `" + std::string(c.key) + "` for command `" + c.cmd + "`: ";
+    if (cmd == "dialog:open")
+      error = decode_args<OpenDialogOptions>(cmd, c.args).error();
+    else if (cmd == "dialog:save")
+      error = decode_args<SaveDialogOptions>(cmd, c.args).error();
+    else if (cmd == "dialog:message")
+      error = decode_args<MessageOptions>(cmd, c.args).error();
+    else if (cmd == "shell:open")
+      error = decode_args<ShellOpenArgs>(cmd, c.args).error();
+    else if (cmd == "event:listen")
+      error = decode_args<ListenArgs>(cmd, c.args).error();
+    else
+      error = decode_args<UnlistenArgs>(cmd, c.args).error();
+    // The same form as the program's own commands.
+    EXPECT_EQ(error.rfind(quenlar::dispatcher::argument_error_text(c.cmd, c.key, ""), 0), 0u) << error;
+    const std::string prefix =
+        "invalid argument \"" + std::string(c.key) + "\" of command \"" + c.cmd + "\": ";
     EXPECT_EQ(error.rfind(prefix, 0), 0u) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
@@ -242,4 +265,10 @@ TEST(BridgeListeners, AddRemoveAndClear) {
   listeners.clear();
   EXPECT_FALSE(listeners.has("x"));
   EXPECT_GT(listeners.add("x"), b) << "ids are not reused after a clear";
+}
+
+TEST(BridgeArguments, EveryPermittedLayerCommandHasItsHandlerAndNoOtherDoes) {
+  const std::vector<std::string_view> permitted(std::begin(kPermittedLayerCommands),
+                                                std::end(kPermittedLayerCommands));
+  EXPECT_EQ(quenlar::layer_command_names(), permitted);
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "lib/bridge.h"
+#include "quenlar_version.h"
 
 using namespace quenlar;
 using nlohmann::json;
@@ -21,8 +23,9 @@ TEST(Startup, ContextHoldsTheWindowThePermissionsAndThePage) {
   EXPECT_EQ(context->page_url, "quenlar://app/");
   EXPECT_EQ(context->version, "1.3.0");
   EXPECT_EQ(context->permitted_layer_commands.size(), std::size(bridge::kPermittedLayerCommands));
-  const auto has_page = std::any_of(context->assets.begin(), context->assets.end(),
-                                    [](const assets::EmbeddedAsset& a) { return std::string_view(a.key) == "/index.html"; });
+  const auto has_page =
+      std::any_of(context->assets.begin(), context->assets.end(),
+                  [](const assets::EmbeddedAsset& a) { return std::string_view(a.key) == "/index.html"; });
   EXPECT_TRUE(has_page);
   EXPECT_EQ(context->script_hash.rfind("'sha256-", 0), 0u);
 }
@@ -48,4 +51,14 @@ TEST(Startup, HandlerForwardsToTheDispatcher) {
   EXPECT_EQ(replies[0].value, "1.3.0");
   EXPECT_FALSE(invoke_handler("get_app_version ", json::object(), respond, emit));
   EXPECT_EQ(replies.size(), 1u) << "a declined name is not answered by the handler";
+}
+
+TEST(Startup, TheVersionIsThePagePackagesVersion) {
+  // CMake's project VERSION is the one source; the page's package must not drift from it.
+  std::ifstream in(std::string(QUENLAR_TEST_SOURCE_DIR) + "/package.json");
+  ASSERT_TRUE(in.good());
+  const json package = json::parse(in, nullptr, false);
+  ASSERT_TRUE(package.is_object() && package.contains("version"));
+  EXPECT_EQ(package["version"].get<std::string>(), std::string(QUENLAR_VERSION));
+  EXPECT_EQ(generate_context()->version, QUENLAR_VERSION);
 }

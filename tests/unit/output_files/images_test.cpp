@@ -13,11 +13,11 @@ TEST(ImageMediaType, FollowsTheExtensionInAnyLetterCase) {
     const char* type;
   };
   const Case cases[] = {
-      {"/a/sig.jpg", "image/jpeg"}, {"/a/sig.JPEG", "image/jpeg"}, {"/a/sig.JpG", "image/jpeg"},
+      {"/a/sig.jpg", "image/jpeg"},  {"/a/sig.JPEG", "image/jpeg"}, {"/a/sig.JpG", "image/jpeg"},
       {"/a/sig.webp", "image/webp"}, {"/a/sig.WEBP", "image/webp"}, {"/a/sig.gif", "image/gif"},
-      {"/a/sig.bmp", "image/png"},  {"/a/sig.png", "image/png"},   {"/a/sig", "image/png"},
-      {"/a/.jpg", "image/png"},     {"/a.jpg/sig", "image/png"},   {"/a/x.tar.gif", "image/gif"},
-      {"/a/..", "image/png"},       {"sig.jpeg", "image/jpeg"},
+      {"/a/sig.bmp", "image/png"},   {"/a/sig.png", "image/png"},   {"/a/sig", "image/png"},
+      {"/a/.jpg", "image/png"},      {"/a.jpg/sig", "image/png"},   {"/a/x.tar.gif", "image/gif"},
+      {"/a/..", "image/png"},        {"sig.jpeg", "image/jpeg"},
   };
   for (const auto& c : cases) EXPECT_EQ(image_media_type(c.path), c.type) << c.path;
 }

@@ -29,7 +29,7 @@ TEST(SanitizeFileName, ReplacesTrimsAndStripsDots) {
       {". a .", " a "},  // white space uncovered by removing dots stays
       {"../../etc/passwd", "_.._etc_passwd"},
       {"..", "BoHoSo"},
-      {"x\x7f\xc2\x85y", "x__y"},  // DEL and U+0085 are control characters
+      {"x\x7f\xc2\x85y", "x__y"},                // DEL and U+0085 are control characters
       {"\xe2\x80\x83HoSo\xe3\x80\x80", "HoSo"},  // Unicode white space is trimmed
       {".docx", "docx"},
       {"HoSo_Số 12/2024", "HoSo_Số 12_2024"},
@@ -97,8 +97,8 @@ TEST(SaveBundleFiles, WritesTheSetInOrderIntoASanitisedSetFolder) {
   tests::TempDir dir;
   FakeConverter office;
   auto result = save_bundle_files(dir.path(), std::string("HoSo_Số 12/2024"),
-                                  files_of({{"01_Hop_dong_12.docx", "one"}, {"notes.txt", "two"}}), false, false,
-                                  office.fn());
+                                  files_of({{"01_Hop_dong_12.docx", "one"}, {"notes.txt", "two"}}), false,
+                                  false, office.fn());
   ASSERT_TRUE(result.ok()) << result.error();
   const std::string out = dir / "HoSo_Số 12_2024";
   EXPECT_EQ(result->outputDir, out);
@@ -110,8 +110,8 @@ TEST(SaveBundleFiles, WritesTheSetInOrderIntoASanitisedSetFolder) {
 }
 
 TEST(SaveBundleFiles, WithoutAUsableFolderNameWritesIntoTheChosenFolder) {
-  for (const std::optional<std::string>& name : {std::optional<std::string>{}, std::optional<std::string>{""},
-                                                 std::optional<std::string>{" \t "}}) {
+  for (const std::optional<std::string>& name :
+       {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{" \t "}}) {
     tests::TempDir dir;
     FakeConverter office;
     auto result = save_bundle_files(dir.path(), name, files_of({{"a.docx", "x"}}), false, false, office.fn());
@@ -136,8 +136,8 @@ TEST(SaveBundleFiles, ConvertsOnlyLowerCaseDocxInOneRunAndDeletesWordFilesWhoseP
   FakeConverter office;
   auto result = save_bundle_files(
       dir.path(), std::nullopt,
-      files_of({{"01.docx", "1"}, {"02.DOCX", "2"}, {".docx", "3"}, {"03.docx", "4"}, {"a.pdf", "5"}}), true, false,
-      office.fn());
+      files_of({{"01.docx", "1"}, {"02.DOCX", "2"}, {".docx", "3"}, {"03.docx", "4"}, {"a.pdf", "5"}}), true,
+      false, office.fn());
   ASSERT_TRUE(result.ok());
   ASSERT_EQ(office.calls.size(), 1u);
   ASSERT_EQ(office.calls[0].size(), 2u);
@@ -156,8 +156,8 @@ TEST(SaveBundleFiles, ConvertsOnlyLowerCaseDocxInOneRunAndDeletesWordFilesWhoseP
 TEST(SaveBundleFiles, KeepsWordFilesWhenAskedOrWhenTheirPdfIsMissing) {
   tests::TempDir dir;
   FakeConverter office;
-  auto kept = save_bundle_files(dir / "keep", std::nullopt, files_of({{"a.docx", "1"}, {"b.docx", "2"}}), true,
-                                true, office.fn());
+  auto kept = save_bundle_files(dir / "keep", std::nullopt, files_of({{"a.docx", "1"}, {"b.docx", "2"}}),
+                                true, true, office.fn());
   ASSERT_TRUE(kept.ok());
   EXPECT_EQ(kept->docxPaths.size(), 2u);
   EXPECT_EQ(kept->pdfPaths.size(), 2u);
@@ -178,8 +178,8 @@ TEST(SaveBundleFiles, AFailedConversionIsTheOnlyWarningAndEveryWordFileStays) {
   tests::TempDir dir;
   FakeConverter office;
   office.failure = "b.docx: Error: source file could not be loaded";
-  auto result = save_bundle_files(dir.path(), std::nullopt, files_of({{"a.docx", "1"}, {"b.docx", "2"}}), true,
-                                  false, office.fn());
+  auto result = save_bundle_files(dir.path(), std::nullopt, files_of({{"a.docx", "1"}, {"b.docx", "2"}}),
+                                  true, false, office.fn());
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(result->pdfWarnings, std::vector<std::string>{*office.failure});
   EXPECT_TRUE(result->pdfPaths.empty());
@@ -191,9 +191,8 @@ TEST(SaveBundleFiles, AFailedConversionIsTheOnlyWarningAndEveryWordFileStays) {
 TEST(SaveBundleFiles, SameSanitisedNameTwiceReplacesAndIsListedTwice) {
   tests::TempDir dir;
   FakeConverter office;
-  auto result =
-      save_bundle_files(dir.path(), std::nullopt, files_of({{"a:b.txt", "1"}, {"a/b.txt", "2"}}), false, false,
-                        office.fn());
+  auto result = save_bundle_files(dir.path(), std::nullopt, files_of({{"a:b.txt", "1"}, {"a/b.txt", "2"}}),
+                                  false, false, office.fn());
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(result->docxPaths, (std::vector<std::string>{dir / "a_b.txt", dir / "a_b.txt"}));
   EXPECT_EQ(tests::read_all(dir / "a_b.txt"), "2");
@@ -202,7 +201,8 @@ TEST(SaveBundleFiles, SameSanitisedNameTwiceReplacesAndIsListedTwice) {
 TEST(SaveBundleFiles, StopsAtABadFileAndLeavesTheEarlierOnes) {
   tests::TempDir dir;
   FakeConverter office;
-  auto files = files_of({{"1.docx", "1"}, {"2.docx", "2"}, {"3/x.docx", ""}, {"4.docx", "4"}, {"5.docx", "5"}});
+  auto files =
+      files_of({{"1.docx", "1"}, {"2.docx", "2"}, {"3/x.docx", ""}, {"4.docx", "4"}, {"5.docx", "5"}});
   files[2].base64Data = "not base64!";
   auto result = save_bundle_files(dir.path(), std::nullopt, files, true, false, office.fn());
   ASSERT_FALSE(result.ok());
@@ -217,8 +217,8 @@ TEST(SaveBundleFiles, FolderAndWriteFailuresNameTheirCause) {
   tests::TempDir dir;
   FakeConverter office;
   tests::write_all(dir / "HoSo_1", "a file in the way");
-  auto blocked = save_bundle_files(dir.path(), std::string("HoSo_1"), files_of({{"a.docx", "1"}}), false, false,
-                                   office.fn());
+  auto blocked = save_bundle_files(dir.path(), std::string("HoSo_1"), files_of({{"a.docx", "1"}}), false,
+                                   false, office.fn());
   ASSERT_FALSE(blocked.ok());
   EXPECT_EQ(blocked.error(), "Không thể tạo thư mục xuất: File exists");
   EXPECT_EQ(tests::read_all(dir / "HoSo_1"), "a file in the way");

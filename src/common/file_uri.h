@@ -1,0 +1,15 @@
+#pragma once
+// Paths as "file:" addresses, for the programs that take addresses rather than paths.
+#include <string>
+#include <string_view>
+
+namespace quenlar {
+
+// The absolute form of `path` (relative to the current folder when not absolute).
+std::string absolute_path(std::string_view path);
+
+// "file://" and the absolute form of `path`, every byte outside the unreserved characters and "/"
+// percent-encoded.
+std::string file_uri(std::string_view path);
+
+}  // namespace quenlar

@@ -1,0 +1,170 @@
+#include "office/office_runner.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "common/file_uri.h"
+#include "common/fs_seam.h"
+#include "common/process.h"
+#include "common/scratch_folder.h"
+#include "common/unicode_white_space.h"
+#include "common/utf8.h"
+#include "output_files/output_files.h"
+
+namespace quenlar::office {
+
+namespace {
+
+constexpr std::string_view kJobFailed = "Microsoft Word gặp lỗi trong quá trình xử lý tệp.";
+
+std::uint64_t nanoseconds_now() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
+  return ns > 0 ? std::uint64_t(ns) : 0;
+}
+
+std::string file_name_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return utf8::to_valid(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+int copy_file(const std::string& from, const std::string& to) {
+  std::string bytes;
+  if (const int err = fs::real_file_system().read_file(from, bytes)) return err;
+  return output_files::write_whole_file(to, bytes);
+}
+
+// Moves a finished PDF to where it was asked for, across file systems when need be.
+int move_file(const std::string& from, const std::string& to) {
+  const int err = fs::real_file_system().rename(from, to);
+  if (err != EXDEV) return err;
+  if (const int copy_err = copy_file(from, to)) return copy_err;
+  fs::real_file_system().remove(from);
+  return 0;
+}
+
+// The lines of the office program's standard error that report a document it could not load or convert, in
+// the order of the documents.
+std::vector<std::string> error_lines(std::string_view err) {
+  std::vector<std::string> lines;
+  const std::string text = utf8::to_valid(err);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line =
+        unicode::trim_white_space(std::string_view(text).substr(start, end - start));
+    if (line.substr(0, 6) == "Error:") lines.emplace_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string office_program() {
+  if (auto found = process::find_on_path("soffice")) return *found;
+  if (auto found = process::find_on_path("libreoffice")) return *found;
+  return "soffice";  // not there: starting it reports why
+}
+
+// The job folder and everything in it go when the job ends.
+struct JobFolder {
+  std::string path;
+  ~JobFolder() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+};
+
+}  // namespace
+
+std::string failure_text(const process::Outcome& outcome) {
+  for (const std::string* stream : {&outcome.err, &outcome.out}) {
+    const std::string text = utf8::to_valid(*stream);
+    const std::string_view trimmed = unicode::trim_white_space(text);
+    if (!trimmed.empty()) return std::string(trimmed);
+  }
+  return std::string(kJobFailed);
+}
+
+Status run_office_conversion(const std::vector<output_files::ConversionPair>& pairs,
+                             const OfficeRunOptions& options) {
+  auto scripts = scratch::sub_folder(scratch::kScriptsFolder);
+  if (!scripts) return fail("Không tạo được thư mục tạm: " + scripts.error());
+  JobFolder job;
+  const std::string job_path =
+      fs::join(*scripts, "word_job_" + std::to_string(::getpid()) + "_" + std::to_string(nanoseconds_now()));
+  if (::mkdir(job_path.c_str(), 0700) != 0) {
+    return fail("Không ghi được kịch bản xử lý Word: " + fs::error_text(errno));
+  }
+  job.path = job_path;
+  const std::string in = fs::join(job_path, "in"), out = fs::join(job_path, "out");
+  for (const std::string& dir : {in, out}) {
+    if (::mkdir(dir.c_str(), 0700) != 0)
+      return fail("Không ghi được kịch bản xử lý Word: " + fs::error_text(errno));
+  }
+
+  // Each document goes in as a numbered copy: the office program names its output after the input, so
+  // numbers keep equal names apart, and no name from outside can read as an option.
+  std::vector<std::string> copy_errors(pairs.size());
+  std::vector<std::string> argv = {
+      office_program(), "-env:UserInstallation=" + file_uri(fs::join(job_path, "profile")),
+      "--headless",     "--norestore",
+      "--nolockcheck",  "--nodefault",
+      "--nologo",       "--infilter=MS Word 2007 XML",
+      "--convert-to",   "pdf",
+      "--outdir",       out};
+  const std::size_t fixed_args = argv.size();
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    const std::string copy = fs::join(in, std::to_string(k + 1) + ".docx");
+    if (const int err = copy_file(pairs[k].docx, copy)) {
+      copy_errors[k] = fs::error_text(err);
+    } else {
+      argv.push_back(copy);
+    }
+  }
+
+  process::Outcome outcome;
+  if (argv.size() > fixed_args) {
+    auto ran = process::run(argv, {.time_limit = options.time_limit, .env = {}});
+    if (!ran) return fail("Khong mo duoc Microsoft Word: " + ran.error());
+    outcome = std::move(*ran);
+    if (outcome.timed_out) {
+      return fail(
+          "LibreOffice không chuyển xong sang PDF trong " +
+          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(options.time_limit).count()) +
+          " giây nên đã bị dừng.");
+    }
+  } else {
+    outcome.exit_code = 0;
+  }
+
+  const std::vector<std::string> reasons = error_lines(outcome.err);
+  std::size_t next_reason = 0;
+  std::string failures;
+  auto add_failure = [&](const std::string& docx, std::string_view reason) {
+    if (!failures.empty()) failures += '\n';
+    failures += file_name_of(docx) + ": " + std::string(reason);
+  };
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    if (!copy_errors[k].empty()) {
+      add_failure(pairs[k].docx, copy_errors[k]);
+      continue;
+    }
+    const std::string produced = fs::join(out, std::to_string(k + 1) + ".pdf");
+    fs::Kind kind = fs::Kind::missing;
+    if (fs::real_file_system().status(produced, kind) == 0 && kind == fs::Kind::file) {
+      if (const int err = move_file(produced, pairs[k].pdf)) add_failure(pairs[k].docx, fs::error_text(err));
+    } else {
+      add_failure(pairs[k].docx,
+                  next_reason < reasons.size() ? std::string_view(reasons[next_reason++]) : kJobFailed);
+    }
+  }
+  if (!failures.empty()) return fail(failures);
+  if (outcome.exit_code != 0) return fail(failure_text(outcome));
+  return ok_status();
+}
+
+}  // namespace quenlar::office

@@ -1,0 +1,31 @@
+#pragma once
+// The office runner of this platform: LibreOffice without a window converts every document of a job in one
+// run, with a profile of its own that nothing else uses and a time limit after which the run is ended.
+#include <chrono>
+#include <vector>
+
+#include "common/process.h"
+#include "common/result.h"
+#include "output_files/output_files.h"
+
+namespace quenlar::office {
+
+// Generous: a set of nine documents takes seconds, a first start of the office suite somewhat more.
+inline constexpr std::chrono::milliseconds kOfficeTimeLimit = std::chrono::minutes(5);
+
+struct OfficeRunOptions {
+  std::chrono::milliseconds time_limit = kOfficeTimeLimit;
+};
+
+// What a job that ended badly tells: its trimmed standard error, else its trimmed standard output, else the
+// fixed text for a job that failed without a word.
+std::string failure_text(const process::Outcome& outcome);
+
+// Writes the PDF of every pair that converts, at its PDF path, replacing a file there. Fails when any pair
+// failed, with one line "<Word file name>: <reason>" per failed document; with "Khong mo duoc Microsoft Word:
+// …" when no office program can be started; with the run's own output when it ended badly without naming a
+// document; and with a time-out text when the run was ended.
+Status run_office_conversion(const std::vector<output_files::ConversionPair>& pairs,
+                             const OfficeRunOptions& options = {});
+
+}  // namespace quenlar::office

@@ -1,0 +1,24 @@
+// The page area: exactly one page, by the section shown.
+import type { ComponentType } from "react";
+import { DashboardPage } from "../features/dashboard/DashboardPage";
+import { EditorPage } from "../features/editor/EditorPage";
+import { PartiesPage } from "../features/library/PartiesPage";
+import { SignaturesPage } from "../features/library/SignaturesPage";
+import { TemplatesPage } from "../features/library/TemplatesPage";
+import { SettingsPage } from "../features/settings/SettingsPage";
+import { useStore } from "../store/react";
+import type { ActiveSection } from "../store/state";
+
+const pages: Record<ActiveSection, ComponentType> = {
+  dashboard: DashboardPage,
+  editor: EditorPage,
+  parties: PartiesPage,
+  templates: TemplatesPage,
+  signatures: SignaturesPage,
+  settings: SettingsPage,
+};
+
+export function SectionSwitch() {
+  const Page = pages[useStore((s) => s.activeSection)];
+  return <Page />;
+}

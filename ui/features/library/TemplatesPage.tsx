@@ -1,0 +1,6 @@
+import { PagePlaceholder } from "../../components/PagePlaceholder";
+import { sectionTitles } from "../../shell/sections";
+
+export function TemplatesPage() {
+  return <PagePlaceholder section="templates" title={sectionTitles.templates} />;
+}

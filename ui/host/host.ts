@@ -1,0 +1,70 @@
+// The one interface through which the page reaches the desktop host, or stands in for it in a plain browser.
+import type { CommandArgs, CommandName, CommandReply, EventName, HostEvents } from "./commands";
+import type { FileFilter } from "./types";
+
+export interface Host {
+  /** True inside the desktop host; fixed for the life of the page. */
+  isDesktopHost(): boolean;
+  /** Sends one command; fails with the command's error text. */
+  invoke<C extends CommandName>(cmd: C, args: CommandArgs<C>): Promise<CommandReply<C>>;
+  /** Subscribes to a host event; yields the function that ends the subscription, or null where there are no events. */
+  listen<E extends EventName>(event: E, callback: (payload: HostEvents[E]) => void): Promise<(() => void) | null>;
+  /** The native folder dialog: the chosen path, or null (cancelled, or no dialogs in a browser). */
+  pickFolder(title: string): Promise<string | null>;
+  pickFile(title: string, filters: FileFilter[]): Promise<string | null>;
+  pickSavePath(title: string, defaultPath: string, filters: FileFilter[]): Promise<string | null>;
+  /**
+   * Copies a stored workspace that cannot be read aside before anything may overwrite it: a dated file next to
+   * the workspace file on the desktop, a dated second key in browser storage. Gives where the copy went.
+   */
+  keepUnreadableWorkspace(raw: string): Promise<string>;
+  /** Lets the host wait for `flush` before the window closes; false where there is no close hook. */
+  onBeforeClose(flush: () => Promise<void>): boolean;
+}
+
+export interface OpenDialogOptions {
+  title?: string;
+  directory?: boolean;
+  multiple?: boolean;
+  defaultPath?: string;
+  filters?: FileFilter[];
+}
+
+export interface SaveDialogOptions {
+  title?: string;
+  defaultPath?: string;
+  filters?: FileFilter[];
+}
+
+/** The object the desktop host places into the page before any page script runs. */
+export interface PageBridge {
+  invoke(cmd: string, args?: object): Promise<unknown>;
+  listen(event: string, cb: (envelope: { event: string; payload: unknown }) => void): Promise<() => void>;
+  dialog: {
+    open(options?: OpenDialogOptions): Promise<unknown>;
+    save(options?: SaveDialogOptions): Promise<unknown>;
+    message(text: string, options?: { title?: string; kind?: "info" | "warning" | "error" }): Promise<void>;
+  };
+  onBeforeClose?(fn: () => Promise<void> | void): void;
+}
+
+declare global {
+  var __QUENLAR_HOST__: PageBridge | undefined;
+}
+
+/** Browser-storage key of the workspace JSON in a plain browser. */
+export const workspaceStorageKey = "quenlar_studio_workspace_v1";
+
+/** The program version a plain browser reports. */
+export const browserAppVersion = "1.3.0";
+
+/** The text of a failed call: the host's own error text as it came, the message of an error object, else the value as text. */
+export function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+/** The file name under which a stored workspace that cannot be read is kept: "workspace.unreadable-20250601T083012Z.json". */
+export function unreadableWorkspaceName(now: Date = new Date()): string {
+  const stamp = now.toISOString().replace(/\.\d+/, "").replace(/[-:]/g, "");
+  return `workspace.unreadable-${stamp}.json`;
+}

@@ -1,0 +1,63 @@
+// Records that cross between the page and the host: command arguments, replies and event payloads.
+import type { BundleFileInput } from "../model";
+
+export type { BundleFileInput };
+
+/** A filter of the native open and save dialogs. */
+export interface FileFilter {
+  name: string;
+  extensions: string[];
+}
+
+/** Reply of `save_bundle_files`. */
+export interface BundleResult {
+  outputDir: string;
+  docxPaths: string[];
+  pdfPaths: string[];
+  pdfWarnings: string[];
+}
+
+/** What `saveBundleFiles` is asked to write: a folder, an optional set folder, the files and the PDF choice. */
+export interface SaveBundleRequest {
+  dirPath: string;
+  folderName?: string | null;
+  files: BundleFileInput[];
+  alsoPdf: boolean;
+  keepDocx: boolean;
+}
+
+/** What `printDocxWithWord` is asked to print. */
+export interface PrintRequest {
+  base64Data: string;
+  fileName: string;
+  printerName?: string | null;
+  copies?: number | null;
+}
+
+export interface WindowsPrinterInfo {
+  name: string;
+  isDefault: boolean;
+  status: string;
+}
+
+export interface ScannedDocument {
+  fileName: string;
+  paragraphs: string[];
+}
+
+/** Reply of `check_for_update`; the browser answer carries only the first two members. */
+export interface UpdateInfo {
+  available: boolean;
+  currentVersion: string;
+  version?: string | null;
+  date?: string | null;
+  notes?: string | null;
+}
+
+/** Payload of the host event "update-download-progress". */
+export interface UpdateProgress {
+  stage: "downloading" | "installing";
+  downloadedBytes: number;
+  totalBytes: number | null;
+  percent: number | null;
+}

@@ -1,0 +1,300 @@
+import * as w from "./wrappers";
+import { chooseHost, lastPathSegment, type Host } from ".";
+import { fails, fakeHost } from "../test/fakeHost";
+
+describe("host command wrappers", () => {
+  const file = { fileName: "01_Hop_dong_12.docx", base64Data: "UEsDBA==" };
+  const cases: [string, (h: Host) => Promise<unknown>, string, Record<string, unknown>][] = [
+    ["loadWorkspaceData", (h) => w.loadWorkspaceData(h), "load_workspace_data", {}],
+    ["saveWorkspaceData", (h) => w.saveWorkspaceData(h, '{"a":1}'), "save_workspace_data", { json: '{"a":1}' }],
+    ["getDataDir", (h) => w.getDataDir(h), "get_data_dir", {}],
+    ["detectWordAvailable", (h) => w.detectWordAvailable(h), "detect_word_available", {}],
+    ["getAppVersion", (h) => w.getAppVersion(h), "get_app_version", {}],
+    ["exportBackupFile", (h) => w.exportBackupFile(h, "/tmp/b.json", "{}"), "export_backup_file", { path: "/tmp/b.json", json: "{}" }],
+    ["importBackupFile", (h) => w.importBackupFile(h, "/tmp/b.json"), "import_backup_file", { path: "/tmp/b.json" }],
+    ["saveBinaryFile", (h) => w.saveBinaryFile(h, "/x/a.docx", "QUJD"), "save_binary_file", { path: "/x/a.docx", base64Data: "QUJD" }],
+    [
+      "saveBundleFiles without folderName",
+      (h) => w.saveBundleFiles(h, { dirPath: "/out", files: [file], alsoPdf: true, keepDocx: false }),
+      "save_bundle_files",
+      { dirPath: "/out", folderName: null, files: [file], alsoPdf: true, keepDocx: false },
+    ],
+    [
+      "saveBundleFiles with folderName, extra file members dropped",
+      (h) =>
+        w.saveBundleFiles(h, {
+          dirPath: "/out",
+          folderName: "HoSo_12",
+          files: [{ ...file, extra: 1 } as typeof file],
+          alsoPdf: false,
+          keepDocx: true,
+        }),
+      "save_bundle_files",
+      { dirPath: "/out", folderName: "HoSo_12", files: [file], alsoPdf: false, keepDocx: true },
+    ],
+    ["convertDocxToPdf", (h) => w.convertDocxToPdf(h, "/a.docx", "/a.pdf"), "convert_docx_to_pdf", { docxPath: "/a.docx", pdfPath: "/a.pdf" }],
+    ["openPathInExplorer", (h) => w.openPathInExplorer(h, "/data"), "open_path_in_explorer", { path: "/data" }],
+    ["readImageAsDataUrl", (h) => w.readImageAsDataUrl(h, "/s.png"), "read_image_as_data_url", { path: "/s.png" }],
+    ["scanDocxFolder", (h) => w.scanDocxFolder(h, "/docs"), "scan_docx_folder", { dirPath: "/docs" }],
+    ["listWindowsPrinters", (h) => w.listWindowsPrinters(h), "list_windows_printers", {}],
+    [
+      "printDocxWithWord without printer and copies",
+      (h) => w.printDocxWithWord(h, { base64Data: "QUJD", fileName: "a.docx" }),
+      "print_docx_with_word",
+      { base64Data: "QUJD", fileName: "a.docx", printerName: null, copies: 1 },
+    ],
+    [
+      "printDocxWithWord with printer and copies",
+      (h) => w.printDocxWithWord(h, { base64Data: "QUJD", fileName: "a.docx", printerName: "HP", copies: 0 }),
+      "print_docx_with_word",
+      { base64Data: "QUJD", fileName: "a.docx", printerName: "HP", copies: 0 },
+    ],
+    ["openDocxInWord", (h) => w.openDocxInWord(h, "QUJD", "a.docx"), "open_docx_in_word", { base64Data: "QUJD", fileName: "a.docx" }],
+    ["checkForUpdate absent address", (h) => w.checkForUpdate(h), "check_for_update", { endpointUrl: null }],
+    ["checkForUpdate blank address", (h) => w.checkForUpdate(h, " \t\u00a0 "), "check_for_update", { endpointUrl: null }],
+    [
+      "checkForUpdate padded address",
+      (h) => w.checkForUpdate(h, "  https://u.example/latest.json \n"),
+      "check_for_update",
+      { endpointUrl: "https://u.example/latest.json" },
+    ],
+    ["downloadAndInstallUpdate blank", (h) => w.downloadAndInstallUpdate(h, "   "), "download_and_install_update", { endpointUrl: null }],
+    [
+      "downloadAndInstallUpdate padded",
+      (h) => w.downloadAndInstallUpdate(h, " https://u.example/x/ "),
+      "download_and_install_update",
+      { endpointUrl: "https://u.example/x/" },
+    ],
+  ];
+
+  it.each(cases)("%s sends exactly its argument object", async (_name, run, cmd, args) => {
+    const fake = fakeHost();
+    await run(fake.host);
+    expect(fake.calls).toHaveLength(1);
+    expect(fake.calls[0].cmd).toBe(cmd);
+    // toStrictEqual: a missing optional member would differ from a null one.
+    expect(fake.calls[0].args).toStrictEqual(args);
+  });
+
+  it("passes replies on and drops the replies of the commands that answer nothing", async () => {
+    const { host } = fakeHost({
+      answers: {
+        load_workspace_data: '  {"x":1}\n',
+        get_app_version: "9.9.9",
+        detect_word_available: true,
+        save_workspace_data: "ignored" as never,
+        open_path_in_explorer: "ignored" as never,
+        download_and_install_update: "ignored" as never,
+      },
+    });
+    expect(await w.loadWorkspaceData(host)).toBe('  {"x":1}\n');
+    expect(await w.getAppVersion(host)).toBe("9.9.9");
+    expect(await w.detectWordAvailable(host)).toBe(true);
+    expect(await w.saveWorkspaceData(host, "{}")).toBeUndefined();
+    expect(await w.openPathInExplorer(host, "/d")).toBeUndefined();
+    expect(await w.downloadAndInstallUpdate(host)).toBeUndefined();
+  });
+
+  it("fails with the host's error text unchanged, also for commands that answer nothing", async () => {
+    const text = "Lỗi lưu dữ liệu: Permission denied (os error 13)";
+    const failing = fails(text);
+    const { host } = fakeHost({
+      answers: {
+        save_workspace_data: failing,
+        open_path_in_explorer: failing,
+        download_and_install_update: failing,
+        load_workspace_data: failing,
+      },
+    });
+    await expect(w.saveWorkspaceData(host, "{}")).rejects.toBe(text);
+    await expect(w.openPathInExplorer(host, "/d")).rejects.toBe(text);
+    await expect(w.downloadAndInstallUpdate(host, "https://u")).rejects.toBe(text);
+    await expect(w.loadWorkspaceData(host)).rejects.toBe(text);
+  });
+});
+
+describe("choosing the host", () => {
+  afterEach(() => {
+    delete globalThis.__QUENLAR_HOST__;
+  });
+
+  it("is the desktop host only when the host placed its object into the page, looked at once", async () => {
+    expect(chooseHost().isDesktopHost()).toBe(false);
+    const fake = fakeHost({ answers: { get_data_dir: "/home/u/.local/share/QuenlarStudio" } });
+    globalThis.__QUENLAR_HOST__ = fake.bridge;
+    const host = chooseHost();
+    expect(host.isDesktopHost()).toBe(true);
+    delete globalThis.__QUENLAR_HOST__;
+    // Chosen once: the object going away later changes nothing for the host already chosen.
+    expect(await w.getDataDir(host)).toBe("/home/u/.local/share/QuenlarStudio");
+    expect(fake.calls).toEqual([{ cmd: "get_data_dir", args: {} }]);
+  });
+});
+
+describe("desktop host", () => {
+  it("copies an unreadable workspace next to the workspace file through the backup command", async () => {
+    vi.useFakeTimers({ now: new Date("2025-06-01T08:30:12.345Z") });
+    try {
+      const fake = fakeHost({ answers: { get_data_dir: "/home/an/.local/share/QuenlarStudio/" } });
+      const kept = await fake.host.keepUnreadableWorkspace("{ broken");
+      const path = "/home/an/.local/share/QuenlarStudio/workspace.unreadable-20250601T083012Z.json";
+      expect(kept).toBe(path);
+      expect(fake.calls).toStrictEqual([
+        { cmd: "get_data_dir", args: {} },
+        { cmd: "export_backup_file", args: { path, json: "{ broken" } },
+      ]);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("fails to keep the copy when it cannot be written", async () => {
+    const { host } = fakeHost({ answers: { export_backup_file: fails("Lỗi xuất tệp sao lưu: disk full") } });
+    await expect(host.keepUnreadableWorkspace("x")).rejects.toBe("Lỗi xuất tệp sao lưu: disk full");
+  });
+
+  const filters = [{ name: "Hình ảnh", extensions: ["png", "jpg"] }];
+
+  it("sends the dialog options and gives the chosen path", async () => {
+    const fake = fakeHost({ dialogAnswer: "/home/u/x.json" });
+    expect(await fake.host.pickFolder("Chọn thư mục")).toBe("/home/u/x.json");
+    expect(await fake.host.pickFile("Chọn ảnh", filters)).toBe("/home/u/x.json");
+    expect(await fake.host.pickSavePath("Lưu", "QuenlarStudio_Backup.json", filters)).toBe("/home/u/x.json");
+    expect(fake.dialogs()).toStrictEqual([
+      { cmd: "dialog:open", args: { title: "Chọn thư mục", directory: true, multiple: false } },
+      { cmd: "dialog:open", args: { title: "Chọn ảnh", directory: false, multiple: false, filters } },
+      { cmd: "dialog:save", args: { title: "Lưu", defaultPath: "QuenlarStudio_Backup.json", filters } },
+    ]);
+  });
+
+  it.each([null, undefined, "", ["/a"], 7])("turns a dialog result that is no path (%j) into null", async (answer) => {
+    const fake = fakeHost();
+    fake.answerDialogsWith(answer);
+    expect(await fake.host.pickFolder("t")).toBeNull();
+    expect(await fake.host.pickFile("t", [])).toBeNull();
+    expect(await fake.host.pickSavePath("t", "a", [])).toBeNull();
+  });
+
+  it("hands each update progress payload to the callback until unsubscribed", async () => {
+    const fake = fakeHost();
+    const seen: unknown[] = [];
+    const stop = await w.onUpdateDownloadProgress(fake.host, (p) => seen.push(p));
+    const p1 = { stage: "downloading" as const, downloadedBytes: 10, totalBytes: 100, percent: 10 };
+    fake.emit("update-download-progress", p1);
+    (fake.emit as (e: string, p: unknown) => void)("other-event", { stage: "x" });
+    expect(typeof stop).toBe("function");
+    stop!();
+    fake.emit("update-download-progress", { stage: "installing", downloadedBytes: 100, totalBytes: 100, percent: 100 });
+    expect(seen).toStrictEqual([p1]);
+  });
+
+  it("hands the flush to the host's close hook when it has one", async () => {
+    const withHook = fakeHost();
+    const flush = async () => {};
+    expect(withHook.host.onBeforeClose(flush)).toBe(true);
+    expect(withHook.closeHook()).toBe(flush);
+    expect(fakeHost({ closeHook: false }).host.onBeforeClose(flush)).toBe(false);
+  });
+});
+
+describe("browser stand-in", () => {
+  const text = async (blob: Blob) => Buffer.from(await blob.arrayBuffer()).toString("latin1");
+
+  it("keeps the workspace in browser storage under its key, and an unreadable one under a dated second key", async () => {
+    vi.useFakeTimers({ now: new Date("2025-06-01T08:30:12.345Z") });
+    try {
+      const fake = fakeHost({ desktop: false });
+      const { host, storage } = fake;
+      expect(await w.loadWorkspaceData(host)).toBeNull();
+      await w.saveWorkspaceData(host, '{"tên":"Sở"}');
+      expect(storage.getItem("quenlar_studio_workspace_v1")).toBe('{"tên":"Sở"}');
+      expect(await w.loadWorkspaceData(host)).toBe('{"tên":"Sở"}');
+      const key = await host.keepUnreadableWorkspace("{ broken");
+      expect(key).toBe("quenlar_studio_workspace_v1.workspace.unreadable-20250601T083012Z.json");
+      expect(storage.getItem(key)).toBe("{ broken");
+      expect(await w.loadWorkspaceData(host)).toBe('{"tên":"Sở"}');
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("rejects a save that does not fit and keeps the stored text", async () => {
+    const { host, storage } = fakeHost({ desktop: false, storageQuota: 10 });
+    await w.saveWorkspaceData(host, "old");
+    await expect(w.saveWorkspaceData(host, "x".repeat(11))).rejects.toThrow();
+    expect(storage.getItem("quenlar_studio_workspace_v1")).toBe("old");
+  });
+
+  it("gives fixed answers, and fails at once for what needs the desktop program", async () => {
+    const { host } = fakeHost({ desktop: false });
+    expect(host.isDesktopHost()).toBe(false);
+    expect(await w.getDataDir(host)).toBe("Trình duyệt cục bộ");
+    expect(await w.detectWordAvailable(host)).toBe(false);
+    expect(await w.getAppVersion(host)).toBe("1.3.0");
+    expect(await w.listWindowsPrinters(host)).toEqual([]);
+    expect(await w.checkForUpdate(host, "https://u.example/latest.json")).toStrictEqual({ available: false, currentVersion: "1.3.0" });
+    expect(await w.downloadAndInstallUpdate(host, "https://u.example/latest.json")).toBeUndefined();
+    expect(await w.openPathInExplorer(host, "/data")).toBeUndefined();
+    expect(await w.onUpdateDownloadProgress(host, () => {})).toBeNull();
+    expect(await host.pickFolder("t")).toBeNull();
+    expect(await host.pickFile("t", [])).toBeNull();
+    expect(await host.pickSavePath("t", "a.json", [])).toBeNull();
+    expect(host.onBeforeClose(async () => {})).toBe(false);
+    for (const run of [
+      () => w.importBackupFile(host, "/b.json"),
+      () => w.convertDocxToPdf(host, "/a.docx", "/a.pdf"),
+      () => w.readImageAsDataUrl(host, "/s.png"),
+      () => w.scanDocxFolder(host, "/d"),
+      () => w.printDocxWithWord(host, { base64Data: "", fileName: "a.docx" }),
+      () => w.openDocxInWord(host, "", "a.docx"),
+    ]) {
+      await expect(run()).rejects.toBeInstanceOf(Error);
+    }
+  });
+
+  it("offers single files as downloads under the last segment of the path or the fixed name", async () => {
+    const fake = fakeHost({ desktop: false });
+    const { host } = fake;
+    expect(await w.saveBinaryFile(host, "C:\\Ho so\\01_Hop_dong_12.docx", "UEsDBA==")).toBe("C:\\Ho so\\01_Hop_dong_12.docx");
+    await w.saveBinaryFile(host, "/home/an/out/", "QUJD");
+    await w.exportBackupFile(host, "C:\\Users\\An\\Desktop\\QuenlarStudio_Backup_2025-06-01.json", '{"a":1}');
+    await w.exportBackupFile(host, "/tmp/", "{}");
+    expect(fake.downloads.map((d) => [d.name, d.blob.type])).toEqual([
+      ["01_Hop_dong_12.docx", ""],
+      ["document.docx", ""],
+      ["QuenlarStudio_Backup_2025-06-01.json", "application/json"],
+      ["quenlar-backup.json", "application/json"],
+    ]);
+    expect(await text(fake.downloads[0].blob)).toBe("PK\x03\x04");
+    expect(await text(fake.downloads[2].blob)).toBe('{"a":1}');
+  });
+
+  it("downloads a set in list order and replies with the names; a file that cannot be decoded starts none", async () => {
+    const fake = fakeHost({ desktop: false });
+    const files = [
+      { fileName: "01_Hop_dong_12.docx", base64Data: "QUFB" },
+      { fileName: "02_Bien_ban_nghiem_thu_12.docx", base64Data: "QkJC" },
+      { fileName: "03_Bien_ban_thanh_ly_12.docx", base64Data: "Q0ND" },
+    ];
+    const reply = await w.saveBundleFiles(fake.host, { dirPath: "C:\\out", folderName: "HoSo_12", files, alsoPdf: true, keepDocx: false });
+    expect(reply).toStrictEqual({ outputDir: "Downloads", docxPaths: files.map((f) => f.fileName), pdfPaths: [], pdfWarnings: [] });
+    expect(fake.downloads.map((d) => d.name)).toEqual(files.map((f) => f.fileName));
+    expect(await Promise.all(fake.downloads.map((d) => text(d.blob)))).toEqual(["AAA", "BBB", "CCC"]);
+    const bad = [files[0], { fileName: "b.docx", base64Data: "not base64!" }];
+    await expect(w.saveBundleFiles(fake.host, { dirPath: "x", files: bad, alsoPdf: false, keepDocx: false })).rejects.toThrow();
+    expect(fake.downloads).toHaveLength(3);
+  });
+});
+
+describe("lastPathSegment", () => {
+  it.each([
+    ["C:\\Users\\An\\Desktop\\QuenlarStudio_Backup_2025-01-02.json", "QuenlarStudio_Backup_2025-01-02.json"],
+    ["/home/an/out/a.docx", "a.docx"],
+    ["dir/sub\\x.docx", "x.docx"],
+    ["a.docx", "a.docx"],
+    ["/home/an/out/", ""],
+    ["C:\\out\\", ""],
+  ])("%s gives %j", (path, name) => {
+    expect(lastPathSegment(path)).toBe(name);
+  });
+});

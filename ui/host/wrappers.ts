@@ -1,0 +1,91 @@
+// One function per host command, for callers that hold a host: each sends its command with the argument object
+// the host expects (optional members are sent as null or their default, never left out) and passes the reply on.
+// In a plain browser the host's stand-in answers (see browser.ts).
+import type { Host } from "./host";
+import type {
+  BundleResult,
+  PrintRequest,
+  SaveBundleRequest,
+  ScannedDocument,
+  UpdateInfo,
+  UpdateProgress,
+  WindowsPrinterInfo,
+} from "./types";
+
+/** The update address as sent to the host: trimmed, or null when absent or blank. */
+export function endpointArg(endpointUrl: string | null | undefined): string | null {
+  const trimmed = (endpointUrl ?? "").trim();
+  return trimmed === "" ? null : trimmed;
+}
+
+export const loadWorkspaceData = (host: Host): Promise<string | null> => host.invoke("load_workspace_data", {});
+
+export async function saveWorkspaceData(host: Host, json: string): Promise<void> {
+  await host.invoke("save_workspace_data", { json });
+}
+
+export const getDataDir = (host: Host): Promise<string> => host.invoke("get_data_dir", {});
+
+export const detectWordAvailable = (host: Host): Promise<boolean> => host.invoke("detect_word_available", {});
+
+export const getAppVersion = (host: Host): Promise<string> => host.invoke("get_app_version", {});
+
+export const exportBackupFile = (host: Host, path: string, json: string): Promise<string> =>
+  host.invoke("export_backup_file", { path, json });
+
+export const importBackupFile = (host: Host, path: string): Promise<string> => host.invoke("import_backup_file", { path });
+
+export const saveBinaryFile = (host: Host, path: string, base64Data: string): Promise<string> =>
+  host.invoke("save_binary_file", { path, base64Data });
+
+export function saveBundleFiles(host: Host, request: SaveBundleRequest): Promise<BundleResult> {
+  return host.invoke("save_bundle_files", {
+    dirPath: request.dirPath,
+    folderName: request.folderName ?? null,
+    files: request.files.map((f) => ({ fileName: f.fileName, base64Data: f.base64Data })),
+    alsoPdf: request.alsoPdf,
+    keepDocx: request.keepDocx,
+  });
+}
+
+export const convertDocxToPdf = (host: Host, docxPath: string, pdfPath: string): Promise<string> =>
+  host.invoke("convert_docx_to_pdf", { docxPath, pdfPath });
+
+/** Waits for the host's answer, so a failure still fails the call; the reply itself is dropped. */
+export async function openPathInExplorer(host: Host, path: string): Promise<void> {
+  await host.invoke("open_path_in_explorer", { path });
+}
+
+export const readImageAsDataUrl = (host: Host, path: string): Promise<string> =>
+  host.invoke("read_image_as_data_url", { path });
+
+export const scanDocxFolder = (host: Host, dirPath: string): Promise<ScannedDocument[]> =>
+  host.invoke("scan_docx_folder", { dirPath });
+
+export const listWindowsPrinters = (host: Host): Promise<WindowsPrinterInfo[]> => host.invoke("list_windows_printers", {});
+
+export function printDocxWithWord(host: Host, request: PrintRequest): Promise<string> {
+  return host.invoke("print_docx_with_word", {
+    base64Data: request.base64Data,
+    fileName: request.fileName,
+    printerName: request.printerName ?? null,
+    copies: request.copies ?? 1,
+  });
+}
+
+export const openDocxInWord = (host: Host, base64Data: string, fileName: string): Promise<string> =>
+  host.invoke("open_docx_in_word", { base64Data, fileName });
+
+export const checkForUpdate = (host: Host, endpointUrl?: string | null): Promise<UpdateInfo> =>
+  host.invoke("check_for_update", { endpointUrl: endpointArg(endpointUrl) });
+
+/** Waits for the host's answer, so a failure still fails the call; the reply itself is dropped. */
+export async function downloadAndInstallUpdate(host: Host, endpointUrl?: string | null): Promise<void> {
+  await host.invoke("download_and_install_update", { endpointUrl: endpointArg(endpointUrl) });
+}
+
+/** Subscribes to the download progress of an update; yields the unsubscribe function, or null in a browser. */
+export const onUpdateDownloadProgress = (
+  host: Host,
+  callback: (progress: UpdateProgress) => void,
+): Promise<(() => void) | null> => host.listen("update-download-progress", callback);

@@ -132,8 +132,16 @@ function renderCell(cell: TableCell, key: number, header: boolean, table: Table,
   if (cell.verticalAlign === "center") style.verticalAlign = "middle";
   if (table.sheet?.cellPadding !== undefined) style.padding = `${table.sheet.cellPadding}pt`;
   const content = cell.paragraphs.map((p, i) => renderSheetParagraph(p, i, reference));
-  const props = { key, colSpan: cell.columnSpan && cell.columnSpan > 1 ? cell.columnSpan : undefined, style };
-  return header ? <th {...props}>{content}</th> : <td {...props}>{content}</td>;
+  const colSpan = cell.columnSpan && cell.columnSpan > 1 ? cell.columnSpan : undefined;
+  return header ? (
+    <th key={key} colSpan={colSpan} style={style}>
+      {content}
+    </th>
+  ) : (
+    <td key={key} colSpan={colSpan} style={style}>
+      {content}
+    </td>
+  );
 }
 
 export function renderSheetTable(table: Table, key: number, reference: number): ReactNode {

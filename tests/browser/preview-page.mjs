@@ -33,10 +33,11 @@ function render() {
   flushSync(() => root.render(createElement(StrictMode, null, view())));
 }
 
+window.__previewDefaults = { ...defaultSettings };
 window.__preview = {
   newContract: (type) => newContract(type, defaultWorkspace()),
   show(patch) {
-    Object.assign(state, patch);
+    for (const [key, value] of Object.entries(patch)) if (value !== undefined && key in state) state[key] = value;
     render();
   },
   /** Milliseconds to render the given contract from nothing, the median of the runs. */

@@ -22,8 +22,8 @@ struct AppOptions {
   CommandHandler handler;          // empty: invoke_handler
   std::string extra_script;        // injected after the bridge at document end; empty in the program
   bool console_to_stdout = false;  // the page's console messages on standard output
-  std::string
-      print_to_pdf;  // the page's print goes into this PDF file without a dialog; empty in the program
+  // The page's print goes into this PDF file without a dialog; empty in the program.
+  std::string print_to_pdf;
 };
 
 [[noreturn]] void run_app(const AppOptions& options);

@@ -40,14 +40,17 @@ window.__preview = {
     for (const [key, value] of Object.entries(patch)) if (value !== undefined && key in state) state[key] = value;
     render();
   },
-  /** Milliseconds to render the given contract from nothing, the median of the runs. */
-  time(contract, runs) {
+  /** Milliseconds to render the given contract from nothing (with the sheets' layout when asked), the median. */
+  time(contract, runs, layout, kinds = null) {
     const times = [];
+    state.kinds = kinds;
     for (let i = 0; i < runs; i++) {
       flushSync(() => root.render(createElement("div")));
+      void document.body.offsetHeight;
       state.contract = { ...contract };
       const start = performance.now();
       render();
+      if (layout) void document.body.offsetHeight;
       times.push(performance.now() - start);
     }
     times.sort((a, b) => a - b);
@@ -57,6 +60,7 @@ window.__preview = {
 render();
 `;
 
-export function servePreviewPage() {
-  return serveTestPage(entry);
+/** The page; `extra` is more module source appended to its entry (the benchmark's contracts). */
+export function servePreviewPage(extra = "") {
+  return serveTestPage(entry + extra);
 }

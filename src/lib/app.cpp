@@ -16,6 +16,7 @@
 #include "lib/config.h"
 #include "lib/icons.h"
 #include "lib/native.h"
+#include "lib/print.h"
 #include "lib/startup.h"
 #include "lib/threads.h"
 #include "updater_ops/workers.h"
@@ -46,6 +47,7 @@ struct App {
   bool closed = false;
   guint close_timer = 0;
   guint close_idle_ms = 0;
+  print::PrintTarget print_target;
 };
 
 [[noreturn]] void die(const std::string& line) {
@@ -404,6 +406,8 @@ Status setup_window(App& app) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "script-dialog", G_CALLBACK(native::on_script_dialog), window);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &app);
+  app.print_target = {GTK_WINDOW(window), app.options.print_to_pdf};
+  g_signal_connect(view, "print", G_CALLBACK(print::on_print), &app.print_target);
 
   gtk_container_add(GTK_CONTAINER(window), view_widget);
   webkit_web_view_load_uri(view, std::string(c.page_url).c_str());

@@ -27,6 +27,8 @@ struct AppOptions {
   // The update settings; none: the compiled-in ones. Only the update end-to-end test's program sets its own
   // (its test key, authority and an endpoint that is never reached).
   std::optional<updater_ops::Settings> update_settings;
+  // The page's print goes into this PDF file without a dialog; empty in the program.
+  std::string print_to_pdf;
 };
 
 [[noreturn]] void run_app(const AppOptions& options);

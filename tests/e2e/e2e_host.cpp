@@ -4,9 +4,11 @@
 // Test commands: test_sleep {ms} answers after sleeping on the command thread; test_emit {event, count} emits
 // count events 0..count-1 from a worker thread, then answers count from it. Every other name goes to the
 // program's own handler. The first program command prints "FIRST-COMMAND" on standard output.
+// With QUENLAR_E2E_PRINT_PDF set, the page's print is written to that PDF file without a dialog.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
   quenlar::AppOptions options;
   options.extra_script = script.str();
   options.console_to_stdout = true;
+  // The page's print goes into this PDF file, without a dialog.
+  if (const char* pdf = std::getenv("QUENLAR_E2E_PRINT_PDF")) options.print_to_pdf = pdf;
   options.handler = [](std::string_view name, const nlohmann::json& args,
                        const quenlar::dispatcher::Responder& respond,
                        const quenlar::dispatcher::EventEmitter& emit) -> bool {

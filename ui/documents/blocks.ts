@@ -14,7 +14,7 @@ import { effectiveItemColumns, formatShortDate, type Contract, type SignatureIma
 import { firstLineIndentTwips, mmToTwips, type Align, type DocKit } from "./kit";
 import { richSegmentsToRuns } from "./richRuns";
 import { xmlSafeSegments } from "./text";
-import { byTarget, ptToTwips, type Block, type DocTarget, type Paragraph, type Run, type Table, type TableCell, type TableRow } from "./tree";
+import { byTarget, type SheetTable, type Block, type DocTarget, type Paragraph, type Run, type Table, type TableCell, type TableRow } from "./tree";
 
 export type { ExportOptions } from "./context";
 
@@ -55,7 +55,7 @@ export function fixedTable(
   kit: DocKit,
   rows: readonly TableRow[],
   columnWidths: readonly number[],
-  options: { borders: "grid" | "none"; width?: number; centred?: boolean; role?: Table["role"] },
+  options: { borders: "grid" | "none"; width?: number; centred?: boolean; role?: Table["role"]; sheet?: SheetTable },
 ): Table {
   const table: { -readonly [K in keyof Table]: Table[K] } = {
     kind: "table",
@@ -66,6 +66,7 @@ export function fixedTable(
     borders: options.borders,
   };
   if (options.centred) table.centred = true;
+  if (options.sheet && kit.target === "preview") table.sheet = options.sheet;
   return table;
 }
 
@@ -79,9 +80,9 @@ export function textCell(
   kit: DocKit,
   text: string,
   widthTwips: number,
-  o: { align?: Align; bold?: boolean; columnSpan?: number; verticalAlign?: "top" | "center" } = {},
+  o: { align?: Align; bold?: boolean; columnSpan?: number; verticalAlign?: "top" | "center"; size?: number } = {},
 ): TableCell {
-  return kit.makeCell([kit.para(text, { align: o.align, bold: o.bold, size: kit.tableSize })], {
+  return kit.makeCell([kit.para(text, { align: o.align, bold: o.bold, size: o.size ?? kit.tableSize })], {
     widthTwips,
     columnSpan: o.columnSpan,
     verticalAlign: o.verticalAlign,
@@ -89,23 +90,31 @@ export function textCell(
 }
 
 /** The header row of a data table: labels centred and bold. */
-export function headerRow(kit: DocKit, labels: readonly string[], widths: readonly number[]): TableRow {
+export function headerRow(kit: DocKit, labels: readonly string[], widths: readonly number[], size?: number): TableRow {
   return tableRow(
-    labels.map((label, i) => textCell(kit, label, widths[i], { align: "center", bold: true, verticalAlign: "center" })),
+    labels.map((label, i) => textCell(kit, label, widths[i], { align: "center", bold: true, verticalAlign: "center", size })),
     true,
   );
 }
 
-/** Item-style content: the title (bold when detail lines follow) and one paragraph per detail line. */
+/**
+ * Item-style content: the title (bold when detail lines follow, semi-bold on the sheet; always so when `titleBold`)
+ * and one paragraph per detail line.
+ */
 export function itemContentParagraphs(
   kit: DocKit,
   title: string,
   specs: string | null | undefined,
   titleSpacing: { before: number; after: number },
+  titleBold = false,
 ): Paragraph[] {
   const lines = parseRichLines(specs ?? "");
   const out: Paragraph[] = [];
-  if (title) out.push(kit.para(title, { bold: lines.length > 0, size: kit.tableSize, ...titleSpacing }));
+  if (title) {
+    out.push(
+      kit.para(title, { bold: titleBold || lines.length > 0, size: kit.tableSize, ...titleSpacing, sheet: { semiBold: true } }),
+    );
+  }
   for (const line of lines) out.push(kit.para(richRuns(kit, line, kit.tableSize), { size: kit.tableSize, before: 10, after: 10 }));
   return out;
 }
@@ -134,12 +143,7 @@ export function buildPartiesParagraphs(contract: Contract, kit: DocKit): Paragra
     on && !isBlank(text) ? [kit.para(`(${text!.trim()})`, { italics: true, ...indented })] : [];
 
   const out: Paragraph[] = [
-    kit.para("Chủ đầu tư (sau đây gọi là Bên A)", {
-      bold: true,
-      underline: true,
-      before: byTarget(t, { word: 80, preview: ptToTwips(4) }),
-      ...indented,
-    }),
+    kit.para("Chủ đầu tư (sau đây gọi là Bên A)", { bold: true, underline: true, before: 80, sheetBefore: 4, ...indented }),
     labelled("Tên Chủ đầu tư: ", a.name, true, "nameOrAddress"),
     labelled("Địa chỉ: ", a.address, false, "nameOrAddress"),
     labelled("Mã số thuế: ", a.taxCode),
@@ -154,12 +158,7 @@ export function buildPartiesParagraphs(contract: Contract, kit: DocKit): Paragra
     kit.para([kit.run("Đại diện là ông (bà): "), kit.run(signer(a.salutation, a.representativeName), { bold: true })], indented),
     labelled("Chức vụ: ", a.representativeTitle),
     ...authorization(a.useAuthorization, a.authorizationText),
-    kit.para("Nhà thầu (sau đây gọi là Bên B)", {
-      bold: true,
-      underline: true,
-      before: byTarget(t, { word: 100, preview: ptToTwips(6) }),
-      ...indented,
-    }),
+    kit.para("Nhà thầu (sau đây gọi là Bên B)", { bold: true, underline: true, before: 100, sheetBefore: 6, ...indented }),
     labelled("Tên nhà thầu: ", b.name, true, "nameOrAddress"),
     labelled("Địa chỉ: ", b.address, false, "nameOrAddress"),
     labelled("Mã số thuế: ", b.taxCode),
@@ -169,12 +168,12 @@ export function buildPartiesParagraphs(contract: Contract, kit: DocKit): Paragra
     kit.para([kit.run("Đại diện là ông/ bà: "), kit.run(signer(b.salutation, b.representativeName), { bold: true })], indented),
     labelled("Chức vụ: ", b.representativeTitle),
     ...authorization(b.useAuthorization, b.authorizationText),
-    kit.para("Thông tin chuyển khoản:", { bold: true, before: byTarget(t, { word: 40, preview: ptToTwips(2) }), ...indented }),
+    kit.para("Thông tin chuyển khoản:", { bold: true, before: 40, sheetBefore: 2, ...indented }),
     labelled("Tên đơn vị thụ hưởng: ", b.beneficiaryName || b.name),
   );
   const account = [kit.run("Tài khoản: "), kit.run(orDots(b.bankAccount))];
   if (b.bankName) account.push(kit.run(" tại "), kit.run(b.bankName));
-  out.push(kit.para(account, indented));
+  out.push(kit.para(account, { ...indented, sheetAfter: 6 }));
   return out;
 }
 
@@ -188,6 +187,15 @@ const columnWeights: Record<ColumnKey, number> = {
   amount: 17,
   note: 10,
 };
+/** On the sheet the columns have per cents of their own and the content column takes what is left. */
+const sheetColumnPercents: Record<Exclude<ColumnKey, "content">, number> = {
+  stt: 7,
+  unit: 9,
+  quantity: 9,
+  unitPrice: 14,
+  amount: 16,
+  note: 9,
+};
 
 export interface ItemTableColumn {
   key: ColumnKey;
@@ -196,7 +204,12 @@ export interface ItemTableColumn {
 }
 
 /** The shown columns of the item table with their labels and widths in twips. */
-export function itemTableColumns(contract: Contract, widthTwips: number, forceNoteColumn = false): ItemTableColumn[] {
+export function itemTableColumns(
+  contract: Contract,
+  widthTwips: number,
+  forceNoteColumn = false,
+  target: DocTarget = "word",
+): ItemTableColumn[] {
   const c = effectiveItemColumns(contract);
   const shown: [ColumnKey, boolean, string | undefined, string][] = [
     ["stt", true, c.sttLabel, "STT"],
@@ -208,6 +221,15 @@ export function itemTableColumns(contract: Contract, widthTwips: number, forceNo
     ["note", forceNoteColumn || c.showNote, c.noteLabel, "Ghi chú"],
   ];
   const columns = shown.filter(([, on]) => on);
+  if (target === "preview") {
+    const percentOf = (key: ColumnKey) => (key === "content" ? 0 : sheetColumnPercents[key]);
+    const rest = 100 - columns.reduce((sum, [key]) => sum + percentOf(key), 0);
+    return columns.map(([key, , label, fallback]) => ({
+      key,
+      label: label || fallback,
+      width: Math.round((widthTwips * (key === "content" ? rest : percentOf(key))) / 100),
+    }));
+  }
   const weightSum = columns.reduce((sum, [key]) => sum + columnWeights[key], 0);
   return columns.map(([key, , label, fallback]) => ({
     key,
@@ -224,7 +246,7 @@ export function buildItemsTable(
   forceNoteColumn = false,
   unitCaption = "Đơn vị: Đồng",
 ): Block[] {
-  const columns = itemTableColumns(contract, kit.contentWidthTwips, forceNoteColumn);
+  const columns = itemTableColumns(contract, kit.contentWidthTwips, forceNoteColumn, kit.target);
   const widths = columns.map((c) => c.width);
   const indexOf = (key: ColumnKey) => columns.findIndex((c) => c.key === key);
   const amountAt = indexOf("amount");
@@ -294,7 +316,14 @@ export function buildItemsTable(
   }
 
   const out: Block[] = [
-    kit.para(unitCaption, { align: "right", bold: true, italics: true, size: kit.tableSize, before: 40, after: 20 }),
+    kit.para(unitCaption, {
+      align: "right",
+      bold: true,
+      italics: true,
+      size: byTarget(kit.target, { word: kit.tableSize, preview: kit.baseSize * 0.92 }),
+      before: 40,
+      after: 20,
+    }),
     fixedTable(kit, rows, widths, { borders: "grid" }),
     kit.para(`(Bằng chữ: ${amountInWords(totals.grandTotal)})`, {
       align: "center",
@@ -302,6 +331,7 @@ export function buildItemsTable(
       italics: true,
       before: 60,
       after: 20,
+      sheetBefore: 3,
     }),
   ];
   const vatNote = (contract.vatNoteText ?? "").trim();
@@ -312,9 +342,9 @@ export function buildItemsTable(
 /** The progress of a phased contract; nothing when it is not phased. */
 export function buildPhaseParagraphs(contract: Contract, kit: DocKit): Paragraph[] {
   if (!contract.useMultiPhase || !contract.phases?.length) return [];
-  const out = [kit.para("Tiến độ công việc:", { bold: true, before: 80, ...indented })];
+  const out = [kit.para("Tiến độ công việc:", { bold: true, before: 80, sheetBefore: 6, ...indented })];
   for (const phase of contract.phases) {
-    out.push(kit.para(`- ${phase.phaseTitle ?? ""}`, { bold: true, before: 40, ...indented }));
+    out.push(kit.para(`- ${phase.phaseTitle ?? ""}`, { bold: true, before: 40, sheetBefore: 3, ...indented }));
     const period = [phase.dateRange, phase.summary].map((t) => (t ?? "").trim()).filter((t) => t);
     if (period.length > 0) out.push(...kit.richParas(period.join(", "), { align: "justified", ...indented }));
     if (!isBlank(phase.deliverables)) out.push(...kit.richParas(phase.deliverables, { indentLeft: insetTwips(kit.target) }));
@@ -325,7 +355,7 @@ export function buildPhaseParagraphs(contract: Contract, kit: DocKit): Paragraph
     }
   }
   const note = (contract.multiPhaseNote ?? "").trim();
-  if (note) out.push(kit.para(note, { italics: true, align: "justified", before: 60, ...indented }));
+  if (note) out.push(kit.para(note, { italics: true, align: "justified", before: 60, sheetBefore: 4, ...indented }));
   return out;
 }
 
@@ -336,12 +366,13 @@ export function signatureRow(
   width: number,
   centred = false,
   role: Table["role"] = "signatures",
+  sheet?: SheetTable,
 ): Table {
   return fixedTable(
     kit,
     [tableRow(cells.map((c) => kit.makeCell(c.paragraphs, { widthTwips: c.width, noBorders: true, tightPadding: c.tight })))],
     cells.map((c) => c.width),
-    { borders: "none", width, centred, role },
+    { borders: "none", width, centred, role, sheet },
   );
 }
 

@@ -39,13 +39,13 @@ import {
 import { contextOf, type DocContext, type PositionalArgs } from "./context";
 import { makeImageRun } from "./images";
 import { firstLineIndentTwips, imageParagraph, type DocKit } from "./kit";
-import { byTarget, ptToTwips, type Block, type Paragraph, type Run } from "./tree";
+import { byTarget, type Block, type Paragraph, type Run } from "./tree";
 
 const indented = { firstLine: firstLineIndentTwips };
 
 /** A bold, indented article heading kept with what follows. */
-export function heading(kit: DocKit, text: string): Paragraph {
-  return kit.para(text, { bold: true, before: 80, keepNext: true, ...indented });
+export function heading(kit: DocKit, text: string, sheetAfter = 0): Paragraph {
+  return kit.para(text, { bold: true, before: 80, keepNext: true, sheetBefore: 6, sheetAfter, ...indented });
 }
 
 /** "+ Từ tài khoản … số tiền: … đồng (Bằng chữ: …)", the line of one account split. */
@@ -78,6 +78,7 @@ function scheduleBlocks(contract: Contract, kit: DocKit): Block[] {
   const weightSum = weights.reduce((s, x) => s + x, 0);
   const widths = [sttWidth, ...weights.map((x) => Math.round(((w - sttWidth) * x) / weightSum))];
   const rows = [headerRow(kit, ["STT", ...columns.map((c) => c.label)], widths)];
+  // On the sheet only "STT" keeps its width; the other columns share the rest by their content.
   contract.eventScheduleRows.forEach((row, i) => {
     rows.push(
       tableRow([
@@ -95,7 +96,7 @@ function scheduleBlocks(contract: Contract, kit: DocKit): Block[] {
       [kit.run("Thời gian thực hiện: ", { bold: true }), kit.run(`Ngày ${formatShortDate(contract.eventScheduleTitleDate)}`)],
       indented,
     ),
-    fixedTable(kit, rows, widths, { borders: "grid" }),
+    fixedTable(kit, rows, widths, { borders: "grid", sheet: { contentColumns: true } }),
   ];
 }
 
@@ -116,17 +117,26 @@ export function buildContractDoc(...args: [DocContext] | PositionalArgs): Block[
     kit.para("HỢP ĐỒNG", {
       align: "center",
       bold: true,
-      ...byTarget(target, {
-        word: { size: 32, before: 160, after: 60 },
-        preview: { size: kit.baseSize * 1.18, before: ptToTwips(10), after: ptToTwips(4) },
-      }),
+      size: byTarget(target, { word: 32, preview: kit.baseSize * 1.18 }),
+      before: 160,
+      after: 60,
+      sheetBefore: 10,
+      sheetAfter: 4,
     }),
-    kit.para(formatPlaceDate(contract.city, contract.contractDate), { align: "right", italics: true, after: 60 }),
-    kit.para(`Hợp đồng số: ${contract.contractNumber || "........"}`, { after: 60 }),
-    ...legalBasisLines(contract).map((line) =>
-      kit.para(`- ${line}`, { italics: true, align: "justified", before: 20, after: 20, ...indented }),
+    kit.para(formatPlaceDate(contract.city, contract.contractDate), { align: "right", italics: true, after: 60, sheetAfter: 4 }),
+    kit.para(`Hợp đồng số: ${contract.contractNumber || "........"}`, { after: 60, sheetBefore: 2, sheetAfter: 4 }),
+    ...legalBasisLines(contract).map((line, i) =>
+      kit.para(`- ${line}`, {
+        italics: true,
+        align: "justified",
+        before: 20,
+        after: 20,
+        sheetBefore: i === 0 ? 4 : 0,
+        sheetAfter: 2,
+        ...indented,
+      }),
     ),
-    kit.para("Chúng tôi, đại diện cho các bên ký hợp đồng, gồm có:", { before: 80, ...indented }),
+    kit.para("Chúng tôi, đại diện cho các bên ký hợp đồng, gồm có:", { before: 80, sheetBefore: 6, ...indented }),
     ...buildPartiesParagraphs(contract, kit),
     kit.para("Hai bên thỏa thuận ký kết hợp đồng cung cấp với các nội dung sau:", { before: 80, ...indented }),
     heading(kit, "Điều 1. Đối tượng hợp đồng"),
@@ -137,11 +147,18 @@ export function buildContractDoc(...args: [DocContext] | PositionalArgs): Block[
   ];
 
   if (contract.designImageDataUrl) {
-    out.push(heading(kit, contract.designImageCaption || "Hình ảnh thiết kế:"));
+    out.push(heading(kit, contract.designImageCaption || "Hình ảnh thiết kế:", 4));
     // 440 × 320 pixels in the Word file; at most 140 × 90 mm on the sheet.
     const [width, maxHeight] = byTarget(target, { word: [440, 320], preview: [529, 340] });
     const image = makeImageRun(contract.designImageDataUrl, width, maxHeight);
-    if (image) out.push(imageParagraph([image], { before: 60, after: 80 }));
+    if (image) {
+      out.push(
+        imageParagraph(
+          [{ ...image, alt: "Hình ảnh thiết kế" }],
+          byTarget(target, { word: { before: 60, after: 80 }, preview: { before: 0, after: 0 } }),
+        ),
+      );
+    }
   }
   out.push(...scheduleBlocks(contract, kit), ...buildPhaseParagraphs(contract, kit));
   if (!contract.useMultiPhase) {

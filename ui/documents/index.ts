@@ -12,3 +12,4 @@ export * from "./records";
 export * from "./papers";
 export * from "./export";
 export * from "./word";
+export * from "./preview";

@@ -6,7 +6,19 @@ import type { AppSettings, SignatureImage } from "../model";
 import { makeImageRun } from "./images";
 import { richSegmentsToRuns } from "./richRuns";
 import { xmlSafeSegments, xmlSafeText } from "./text";
-import type { Align, CellMargins, DocTarget, ImageRun, Paragraph, Run, TableCell, TextRun } from "./tree";
+import {
+  byTarget,
+  ptToTwips,
+  type Align,
+  type CellMargins,
+  type DocTarget,
+  type ImageRun,
+  type Paragraph,
+  type Run,
+  type SheetParagraph,
+  type TableCell,
+  type TextRun,
+} from "./tree";
 
 export type { Align, Run } from "./tree";
 
@@ -35,7 +47,18 @@ export interface RunOptions {
   size?: number;
 }
 
-export interface ParaOptions extends RunOptions {
+/**
+ * Spacing on the sheet: the Word file's twips do not apply there; a paragraph has no room above or below unless
+ * these points say so.
+ */
+export interface SheetSpacing {
+  sheetBefore?: number;
+  sheetAfter?: number;
+  /** How the sheet draws the paragraph beyond its runs (ignored in the Word file). */
+  sheet?: SheetParagraph;
+}
+
+export interface ParaOptions extends RunOptions, SheetSpacing {
   align?: Align;
   keepNext?: boolean;
   before?: number;
@@ -44,7 +67,7 @@ export interface ParaOptions extends RunOptions {
   firstLine?: number;
 }
 
-export interface RichParaOptions {
+export interface RichParaOptions extends SheetSpacing {
   size?: number;
   before?: number;
   after?: number;
@@ -100,6 +123,7 @@ interface ParagraphLayout {
    * empty paragraph keeps the height of its text.
    */
   markSize?: number;
+  sheet?: SheetParagraph;
 }
 
 function makeParagraph(runs: readonly Run[], layout: ParagraphLayout): Paragraph {
@@ -117,6 +141,7 @@ function makeParagraph(runs: readonly Run[], layout: ParagraphLayout): Paragraph
   if (layout.keepNext) p.keepNext = true;
   if (indentLeft !== 0 || firstLine !== 0) p.indent = { left: indentLeft, firstLine };
   if (layout.markSize !== undefined) p.markSize = layout.markSize;
+  if (layout.sheet) p.sheet = layout.sheet;
   return p;
 }
 
@@ -139,7 +164,17 @@ const cellMargins = {
 
 export function createDocKit(settings: AppSettings, target: DocTarget = "word"): DocKit {
   const baseSize = ptToHalfPoints(settings.fontSizePt);
-  const tableSize = ptToHalfPoints(Math.max(12, settings.fontSizePt - 0.5));
+  // On the sheet every size is relative to the sheet's own: table text is 0.94 of it.
+  const tableSize = byTarget(target, {
+    word: ptToHalfPoints(Math.max(12, settings.fontSizePt - 0.5)),
+    preview: baseSize * 0.94,
+  });
+  const preview = target === "preview";
+  /** The spacing of a paragraph for the target: twips in the Word file, the sheet's points on the sheet. */
+  const spacingOf = (o: SheetSpacing & { before?: number; after?: number }, word: { before: number; after: number }) =>
+    preview
+      ? { before: ptToTwips(o.sheetBefore ?? 0), after: ptToTwips(o.sheetAfter ?? 0) }
+      : { before: o.before ?? word.before, after: o.after ?? word.after };
   const spacingLine = lineSpacingToLine(settings.lineSpacing);
   const contentWidthTwips = mmToTwips(210 - settings.marginLeftMm - settings.marginRightMm);
 
@@ -158,45 +193,55 @@ export function createDocKit(settings: AppSettings, target: DocTarget = "word"):
     makeParagraph(typeof content === "string" || content == null ? [run(content ?? "", o)] : content, {
       align: o.align ?? "left",
       keepNext: o.keepNext,
-      before: o.before ?? 40,
-      after: o.after ?? 40,
+      ...spacingOf(o, { before: 40, after: 40 }),
       line: spacingLine,
       indentLeft: o.indentLeft,
       firstLine: o.firstLine,
       markSize: mark(o.size ?? baseSize),
+      sheet: o.sheet,
     });
 
   const richParas = (markup: string | null | undefined, o: RichParaOptions = {}): Paragraph[] => {
     const size = o.size ?? baseSize;
     const lines = parseRichLines(markup ?? "");
     if (lines.length === 0) {
-      return [makeParagraph([], { before: o.before ?? 15, after: o.after ?? 15, line: spacingLine, markSize: mark(size) })];
+      return [makeParagraph([], { ...spacingOf(o, { before: 15, after: 15 }), line: spacingLine, markSize: mark(size) })];
     }
     return lines.map((line) =>
       makeParagraph(
         richSegmentsToRuns(xmlSafeSegments(line), { size, defaultBold: o.defaultBold, defaultItalics: o.defaultItalics }),
         {
           align: o.align,
-          before: o.before ?? 20,
-          after: o.after ?? 20,
+          ...spacingOf(o, { before: 20, after: 20 }),
           line: spacingLine,
           indentLeft: o.indentLeft,
           firstLine: o.firstLine,
           markSize: mark(size),
+          sheet: o.sheet,
         },
       ),
     );
   };
 
   const quocHieu = (): Paragraph[] => [
-    para("CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM", { align: "center", bold: true, before: 0, after: 20, keepNext: true }),
+    para("CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM", {
+      align: "center",
+      bold: true,
+      before: 0,
+      after: 20,
+      sheetAfter: 1,
+      keepNext: true,
+      sheet: { letterSpacingPx: 0.2 },
+    }),
     para("Độc lập - Tự do - Hạnh phúc", {
       align: "center",
       bold: true,
       underline: true,
       before: 0,
       after: 80,
+      sheetAfter: 8,
       keepNext: true,
+      sheet: { ruledUnderline: true },
     }),
   ];
 
@@ -220,7 +265,8 @@ export function createDocKit(settings: AppSettings, target: DocTarget = "word"):
     stamp,
     compact = false,
   ) => {
-    const size = compact ? 22 : baseSize;
+    // The sheet's five-signer row is set at 0.82 of the sheet's size.
+    const size = compact ? byTarget(target, { word: 22, preview: baseSize * 0.82 }) : baseSize;
     const factor = compact ? 2.4 : 3.2;
     const out = [para(title, { align: "center", bold: true, size, before: 40, after: 40, keepNext: true })];
     const images: ImageRun[] = [];

@@ -108,27 +108,45 @@ export function buildQuoteDoc(
     contextOf<[VendorInfo, ItemTotals, boolean?]>(args);
   const a = partyALabel(contract);
   const missingName = `CÔNG TY ${byTarget(target, { word: dots16, preview: dots32 })}`;
-  const out: Block[] = [kit.para((vendor.name || missingName).toUpperCase(), { bold: true, before: 0 })];
+  const vendorLines: Paragraph[] = [kit.para((vendor.name || missingName).toUpperCase(), { bold: true, before: 0 })];
   if (vendor.repName) {
-    out.push(kit.para(`Đại diện: ${vendor.salutation ?? ""} ${vendor.repName} — Chức vụ: ${vendor.repTitle ?? ""}`));
+    vendorLines.push(kit.para(`Đại diện: ${vendor.salutation ?? ""} ${vendor.repName} — Chức vụ: ${vendor.repTitle ?? ""}`));
   }
-  if (vendor.address) out.push(kit.para(`Địa chỉ: ${vendor.address}`));
-  if (vendor.taxCode) out.push(kit.para(`Mã số thuế: ${vendor.taxCode}`));
-  if (vendor.accountLine) out.push(kit.para(`Tài khoản số: ${vendor.accountLine}`));
+  if (vendor.address) vendorLines.push(kit.para(`Địa chỉ: ${vendor.address}`));
+  if (vendor.taxCode) vendorLines.push(kit.para(`Mã số thuế: ${vendor.taxCode}`));
+  if (vendor.accountLine) vendorLines.push(kit.para(`Tài khoản số: ${vendor.accountLine}`));
+  // On the sheet a rule closes the vendor's block: 6 pt under its last line, 8 pt above what follows.
+  const out: Block[] =
+    target === "preview"
+      ? [
+          ...vendorLines.slice(0, -1),
+          {
+            ...vendorLines[vendorLines.length - 1],
+            border: { side: "bottom", size: 6, space: 6 },
+            spacing: { before: 0, after: ptToTwips(8) },
+          },
+        ]
+      : vendorLines;
   const total = totals.grandTotal;
   out.push(
-    kit.para(formatPlaceDate(contract.city, vendor.quoteDate), { align: "right", italics: true, before: 60 }),
+    kit.para(formatPlaceDate(contract.city, vendor.quoteDate), { align: "right", italics: true, before: 60, sheetAfter: 6 }),
     kit.para("BẢNG BÁO GIÁ", {
       align: "center",
       bold: true,
-      ...byTarget(target, {
-        word: { size: 30, before: 80, after: 20 },
-        preview: { size: kit.baseSize * 1.18, before: 0, after: 0 },
-      }),
+      size: byTarget(target, { word: 30, preview: kit.baseSize * 1.18 }),
+      before: 80,
+      after: 20,
     }),
-    kit.para(`KÍNH GỬI: ${(contract.partyA.name || a).toUpperCase()}`, { align: "center", bold: true, after: 80 }),
+    kit.para(`KÍNH GỬI: ${(contract.partyA.name || a).toUpperCase()}`, {
+      align: "center",
+      bold: true,
+      after: 80,
+      sheetBefore: 2,
+      sheetAfter: 8,
+    }),
     kit.para(`Căn cứ vào nhu cầu của ${a}, chúng tôi kính báo giá việc ${contract.subjectName ?? ""}, cụ thể như sau:`, {
       align: "justified",
+      sheetAfter: 6,
       ...indented,
     }),
     ...buildItemsTable(contract, totals, kit, forceNoteColumn, "ĐVT: VNĐ"),
@@ -137,7 +155,7 @@ export function buildQuoteDoc(
         kit.run("Tổng chi phí: ", { bold: true }),
         kit.run(`${formatMoney(total)} đồng (Bằng chữ: ${amountInWords(total, { suffix: "đồng y" })}).`),
       ],
-      indented,
+      { sheetBefore: 6, ...indented },
     ),
     kit.para(`Thời gian bàn giao: Ngày ${formatShortDate(contract.handoverDate)}`, indented),
   );
@@ -178,33 +196,41 @@ export function buildPaymentAdvanceDoc(
   options: ExportOptions,
 ): Block[];
 export function buildPaymentAdvanceDoc(...args: [DocContext] | PositionalArgs): Block[] {
-  const [{ contract, signatures, kit, options, target }] = contextOf(args);
+  const [{ contract, signatures, kit, options, target, settings }] = contextOf(args);
   const p = contract.paymentAdvance;
   const a = contract.partyA;
   const f = advanceSettlement(contract);
   const w = kit.contentWidthTwips;
-  const out: Block[] = [kit.para([kit.run("Đơn vị: ", { bold: true }), kit.run(partyALabel(contract))], { before: 0 })];
-  if (a.unitCode) out.push(kit.para([kit.run("Mã đơn vị: ", { bold: true }), kit.run(a.unitCode)]));
+  // The unit lines keep 8 pt below them on the sheet.
+  const unitLines = [kit.para([kit.run("Đơn vị: ", { bold: true }), kit.run(partyALabel(contract))], { before: 0 })];
+  if (a.unitCode) unitLines.push(kit.para([kit.run("Mã đơn vị: ", { bold: true }), kit.run(a.unitCode)]));
+  const lastUnit = unitLines.length - 1;
+  if (target === "preview") unitLines[lastUnit] = { ...unitLines[lastUnit], spacing: { before: 0, after: ptToTwips(8) } };
+  const out: Block[] = [...unitLines];
   out.push(
     kit.para("GIẤY ĐỀ NGHỊ THANH TOÁN TẠM ỨNG", {
       align: "center",
       bold: true,
-      ...byTarget(target, {
-        word: { size: 30, before: 120, after: 20 },
-        preview: { size: kit.baseSize * 1.15, before: ptToTwips(6), after: 0 },
-      }),
+      size: byTarget(target, { word: 30, preview: kit.baseSize * 1.15 }),
+      before: 120,
+      after: 20,
+      sheetBefore: 6,
     }),
     kit.para(capitalizeFirst(formatLongDate(p.documentDate)), { align: "center", italics: true }),
     kit.para(`Số: ${p.documentNumber || "..............."}`, { align: "right", bold: true, after: 80 }),
     kit.para(
       [kit.run("- Họ và tên người thanh toán: "), kit.run(p.requesterName || "........................", { bold: true })],
-      indented,
+      { sheetBefore: 8, ...indented },
     ),
     kit.para(`- Bộ phận (hoặc địa chỉ): ${p.department || "........................"}`, indented),
     kit.para("- Số tiền tạm ứng được thanh toán theo bảng dưới đây:", { after: 60, ...indented }),
   );
 
-  const widths = [Math.round(w * 0.72), w - Math.round(w * 0.72)];
+  // The sheet gives the figures a narrower column, its text at 0.95 of the sheet's size and a 14 pt inset.
+  const labelShare = byTarget(target, { word: 0.72, preview: 0.74 });
+  const widths = [Math.round(w * labelShare), w - Math.round(w * labelShare)];
+  const cellSize = byTarget(target, { word: kit.tableSize, preview: kit.baseSize * 0.95 });
+  const inset = byTarget(target, { word: 240, preview: ptToTwips(14) });
   const positive = (n: number) => (Number(n) > 0 ? formatMoney(n) : "");
   const description = capitalizeFirst((p.descriptionOverride ?? "").trim() || contract.subjectName);
   const lines: [string, string, "bold" | "indented"][] = [
@@ -216,37 +242,43 @@ export function buildPaymentAdvanceDoc(...args: [DocContext] | PositionalArgs): 
     ["III. Số thừa tạm ứng đề nghị nộp trả lại", positive(f.surplusReturn), "bold"],
     ["IV. Số thiếu đề nghị bổ sung", positive(f.deficitSupplement), "bold"],
   ];
-  const rows: TableRow[] = [headerRow(kit, ["Diễn giải", "Số tiền"], widths)];
+  const rows: TableRow[] = [headerRow(kit, ["Diễn giải", "Số tiền"], widths, cellSize)];
   for (const [label, figure, style] of lines) {
     const bold = style === "bold";
     rows.push(
       tableRow([
-        kit.makeCell([kit.para(label, { bold, size: kit.tableSize, indentLeft: bold ? 0 : 240 })], { widthTwips: widths[0] }),
-        textCell(kit, figure, widths[1], { align: "right", bold }),
+        kit.makeCell([kit.para(label, { bold, size: cellSize, indentLeft: bold ? 0 : inset })], { widthTwips: widths[0] }),
+        textCell(kit, figure, widths[1], { align: "right", bold, size: cellSize }),
       ]),
     );
   }
   out.push(
-    fixedTable(kit, rows, widths, { borders: "grid" }),
+    fixedTable(kit, rows, widths, { borders: "grid", sheet: { before: 6 } }),
     kit.para([kit.run("Bằng chữ: ", { bold: true }), kit.run(amountInWords(f.requestedPayment), { italics: true })], {
       before: 80,
+      sheetBefore: 6,
     }),
     kit.para(
       [
         kit.run("Nguồn kinh phí: ", { bold: true }),
         kit.run(p.fundingSource || byTarget(target, { word: "........", preview: dots32 })),
       ],
-      { after: 160 },
+      { after: 160, sheetBefore: 6 },
     ),
   );
 
-  // The five signers need more room than the text width: the row keeps at least 180 mm and is centred.
-  const s = Math.max(w, mmToTwips(180));
+  // The five signers need more room than the text width: in the Word file the row keeps at least 180 mm and is
+  // centred; on the sheet it reaches 8 mm into the left margin and 5 mm into the right one, but never past the
+  // paper's edge when the margins are narrower than that.
+  const reach = { left: Math.min(8, Math.max(0, settings.marginLeftMm)), right: Math.min(5, Math.max(0, settings.marginRightMm)) };
+  const s = byTarget(target, { word: Math.max(w, mmToTwips(180)), preview: w + mmToTwips(reach.left + reach.right) });
   const image = (id: string | undefined) => findById(signatures, id);
   const signer = (share: number, title: string, name: string, signatureId: string | undefined) => ({
     width: Math.round(s * share),
     tight: true,
-    paragraphs: kit.sigCellParagraphs(title, name, options.includeSignatures, image(signatureId), undefined, true),
+    paragraphs: kit
+      .sigCellParagraphs(title, name, options.includeSignatures, image(signatureId), undefined, true)
+      .map((para) => (target === "preview" && !para.signatureBox ? { ...para, sheet: { noWrap: true } } : para)),
   });
   out.push(
     signatureRow(
@@ -260,13 +292,26 @@ export function buildPaymentAdvanceDoc(...args: [DocContext] | PositionalArgs): 
       ],
       s,
       true,
+      "signatures",
+      { before: 16, cellPadding: 2, reach },
     ),
   );
   return out;
 }
 
-/** An empty centred paragraph whose bottom border draws a short line between equal side indents. */
-function rule(kit: DocKit, indent: number, after: number): Paragraph {
+/**
+ * A short centred line: in the Word file an empty paragraph whose bottom border draws it between equal side
+ * indents; on the sheet a line of the given length in millimetres.
+ */
+function rule(kit: DocKit, indent: number, after: number, sheet: { widthMm: number; before: number; after: number }): Paragraph {
+  if (kit.target === "preview") {
+    return {
+      kind: "paragraph",
+      runs: [],
+      spacing: { before: ptToTwips(sheet.before), after: ptToTwips(sheet.after) },
+      sheet: { rule: { widthMm: sheet.widthMm } },
+    };
+  }
   return {
     kind: "paragraph",
     align: "center",
@@ -278,15 +323,28 @@ function rule(kit: DocKit, indent: number, after: number): Paragraph {
   };
 }
 
-/** The heading of one leader's opinion box: a line above, the heading bold and centred. */
-function opinionHeading(kit: DocKit, heading: string): Paragraph {
+/**
+ * The heading of one leader's opinion box: a line above, the heading bold and centred. On the sheet the box is a
+ * block of its own, at least 48 mm high and never split, its line 92 % of the width and 8 pt above the heading.
+ */
+function opinionHeading(kit: DocKit, heading: string, first: boolean): Paragraph {
+  const runs = [kit.run(heading.toUpperCase(), { bold: true })];
+  if (kit.target === "preview") {
+    return {
+      kind: "paragraph",
+      align: "center",
+      runs,
+      spacing: { before: ptToTwips(first ? 14 : 0), after: 0 },
+      sheet: { ruleAbove: { widthPercent: 92, gap: 8 }, minHeightMm: 48 },
+    };
+  }
   return {
     kind: "paragraph",
     align: "center",
     indent: { left: 360, right: 360 },
     spacing: { before: 120, after: 100, line: 120 },
     border: { side: "top", size: 6, space: 8 },
-    runs: [kit.run(heading.toUpperCase(), { bold: true })],
+    runs,
   };
 }
 
@@ -324,30 +382,61 @@ export function buildPaymentProposalDoc(...args: [DocContext] | PositionalArgs):
   const vatShown = contract.vatMode === "excluded_added" && contract.vatRate > 0;
 
   const leftWidth = Math.round(w * 0.46);
+  // The heading's sizes: 12 and 13 pt in the Word file, relative to the sheet's size on the sheet.
+  const size = (word: number, sheet: number) => byTarget(target, { word, preview: kit.baseSize * sheet });
+  const mottoRule = rule(kit, 1100, 40, { widthMm: 0, before: 0, after: 0 });
   const headingTable = signatureRow(
     kit,
     [
       {
         width: leftWidth,
         paragraphs: [
-          kit.para(governing.toUpperCase(), { align: "center", size: 24, before: 0, after: 20 }),
-          kit.para(unit || builtInPartyAProfile().name, { align: "center", bold: true, size: 24, before: 0, after: 20 }),
-          rule(kit, 900, 40),
+          kit.para(governing.toUpperCase(), { align: "center", size: size(24, 0.92), before: 0, after: 20 }),
+          kit.para(unit || builtInPartyAProfile().name, {
+            align: "center",
+            bold: true,
+            size: size(24, 0.92),
+            before: 0,
+            after: 20,
+          }),
+          rule(kit, 900, 40, { widthMm: 32, before: 2.5, after: 0 }),
         ],
       },
       {
         width: w - leftWidth,
         paragraphs: [
-          kit.para("CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM", { align: "center", bold: true, size: 24, before: 0, after: 20 }),
-          kit.para("Độc lập - Tự do - Hạnh phúc", { align: "center", bold: true, size: 26, before: 0, after: 20 }),
-          rule(kit, 1100, 40),
-          kit.para(formatPlaceDate(contract.city, r.proposalDate), { align: "center", italics: true, size: 26, before: 40 }),
+          kit.para("CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM", {
+            align: "center",
+            bold: true,
+            size: size(24, 0.92),
+            before: 0,
+            after: 20,
+          }),
+          // On the sheet the motto is underlined by a rule under its text in place of the rule paragraph.
+          kit.para("Độc lập - Tự do - Hạnh phúc", {
+            align: "center",
+            bold: true,
+            underline: target === "preview",
+            size: size(26, 0.95),
+            before: 0,
+            after: 20,
+            sheet: { ruledUnderline: true },
+          }),
+          ...(target === "preview" ? [] : [mottoRule]),
+          kit.para(formatPlaceDate(contract.city, r.proposalDate), {
+            align: "center",
+            italics: true,
+            size: size(26, 0.94),
+            before: 40,
+            sheetBefore: 4,
+          }),
         ],
       },
     ],
     w,
     false,
     "layout",
+    { after: 10 },
   );
 
   const out: Block[] = [
@@ -355,14 +444,14 @@ export function buildPaymentProposalDoc(...args: [DocContext] | PositionalArgs):
     kit.para("PHIẾU TRÌNH", {
       align: "center",
       bold: true,
-      ...byTarget(target, {
-        word: { size: 30, before: 140, after: 20 },
-        preview: { size: kit.baseSize * 1.18, before: ptToTwips(8), after: 0 },
-      }),
+      size: byTarget(target, { word: 30, preview: kit.baseSize * 1.18 }),
+      before: 140,
+      after: 20,
+      sheetBefore: 8,
     }),
-    kit.para(subjectLine, { align: "center", bold: true, before: 20, after: 20 }),
-    rule(kit, 3200, 80),
-    kit.para(`Kính trình: ${r.recipientTitle || `Lãnh đạo ${a}`}`, { align: "center", after: 100 }),
+    kit.para(subjectLine, { align: "center", bold: true, before: 20, after: 20, sheetBefore: 2 }),
+    rule(kit, 3200, 80, { widthMm: 48, before: 4, after: 6 }),
+    kit.para(`Kính trình: ${r.recipientTitle || `Lãnh đạo ${a}`}`, { align: "center", after: 100, sheetAfter: 10 }),
   ];
   if (trim(r.introText)) out.push(...kit.richParas(r.introText, { align: "justified", ...indented }));
   else {
@@ -375,13 +464,13 @@ export function buildPaymentProposalDoc(...args: [DocContext] | PositionalArgs):
   }
   const timeLabel = (trim(r.timeLabel) || "Thời gian thực hiện").replace(/:+$/, "");
   out.push(
-    kit.para(`${timeLabel}: ${timeValue}`, { align: "justified", bold: true, before: 60 }),
-    kit.para("Nội dung thực hiện:", { bold: true, before: 40 }),
+    kit.para(`${timeLabel}: ${timeValue}`, { align: "justified", bold: true, before: 60, sheetBefore: 5 }),
+    kit.para("Nội dung thực hiện:", { bold: true, before: 40, sheetBefore: 4 }),
   );
   if (trim(r.contentDetailsHtml)) out.push(...kit.richParas(r.contentDetailsHtml, { align: "justified", ...indented }));
   else out.push(kit.para(`- Về nội dung: ${subjectLine}`, { align: "justified", ...indented }));
   out.push(
-    kit.para("Về kinh phí:", { bold: true, before: 60 }),
+    kit.para("Về kinh phí:", { bold: true, before: 60, sheetBefore: 5 }),
     kit.para(trim(r.costLeadIn) || "Chi phí cụ thể:", { after: 40 }),
   );
 
@@ -398,35 +487,49 @@ export function buildPaymentProposalDoc(...args: [DocContext] | PositionalArgs):
   if (vatShown) rows.push(costRow(`VAT ${contract.vatRate}%`, totals.vatAmount));
   rows.push(costRow("Tổng cộng", totals.grandTotal, true));
   out.push(
-    fixedTable(kit, rows, widths, { borders: "grid" }),
-    kit.para(`Nguồn: ${contract.paymentAdvance?.fundingSource || "Nguồn ngân sách nhà nước"}`, { before: 60 }),
-    kit.para(trim(r.closingText) || "Kính trình Lãnh đạo xem xét, cho ý kiến chỉ đạo./.", { before: 40, after: 120 }),
+    fixedTable(kit, rows, widths, { borders: "grid", sheet: { before: 4 } }),
+    kit.para(`Nguồn: ${contract.paymentAdvance?.fundingSource || "Nguồn ngân sách nhà nước"}`, { before: 60, sheetBefore: 5 }),
+    kit.para(trim(r.closingText) || "Kính trình Lãnh đạo xem xét, cho ý kiến chỉ đạo./.", {
+      before: 40,
+      after: 120,
+      sheetBefore: 4,
+    }),
   );
 
   const side = Math.round(w * 0.44);
   const sigWidths = [side, w - 2 * side, side];
   const image = (id: string | undefined) => findById(signatures, id);
   const include = options.includeSignatures;
-  const sigRows: TableRow[] = [
-    tableRow([
-      kit.makeCell(
-        kit.sigCellParagraphs(
-          trim(r.departmentHeadTitle) || "Trưởng phòng",
-          r.departmentHeadName,
-          include,
-          image(pa.departmentHeadSignatureId),
-        ),
-        { widthTwips: side, noBorders: true },
+  const signers = tableRow([
+    kit.makeCell(
+      kit.sigCellParagraphs(
+        trim(r.departmentHeadTitle) || "Trưởng phòng",
+        r.departmentHeadName,
+        include,
+        image(pa.departmentHeadSignatureId),
       ),
-      kit.makeCell([kit.para("")], { widthTwips: sigWidths[1], noBorders: true }),
-      kit.makeCell(kit.sigCellParagraphs("Người trình", r.requesterName, include, image(pa.handoverReceiverSignatureId)), {
-        widthTwips: side,
-        noBorders: true,
-      }),
-    ]),
-    ...effectiveOpinionSections(r).map((heading) =>
+      { widthTwips: side, noBorders: true },
+    ),
+    kit.makeCell([kit.para("")], { widthTwips: sigWidths[1], noBorders: true }),
+    kit.makeCell(kit.sigCellParagraphs("Người trình", r.requesterName, include, image(pa.handoverReceiverSignatureId)), {
+      widthTwips: side,
+      noBorders: true,
+    }),
+  ]);
+  const opinions = effectiveOpinionSections(r);
+  if (target === "preview") {
+    // On the sheet each opinion is a block of its own below the signers.
+    out.push(
+      fixedTable(kit, [signers], sigWidths, { borders: "none", role: "signatures", sheet: { before: 12 } }),
+      ...opinions.map((heading, i) => opinionHeading(kit, heading, i === 0)),
+    );
+    return out;
+  }
+  const sigRows: TableRow[] = [
+    signers,
+    ...opinions.map((heading) =>
       tableRow([
-        kit.makeCell([opinionHeading(kit, heading), kit.para("", { before: 840, after: 840 })], {
+        kit.makeCell([opinionHeading(kit, heading, false), kit.para("", { before: 840, after: 840 })], {
           columnSpan: 3,
           widthTwips: w,
           noBorders: true,
@@ -454,15 +557,15 @@ export function buildScriptAnnexDoc(...args: [DocContext] | [Contract, DocKit]):
     kit.para(contract.scriptAnnexTitle || "PHỤ LỤC KỊCH BẢN", {
       align: "center",
       bold: true,
-      ...byTarget(target, {
-        word: { size: 30, before: 40, after: 20 },
-        preview: { size: kit.baseSize * 1.14, before: 0, after: 0 },
-      }),
+      size: byTarget(target, { word: 30, preview: kit.baseSize * 1.14 }),
+      before: 40,
+      after: 20,
     }),
     kit.para(`(Kèm theo Hợp đồng số ${contract.contractNumber || "..."} ${formatLongDate(contract.contractDate)})`, {
       align: "center",
       italics: true,
       after: 100,
+      sheetAfter: 10,
     }),
     fixedTable(kit, rows, widths, { borders: "grid" }),
   ];

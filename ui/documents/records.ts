@@ -36,7 +36,7 @@ import {
 import { contextOf, type DocContext, type PositionalArgs } from "./context";
 import { accountSplitParagraph } from "./contract";
 import { firstLineIndentTwips, type DocKit } from "./kit";
-import { byTarget, ptToTwips, type Block, type Paragraph, type TableRow } from "./tree";
+import { byTarget, type Block, type Paragraph, type TableRow } from "./tree";
 
 const indented = { firstLine: firstLineIndentTwips };
 const copiesLine = "Biên bản này được lập thành 02 bản, Bên A giữ 01 bản, Bên B giữ 01 bản có giá trị như nhau./.";
@@ -46,11 +46,21 @@ function numberOf(contract: Contract): string {
 }
 
 /** "Căn cứ Hợp đồng số … ngày … giữa A và B;" */
-function contractBasis(kit: DocKit, contract: Contract): Paragraph {
+function contractBasis(kit: DocKit, contract: Contract, sheetBefore: number): Paragraph {
   return kit.para(
     `Căn cứ Hợp đồng số ${numberOf(contract)} ${formatLongDate(contract.contractDate)} giữa ${partyALabel(contract)} và ${partyBLabel(contract)};`,
-    { align: "justified", ...indented },
+    { align: "justified", sheetBefore, ...indented },
   );
+}
+
+/** A sentence naming the contract: its number is bold on the sheet. */
+function namingContract(kit: DocKit, contract: Contract, lead: string, tail: string, sheetBefore = 0): Paragraph {
+  const date = ` ${formatLongDate(contract.contractDate)}${tail}`;
+  const runs =
+    kit.target === "preview"
+      ? [kit.run(lead), kit.run(numberOf(contract), { bold: true }), kit.run(date)]
+      : [kit.run(`${lead}${numberOf(contract)}${date}`)];
+  return kit.para(runs, { before: 80, sheetBefore, ...indented });
 }
 
 /** A record's title with its optional "Số:" line. */
@@ -59,10 +69,11 @@ function recordTitle(kit: DocKit, title: string, number: string | null | undefin
     kit.para(title, {
       align: "center",
       bold: true,
-      ...byTarget(kit.target, {
-        word: { size: 32, before: 160, after: 40 },
-        preview: { size: kit.baseSize * 1.16, before: ptToTwips(10), after: ptToTwips(4) },
-      }),
+      size: byTarget(kit.target, { word: 32, preview: kit.baseSize * 1.16 }),
+      before: 160,
+      after: 40,
+      sheetBefore: 10,
+      sheetAfter: 4,
     }),
   ];
   const trimmed = (number ?? "").trim();
@@ -70,16 +81,20 @@ function recordTitle(kit: DocKit, title: string, number: string | null | undefin
   return out;
 }
 
-/** "label" + the bold total + " đồng" + " (" + the words with the suffix "đồng y" + ")" + tail. */
-function totalLine(kit: DocKit, label: string, total: number, tail = ""): Paragraph {
-  return kit.para(
-    [
-      kit.run(label),
-      kit.run(`${formatMoney(total)} đồng`, { bold: true }),
-      kit.run(` (${amountInWords(total, { suffix: "đồng y" })})${tail}`),
-    ],
-    indented,
-  );
+/**
+ * "label" + the bold total + " đồng" + " (" + the words with the suffix "đồng y" + ")" + tail; the words are italic
+ * on the sheet.
+ */
+function totalLine(kit: DocKit, label: string, total: number, tail = "", sheetBefore = 0): Paragraph {
+  const words = amountInWords(total, { suffix: "đồng y" });
+  const rest =
+    kit.target === "preview"
+      ? [kit.run(" ("), kit.run(words, { italics: true }), kit.run(`)${tail}`)]
+      : [kit.run(` (${words})${tail}`)];
+  return kit.para([kit.run(label), kit.run(`${formatMoney(total)} đồng`, { bold: true }), ...rest], {
+    sheetBefore,
+    ...indented,
+  });
 }
 
 export function buildAcceptanceDoc(ctx: DocContext): Block[];
@@ -101,29 +116,27 @@ export function buildAcceptanceDoc(...args: [DocContext] | PositionalArgs): Bloc
   return [
     ...kit.quocHieu(),
     ...recordTitle(kit, "BIÊN BẢN NGHIỆM THU HỢP ĐỒNG", contract.acceptanceNumber),
-    kit.para(formatPlaceDate(contract.city, contract.acceptanceDate), { align: "right", italics: true, after: 80 }),
-    contractBasis(kit, contract),
+    kit.para(formatPlaceDate(contract.city, contract.acceptanceDate), { align: "right", italics: true, after: 80, sheetAfter: 6 }),
+    contractBasis(kit, contract, 4),
     ...handoverBases,
     kit.para(
       `Hôm nay, ${formatLongDate(contract.acceptanceDate)}, tại ${contract.signLocationShort || partyALabel(contract)}, chúng tôi đại diện cho các bên gồm có:`,
       { align: "justified", ...indented },
     ),
     ...buildPartiesParagraphs(contract, kit),
-    kit.para(
-      `Hai bên cùng thỏa thuận, thống nhất nghiệm thu Hợp đồng số ${numberOf(contract)} ${formatLongDate(contract.contractDate)} với nội dung sau:`,
-      { before: 80, ...indented },
-    ),
-    kit.para("1. Nội dung thực hiện hợp đồng", { bold: true, before: 60, keepNext: true, ...indented }),
+    namingContract(kit, contract, "Hai bên cùng thỏa thuận, thống nhất nghiệm thu Hợp đồng số ", " với nội dung sau:"),
+    kit.para("1. Nội dung thực hiện hợp đồng", { bold: true, before: 60, sheetBefore: 6, keepNext: true, ...indented }),
     kit.para(article2LeadInText(contract), { align: "justified", ...indented }),
     ...buildItemsTable(contract, totals, kit, false, "Đơn vị: Đồng"),
     ...buildPhaseParagraphs(contract, kit),
-    kit.para("2. Giá trị hợp đồng đã thực hiện", { bold: true, before: 80, keepNext: true, ...indented }),
+    kit.para("2. Giá trị hợp đồng đã thực hiện", { bold: true, before: 80, sheetBefore: 6, keepNext: true, ...indented }),
     totalLine(kit, "- Giá trị hợp đồng: ", totals.grandTotal),
     totalLine(kit, "- Giá trị nghiệm thu: ", totals.grandTotal),
     kit.para("- Phương thức thanh toán: Chuyển khoản", indented),
     kit.para(`Bên B đã hoàn thành việc ${contract.subjectName ?? ""} đáp ứng yêu cầu của Bên A.`, {
       align: "justified",
       before: 60,
+      sheetBefore: 6,
       ...indented,
     }),
     kit.para(copiesLine, { after: 120, ...indented }),
@@ -145,23 +158,27 @@ export function buildLiquidationDoc(...args: [DocContext] | PositionalArgs): Blo
   return [
     ...kit.quocHieu(),
     ...recordTitle(kit, "BIÊN BẢN THANH LÝ HỢP ĐỒNG", contract.liquidationNumber),
-    kit.para(formatPlaceDate(contract.city, contract.liquidationDate), { align: "right", italics: true, after: 60 }),
-    ...liquidationBasisLines(contract).map((line) =>
-      kit.para(`- ${line}`, { italics: true, align: "justified", before: 20, after: 20, ...indented }),
+    kit.para(formatPlaceDate(contract.city, contract.liquidationDate), { align: "right", italics: true, after: 60, sheetAfter: 6 }),
+    ...liquidationBasisLines(contract).map((line, i) =>
+      kit.para(`- ${line}`, {
+        italics: true,
+        align: "justified",
+        before: 20,
+        after: 20,
+        sheetBefore: i === 0 ? 4 : 0,
+        ...indented,
+      }),
     ),
     kit.para(
       `Hôm nay, ${formatLongDate(contract.liquidationDate)}, tại ${contract.signLocationShort || partyALabel(contract)}, chúng tôi đại diện cho các bên gồm có:`,
-      { before: 80, ...indented },
+      { before: 80, sheetBefore: 6, ...indented },
     ),
     ...buildPartiesParagraphs(contract, kit),
-    kit.para(
-      `Hai bên thỏa thuận thanh lý Hợp đồng số ${numberOf(contract)} ${formatLongDate(contract.contractDate)}, cụ thể như sau:`,
-      { before: 80, ...indented },
-    ),
+    namingContract(kit, contract, "Hai bên thỏa thuận thanh lý Hợp đồng số ", ", cụ thể như sau:"),
     kit.para(article2LeadInText(contract), { align: "justified", ...indented }),
     ...buildItemsTable(contract, totals, kit, false, "Đơn vị: Đồng"),
     ...buildPhaseParagraphs(contract, kit),
-    totalLine(kit, "- Giá trị hợp đồng và nghiệm thu: ", totals.grandTotal),
+    totalLine(kit, "- Giá trị hợp đồng và nghiệm thu: ", totals.grandTotal, "", 6),
     kit.para(`+ Giá trị tạm ứng: ${contract.clauses?.advancePaymentText || "Không"}`, indented),
     totalLine(
       kit,
@@ -175,7 +192,7 @@ export function buildLiquidationDoc(...args: [DocContext] | PositionalArgs): Blo
       `- Hợp đồng số ${numberOf(contract)} ${formatLongDate(contract.contractDate)} không còn hiệu lực kể từ ngày Bên B nhận đủ tiền thanh toán.`,
       indented,
     ),
-    kit.para(copiesLine, { before: 60, after: 120, ...indented }),
+    kit.para(copiesLine, { before: 60, after: 120, sheetBefore: 4, ...indented }),
     buildTwoPartySignatureTable(contract, signatures, kit, options.includeSignatures, "ĐẠI DIỆN BÊN A", "ĐẠI DIỆN BÊN B"),
   ];
 }
@@ -198,7 +215,7 @@ function handoverTable(kit: DocKit, contract: Contract, phase: Phase | undefined
         textCell(kit, "1", widths[0], { align: "center" }),
         kit.makeCell(
           [
-            kit.para(phase.phaseTitle ?? "", { bold: true, size: kit.tableSize }),
+            kit.para(phase.phaseTitle ?? "", { bold: true, size: kit.tableSize, sheet: { semiBold: true } }),
             ...kit.richParas(phase.deliverables, { size: kit.tableSize, before: 10, after: 10 }),
           ],
           { widthTwips: widths[1] },
@@ -225,7 +242,7 @@ function handoverTable(kit: DocKit, contract: Contract, phase: Phase | undefined
       rows.push(
         tableRow([
           textCell(kit, row.displayStt, widths[0], { align: "center" }),
-          kit.makeCell(itemContentParagraphs(kit, item.title, item.specs, { before: 40, after: 40 }), {
+          kit.makeCell(itemContentParagraphs(kit, item.title, item.specs, { before: 40, after: 40 }, kit.target === "preview"), {
             widthTwips: widths[1],
           }),
           textCell(kit, hidden ? "" : item.unit ?? "", widths[2], { align: "center" }),
@@ -240,7 +257,7 @@ function handoverTable(kit: DocKit, contract: Contract, phase: Phase | undefined
 
 /**
  * "Đại diện ông … Chức vụ: …": in the Word file ten blanks set the title apart; on the sheet the name is bold and
- * the title keeps a gap of its own (the preview renderer's), after a single blank.
+ * the title follows a single blank and a gap of 24 pt that wraps with it on a narrow sheet.
  */
 function receiverLine(kit: DocKit, contract: Contract): Paragraph {
   const a = contract.partyA;
@@ -248,7 +265,7 @@ function receiverLine(kit: DocKit, contract: Contract): Paragraph {
   const name = a.handoverReceiverName || placeholderDots(kit.target, "signer");
   const title = `Chức vụ: ${a.handoverReceiverTitle || "Chuyên viên"}`;
   if (kit.target === "word") return kit.para(`${lead}${name}${" ".repeat(10)}${title}`, indented);
-  return kit.para([kit.run(lead), kit.run(name, { bold: true }), kit.run(" "), kit.run(title)], indented);
+  return kit.para([kit.run(lead), kit.run(name, { bold: true }), kit.run(" "), { ...kit.run(title), gapBefore: 24 }], indented);
 }
 
 /** The handover record of the whole contract, or of one phase (numbered phaseIndex + 1). */
@@ -284,22 +301,23 @@ export function buildHandoverDoc(
     kit.para(`BIÊN BẢN BÀN GIAO${phase ? ` (GIAI ĐOẠN ${phaseIndex + 1})` : ""}`, {
       align: "center",
       bold: true,
-      ...byTarget(kit.target, {
-        word: { size: 30, before: 140, after: 80 },
-        preview: { size: kit.baseSize * 1.14, before: ptToTwips(8), after: 0 },
-      }),
+      size: byTarget(kit.target, { word: 30, preview: kit.baseSize * 1.14 }),
+      before: 140,
+      after: 80,
+      sheetBefore: 8,
     }),
-    contractBasis(kit, contract),
+    contractBasis(kit, contract, 8),
     kit.para(`Hôm nay, ${formatLongDate(date)}, tại ${contract.signLocationShort || partyALabel(contract)}, chúng tôi gồm:`, indented),
-    kit.para(`I. Bên bàn giao: ${partyB}`, { bold: true, before: 60, ...indented }),
+    kit.para(`I. Bên bàn giao: ${partyB}`, { bold: true, before: 60, sheetBefore: 6, ...indented }),
     kit.para(`Đại diện ông/bà: ${b.salutation ?? ""} ${b.representativeName ?? ""}`, indented),
     kit.para(`Chức vụ: ${b.representativeTitle ?? ""}`, indented),
-    kit.para(`II. Bên nhận bàn giao: ${a.name || partyALabel(contract)}`, { bold: true, before: 60, ...indented }),
+    kit.para(`II. Bên nhận bàn giao: ${a.name || partyALabel(contract)}`, { bold: true, before: 60, sheetBefore: 6, ...indented }),
     receiverLine(kit, contract),
     kit.para([kit.run("Nội dung bàn giao: ", { bold: true }), kit.run(content)], {
       align: "justified",
       before: 60,
       after: 60,
+      sheetBefore: 6,
       ...indented,
     }),
     handoverTable(kit, contract, phase),
@@ -307,10 +325,18 @@ export function buildHandoverDoc(
   if (email) out.push(kit.para(`- Bàn giao qua mail: ${email}`, { before: 60, ...indented }));
   for (const link of links) {
     const url = (link.url ?? "").trim();
-    if (url) out.push(kit.para(`- ${(link.label ?? "").trim() ? link.label : "Link sản phẩm"}: ${url}`, indented));
+    // Shown as plain text, never as a link; a long address breaks anywhere on the sheet.
+    if (url) {
+      out.push(
+        kit.para(`- ${(link.label ?? "").trim() ? link.label : "Link sản phẩm"}: ${url}`, {
+          ...indented,
+          sheet: { breakAnywhere: true },
+        }),
+      );
+    }
   }
   out.push(
-    kit.para(contract.handoverFooterNote ?? "", { align: "justified", before: 80, after: 120, ...indented }),
+    kit.para(contract.handoverFooterNote ?? "", { align: "justified", before: 80, after: 120, sheetBefore: 6, ...indented }),
     signatureRow(
       kit,
       [

@@ -19,6 +19,8 @@ export interface TextRun {
   readonly bold?: boolean;
   readonly italics?: boolean;
   readonly underline?: boolean;
+  /** Sheet only: points of empty room before the run (a gap on the same line that wraps with it). */
+  readonly gapBefore?: number;
 }
 
 export type ImageType = "png" | "jpg" | "gif" | "bmp";
@@ -33,6 +35,8 @@ export interface ImageRun {
   /** Pixels at 96 per inch. */
   readonly width: number;
   readonly height: number;
+  /** What the picture shows, for the sheet's alternative text. */
+  readonly alt?: string;
 }
 
 export type Run = TextRun | ImageRun;
@@ -43,6 +47,29 @@ export interface ParagraphBorder {
   readonly size: number;
   /** Points between the border and the text. */
   readonly space: number;
+}
+
+/**
+ * How the on-screen sheet draws a paragraph beyond its runs and spacing. Only the preview target sets it; the Word
+ * renderer never looks at it.
+ */
+export interface SheetParagraph {
+  /** A short centred line in place of text, its length in millimetres or in per cent of the width. */
+  readonly rule?: { readonly widthMm?: number; readonly widthPercent?: number };
+  /** A centred line above the text, in per cent of the width, with a gap of points between line and text. */
+  readonly ruleAbove?: { readonly widthPercent: number; readonly gap: number };
+  /** The block is at least this many millimetres high and never split across printed pages. */
+  readonly minHeightMm?: number;
+  /** Long words (addresses) may break anywhere. */
+  readonly breakAnywhere?: boolean;
+  /** Underlined runs are underlined by a rule under the text only (the national motto). */
+  readonly ruledUnderline?: boolean;
+  /** Extra room between letters, in pixels. */
+  readonly letterSpacingPx?: number;
+  /** Bold runs are semi-bold (weight 600). */
+  readonly semiBold?: boolean;
+  /** The text never wraps. */
+  readonly noWrap?: boolean;
 }
 
 /** What a signature cell's middle paragraph stands for, so that a renderer can draw its own signing box. */
@@ -69,6 +96,7 @@ export interface Paragraph {
   readonly markSize?: number;
   /** Set on the image (or blank) paragraph of a signature cell. */
   readonly signatureBox?: SignatureBox;
+  readonly sheet?: SheetParagraph;
 }
 
 export interface CellMargins {
@@ -108,6 +136,20 @@ export interface Table {
   readonly borders: "grid" | "none";
   /** Centred on the page (a row wider than the text). */
   readonly centred?: boolean;
+  readonly sheet?: SheetTable;
+}
+
+/** How the on-screen sheet lays out a table; only the preview target sets it. */
+export interface SheetTable {
+  /** Points above and below, in place of the style's own. */
+  readonly before?: number;
+  readonly after?: number;
+  /** Only the first column keeps its width; the others share the rest by their content. */
+  readonly contentColumns?: boolean;
+  /** Inner spacing of every cell, in points, in place of the style's own. */
+  readonly cellPadding?: number;
+  /** Millimetres the table reaches into the left and right page margins (already limited to the margins). */
+  readonly reach?: { readonly left: number; readonly right: number };
 }
 
 /** The next block starts a new page: between the documents and the records that share a file or a print. */

@@ -1,0 +1,149 @@
+// The preview's sheets in chromium: their measures and type on screen, and how a continuous set prints.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { launchBrowser } from "./harness.mjs";
+import { servePreviewPage } from "./preview-page.mjs";
+
+let server;
+let browser;
+let dir;
+before(async () => {
+  server = await servePreviewPage();
+  browser = await launchBrowser();
+  dir = await mkdtemp(join(tmpdir(), "quenlar-preview-print-"));
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  if (dir) await rm(dir, { recursive: true, force: true });
+});
+
+const mmToPx = (mm) => (mm / 25.4) * 96;
+const mmToPt = (mm) => (mm / 25.4) * 72;
+
+async function openPreview(patch) {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 1200 } });
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(server.url);
+  await page.waitForSelector(".a4-doc-sheet");
+  if (patch) {
+    await page.evaluate((p) => {
+      const settings = { ...window.__previewDefaults, ...p.settings };
+      window.__preview.show({ ...p, settings, contract: p.contractType ? window.__preview.newContract(p.contractType) : undefined });
+    }, patch);
+  }
+  return { page, errors };
+}
+
+test("a sheet is 210 mm wide with the settings' margins, size and line height, in Liberation Serif for Times New Roman", async () => {
+  const cases = [
+    { marginTopMm: 20, marginRightMm: 15, marginBottomMm: 20, marginLeftMm: 30, fontSizePt: 13.5, lineSpacing: 1.2 },
+    { marginTopMm: 25, marginRightMm: 20, marginBottomMm: 15, marginLeftMm: 35, fontSizePt: 12, lineSpacing: 1.5 },
+  ];
+  for (const settings of cases) {
+    const { page, errors } = await openPreview({ settings, contractType: "design", kinds: ["contract"] });
+    const m = await page.$eval(".a4-doc-sheet", (el) => {
+      const s = getComputedStyle(el);
+      const r = el.getBoundingClientRect();
+      const px = (v) => Number.parseFloat(v);
+      return {
+        width: r.width,
+        minHeight: px(s.minHeight),
+        padding: [s.paddingTop, s.paddingRight, s.paddingBottom, s.paddingLeft].map(px),
+        fontSize: px(s.fontSize),
+        lineHeight: px(s.lineHeight),
+        family: s.fontFamily,
+        textWidth: el.clientWidth - px(s.paddingLeft) - px(s.paddingRight),
+        kind: el.dataset.docKind,
+      };
+    });
+    const near = (a, b, label) => assert.ok(Math.abs(a - b) < 0.5, `${label}: ${a} is not ${b}`);
+    near(m.width, mmToPx(210), "width");
+    near(m.minHeight, mmToPx(297), "minimum height");
+    [settings.marginTopMm, settings.marginRightMm, settings.marginBottomMm, settings.marginLeftMm].forEach((mm, i) =>
+      near(m.padding[i], mmToPx(mm), `margin ${i}`),
+    );
+    near(m.textWidth, mmToPx(210 - settings.marginLeftMm - settings.marginRightMm), "text width");
+    near(m.fontSize, (settings.fontSizePt * 96) / 72, "font size");
+    near(m.lineHeight, (settings.fontSizePt * 96 * settings.lineSpacing) / 72, "line height");
+    assert.match(m.family, /^"Times New Roman", Times, serif$/);
+    assert.equal(m.kind, "contract");
+
+    // The font the text is really drawn in.
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("DOM.enable");
+    await cdp.send("CSS.enable");
+    const { root } = await cdp.send("DOM.getDocument");
+    const { nodeId } = await cdp.send("DOM.querySelector", { nodeId: root.nodeId, selector: ".a4-doc-sheet p:nth-of-type(5)" });
+    const { fonts } = await cdp.send("CSS.getPlatformFontsForNode", { nodeId });
+    assert.deepEqual(
+      fonts.map((f) => f.familyName),
+      ["Liberation Serif"],
+    );
+    assert.deepEqual(errors, []);
+    await page.close();
+  }
+});
+
+/** The words of each page of a PDF with their boxes, from poppler. */
+function pdfPages(file) {
+  const html = execFileSync("pdftotext", ["-bbox", file, "-"], { encoding: "utf8" });
+  return [...html.matchAll(/<page width="([\d.]+)" height="([\d.]+)">([\s\S]*?)<\/page>/g)].map((m) => ({
+    width: Number(m[1]),
+    height: Number(m[2]),
+    words: [...m[3].matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)<\/word>/g)].map((w) => ({
+      x: Number(w[1]),
+      y: Number(w[2]),
+      text: w[3].replace(/&amp;/g, "&"),
+    })),
+  }));
+}
+
+test("a design contract's continuous set prints one sheet per page start, A4 portrait, with the settings' margins on every page", async () => {
+  const settings = { marginTopMm: 25, marginRightMm: 15, marginBottomMm: 20, marginLeftMm: 30 };
+  const { page, errors } = await openPreview({ settings, contractType: "design" });
+  // The first words of each sheet, in order.
+  const starts = await page.$$eval(".a4-doc-sheet", (sheets) =>
+    sheets.map((s) => (s.querySelector("p")?.textContent ?? "").split(/\s+/).filter(Boolean).slice(0, 3).join(" ")),
+  );
+  assert.ok(starts.length >= 8, `only ${starts.length} sheets`);
+  await page.emulateMedia({ media: "print" });
+  const file = join(dir, "set.pdf");
+  await writeFile(file, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+  await page.close();
+  assert.deepEqual(errors, []);
+
+  const pages = pdfPages(file);
+  assert.ok(pages.length > starts.length, "the contract runs over more than one page");
+  for (const p of pages) {
+    assert.ok(Math.abs(p.width - 595.3) < 1 && Math.abs(p.height - 841.9) < 1, `page ${p.width} × ${p.height} is not A4 portrait`);
+  }
+  // Every page has text, the last one included; no page starts above the top margin or left of the left one.
+  pages.forEach((p, i) => {
+    assert.ok(p.words.length > 0, `page ${i + 1} is blank`);
+    const top = Math.min(...p.words.map((w) => w.y));
+    const left = Math.min(...p.words.map((w) => w.x));
+    assert.ok(top >= mmToPt(settings.marginTopMm) - 1, `page ${i + 1} starts ${top} pt from the top`);
+    assert.ok(left >= mmToPt(settings.marginLeftMm) - mmToPt(8) - 1, `page ${i + 1} starts ${left} pt from the left`);
+  });
+  // Each sheet starts a page of its own, in order: the pages that begin with a sheet's first words are exactly the
+  // sheets, one each.
+  const firstWords = pages.map((p) =>
+    [...p.words]
+      .sort((a, b) => a.y - b.y || a.x - b.x)
+      .slice(0, 3)
+      .map((w) => w.text)
+      .join(" "),
+  );
+  const startPages = firstWords.map((w, i) => (starts.includes(w) ? i : -1)).filter((i) => i >= 0);
+  assert.equal(startPages[0], 0);
+  assert.deepEqual(
+    startPages.map((i) => firstWords[i]),
+    starts,
+  );
+});

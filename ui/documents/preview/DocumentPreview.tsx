@@ -1,0 +1,194 @@
+// The document previews: each document kind of a contract on one or more A4 sheets, made from the same builders
+// as the Word file through the preview target.
+import { useMemo, type ReactNode } from "react";
+import { documentKinds, type DocKind, type ItemTotals } from "../../calc";
+import { defaultSettings, type AppSettings, type Contract, type Phase, type SignatureImage } from "../../model";
+import { buildClauseParagraphs, buildItemsTable, buildPartiesParagraphs, buildPhaseParagraphs, buildTwoPartySignatureTable } from "../blocks";
+import { createDocContext, type DocContext } from "../context";
+import { documentRecords } from "../export";
+import { createDocKit } from "../kit";
+import { buildQuoteDoc, type VendorInfo } from "../papers";
+import { buildHandoverDoc } from "../records";
+import type { Block } from "../tree";
+import { renderSheetBlocks } from "./render";
+import "./sheet.css";
+
+
+const sheetKinds = new Set<string>(documentKinds.map((k) => k.kind));
+
+/** The kind a sheet shows: any kind outside the nine shows as the script annex. */
+export function previewKind(kind: string): DocKind {
+  return sheetKinds.has(kind) ? (kind as DocKind) : "annex_script";
+}
+
+/** A length from the settings that is safe to write into a style: a finite, non-negative number. */
+function mm(value: number): number {
+  const n = Number(value);
+  return Number.isFinite(n) && n >= 0 ? n : 0;
+}
+
+/** The print's page: A4 portrait with the settings' margins, so every printed page keeps them. */
+export function pageRuleCss(settings: AppSettings): string {
+  const m = [settings.marginTopMm, settings.marginRightMm, settings.marginBottomMm, settings.marginLeftMm].map(mm);
+  return `@page { size: A4 portrait; margin: ${m.map((v) => `${v}mm`).join(" ")}; }`;
+}
+
+/** The @page rule of the current settings; the last one in the document wins. */
+export function PageRule({ settings }: { settings: AppSettings }) {
+  return <style>{pageRuleCss(settings)}</style>;
+}
+
+export interface SheetProps {
+  settings: AppSettings;
+  kind: DocKind;
+  children?: ReactNode;
+}
+
+/** One A4 sheet: 210 mm wide, the settings' margins inside it, their font size and line height. */
+export function Sheet({ settings, kind, children }: SheetProps) {
+  const size = Number(settings.fontSizePt);
+  const line = Number(settings.lineSpacing);
+  return (
+    <div
+      className="a4-doc-sheet"
+      data-doc-kind={kind}
+      style={{
+        padding: `${mm(settings.marginTopMm)}mm ${mm(settings.marginRightMm)}mm ${mm(settings.marginBottomMm)}mm ${mm(settings.marginLeftMm)}mm`,
+        fontSize: `${Number.isFinite(size) && size > 0 ? size : 13.5}pt`,
+        lineHeight: Number.isFinite(line) && line > 0 ? line : 1.2,
+      }}
+    >
+      {children}
+    </div>
+  );
+}
+
+function previewContext(contract: Contract, settings: AppSettings, signatures: readonly SignatureImage[]): DocContext {
+  return createDocContext({ contract, settings, signatures, target: "preview" });
+}
+
+function SheetStack({ settings, kind, records, ctx }: { settings: AppSettings; kind: DocKind; records: Block[][]; ctx: DocContext }) {
+  return (
+    <div className="doc-sheet-stack">
+      <PageRule settings={settings} />
+      {records.map((blocks, i) => (
+        <Sheet key={i} settings={settings} kind={kind}>
+          {renderSheetBlocks(blocks, ctx.kit.baseSize)}
+        </Sheet>
+      ))}
+    </div>
+  );
+}
+
+export interface DocumentPreviewProps {
+  contract: Contract;
+  settings: AppSettings;
+  signatures: readonly SignatureImage[];
+  /** A document kind; any other value shows the script annex. */
+  kind: DocKind | string;
+}
+
+/**
+ * One document kind as sheets: one sheet for most kinds, one per phase of a phased handover, one per competitive
+ * quotation (none without any). Images follow the contract's `showSignatures`.
+ */
+export function DocumentPreview({ contract, settings, signatures, kind }: DocumentPreviewProps) {
+  const sheetKind = previewKind(kind);
+  const { ctx, records } = useMemo(() => {
+    const ctx = previewContext(contract, settings, signatures);
+    return { ctx, records: documentRecords(ctx, sheetKind) };
+  }, [contract, settings, signatures, sheetKind]);
+  return <SheetStack settings={settings} kind={sheetKind} records={records} ctx={ctx} />;
+}
+
+export interface HandoverPreviewProps {
+  contract: Contract;
+  settings: AppSettings;
+  signatures: readonly SignatureImage[];
+  phase?: Phase;
+  phaseIndex?: number;
+}
+
+/** One handover sheet: of the whole contract, or of one phase. */
+export function HandoverPreview({ contract, settings, signatures, phase, phaseIndex }: HandoverPreviewProps) {
+  const ctx = previewContext(contract, settings, signatures);
+  return <SheetStack settings={settings} kind="handover" records={[buildHandoverDoc(ctx, phase, phaseIndex)]} ctx={ctx} />;
+}
+
+export interface QuotePreviewProps {
+  contract: Contract;
+  settings: AppSettings;
+  signatures: readonly SignatureImage[];
+  vendor: VendorInfo;
+  totals: ItemTotals;
+  forceNoteColumn?: boolean;
+}
+
+/** One quotation sheet of the given vendor and totals. */
+export function QuotePreview({ contract, settings, signatures, vendor, totals, forceNoteColumn = false }: QuotePreviewProps) {
+  const ctx = previewContext(contract, settings, signatures);
+  const kind: DocKind = forceNoteColumn ? "quote_main" : "quotes_competitive";
+  return <SheetStack settings={settings} kind={kind} records={[buildQuoteDoc(ctx, vendor, totals, forceNoteColumn)]} ctx={ctx} />;
+}
+
+// The shared blocks on their own, for a sheet that a caller lays out itself. Their sizes are relative to the
+// sheet's font size, so the settings matter only for widths made from the margins.
+
+function kitOf(settings: AppSettings | undefined) {
+  return createDocKit(settings ?? defaultSettings, "preview");
+}
+
+export function QuocHieuBlock({ settings }: { settings?: AppSettings }) {
+  const kit = kitOf(settings);
+  return <>{renderSheetBlocks(kit.quocHieu(), kit.baseSize)}</>;
+}
+
+export function PartiesBlock({ contract, settings }: { contract: Contract; settings?: AppSettings }) {
+  const kit = kitOf(settings);
+  return <>{renderSheetBlocks(buildPartiesParagraphs(contract, kit), kit.baseSize)}</>;
+}
+
+export function ItemsTablePreview({
+  contract,
+  totals,
+  forceNoteColumn = false,
+  unitCaption = "Đơn vị: Đồng",
+  settings,
+}: {
+  contract: Contract;
+  totals: ItemTotals;
+  forceNoteColumn?: boolean;
+  unitCaption?: string;
+  settings?: AppSettings;
+}) {
+  const kit = kitOf(settings);
+  return <>{renderSheetBlocks(buildItemsTable(contract, totals, kit, forceNoteColumn, unitCaption), kit.baseSize)}</>;
+}
+
+export function RichLinesBlock({ lines, settings }: { lines: readonly string[]; settings?: AppSettings }) {
+  const kit = kitOf(settings);
+  return <>{renderSheetBlocks(buildClauseParagraphs(lines, kit), kit.baseSize)}</>;
+}
+
+export function PhaseScheduleBlock({ contract, settings }: { contract: Contract; settings?: AppSettings }) {
+  const kit = kitOf(settings);
+  return <>{renderSheetBlocks(buildPhaseParagraphs(contract, kit), kit.baseSize)}</>;
+}
+
+export function TwoPartySignatureGrid({
+  contract,
+  signatures,
+  leftTitle,
+  rightTitle,
+  settings,
+}: {
+  contract: Contract;
+  signatures: readonly SignatureImage[];
+  leftTitle?: string;
+  rightTitle?: string;
+  settings?: AppSettings;
+}) {
+  const kit = kitOf(settings);
+  const table = buildTwoPartySignatureTable(contract, signatures, kit, contract.showSignatures === true, leftTitle, rightTitle);
+  return <>{renderSheetBlocks([table], kit.baseSize)}</>;
+}

@@ -1,0 +1,48 @@
+// The image box of one signature cell: the signing space, or the stamp and the signature drawn over each other.
+import type { CSSProperties } from "react";
+import type { SignatureImage } from "../../model";
+
+export interface SignatureStampBoxProps {
+  show: boolean;
+  signature?: SignatureImage;
+  stamp?: SignatureImage;
+}
+
+/** Only an image stored as a data URL of an image is drawn; anything else counts as no image. */
+function drawable(image: SignatureImage | undefined): SignatureImage | undefined {
+  return image && typeof image.dataUrl === "string" && image.dataUrl.startsWith("data:image/") ? image : undefined;
+}
+
+function widthOf(image: SignatureImage): number {
+  const w = Number(image.widthMm);
+  return Number.isFinite(w) && w > 0 ? w : 30;
+}
+
+/**
+ * Not shown, or no image: an empty box 24 mm high. Otherwise a box 26 mm high (2 mm above and below) with the
+ * stamp (at most 26 mm high, 88 % opaque) and the signature (at most 24 mm high) on top of it, both at their
+ * stored widths and centred; with both, the stamp moves left so that 78 % of it lies left of the centre line.
+ */
+export function SignatureStampBox({ show, signature, stamp }: SignatureStampBoxProps) {
+  const sig = show ? drawable(signature) : undefined;
+  const st = show ? drawable(stamp) : undefined;
+  if (!sig && !st) return <div className="doc-sig-box" />;
+  const image = (img: SignatureImage, maxHeightMm: number, style: CSSProperties) => (
+    <img
+      src={img.dataUrl}
+      alt={img.name ?? ""}
+      style={{ width: `${widthOf(img)}mm`, height: "auto", maxHeight: `${maxHeightMm}mm`, objectFit: "contain", ...style }}
+    />
+  );
+  return (
+    <div className="doc-sig-box has-images">
+      {st &&
+        image(st, 26, {
+          left: sig ? `calc(50% - ${0.78 * widthOf(st)}mm)` : `calc(50% - ${widthOf(st) / 2}mm)`,
+          transform: "translateY(-50%)",
+          opacity: 0.88,
+        })}
+      {sig && image(sig, 24, { left: "50%", transform: "translate(-50%, -50%)", zIndex: 1 })}
+    </div>
+  );
+}

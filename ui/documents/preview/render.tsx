@@ -1,0 +1,187 @@
+// The preview renderer: turns the document tree into React elements on an A4 sheet. Every stored text becomes a
+// React text node (never markup), an image is drawn only from a data:image/ URL, and sizes are written relative
+// to the sheet's own font size, so the sheet's settings decide the type.
+import type { CSSProperties, ReactNode } from "react";
+import { firstLineIndentTwips } from "../kit";
+import type { Block, Paragraph, Run, Table, TableCell } from "../tree";
+import { SignatureStampBox } from "./SignatureStampBox";
+
+/** The paragraph style of body text: a first-line indent of 12.5 mm. */
+export const indentStyle: CSSProperties = Object.freeze({ textIndent: "12.5mm" });
+
+/** Whether a stored value may be drawn as an image: only data URLs of images. */
+export function isImageDataUrl(value: string | null | undefined): value is string {
+  return typeof value === "string" && value.startsWith("data:image/");
+}
+
+const pt = (twips: number) => `${round(twips / 20)}pt`;
+const round = (n: number) => Math.round(n * 10000) / 10000;
+const em = (size: number, reference: number) => `${round(size / reference)}em`;
+
+const alignments = { left: undefined, center: "center", right: "right", justified: "justify" } as const;
+
+/** The size of a paragraph's own text: its first run's, else its mark's, else the reference. */
+function paragraphSize(p: Paragraph, reference: number): number {
+  for (const run of p.runs) if (run.kind === "text") return run.size;
+  return p.markSize ?? reference;
+}
+
+function renderRun(run: Run, key: number, p: Paragraph, size: number): ReactNode {
+  if (run.kind === "image") {
+    if (!isImageDataUrl(run.dataUrl)) return null;
+    return <img key={key} src={run.dataUrl} alt={run.alt ?? ""} width={run.width} height={run.height} style={{ height: "auto" }} />;
+  }
+  const style: CSSProperties = {};
+  if (run.bold) style.fontWeight = p.sheet?.semiBold ? 600 : 700;
+  if (run.italics) style.fontStyle = "italic";
+  if (run.underline) {
+    if (p.sheet?.ruledUnderline) {
+      // A rule under the letters only, 1 pt below them.
+      style.borderBottom = "1px solid #000";
+      style.paddingBottom = "1pt";
+      style.lineHeight = 1.15;
+      style.display = "inline-block";
+    } else {
+      style.textDecoration = "underline";
+    }
+  }
+  if (Math.abs(run.size - size) > 0.001) style.fontSize = em(run.size, size);
+  if (run.gapBefore) {
+    style.marginLeft = `${run.gapBefore}pt`;
+    style.display = "inline-block";
+  }
+  if (Object.keys(style).length === 0) return run.text;
+  return (
+    <span key={key} style={style}>
+      {run.text}
+    </span>
+  );
+}
+
+function paragraphStyle(p: Paragraph, size: number, reference: number): CSSProperties {
+  const style: CSSProperties = {};
+  if (p.spacing.before || p.spacing.after) style.margin = `${pt(p.spacing.before)} 0 ${pt(p.spacing.after)}`;
+  const align = p.align ? alignments[p.align] : undefined;
+  if (align) style.textAlign = align;
+  if (p.indent?.firstLine) {
+    style.textIndent = p.indent.firstLine === firstLineIndentTwips ? indentStyle.textIndent : pt(p.indent.firstLine);
+  }
+  if (p.indent?.left) style.paddingLeft = pt(p.indent.left);
+  if (p.indent?.right) style.paddingRight = pt(p.indent.right);
+  if (Math.abs(size - reference) > 0.001) style.fontSize = em(size, reference);
+  if (p.border) {
+    const side = p.border.side === "top" ? "Top" : "Bottom";
+    style[`border${side}`] = `${round(p.border.size / 8)}pt solid #000`;
+    style[`padding${side}`] = `${p.border.space}pt`;
+  }
+  const sheet = p.sheet;
+  if (sheet?.breakAnywhere) {
+    style.overflowWrap = "anywhere";
+    style.wordBreak = "break-word";
+  }
+  if (sheet?.noWrap) style.whiteSpace = "nowrap";
+  if (sheet?.letterSpacingPx) style.letterSpacing = `${sheet.letterSpacingPx}px`;
+  return style;
+}
+
+/** One paragraph: a line of runs, a signing box, a short rule, or a block headed by a rule. */
+export function renderSheetParagraph(p: Paragraph, key: number, reference: number): ReactNode {
+  const sheet = p.sheet;
+  if (p.signatureBox) {
+    const box = p.signatureBox;
+    return <SignatureStampBox key={key} show={box.shown} signature={box.signature} stamp={box.stamp} />;
+  }
+  if (sheet?.rule) {
+    const width = sheet.rule.widthMm !== undefined ? `${sheet.rule.widthMm}mm` : `${sheet.rule.widthPercent ?? 100}%`;
+    return (
+      <div
+        key={key}
+        className="doc-rule"
+        style={{ width, margin: `${pt(p.spacing.before)} auto ${pt(p.spacing.after)}`, borderTop: "1px solid #000" }}
+      />
+    );
+  }
+  const size = paragraphSize(p, reference);
+  const runs = p.runs.map((run, i) => renderRun(run, i, p, size));
+  const empty = p.runs.every((run) => run.kind === "text" && run.text === "");
+  const style = paragraphStyle(p, size, reference);
+  if (sheet?.ruleAbove) {
+    const { margin, ...textStyle } = style;
+    return (
+      <div
+        key={key}
+        className="doc-opinion"
+        style={{ margin, minHeight: sheet.minHeightMm ? `${sheet.minHeightMm}mm` : undefined, breakInside: "avoid" }}
+      >
+        <div style={{ width: `${sheet.ruleAbove.widthPercent}%`, margin: "0 auto", borderTop: "1px solid #000" }} />
+        <p style={{ ...textStyle, marginTop: `${sheet.ruleAbove.gap}pt` }}>{runs}</p>
+      </div>
+    );
+  }
+  return (
+    <p key={key} style={Object.keys(style).length ? style : undefined}>
+      {empty ? <br /> : runs}
+    </p>
+  );
+}
+
+const tableClass = { data: "doc-table", signatures: "doc-sig-grid", layout: "doc-layout-table" } as const;
+
+function renderCell(cell: TableCell, key: number, header: boolean, table: Table, reference: number): ReactNode {
+  const style: CSSProperties = {};
+  if (cell.verticalAlign === "center") style.verticalAlign = "middle";
+  if (table.sheet?.cellPadding !== undefined) style.padding = `${table.sheet.cellPadding}pt`;
+  const content = cell.paragraphs.map((p, i) => renderSheetParagraph(p, i, reference));
+  const colSpan = cell.columnSpan && cell.columnSpan > 1 ? cell.columnSpan : undefined;
+  return header ? (
+    <th key={key} colSpan={colSpan} style={style}>
+      {content}
+    </th>
+  ) : (
+    <td key={key} colSpan={colSpan} style={style}>
+      {content}
+    </td>
+  );
+}
+
+export function renderSheetTable(table: Table, key: number, reference: number): ReactNode {
+  const sheet = table.sheet;
+  const total = table.columnWidths.reduce((sum, w) => sum + w, 0) || 1;
+  const percent = (w: number) => `${round((w / total) * 100)}%`;
+  const style: CSSProperties = {};
+  if (sheet?.before !== undefined) style.marginTop = `${sheet.before}pt`;
+  if (sheet?.after !== undefined) style.marginBottom = `${sheet.after}pt`;
+  if (sheet?.contentColumns) style.tableLayout = "auto";
+  if (sheet?.reach) {
+    // Wider than the text by what it reaches into the side margins.
+    style.marginLeft = `-${sheet.reach.left}mm`;
+    style.marginRight = `-${sheet.reach.right}mm`;
+    style.width = `calc(100% + ${sheet.reach.left + sheet.reach.right}mm)`;
+  }
+  return (
+    <table key={key} className={tableClass[table.role]} style={style}>
+      <colgroup>
+        {table.columnWidths.map((w, i) => (
+          <col key={i} style={sheet?.contentColumns && i > 0 ? undefined : { width: percent(w) }} />
+        ))}
+      </colgroup>
+      <tbody>
+        {table.rows.map((row, r) => (
+          <tr key={r}>{row.cells.map((cell, c) => renderCell(cell, c, row.header === true, table, reference))}</tr>
+        ))}
+      </tbody>
+    </table>
+  );
+}
+
+/**
+ * The blocks of one sheet. `reference` is the tree's body size (half-points), which the sheet's own font size
+ * stands for.
+ */
+export function renderSheetBlocks(blocks: readonly Block[], reference: number): ReactNode[] {
+  return blocks.map((block, i) => {
+    if (block.kind === "paragraph") return renderSheetParagraph(block, i, reference);
+    if (block.kind === "table") return renderSheetTable(block, i, reference);
+    return <div key={i} className="doc-page-break" style={{ breakAfter: "page" }} />;
+  });
+}

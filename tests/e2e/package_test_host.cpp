@@ -1,8 +1,8 @@
 // The program as the update loop test installs it: the real page, web-view layer, command handler and close
 // path, with the update tests' public key and certificate authority (made at build time, never in the
 // repository) and an endpoint nothing answers in place of the compiled-in one. A test page script is read at
-// start from the file that QUENLAR_E2E_SCRIPT names (none when unset, unreadable or empty), so the program the
-// installer starts after an update runs it too. The page's console goes to standard output.
+// start from the file that QUENLAR_E2E_SCRIPT names (none when unset, unreadable or empty), so the program
+// the installer starts after an update runs it too. The page's console goes to standard output.
 #include <cstdlib>
 #include <fstream>
 #include <sstream>

@@ -12,7 +12,8 @@
     for (let i = 0; i < 200 && (await host.invoke("load_workspace_data")) === null; i++) await pause(50);
     await pause(500);
 
-    if ("@MODE@" === "close") {
+    const mode = "@MODE@";
+    if (mode === "close") {
       let reported = false;
       await host.listen("update-download-progress", () => {
         if (!reported) out("downloading", true);

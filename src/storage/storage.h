@@ -12,9 +12,9 @@ namespace quenlar::storage {
 inline constexpr const char* kDataFolderName = "QuenlarStudio";
 inline constexpr const char* kMainFile = "workspace.json";
 inline constexpr const char* kBackupFile = "workspace.backup.json";
-inline constexpr const char* kTempFile = "workspace.json.tmp";
-// Scratch name under which the previous main file becomes the backup in one rename.
-inline constexpr const char* kBackupTempFile = "workspace.backup.json.tmp";
+// The largest workspace or backup file that is read: the workspace keeps its images inline, yet a file past
+// this is no workspace of ours (and would not fit the page either).
+inline constexpr std::size_t kWorkspaceLimit = 256 * fs::kMiB;
 
 // The data folder ($XDG_DATA_HOME, else ~/.local/share, else the configuration folder; joined with
 // "QuenlarStudio"), created when missing. Looked up anew on every call.

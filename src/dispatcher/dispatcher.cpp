@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <new>
 #include <thread>
 #include <type_traits>
 
@@ -201,6 +202,8 @@ const Command* find_command(std::string_view name) {
 Reply run_guarded(const Command& c, const json& args, const EventEmitter& emit) {
   try {
     return c.run(c.name, args, emit);
+  } catch (const std::bad_alloc&) {
+    return Reply::failure(out_of_memory_text(c.name));
   } catch (const std::exception& e) {
     return Reply::failure(e.what());
   } catch (...) {
@@ -209,6 +212,10 @@ Reply run_guarded(const Command& c, const json& args, const EventEmitter& emit) 
 }
 
 }  // namespace
+
+std::string out_of_memory_text(std::string_view command) {
+  return "Không đủ bộ nhớ để hoàn tất lệnh " + std::string(command) + ".";
+}
 
 std::vector<std::string_view> command_names() {
   std::vector<std::string_view> out;

@@ -19,8 +19,21 @@ struct Reply {
   static Reply failure(std::string text) { return Reply{false, nullptr, std::move(text)}; }
 
   // The compact envelope {"ok":true,"value":…} or {"ok":false,"error":"…"}. Ill-formed UTF-8 in a text
-  // becomes U+FFFD instead of failing.
+  // becomes U+FFFD instead of failing. When the envelope cannot be built (no memory for a huge reply), the
+  // kReplyTooLargeEnvelope instead, so the call is still answered.
   std::string envelope() const {
+    try {
+      return build_envelope();
+    } catch (...) {
+      return std::string(kReplyTooLargeEnvelope);
+    }
+  }
+
+  static constexpr std::string_view kReplyTooLargeEnvelope =
+      R"({"ok":false,"error":"Không đủ bộ nhớ để gửi kết quả của lệnh."})";
+
+ private:
+  std::string build_envelope() const {
     nlohmann::ordered_json out;
     out["ok"] = ok;
     if (ok) {
@@ -31,6 +44,9 @@ struct Reply {
     return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   }
 };
+
+// The failure of a command that ran out of memory.
+std::string out_of_memory_text(std::string_view command);
 
 // Answers a call exactly once; may be called from any thread (the web-view layer posts it to the main
 // thread).

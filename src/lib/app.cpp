@@ -97,8 +97,11 @@ std::shared_ptr<PendingReply> make_pending(App& app, WebKitScriptMessageReply* r
 }
 
 void answer(const std::shared_ptr<PendingReply>& p, Reply reply) {
+  // The text is made before the call counts as answered: building it never throws, and a reply too large to
+  // build is answered with a failure, not left open.
+  std::string text = bridge::envelope(reply);
   if (p->answered.exchange(true)) return;
-  post_to_main(*p->app, [p, text = bridge::envelope(reply)] { send_on_main(p.get(), text); });
+  post_to_main(*p->app, [p, text = std::move(text)] { send_on_main(p.get(), text); });
 }
 
 // ---- Events

@@ -1,8 +1,11 @@
 #include "dispatcher/dispatcher.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -266,3 +269,24 @@ TEST(StorageCommands, RoundTripThroughTheTable) {
 
 }  // namespace
 }  // namespace quenlar::dispatcher
+
+// A reply too large for the memory that is left is still answered, with a failure.
+TEST(Replies, AnEnvelopeThatCannotBeBuiltBecomesAFailure) {
+  EXPECT_EXIT(
+      {
+        const quenlar::dispatcher::Reply big =
+            quenlar::dispatcher::Reply::success(std::string(64u << 20, 'x'));
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        // Room for what is there, not for a second copy of the text.
+        std::ifstream statm("/proc/self/statm");
+        std::size_t pages = 0;
+        statm >> pages;
+        limit.rlim_cur = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + (16u << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        const std::string text = big.envelope();
+        std::_Exit(text == quenlar::dispatcher::Reply::kReplyTooLargeEnvelope ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(quenlar::dispatcher::Reply::success("x").envelope(), R"({"ok":true,"value":"x"})");
+}

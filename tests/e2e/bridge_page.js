@@ -49,6 +49,20 @@
     out("layer-refused", await settle(host.invoke("window:set_title", { title: "x" })));
     out("missing-arg", await settle(host.invoke("dialog:message", { title: "no text" })));
     out("bad-arg", await settle(host.dialog.open({ directory: "yes" })));
+    // A page script that hooks JSON.stringify through Object.prototype.toJSON sees no key, and arguments that
+    // cannot travel as JSON are called malformed.
+    const seenKeys = [];
+    Object.defineProperty(Object.prototype, "toJSON", {
+      configurable: true,
+      value: function () {
+        if (this && typeof this.key === "string") seenKeys.push(this.key);
+        return this;
+      },
+    });
+    const hookedCall = await settle(host.invoke("get_app_version", {}));
+    delete Object.prototype.toJSON;
+    out("tojson", { seenKeys, hookedCall });
+    out("lone-surrogate", await settle(host.invoke("save_workspace_data", { json: "\ud800" })));
     const channel = window.webkit.messageHandlers.quenlar;
     out("forged", [
       await settle(channel.postMessage(JSON.stringify({ cmd: "get_app_version", args: {}, key: "0".repeat(64) }))),

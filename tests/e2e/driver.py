@@ -258,6 +258,11 @@ def scenario_bridge(args):
               f.get("unknown"))
         check("layer command outside the list: permission error",
               refused(f.get("layer-refused"), "window:set_title", "not allowed"), f.get("layer-refused"))
+        check("a page's toJSON sees no key and the call still works",
+              f.get("tojson", {}).get("seenKeys") == [] and (f.get("tojson", {}).get("hookedCall") or {}).get("ok") is True,
+              f.get("tojson"))
+        check("unreadable arguments are called malformed", refused(f.get("lone-surrogate"), "malformed arguments"),
+              f.get("lone-surrogate"))
         check("missing argument named with the command", refused(f.get("missing-arg"), "\"text\"", "dialog:message"),
               f.get("missing-arg"))
         check("wrong argument type named with the command", refused(f.get("bad-arg"), "\"directory\"", "dialog:open"),

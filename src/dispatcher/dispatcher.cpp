@@ -1,5 +1,6 @@
 #include "dispatcher/dispatcher.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
@@ -233,6 +234,13 @@ std::vector<std::pair<std::string_view, std::vector<std::string_view>>> command_
   std::vector<std::pair<std::string_view, std::vector<std::string_view>>> out;
   for (const auto& c : kCommands) out.emplace_back(c.name, c.keys());
   return out;
+}
+
+bool is_storage_command(std::string_view name) {
+  static constexpr std::string_view kStorage[] = {"get_data_dir",        "get_app_version",
+                                                  "load_workspace_data", "save_workspace_data",
+                                                  "export_backup_file",  "import_backup_file"};
+  return std::find(std::begin(kStorage), std::end(kStorage), name) != std::end(kStorage);
 }
 
 bool is_async_command(std::string_view name) {

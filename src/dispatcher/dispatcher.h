@@ -56,6 +56,9 @@ using EventEmitter = std::function<void(const std::string& name, const nlohmann:
 
 // True for the two update commands, which run on worker threads and answer later.
 bool is_async_command(std::string_view name);
+// True for the workspace storage commands (data folder, workspace file, backups, version), which keep their
+// own order on a lane of their own.
+bool is_storage_command(std::string_view name);
 
 // Handles one call. Returns false, without answering, when the name is none of the eighteen (exact,
 // case-sensitive match); the caller then answers with its not-found text. Synchronous commands answer before

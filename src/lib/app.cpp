@@ -26,7 +26,7 @@ using dispatcher::Reply;
 using nlohmann::json;
 
 // How long closing waits for the page's close hook (its pending save) before it goes on. Only time in which
-// the command thread is idle counts: behind a long command the page's saves wait there, not in the page.
+// both command lanes are idle counts.
 constexpr guint kCloseHookTimeoutMs = 3000;
 constexpr guint kCloseTickMs = 100;
 
@@ -37,7 +37,7 @@ struct App {
   std::string bridge_script;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
-  std::unique_ptr<CommandQueue> commands;
+  std::unique_ptr<CommandLanes> commands;
   Inbox inbox;
   bridge::EventListeners listeners;
   bool closing = false;
@@ -142,8 +142,11 @@ void route_program_call(App& app, bridge::ProgramCall call, const std::shared_pt
     run_program_call(app, call.cmd, call.args, pending);
     return;
   }
+  // Workspace storage keeps its own order on its own lane: a save never waits behind a long command.
+  const auto lane =
+      dispatcher::is_storage_command(call.cmd) ? CommandLanes::Lane::storage : CommandLanes::Lane::commands;
   const bool queued = app.commands->post(
-      [&app, call = std::move(call), pending] { run_program_call(app, call.cmd, call.args, pending); });
+      lane, [&app, call = std::move(call), pending] { run_program_call(app, call.cmd, call.args, pending); });
   if (!queued) answer(pending, Reply::failure("the program is closing"));
 }
 
@@ -283,7 +286,7 @@ void finish_close(App& app) {
   if (app.close_timer) g_source_remove(app.close_timer);
   app.close_timer = 0;
   gtk_widget_hide(app.window);
-  app.commands->drain_and_stop();  // the command thread finishes what was asked, the flush included
+  app.commands->drain_and_stop();  // both lanes finish what was asked, the flush included
   gtk_main_quit();
 }
 
@@ -441,7 +444,7 @@ void run_app(const AppOptions& options) {
   app.key = bridge::generate_key();
   if (app.key.empty()) die(build_failure_line("the random source could not be initialised"));
   app.bridge_script = bridge::bridge_script(app.key);
-  app.commands = std::make_unique<CommandQueue>();
+  app.commands = std::make_unique<CommandLanes>();
 
   const Status setup = setup_window(app);
   if (!setup) die(setup_failure_line(setup.error()));

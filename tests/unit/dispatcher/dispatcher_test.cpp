@@ -329,5 +329,18 @@ TEST(ArgumentDecoding, PathsWithNulOrNotAbsoluteAreRefused) {
   EXPECT_FALSE(tests::exists(dir / "nul.docx")) << "nothing was written under the cut-short name";
 }
 
+TEST(CommandTable, WorkspaceStorageHasALaneOfItsOwnAndUpdatesRunOnWorkers) {
+  std::vector<std::string_view> storage, async;
+  for (auto name : command_names()) {
+    if (is_storage_command(name)) storage.push_back(name);
+    if (is_async_command(name)) async.push_back(name);
+  }
+  EXPECT_EQ(storage, (std::vector<std::string_view>{"get_data_dir", "get_app_version", "load_workspace_data",
+                                                    "save_workspace_data", "export_backup_file",
+                                                    "import_backup_file"}));
+  EXPECT_EQ(async, (std::vector<std::string_view>{"check_for_update", "download_and_install_update"}));
+  EXPECT_FALSE(is_storage_command("Save_workspace_data"));
+}
+
 }  // namespace
 }  // namespace quenlar::dispatcher

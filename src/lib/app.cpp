@@ -1,5 +1,6 @@
 #include "lib/app.h"
 
+#include <gio/gunixsocketaddress.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "common/fs_seam.h"
 #include "lib/assets.h"
 #include "lib/bridge.h"
 #include "lib/config.h"
@@ -18,6 +20,7 @@
 #include "lib/native.h"
 #include "lib/startup.h"
 #include "lib/threads.h"
+#include "storage/storage.h"
 
 namespace quenlar {
 namespace {
@@ -44,6 +47,8 @@ struct App {
   bool closed = false;
   guint close_timer = 0;
   guint close_idle_ms = 0;
+  storage::InstanceLock instance;  // held for the life of the process
+  GSocketService* wake_service = nullptr;
 };
 
 [[noreturn]] void die(const std::string& line) {
@@ -322,6 +327,58 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
 // ---- Start-up
 // --------------------------------------------------------------------------------------------------
 
+// ---- One data folder, one running program
+
+gboolean on_wake(GSocketService*, GSocketConnection*, GObject*, gpointer data) {
+  App& app = *static_cast<App*>(data);
+  if (app.window && !app.closing) gtk_window_present(GTK_WINDOW(app.window));
+  return FALSE;
+}
+
+// A second start on the same data folder connects here to bring this window forward.
+void listen_for_second_start(App& app, const std::string& data_dir) {
+  const std::string path = fs::join(data_dir, storage::kWakeSocket);
+  ::unlink(path.c_str());  // left by an earlier run; this program holds the lock now
+  GSocketAddress* address = g_unix_socket_address_new(path.c_str());
+  GSocketService* service = g_socket_service_new();
+  GError* error = nullptr;
+  if (g_socket_listener_add_address(G_SOCKET_LISTENER(service), address, G_SOCKET_TYPE_STREAM,
+                                    G_SOCKET_PROTOCOL_DEFAULT, nullptr, nullptr, &error)) {
+    g_signal_connect(service, "incoming", G_CALLBACK(on_wake), &app);
+    g_socket_service_start(service);
+    app.wake_service = service;
+  } else {
+    g_clear_error(&error);  // the window cannot be brought forward then; the lock still holds
+    g_object_unref(service);
+  }
+  g_object_unref(address);
+}
+
+// Takes the data folder's lock, or hands over to the program that holds it and ends this one at once, before
+// any file of the folder is read or written.
+std::optional<std::string> claim_data_folder(App& app) {
+  auto dir = storage::app_data_dir();
+  if (!dir) return std::nullopt;  // the commands report this themselves
+  switch (app.instance.acquire(*dir)) {
+    case storage::InstanceLock::Outcome::acquired:
+      return *dir;
+    case storage::InstanceLock::Outcome::unavailable:
+      return std::nullopt;
+    case storage::InstanceLock::Outcome::held_elsewhere:
+      break;
+  }
+  if (storage::wake_running_instance(*dir)) {
+    std::fprintf(
+        stderr, "Quenlar Studio is already running with this data folder; its window was brought forward.\n");
+  } else {
+    std::fprintf(stderr, "%s\n", storage::kAlreadyRunningText);
+  }
+  std::fflush(stderr);
+  _exit(0);
+}
+
+// ---- Start-up
+
 GdkPixbuf* pixbuf_from_png(const unsigned char* data, std::size_t size) {
   GInputStream* stream = g_memory_input_stream_new_from_data(data, static_cast<gssize>(size), nullptr);
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
@@ -446,8 +503,10 @@ void run_app(const AppOptions& options) {
   app.bridge_script = bridge::bridge_script(app.key);
   app.commands = std::make_unique<CommandLanes>();
 
+  const auto data_dir = claim_data_folder(app);
   const Status setup = setup_window(app);
   if (!setup) die(setup_failure_line(setup.error()));
+  if (data_dir) listen_for_second_start(app, *data_dir);
   gtk_main();
   // The command thread has finished; an update worker may still run, so no static destructors are run under
   // it.

@@ -1,9 +1,15 @@
 #include "storage/storage.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "common/atomic_file_write.h"
@@ -159,6 +165,47 @@ Result<std::string> import_backup_file(const std::string& path, fs::FileSystem& 
   std::string text;
   if (auto reason = read_text(fs, path, text)) return fail(kImportFailed + *reason);
   return text;
+}
+
+InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+InstanceLock::~InstanceLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+InstanceLock::Outcome InstanceLock::acquire(const std::string& data_dir) {
+  if (fd_ >= 0) return Outcome::acquired;
+  const std::string path = fs::join(data_dir, kLockFile);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return Outcome::unavailable;
+  // An open-file lock: released by the system when the program ends, however it ends.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return err == EWOULDBLOCK ? Outcome::held_elsewhere : Outcome::unavailable;
+  }
+  fd_ = fd;
+  return Outcome::acquired;
+}
+
+bool wake_running_instance(const std::string& data_dir) {
+  const std::string path = fs::join(data_dir, kWakeSocket);
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool reached = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return reached;
 }
 
 }  // namespace quenlar::storage

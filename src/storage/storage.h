@@ -29,4 +29,39 @@ Result<std::string> export_backup_file(const std::string& path, const std::strin
                                        fs::FileSystem& fs = fs::real_file_system());
 Result<std::string> import_backup_file(const std::string& path, fs::FileSystem& fs = fs::real_file_system());
 
+// One data folder, one running program: two copies autosaving one workspace would each overwrite the other's
+// edits. The lock is held on "instance.lock" in the data folder for as long as the object lives; programs
+// with other data folders are not affected.
+class InstanceLock {
+ public:
+  enum class Outcome { acquired, held_elsewhere, unavailable };
+
+  InstanceLock() = default;
+  InstanceLock(InstanceLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  InstanceLock& operator=(InstanceLock&& other) noexcept;
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+  ~InstanceLock();
+
+  // Takes the lock of `data_dir`. `unavailable` when the lock file cannot be made (the program then runs
+  // without it, as it would without the folder); `held_elsewhere` when a running program holds it.
+  Outcome acquire(const std::string& data_dir);
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+inline constexpr const char* kLockFile = "instance.lock";
+// Where the program holding the lock listens for a second start that asks it to bring its window forward.
+inline constexpr const char* kWakeSocket = "instance.sock";
+
+// Asks the program that holds the lock of `data_dir` to bring its window forward; true when it was reached.
+bool wake_running_instance(const std::string& data_dir);
+
+// What a second start on the same data folder says when the running program could not be reached.
+inline constexpr const char* kAlreadyRunningText =
+    "Quenlar Studio đang chạy với thư mục dữ liệu này; chương trình thứ hai không mở để không ghi đè dữ "
+    "liệu.";
+
 }  // namespace quenlar::storage

@@ -92,13 +92,14 @@
     };
     out("frames", { own: await frame("quenlar://app/index.html?frame=1"), outside: await frame("https://example.com/") });
 
-    // Overlapping calls: program commands answer in arrival order, one at a time; the layer's own call is
-    // answered on the main thread while the command thread sleeps.
+    // Overlapping calls: program commands answer in arrival order, one at a time; the layer's own call and
+    // workspace storage (a lane of its own) are answered while the command thread sleeps.
     const order = [];
     const track = (label, p) => p.then(() => order.push(label), () => order.push(label + "!"));
     await Promise.all([
       track("sleep", host.invoke("test_sleep", { ms: 1500 })),
-      track("version", host.invoke("get_app_version")),
+      track("word", host.invoke("detect_word_available")),
+      track("storage", host.invoke("load_workspace_data")),
       track("short", host.invoke("test_sleep", { ms: 1 })),
       track("listen", host.listen("unused", () => {})),
     ]);

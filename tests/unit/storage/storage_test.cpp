@@ -304,6 +304,32 @@ TEST_F(Storage, UnreadableWorkspaceCanBeCopiedAsideInTheDataFolder) {
   EXPECT_EQ(read_all(aside), raw);
 }
 
+TEST_F(Storage, OneDataFolderOneRunningProgram) {
+  std::filesystem::create_directories(dir());
+  storage::InstanceLock first;
+  EXPECT_EQ(first.acquire(dir()), storage::InstanceLock::Outcome::acquired);
+  storage::InstanceLock second;  // its own open file: the lock is refused as to another program
+  EXPECT_EQ(second.acquire(dir()), storage::InstanceLock::Outcome::held_elsewhere);
+  EXPECT_FALSE(second.held());
+  EXPECT_FALSE(storage::wake_running_instance(dir())) << "nobody listens here";
+
+  // Another data folder has a lock of its own.
+  const std::string other = tmp_ / "other";
+  std::filesystem::create_directories(other);
+  storage::InstanceLock beside;
+  EXPECT_EQ(beside.acquire(other), storage::InstanceLock::Outcome::acquired);
+
+  // Released when its holder goes; a planted link is not followed.
+  first = storage::InstanceLock();
+  EXPECT_EQ(second.acquire(dir()), storage::InstanceLock::Outcome::acquired);
+  const std::string linked = tmp_ / "linked";
+  std::filesystem::create_directories(linked);
+  std::filesystem::create_symlink(tmp_ / "elsewhere.lock", std::string(linked) + "/instance.lock");
+  storage::InstanceLock planted;
+  EXPECT_EQ(planted.acquire(linked), storage::InstanceLock::Outcome::unavailable);
+  EXPECT_FALSE(exists(tmp_ / "elsewhere.lock"));
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // A failure at each single file-system call of a save. Whatever fails, "workspace.json" holds the complete
 // old or the complete new text and the backup a complete earlier text; the next save works.

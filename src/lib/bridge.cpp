@@ -263,7 +263,8 @@ bool read_arg(dispatcher::ArgReader& r, std::string_view key, MessageKind& out) 
   else if (*kind == "error")
     out = MessageKind::Error;
   else
-    return r.refuse(key, "unknown variant " + json(*kind).dump() + ", expected one of info, warning, error");
+    return r.refuse(key, "unknown variant " + json(utf8::shorten(*kind, 40)).dump() +
+                             ", expected one of info, warning, error");
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace quenlar::fs {
@@ -28,13 +29,18 @@ class RealFileSystem final : public FileSystem {
     return 0;
   }
 
-  int read_file(const std::string& path, std::string& out) override {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
+  int read_file(const std::string& path, std::string& out, std::size_t limit) override {
     out.clear();
+    // Non-blocking, so that opening a pipe without a writer returns at once; the type is checked next.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno;
+    struct stat st {};
+    int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (err == 0 && !S_ISREG(st.st_mode)) err = kNotRegularFile;
+    if (err == 0 && static_cast<std::uint64_t>(st.st_size) > limit) err = kFileTooLarge;
+    if (err == 0) out.reserve(static_cast<std::size_t>(st.st_size));
     char buf[1 << 16];
-    int err = 0;
-    for (;;) {
+    while (err == 0) {
       const ssize_t n = ::read(fd, buf, sizeof buf);
       if (n < 0) {
         if (errno == EINTR) continue;
@@ -42,9 +48,14 @@ class RealFileSystem final : public FileSystem {
         break;
       }
       if (n == 0) break;
+      if (out.size() + static_cast<std::size_t>(n) > limit) {
+        err = kFileTooLarge;  // grew while being read
+        break;
+      }
       out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
+    if (err != 0) out.clear();
     return err;
   }
 
@@ -53,7 +64,7 @@ class RealFileSystem final : public FileSystem {
   }
 
   int open_write(const std::string& path, bool exclusive, int& fd) override {
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (exclusive ? O_EXCL : O_TRUNC);
     do {
       fd = ::open(path.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
@@ -105,10 +116,27 @@ FileSystem& real_file_system() {
 }
 
 std::string error_text(int err) {
+  if (err == kNotRegularFile) return "not a regular file";
+  if (err == kFileTooLarge) return "the file is too large";
   char buf[256];
   // GNU strerror_r returns the text, which may or may not live in `buf`.
   const char* text = ::strerror_r(err, buf, sizeof buf);
   return std::string(text);
+}
+
+std::optional<FileId> file_id(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino,
+                static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+                S_ISREG(st.st_mode)};
+}
+
+std::string read_error_text(int err, std::size_t limit) {
+  if (err != kFileTooLarge) return error_text(err);
+  const std::string size =
+      limit % kMiB == 0 ? std::to_string(limit / kMiB) + " MiB" : std::to_string(limit) + " bytes";
+  return "the file is larger than the limit of " + size;
 }
 
 std::string parent_of(const std::string& path) {

@@ -3,6 +3,8 @@
 // single step. Every call returns 0 or an errno value; nothing throws.
 #include <sys/types.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,17 +12,25 @@ namespace quenlar::fs {
 
 enum class Kind { missing, file, directory, other };
 
+// Failures of read_file beyond errno values.
+inline constexpr int kNotRegularFile = -2;  // a folder, a device, a pipe or a socket
+inline constexpr int kFileTooLarge = -3;    // larger than the reader's limit
+
+inline constexpr std::size_t kMiB = std::size_t(1) << 20;
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
   // What is at `path` (following symbolic links). An error other than "missing" is returned as such.
   virtual int status(const std::string& path, Kind& kind) = 0;
-  // The whole content of a file.
-  virtual int read_file(const std::string& path, std::string& out) = 0;
+  // The whole content of a regular file (links followed) of at most `limit` bytes. Anything else fails at
+  // once, without waiting for a writer (a pipe) or reading without end (a device).
+  virtual int read_file(const std::string& path, std::string& out, std::size_t limit) = 0;
   // One folder; EEXIST when something is there already.
   virtual int make_dir(const std::string& path, mode_t mode) = 0;
-  // Opens for writing, creating the file or emptying it; with `exclusive`, fails with EEXIST instead.
+  // Opens for writing, creating the file or emptying it; with `exclusive`, fails with EEXIST instead. A
+  // symbolic link at `path` is never followed (ELOOP, or EEXIST with `exclusive`).
   virtual int open_write(const std::string& path, bool exclusive, int& fd) = 0;
   virtual int write_all(int fd, std::string_view bytes) = 0;
   virtual int sync(int fd) = 0;
@@ -36,13 +46,26 @@ class FileSystem {
 // The operating system's file system.
 FileSystem& real_file_system();
 
-// The system's own text for an errno value.
+// The system's own text for an errno value, and a plain text for the failures of read_file.
 std::string error_text(int err);
+// The same, naming the limit when the file was too large.
+std::string read_error_text(int err, std::size_t limit);
 
 // "a/b" from "a/b/c"; "/" from "/c"; "" when `path` has no folder part.
 std::string parent_of(const std::string& path);
 // `dir` + "/" + `name`, without doubling a trailing slash.
 std::string join(const std::string& dir, std::string_view name);
+
+// Which file a path names (links followed): device, inode and last change, enough to tell one file from
+// another that later took its name, or two names of one file apart.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  long long modified_ns = 0;
+  bool regular = false;
+  bool operator==(const FileId&) const = default;
+};
+std::optional<FileId> file_id(const std::string& path);
 
 // Creates `path` and every missing parent with `mode`; an existing folder is no error.
 int create_directories(FileSystem& fs, const std::string& path, mode_t mode);

@@ -1,5 +1,7 @@
 #include "common/utf8.h"
 
+#include <algorithm>
+
 namespace quenlar::utf8 {
 
 long decode_one(std::string_view bytes, std::size_t& pos) {
@@ -74,6 +76,14 @@ std::string to_valid(std::string_view bytes) {
     }
   }
   return out;
+}
+
+std::string shorten(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return to_valid(text);
+  const std::string valid = to_valid(text.substr(0, max_bytes));
+  std::size_t cut = std::min(max_bytes, valid.size());
+  while (cut > 0 && (static_cast<unsigned char>(valid[cut]) & 0xC0) == 0x80) --cut;
+  return valid.substr(0, cut) + "…";
 }
 
 }  // namespace quenlar::utf8

@@ -96,6 +96,12 @@ bool ArgReader::refuse(std::string_view key, const std::string& reason) {
   return false;
 }
 
+bool ArgReader::full_path(std::string_view key, const std::string& path) {
+  if (path.find('\0') != std::string::npos) return refuse(key, "the path holds a NUL character");
+  if (path.empty() || path.front() != '/') return refuse(key, "the path is not absolute");
+  return true;
+}
+
 bool ArgReader::text(std::string_view key, std::string& out) {
   const json* v = find(key);
   if (v == nullptr) return missing(key);

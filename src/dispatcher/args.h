@@ -51,6 +51,10 @@ class ArgReader {
   bool optional_count(std::string_view key, std::optional<std::uint32_t>& out);
   bool bundle_files(std::string_view key, std::vector<BundleFileInput>& out);
 
+  // A full path chosen in a native dialog: refused when it holds a NUL character (the system would see only
+  // the part before it) or is not absolute. Always true for a path that passes.
+  bool full_path(std::string_view key, const std::string& path);
+
   // The member, or nullptr when it is absent.
   const nlohmann::json* find(std::string_view key) const;
   bool missing(std::string_view key);

@@ -29,11 +29,13 @@ struct ExportBackupArgs {
   static constexpr auto fields() {
     return std::tuple{Field{"path", &ExportBackupArgs::path}, Field{"json", &ExportBackupArgs::json}};
   }
+  bool check(ArgReader& r) const { return r.full_path("path", path); }
 };
 // import_backup_file, open_path_in_explorer, read_image_as_data_url.
 struct PathArgs {
   std::string path;
   static constexpr auto fields() { return std::tuple{Field{"path", &PathArgs::path}}; }
+  bool check(ArgReader& r) const { return r.full_path("path", path); }
 };
 struct SaveBinaryArgs {
   std::string path;
@@ -41,6 +43,7 @@ struct SaveBinaryArgs {
   static constexpr auto fields() {
     return std::tuple{Field{"path", &SaveBinaryArgs::path}, Field{"base64Data", &SaveBinaryArgs::base64Data}};
   }
+  bool check(ArgReader& r) const { return r.full_path("path", path); }
 };
 struct SaveBundleArgs {
   std::string dirPath;
@@ -54,6 +57,7 @@ struct SaveBundleArgs {
                       Field{"files", &SaveBundleArgs::files}, Field{"alsoPdf", &SaveBundleArgs::alsoPdf},
                       Field{"keepDocx", &SaveBundleArgs::keepDocx}};
   }
+  bool check(ArgReader& r) const { return r.full_path("dirPath", dirPath); }
 };
 struct ConvertDocxArgs {
   std::string docxPath;
@@ -61,6 +65,9 @@ struct ConvertDocxArgs {
   static constexpr auto fields() {
     return std::tuple{Field{"docxPath", &ConvertDocxArgs::docxPath},
                       Field{"pdfPath", &ConvertDocxArgs::pdfPath}};
+  }
+  bool check(ArgReader& r) const {
+    return r.full_path("docxPath", docxPath) && r.full_path("pdfPath", pdfPath);
   }
 };
 struct OpenDocxArgs {
@@ -86,6 +93,7 @@ struct PrintDocxArgs {
 struct DirPathArgs {
   std::string dirPath;
   static constexpr auto fields() { return std::tuple{Field{"dirPath", &DirPathArgs::dirPath}}; }
+  bool check(ArgReader& r) const { return r.full_path("dirPath", dirPath); }
 };
 // check_for_update, download_and_install_update.
 struct UpdateArgs {

@@ -1,9 +1,11 @@
 #include "dispatcher/dispatcher.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <new>
 #include <type_traits>
 
 #include "desktop/desktop.h"
@@ -207,6 +209,8 @@ const Command* find_command(std::string_view name) {
 Reply run_guarded(const Command& c, const json& args, const Call& call) {
   try {
     return c.run(c.name, args, call);
+  } catch (const std::bad_alloc&) {
+    return Reply::failure(out_of_memory_text(c.name));
   } catch (const std::exception& e) {
     return Reply::failure(e.what());
   } catch (...) {
@@ -215,6 +219,10 @@ Reply run_guarded(const Command& c, const json& args, const Call& call) {
 }
 
 }  // namespace
+
+std::string out_of_memory_text(std::string_view command) {
+  return "Không đủ bộ nhớ để hoàn tất lệnh " + std::string(command) + ".";
+}
 
 std::vector<std::string_view> command_names() {
   std::vector<std::string_view> out;
@@ -232,6 +240,13 @@ std::vector<std::pair<std::string_view, std::vector<std::string_view>>> command_
   std::vector<std::pair<std::string_view, std::vector<std::string_view>>> out;
   for (const auto& c : kCommands) out.emplace_back(c.name, c.keys());
   return out;
+}
+
+bool is_storage_command(std::string_view name) {
+  static constexpr std::string_view kStorage[] = {"get_data_dir",        "get_app_version",
+                                                  "load_workspace_data", "save_workspace_data",
+                                                  "export_backup_file",  "import_backup_file"};
+  return std::find(std::begin(kStorage), std::end(kStorage), name) != std::end(kStorage);
 }
 
 bool is_async_command(std::string_view name) {

@@ -21,8 +21,21 @@ struct Reply {
   static Reply failure(std::string text) { return Reply{false, nullptr, std::move(text)}; }
 
   // The compact envelope {"ok":true,"value":…} or {"ok":false,"error":"…"}. Ill-formed UTF-8 in a text
-  // becomes U+FFFD instead of failing.
+  // becomes U+FFFD instead of failing. When the envelope cannot be built (no memory for a huge reply), the
+  // kReplyTooLargeEnvelope instead, so the call is still answered.
   std::string envelope() const {
+    try {
+      return build_envelope();
+    } catch (...) {
+      return std::string(kReplyTooLargeEnvelope);
+    }
+  }
+
+  static constexpr std::string_view kReplyTooLargeEnvelope =
+      R"({"ok":false,"error":"Không đủ bộ nhớ để gửi kết quả của lệnh."})";
+
+ private:
+  std::string build_envelope() const {
     nlohmann::ordered_json out;
     out["ok"] = ok;
     if (ok) {
@@ -34,6 +47,9 @@ struct Reply {
   }
 };
 
+// The failure of a command that ran out of memory.
+std::string out_of_memory_text(std::string_view command);
+
 // Answers a call exactly once; may be called from any thread (the web-view layer posts it to the main
 // thread).
 using Responder = std::function<void(Reply)>;
@@ -43,6 +59,9 @@ using EventEmitter = updater_ops::EventEmitter;
 
 // True for the two update commands, which run on worker threads and answer later.
 bool is_async_command(std::string_view name);
+// True for the workspace storage commands (data folder, workspace file, backups, version), which keep their
+// own order on a lane of their own.
+bool is_storage_command(std::string_view name);
 
 // Handles one call. Returns false, without answering, when the name is none of the eighteen (exact,
 // case-sensitive match); the caller then answers with its not-found text. Synchronous commands answer before

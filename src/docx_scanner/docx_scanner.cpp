@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 
 #include "common/fs_seam.h"
@@ -137,9 +138,10 @@ struct DirCloser {
 
 }  // namespace
 
-std::vector<std::string> extract_paragraphs(std::string_view xml) {
+std::vector<std::string> extract_paragraphs(std::string_view xml, ScanBudget& budget, bool& within) {
   std::vector<std::string> paragraphs;
   std::size_t cursor = 0;
+  within = true;
   while (true) {
     const std::size_t start = find_start_tag(xml, "<w:p", cursor);
     if (start == std::string_view::npos) break;
@@ -148,9 +150,22 @@ std::vector<std::string> extract_paragraphs(std::string_view xml) {
     const std::string text = paragraph_text(xml.substr(start, end - start));
     cursor = end + 6;
     const std::string_view trimmed = unicode::trim_white_space(text);
-    if (!trimmed.empty()) paragraphs.emplace_back(trimmed);
+    if (trimmed.empty()) continue;
+    if (budget.paragraphs == 0 || trimmed.size() > budget.text_bytes) {
+      within = false;
+      break;
+    }
+    --budget.paragraphs;
+    budget.text_bytes -= trimmed.size();
+    paragraphs.emplace_back(trimmed);
   }
   return paragraphs;
+}
+
+std::vector<std::string> extract_paragraphs(std::string_view xml) {
+  ScanBudget unlimited{SIZE_MAX, SIZE_MAX};
+  bool within = true;
+  return extract_paragraphs(xml, unlimited, within);
 }
 
 Result<std::vector<std::string>> extract_docx_paragraphs(const std::string& path) {
@@ -159,7 +174,14 @@ Result<std::vector<std::string>> extract_docx_paragraphs(const std::string& path
   return extract_paragraphs(*xml);
 }
 
-Result<std::vector<ScannedDocument>> scan_docx_folder(const std::string& dirPath) {
+std::string folder_too_large_text(const ScanBudget& budget) {
+  return "Thư mục quá lớn để quét: các tệp Word vượt quá giới hạn " +
+         std::to_string(budget.text_bytes >> 20) + " MiB văn bản hoặc " + std::to_string(budget.paragraphs) +
+         " đoạn văn.";
+}
+
+Result<std::vector<ScannedDocument>> scan_docx_folder(const std::string& dirPath, ScanBudget budget) {
+  const ScanBudget limits = budget;
   fs::Kind kind = fs::Kind::missing;
   if (fs::real_file_system().status(dirPath, kind) != 0 || kind != fs::Kind::directory) {
     return fail("Thư mục không tồn tại.");
@@ -179,9 +201,12 @@ Result<std::vector<ScannedDocument>> scan_docx_folder(const std::string& dirPath
     if (!has_docx_extension(name)) continue;
     const std::string shown = utf8::is_valid(name) ? name : "document.docx";
     if (shown.rfind("~$", 0) == 0) continue;
-    auto paragraphs = extract_docx_paragraphs(full);
-    if (!paragraphs) continue;
-    documents.push_back({shown, std::move(*paragraphs)});
+    auto xml = read_document_part(full);
+    if (!xml) continue;
+    bool within = true;
+    auto paragraphs = extract_paragraphs(*xml, budget, within);
+    if (!within) return fail(folder_too_large_text(limits));
+    documents.push_back({shown, std::move(paragraphs)});
   }
   std::stable_sort(
       documents.begin(), documents.end(),

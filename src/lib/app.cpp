@@ -1,5 +1,6 @@
 #include "lib/app.h"
 
+#include <gio/gunixsocketaddress.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "common/fs_seam.h"
 #include "lib/assets.h"
 #include "lib/bridge.h"
 #include "lib/config.h"
@@ -19,6 +21,7 @@
 #include "lib/print.h"
 #include "lib/startup.h"
 #include "lib/threads.h"
+#include "storage/storage.h"
 #include "updater_ops/workers.h"
 
 namespace quenlar {
@@ -28,7 +31,7 @@ using dispatcher::Reply;
 using nlohmann::json;
 
 // How long closing waits for the page's close hook (its pending save) before it goes on. Only time in which
-// the command thread is idle counts: behind a long command the page's saves wait there, not in the page.
+// both command lanes are idle counts.
 constexpr guint kCloseHookTimeoutMs = 3000;
 constexpr guint kCloseTickMs = 100;
 
@@ -39,7 +42,7 @@ struct App {
   std::string bridge_script;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
-  std::unique_ptr<CommandQueue> commands;
+  std::unique_ptr<CommandLanes> commands;
   std::unique_ptr<updater_ops::UpdateWorkers> updates;  // the update commands' threads
   Inbox inbox;
   bridge::EventListeners listeners;
@@ -48,6 +51,8 @@ struct App {
   guint close_timer = 0;
   guint close_idle_ms = 0;
   print::PrintTarget print_target;
+  storage::InstanceLock instance;  // held for the life of the process
+  GSocketService* wake_service = nullptr;
 };
 
 [[noreturn]] void die(const std::string& line) {
@@ -99,8 +104,11 @@ std::shared_ptr<PendingReply> make_pending(App& app, WebKitScriptMessageReply* r
 }
 
 void answer(const std::shared_ptr<PendingReply>& p, Reply reply) {
+  // The text is made before the call counts as answered: building it never throws, and a reply too large to
+  // build is answered with a failure, not left open.
+  std::string text = bridge::envelope(reply);
   if (p->answered.exchange(true)) return;
-  post_to_main(*p->app, [p, text = bridge::envelope(reply)] { send_on_main(p.get(), text); });
+  post_to_main(*p->app, [p, text = std::move(text)] { send_on_main(p.get(), text); });
 }
 
 // ---- Events
@@ -140,8 +148,11 @@ void route_program_call(App& app, bridge::ProgramCall call, const std::shared_pt
     dispatcher::dispatch_command(call.cmd, call.args, respond, event_emitter(app), app.updates.get());
     return;
   }
+  // Workspace storage keeps its own order on its own lane: a save never waits behind a long command.
+  const auto lane =
+      dispatcher::is_storage_command(call.cmd) ? CommandLanes::Lane::storage : CommandLanes::Lane::commands;
   const bool queued = app.commands->post(
-      [&app, call = std::move(call), pending] { run_program_call(app, call.cmd, call.args, pending); });
+      lane, [&app, call = std::move(call), pending] { run_program_call(app, call.cmd, call.args, pending); });
   if (!queued) answer(pending, Reply::failure("the program is closing"));
 }
 
@@ -280,7 +291,7 @@ void finish_close(App& app) {
   app.close_timer = 0;
   gtk_widget_hide(app.window);
   app.updates->stop_and_join();    // a running download ends; nothing of it is written or started
-  app.commands->drain_and_stop();  // the command thread finishes what was asked, the flush included
+  app.commands->drain_and_stop();  // both lanes finish what was asked, the flush included
   gtk_main_quit();
 }
 
@@ -316,6 +327,56 @@ void begin_close(App& app) {
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   begin_close(*static_cast<App*>(data));
   return TRUE;
+}
+
+// ---- One data folder, one running program
+
+gboolean on_wake(GSocketService*, GSocketConnection*, GObject*, gpointer data) {
+  App& app = *static_cast<App*>(data);
+  if (app.window && !app.closing) gtk_window_present(GTK_WINDOW(app.window));
+  return FALSE;
+}
+
+// A second start on the same data folder connects here to bring this window forward.
+void listen_for_second_start(App& app, const std::string& data_dir) {
+  const std::string path = fs::join(data_dir, storage::kWakeSocket);
+  ::unlink(path.c_str());  // left by an earlier run; this program holds the lock now
+  GSocketAddress* address = g_unix_socket_address_new(path.c_str());
+  GSocketService* service = g_socket_service_new();
+  GError* error = nullptr;
+  if (g_socket_listener_add_address(G_SOCKET_LISTENER(service), address, G_SOCKET_TYPE_STREAM,
+                                    G_SOCKET_PROTOCOL_DEFAULT, nullptr, nullptr, &error)) {
+    g_signal_connect(service, "incoming", G_CALLBACK(on_wake), &app);
+    g_socket_service_start(service);
+    app.wake_service = service;
+  } else {
+    g_clear_error(&error);  // the window cannot be brought forward then; the lock still holds
+    g_object_unref(service);
+  }
+  g_object_unref(address);
+}
+
+// Takes the data folder's lock, or hands over to the program that holds it and ends this one at once, before
+// any file of the folder is read or written.
+std::optional<std::string> claim_data_folder(App& app) {
+  auto dir = storage::app_data_dir();
+  if (!dir) return std::nullopt;  // the commands report this themselves
+  switch (app.instance.acquire(*dir)) {
+    case storage::InstanceLock::Outcome::acquired:
+      return *dir;
+    case storage::InstanceLock::Outcome::unavailable:
+      return std::nullopt;
+    case storage::InstanceLock::Outcome::held_elsewhere:
+      break;
+  }
+  if (storage::wake_running_instance(*dir)) {
+    std::fprintf(
+        stderr, "Quenlar Studio is already running with this data folder; its window was brought forward.\n");
+  } else {
+    std::fprintf(stderr, "%s\n", storage::kAlreadyRunningText);
+  }
+  std::fflush(stderr);
+  _exit(0);
 }
 
 // ---- Start-up
@@ -444,14 +505,16 @@ void run_app(const AppOptions& options) {
   app.key = bridge::generate_key();
   if (app.key.empty()) die(build_failure_line("the random source could not be initialised"));
   app.bridge_script = bridge::bridge_script(app.key);
-  app.commands = std::make_unique<CommandQueue>();
+  app.commands = std::make_unique<CommandLanes>();
   updater_ops::UpdateHost updates;
   if (options.update_settings) updates.settings = *options.update_settings;
   updates.request_exit = [&app] { post_to_main(app, [&app] { begin_close(app); }); };
   app.updates = std::make_unique<updater_ops::UpdateWorkers>(std::move(updates));
 
+  const auto data_dir = claim_data_folder(app);
   const Status setup = setup_window(app);
   if (!setup) die(setup_failure_line(setup.error()));
+  if (data_dir) listen_for_second_start(app, *data_dir);
   gtk_main();
   // The command thread and the update workers have finished.
   std::fflush(nullptr);

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "common/utf8.h"
 #include "lib/config.h"
 
 namespace quenlar::bridge {
@@ -34,9 +35,12 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
 
   function call(cmd, args) {
     return new Promise(function (resolve, reject) {
+      // The message is put together as text, with the key outside anything that page code can hook into:
+      // JSON.stringify of an object holding the key would hand that object to a toJSON the page defined.
       var message;
       try {
-        message = stringify({ cmd: String(cmd), args: args === undefined || args === null ? {} : args, key: KEY });
+        message = '{"key":"' + KEY + '","cmd":' + stringify(String(cmd)) + ',"args":' +
+          stringify(args === undefined || args === null ? {} : args) + "}";
       } catch (error) {
         reject(errorText(error));
         return;
@@ -183,14 +187,32 @@ std::string permission_text(std::string_view cmd) {
          "\" has no permission for this command";
 }
 
+std::string malformed_arguments_text(std::string_view reason) {
+  return "malformed arguments: the call cannot be read as JSON (" + utf8::shorten(reason, 200) + ")";
+}
+
 std::string refused_caller_text() { return "request refused: it does not come from the program's own page"; }
 
 std::string envelope(const dispatcher::Reply& reply) { return reply.envelope(); }
 
 Route route_call(std::string_view message, std::string_view expected_key, bool from_own_page) {
   if (!from_own_page) return Refusal{refused_caller_text()};
-  json parsed = json::parse(message, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return Refusal{refused_caller_text()};
+  json parsed;
+  try {
+    parsed = json::parse(message);
+  } catch (const json::exception& e) {
+    // The bridge puts the key first: a message of the page whose arguments cannot be read (a lone surrogate,
+    // a value that has no JSON form) is told so; anything else is not from the page.
+    constexpr std::string_view open = "{\"key\":\"";
+    const std::string_view key = message.substr(std::min(open.size(), message.size()), expected_key.size());
+    const std::string_view after =
+        message.substr(std::min(open.size() + expected_key.size(), message.size()), 2);
+    if (message.substr(0, open.size()) == open && key_matches(expected_key, key) && after == "\",") {
+      return Refusal{malformed_arguments_text(e.what())};
+    }
+    return Refusal{refused_caller_text()};
+  }
+  if (!parsed.is_object()) return Refusal{refused_caller_text()};
   auto key = parsed.find("key");
   if (key == parsed.end() || !key->is_string() ||
       !key_matches(expected_key, key->get_ref<const std::string&>()))
@@ -241,7 +263,8 @@ bool read_arg(dispatcher::ArgReader& r, std::string_view key, MessageKind& out) 
   else if (*kind == "error")
     out = MessageKind::Error;
   else
-    return r.refuse(key, "unknown variant " + json(*kind).dump() + ", expected one of info, warning, error");
+    return r.refuse(key, "unknown variant " + json(utf8::shorten(*kind, 40)).dump() +
+                             ", expected one of info, warning, error");
   return true;
 }
 

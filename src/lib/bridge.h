@@ -51,6 +51,7 @@ bool is_external_link(std::string_view uri);
 std::string not_found_text(std::string_view cmd);
 std::string permission_text(std::string_view cmd);
 std::string refused_caller_text();
+std::string malformed_arguments_text(std::string_view reason);
 
 // The reply envelope the bridge script unpacks: {"ok":true,"value":…} or {"ok":false,"error":"…"}.
 std::string envelope(const dispatcher::Reply& reply);

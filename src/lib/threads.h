@@ -40,6 +40,28 @@ class CommandQueue {
   std::thread thread_;
 };
 
+// The program's commands on two lanes, each one at a time in arrival order: workspace storage on a lane of
+// its own, so that a save or the flush on closing never waits behind a long command such as a PDF conversion.
+class CommandLanes {
+ public:
+  enum class Lane { commands, storage };
+
+  bool post(Lane lane, std::function<void()> job) { return queue(lane).post(std::move(job)); }
+  // True when no job runs or waits on either lane.
+  bool idle() { return commands_.idle() && storage_.idle(); }
+  // Refuses further jobs, lets every job already posted on both lanes run, then ends both threads.
+  void drain_and_stop() {
+    storage_.drain_and_stop();
+    commands_.drain_and_stop();
+  }
+
+ private:
+  CommandQueue& queue(Lane lane) { return lane == Lane::storage ? storage_ : commands_; }
+
+  CommandQueue commands_{"quenlar-command"};
+  CommandQueue storage_{"quenlar-storage"};
+};
+
 // Work handed from any thread to the main thread. push() says whether the caller must schedule a drain (the
 // inbox was idle); drain() runs everything queued, in order, including what is pushed while it runs.
 class Inbox {

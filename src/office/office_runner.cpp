@@ -31,19 +31,26 @@ std::string file_name_of(const std::string& path) {
   return utf8::to_valid(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-int copy_file(const std::string& from, const std::string& to) {
+// Copies a regular file of at most `limit` bytes; the copy is made whole or not at all. A failure is the
+// reason, already in words.
+std::optional<std::string> copy_file(const std::string& from, const std::string& to, std::size_t limit) {
   std::string bytes;
-  if (const int err = fs::real_file_system().read_file(from, bytes)) return err;
-  return output_files::write_whole_file(to, bytes);
+  if (const int err = fs::real_file_system().read_file(from, bytes, limit))
+    return fs::read_error_text(err, limit);
+  if (const int err = output_files::write_whole_file(to, bytes, fs::real_file_system()))
+    return fs::error_text(err);
+  return std::nullopt;
 }
 
-// Moves a finished PDF to where it was asked for, across file systems when need be.
-int move_file(const std::string& from, const std::string& to) {
+// Moves a finished PDF to where it was asked for, across file systems when need be; either way the PDF path
+// is replaced in one step, and a link there is replaced rather than written through.
+std::optional<std::string> move_file(const std::string& from, const std::string& to) {
   const int err = fs::real_file_system().rename(from, to);
-  if (err != EXDEV) return err;
-  if (const int copy_err = copy_file(from, to)) return copy_err;
+  if (err == 0) return std::nullopt;
+  if (err != EXDEV) return fs::error_text(err);
+  if (auto reason = copy_file(from, to, kPdfLimit)) return reason;
   fs::real_file_system().remove(from);
-  return 0;
+  return std::nullopt;
 }
 
 // The lines of the office program's standard error that report a document it could not load or convert, in
@@ -63,10 +70,10 @@ std::vector<std::string> error_lines(std::string_view err) {
   return lines;
 }
 
-std::string office_program() {
+std::optional<std::string> office_program() {
   if (auto found = process::find_on_path("soffice")) return *found;
   if (auto found = process::find_on_path("libreoffice")) return *found;
-  return "soffice";  // not there: starting it reports why
+  return std::nullopt;
 }
 
 // The job folder and everything in it go when the job ends.
@@ -80,13 +87,23 @@ struct JobFolder {
 
 }  // namespace
 
+std::string exit_status_text(int exit_code) {
+  if (exit_code < 0) return "bị dừng bởi một tín hiệu";
+  return "mã thoát " + std::to_string(exit_code);
+}
+
 std::string failure_text(const process::Outcome& outcome) {
+  std::string text(kJobFailed);
   for (const std::string* stream : {&outcome.err, &outcome.out}) {
-    const std::string text = utf8::to_valid(*stream);
-    const std::string_view trimmed = unicode::trim_white_space(text);
-    if (!trimmed.empty()) return std::string(trimmed);
+    const std::string valid = utf8::to_valid(*stream);
+    const std::string_view trimmed = unicode::trim_white_space(valid);
+    if (!trimmed.empty()) {
+      text = std::string(trimmed);
+      break;
+    }
   }
-  return std::string(kJobFailed);
+  if (!outcome.timed_out && outcome.exit_code != 0) text += " (" + exit_status_text(outcome.exit_code) + ")";
+  return text;
 }
 
 Status run_office_conversion(const std::vector<output_files::ConversionPair>& pairs,
@@ -108,19 +125,21 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
 
   // Each document goes in as a numbered copy: the office program names its output after the input, so
   // numbers keep equal names apart, and no name from outside can read as an option.
+  const auto program = office_program();
+  if (!program) return fail(std::string(kNoOfficeProgram));
   std::vector<std::string> copy_errors(pairs.size());
   std::vector<std::string> argv = {
-      office_program(), "-env:UserInstallation=" + file_uri(fs::join(job_path, "profile")),
-      "--headless",     "--norestore",
-      "--nolockcheck",  "--nodefault",
-      "--nologo",       "--infilter=MS Word 2007 XML",
-      "--convert-to",   "pdf",
-      "--outdir",       out};
+      *program,        "-env:UserInstallation=" + file_uri(fs::join(job_path, "profile")),
+      "--headless",    "--norestore",
+      "--nolockcheck", "--nodefault",
+      "--nologo",      "--infilter=MS Word 2007 XML",
+      "--convert-to",  "pdf",
+      "--outdir",      out};
   const std::size_t fixed_args = argv.size();
   for (std::size_t k = 0; k < pairs.size(); ++k) {
     const std::string copy = fs::join(in, std::to_string(k + 1) + ".docx");
-    if (const int err = copy_file(pairs[k].docx, copy)) {
-      copy_errors[k] = fs::error_text(err);
+    if (auto reason = copy_file(pairs[k].docx, copy, kWordFileLimit)) {
+      copy_errors[k] = *reason;
     } else {
       argv.push_back(copy);
     }
@@ -146,7 +165,7 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
   std::string failures;
   auto add_failure = [&](const std::string& docx, std::string_view reason) {
     if (!failures.empty()) failures += '\n';
-    failures += file_name_of(docx) + ": " + std::string(reason);
+    failures += utf8::shorten(file_name_of(docx)) + ": " + std::string(reason);
   };
   for (std::size_t k = 0; k < pairs.size(); ++k) {
     if (!copy_errors[k].empty()) {
@@ -156,13 +175,17 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
     const std::string produced = fs::join(out, std::to_string(k + 1) + ".pdf");
     fs::Kind kind = fs::Kind::missing;
     if (fs::real_file_system().status(produced, kind) == 0 && kind == fs::Kind::file) {
-      if (const int err = move_file(produced, pairs[k].pdf)) add_failure(pairs[k].docx, fs::error_text(err));
+      if (auto reason = move_file(produced, pairs[k].pdf)) add_failure(pairs[k].docx, *reason);
     } else {
       add_failure(pairs[k].docx,
                   next_reason < reasons.size() ? std::string_view(reasons[next_reason++]) : kJobFailed);
     }
   }
-  if (!failures.empty()) return fail(failures);
+  if (!failures.empty()) {
+    // The office program's own words and its exit status stay with the message.
+    if (outcome.exit_code != 0) failures += "\n" + failure_text(outcome);
+    return fail(failures);
+  }
   if (outcome.exit_code != 0) return fail(failure_text(outcome));
   return ok_status();
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <vector>
 
+#include "common/fs_seam.h"
 #include "common/process.h"
 #include "common/result.h"
 #include "output_files/output_files.h"
@@ -17,9 +18,20 @@ struct OfficeRunOptions {
   std::chrono::milliseconds time_limit = kOfficeTimeLimit;
 };
 
+// The largest Word file handed to the office program, and the largest PDF copied back from it.
+inline constexpr std::size_t kWordFileLimit = 256 * fs::kMiB;
+inline constexpr std::size_t kPdfLimit = 1024 * fs::kMiB;
+
+// Said when no office program is installed: the fixed start, then what is missing and how to get it.
+inline constexpr std::string_view kNoOfficeProgram =
+    "Khong mo duoc Microsoft Word: không tìm thấy chương trình LibreOffice (soffice hoặc libreoffice). "
+    "Hãy cài gói libreoffice-writer-nogui (sudo apt install libreoffice-writer-nogui).";
+
 // What a job that ended badly tells: its trimmed standard error, else its trimmed standard output, else the
-// fixed text for a job that failed without a word.
+// fixed text for a job that failed without a word; then its exit status when that was not 0.
 std::string failure_text(const process::Outcome& outcome);
+// "mã thoát 3", or the signal that ended the program.
+std::string exit_status_text(int exit_code);
 
 // Writes the PDF of every pair that converts, at its PDF path, replacing a file there. Fails when any pair
 // failed, with one line "<Word file name>: <reason>" per failed document; with "Khong mo duoc Microsoft Word:

@@ -22,8 +22,8 @@ std::string_view image_media_type(std::string_view path) {
 
 Result<std::string> read_image_as_data_url(const std::string& path) {
   std::string bytes;
-  if (const int err = fs::real_file_system().read_file(path, bytes)) {
-    return fail("Không thể đọc tệp ảnh: " + fs::error_text(err));
+  if (const int err = fs::real_file_system().read_file(path, bytes, kImageLimit)) {
+    return fail("Không thể đọc tệp ảnh: " + fs::read_error_text(err, kImageLimit));
   }
   std::string url = "data:";
   url += image_media_type(path);

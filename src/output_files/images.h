@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/fs_seam.h"
 #include "common/result.h"
 
 namespace quenlar::output_files {
@@ -10,6 +11,10 @@ namespace quenlar::output_files {
 // The media type that the extension of `path` names: JPEG, WebP and GIF by their extensions (any letter
 // case), PNG for everything else. The content is not looked at.
 std::string_view image_media_type(std::string_view path);
+
+// The largest image file that is read: the workspace keeps every image inline, so a photograph straight from
+// a camera is about the most that belongs there.
+inline constexpr std::size_t kImageLimit = 32 * fs::kMiB;
 
 // "data:<type>;base64,<content>" of the whole file.
 Result<std::string> read_image_as_data_url(const std::string& path);

@@ -1,5 +1,8 @@
 #include "output_files/output_files.h"
 
+#include <set>
+
+#include "common/atomic_file_write.h"
 #include "common/base64.h"
 #include "common/fs_seam.h"
 #include "common/scratch_folder.h"
@@ -55,13 +58,8 @@ std::string sanitize_file_name(std::string_view name) {
   return rest.empty() ? std::string("BoHoSo") : std::string(rest);
 }
 
-int write_whole_file(const std::string& path, std::string_view bytes) {
-  fs::FileSystem& files = fs::real_file_system();
-  int fd = -1;
-  if (const int err = files.open_write(path, false, fd)) return err;
-  const int write_err = files.write_all(fd, bytes);
-  const int close_err = files.close(fd);
-  return write_err ? write_err : close_err;
+int write_whole_file(const std::string& path, std::string_view bytes, fs::FileSystem& disk) {
+  return fs::write_file_atomically(disk, path, bytes);
 }
 
 std::string_view extension_of(std::string_view path) {
@@ -79,69 +77,101 @@ Result<std::string> write_scratch_copy(std::string_view base64Data, const std::s
   auto dir = scratch::sub_folder(folder);
   if (!dir) return fail(format(texts.no_folder, dir.error()));
   const std::string path = fs::join(*dir, sanitize_file_name(fileName));
-  if (const int err = write_whole_file(path, *bytes))
+  if (const int err = write_whole_file(path, *bytes, fs::real_file_system()))
     return fail(format(texts.not_written, fs::error_text(err)));
   return path;
 }
 
-Result<std::string> save_binary_file(const std::string& path, std::string_view base64Data) {
+Result<std::string> save_binary_file(const std::string& path, std::string_view base64Data,
+                                     fs::FileSystem& disk) {
   auto bytes = base64::decode_strict(base64Data);
   if (!bytes) return fail(format("Dữ liệu tệp không hợp lệ", bytes.error()));
   const std::string parent = fs::parent_of(path);
-  if (const int err = fs::create_directories(fs::real_file_system(), parent, 0777)) {
+  if (const int err = fs::create_directories(disk, parent, 0777)) {
     return fail(format("Không tạo được thư mục đích", fs::error_text(err)));
   }
-  if (const int err = write_whole_file(path, *bytes)) {
+  if (const int err = write_whole_file(path, *bytes, disk)) {
     return fail(format("Không thể lưu tệp", fs::error_text(err)));
   }
   return path;
 }
 
+namespace {
+
+// `name`, or "stem (n).ext" with the smallest n from 2 that no earlier file of the set took.
+std::string distinct_name(const std::string& name, std::set<std::string>& taken) {
+  if (taken.insert(name).second) return name;
+  const std::string_view ext = extension_of(name);
+  const std::string stem = ext.empty() ? name : name.substr(0, name.size() - ext.size() - 1);
+  const std::string suffix = ext.empty() ? "" : "." + std::string(ext);
+  for (std::size_t n = 2;; ++n) {
+    std::string candidate = stem + " (" + std::to_string(n) + ")" + suffix;
+    if (taken.insert(candidate).second) return candidate;
+  }
+}
+
+// What tells one file at a path from another later put there: a converted PDF is always a new file.
+std::optional<fs::FileId> regular_file_id(const std::string& path) {
+  auto id = fs::file_id(path);
+  if (!id || !id->regular) return std::nullopt;
+  return id;
+}
+
+}  // namespace
+
 Result<BundleResult> save_bundle_files(const std::string& dirPath,
                                        const std::optional<std::string>& folderName,
                                        const std::vector<BundleFileInput>& files, bool alsoPdf, bool keepDocx,
-                                       const PdfConverter& convert) {
+                                       const PdfConverter& convert, fs::FileSystem& disk) {
+  // Every file is decoded before anything is written, so bad data leaves the disk as it was.
+  std::vector<std::string> contents;
+  contents.reserve(files.size());
+  for (const BundleFileInput& file : files) {
+    auto bytes = base64::decode_strict(file.base64Data);
+    if (!bytes) return fail("Lỗi giải mã tệp " + utf8::shorten(file.fileName) + ": " + bytes.error());
+    contents.push_back(std::move(*bytes));
+  }
+
   std::string output_dir = dirPath;
   if (folderName && !unicode::is_blank(*folderName))
     output_dir = fs::join(dirPath, sanitize_file_name(*folderName));
-  if (const int err = fs::create_directories(fs::real_file_system(), output_dir, 0777)) {
+  if (const int err = fs::create_directories(disk, output_dir, 0777)) {
     return fail(format("Không thể tạo thư mục xuất", fs::error_text(err)));
   }
 
   BundleResult result;
   result.outputDir = utf8::to_valid(output_dir);
+  std::vector<std::string> written;
   std::vector<ConversionPair> conversions;
-  for (const BundleFileInput& file : files) {
-    const std::string target = fs::join(output_dir, sanitize_file_name(file.fileName));
-    auto bytes = base64::decode_strict(file.base64Data);
-    if (!bytes) return fail("Lỗi giải mã tệp " + file.fileName + ": " + bytes.error());
-    if (const int err = write_whole_file(target, *bytes)) {
-      return fail("Không thể ghi tệp " + file.fileName + ": " + fs::error_text(err));
+  std::set<std::string> taken;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string target =
+        fs::join(output_dir, distinct_name(sanitize_file_name(files[i].fileName), taken));
+    if (const int err = write_whole_file(target, contents[i], disk)) {
+      return fail("Không thể ghi tệp " + utf8::shorten(files[i].fileName) + ": " + fs::error_text(err));
     }
+    std::string().swap(contents[i]);
     if (alsoPdf && extension_of(target) == "docx") {
       conversions.push_back({target, target.substr(0, target.size() - 4) + "pdf"});
     }
-    result.docxPaths.push_back(utf8::to_valid(target));
+    written.push_back(target);
   }
 
+  std::set<std::string> deleted;
   if (alsoPdf && !conversions.empty()) {
-    if (auto converted = convert(conversions); !converted) {
-      result.pdfWarnings.push_back(converted.error());
-      return result;
+    // A PDF that was there before and is still the same file was not made by this conversion.
+    std::vector<std::optional<fs::FileId>> before;
+    for (const ConversionPair& pair : conversions) before.push_back(regular_file_id(pair.pdf));
+    if (auto converted = convert(conversions); !converted) result.pdfWarnings.push_back(converted.error());
+    for (std::size_t k = 0; k < conversions.size(); ++k) {
+      const auto after = regular_file_id(conversions[k].pdf);
+      if (!after || (before[k] && *before[k] == *after)) continue;
+      result.pdfPaths.push_back(utf8::to_valid(conversions[k].pdf));
+      if (!keepDocx && disk.remove(conversions[k].docx) == 0) deleted.insert(conversions[k].docx);
     }
-    fs::FileSystem& disk = fs::real_file_system();
-    std::vector<std::string> kept;  // Word files that must stay because their PDF is missing
-    for (const ConversionPair& pair : conversions) {
-      fs::Kind kind = fs::Kind::missing;
-      const bool pdf_exists = disk.status(pair.pdf, kind) == 0 && kind == fs::Kind::file;
-      if (pdf_exists) {
-        result.pdfPaths.push_back(utf8::to_valid(pair.pdf));
-        if (!keepDocx) disk.remove(pair.docx);
-      } else {
-        kept.push_back(utf8::to_valid(pair.docx));
-      }
-    }
-    if (!keepDocx) result.docxPaths = std::move(kept);
+  }
+  for (const std::string& path : written) {
+    if (!deleted.count(path)) result.docxPaths.push_back(utf8::to_valid(path));
   }
   return result;
 }

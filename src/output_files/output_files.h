@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/command_records.h"
+#include "common/fs_seam.h"
 #include "common/result.h"
 
 namespace quenlar::output_files {
@@ -25,8 +26,10 @@ struct ConversionPair {
 // Converts every pair in one office run; fails with the run's error text when any document failed.
 using PdfConverter = std::function<Status(const std::vector<ConversionPair>&)>;
 
-// Writes the whole of `bytes` to `path`, creating or replacing the file. Returns 0 or an errno value.
-int write_whole_file(const std::string& path, std::string_view bytes);
+// Writes the whole of `bytes` to `path`, creating or replacing the file through a temporary file beside it,
+// so a failure leaves any earlier file whole and a link at `path` is replaced rather than written through.
+// Returns 0 or an errno value.
+int write_whole_file(const std::string& path, std::string_view bytes, fs::FileSystem& disk);
 
 // `path` with the extension of its last component: "" when that component has no ".", or only a leading one.
 std::string_view extension_of(std::string_view path);
@@ -40,11 +43,16 @@ struct ScratchCopyTexts {
 Result<std::string> write_scratch_copy(std::string_view base64Data, const std::string& fileName,
                                        std::string_view folder, const ScratchCopyTexts& texts);
 
-Result<std::string> save_binary_file(const std::string& path, std::string_view base64Data);
+Result<std::string> save_binary_file(const std::string& path, std::string_view base64Data,
+                                     fs::FileSystem& disk = fs::real_file_system());
 
+// Names that clean up to the same file name are kept apart as "x.docx", "x (2).docx". The reply lists what is
+// on disk: every PDF this conversion made, also when the conversion of another file failed (its error is the
+// warning), and the written files except the Word files deleted because their PDF exists.
 Result<BundleResult> save_bundle_files(const std::string& dirPath,
                                        const std::optional<std::string>& folderName,
                                        const std::vector<BundleFileInput>& files, bool alsoPdf, bool keepDocx,
-                                       const PdfConverter& convert);
+                                       const PdfConverter& convert,
+                                       fs::FileSystem& disk = fs::real_file_system());
 
 }  // namespace quenlar::output_files

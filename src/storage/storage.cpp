@@ -1,9 +1,15 @@
 #include "storage/storage.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "common/atomic_file_write.h"
@@ -55,27 +61,33 @@ std::optional<std::string> base_dir() {
 
 // Reads a whole file that must be UTF-8 text. Returns the reason of a failure, or nothing.
 std::optional<std::string> read_text(fs::FileSystem& fs, const std::string& path, std::string& out) {
-  if (const int err = fs.read_file(path, out)) return fs::error_text(err);
+  if (const int err = fs.read_file(path, out, kWorkspaceLimit))
+    return fs::read_error_text(err, kWorkspaceLimit);
   if (!utf8::is_valid(out)) return std::string(kNotUtf8);
   return std::nullopt;
 }
 
 // Makes the current main file the backup in one rename, so that neither the main file nor a complete
-// backup is ever missing. A hard link shares the old main file's bytes; where links are not possible the
-// bytes are copied. Failures leave the old backup as it was and are otherwise ignored.
-void rotate_backup(fs::FileSystem& fs, const std::string& main, const std::string& backup,
-                   const std::string& backup_temp) {
-  fs.remove(backup_temp);  // left over from an interrupted save
-  bool made = fs.link(main, backup_temp) == 0 && fs.sync_path(backup_temp) == 0;
-  if (!made) {
-    fs.remove(backup_temp);
-    std::string old;
-    made = fs.read_file(main, old) == 0 && fs::write_durably(fs, backup_temp, old) == 0;
+// backup is ever missing. A hard link under a fresh name shares the old main file's bytes; where links are
+// not possible the bytes are copied. Failures leave the old backup as it was and are otherwise ignored.
+void rotate_backup(fs::FileSystem& fs, const std::string& main, const std::string& backup) {
+  std::string scratch =
+      fs::join(fs::parent_of(backup), "." + std::string(kBackupFile) + "." + fs::unique_tag() + ".tmp");
+  bool made = fs.link(main, scratch) == 0;
+  if (made && fs.sync_path(scratch) != 0) {
+    fs.remove(scratch);
+    made = false;
   }
-  if (made) fs::replace_durably(fs, backup_temp, backup);
+  if (!made) {
+    std::string old;
+    made =
+        fs.read_file(main, old, kWorkspaceLimit) == 0 && fs::write_temp_beside(fs, backup, old, scratch) == 0;
+  }
+  if (!made) return;
+  fs::replace_durably(fs, scratch, backup);
   // Renaming a name onto another link of the same file changes nothing and keeps both names, so the scratch
   // name is dropped in every case.
-  fs.remove(backup_temp);
+  fs.remove(scratch);
 }
 
 }  // namespace
@@ -114,20 +126,28 @@ Result<std::optional<std::string>> load_workspace_data(fs::FileSystem& fs) {
   return std::optional<std::string>();
 }
 
-// The new text is on the disk (temporary file, flushed) before anything else changes; the previous main file
-// then becomes the backup by a rename, and the temporary file replaces the main file by a rename, so
-// "workspace.json" always names a complete old or complete new text.
+// The new text is on the disk (a temporary file of its own, flushed) before anything else changes; the
+// previous main file then becomes the backup by a rename, and the temporary file replaces the main file by a
+// rename, so "workspace.json" always names a complete old or complete new text. A "workspace.json" that is a
+// symbolic link is written through: the file it names is replaced, and the link stays.
 Status save_workspace_data(const std::string& json, fs::FileSystem& fs) {
   const auto dir = app_data_dir(fs);
   if (!dir) return fail(dir.error());
-  const std::string main = fs::join(*dir, kMainFile);
-  const std::string temp = fs::join(*dir, kTempFile);
-  if (const int err = fs::write_durably(fs, temp, json)) return fail(kWriteTempFailed + fs::error_text(err));
-  fs::Kind kind = fs::Kind::missing;
-  if (fs.status(main, kind) == 0 && kind != fs::Kind::missing) {
-    rotate_backup(fs, main, fs::join(*dir, kBackupFile), fs::join(*dir, kBackupTempFile));
+  std::string main;
+  if (const int err = fs::resolve_link(fs::join(*dir, kMainFile), main)) {
+    return fail(kSaveFailed + std::string(kMainFile) +
+                " is a link to a missing file: " + fs::error_text(err));
   }
-  if (const int err = fs::replace_durably(fs, temp, main)) return fail(kSaveFailed + fs::error_text(err));
+  std::string temp;
+  if (const int err = fs::write_temp_beside(fs, main, json, temp))
+    return fail(kWriteTempFailed + fs::error_text(err));
+  fs::Kind kind = fs::Kind::missing;
+  if (fs.status(main, kind) == 0 && kind != fs::Kind::missing)
+    rotate_backup(fs, main, fs::join(*dir, kBackupFile));
+  if (const int err = fs::replace_durably(fs, temp, main)) {
+    fs.remove(temp);
+    return fail(kSaveFailed + fs::error_text(err));
+  }
   return ok_status();
 }
 
@@ -145,6 +165,47 @@ Result<std::string> import_backup_file(const std::string& path, fs::FileSystem& 
   std::string text;
   if (auto reason = read_text(fs, path, text)) return fail(kImportFailed + *reason);
   return text;
+}
+
+InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+InstanceLock::~InstanceLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+InstanceLock::Outcome InstanceLock::acquire(const std::string& data_dir) {
+  if (fd_ >= 0) return Outcome::acquired;
+  const std::string path = fs::join(data_dir, kLockFile);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return Outcome::unavailable;
+  // An open-file lock: released by the system when the program ends, however it ends.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return err == EWOULDBLOCK ? Outcome::held_elsewhere : Outcome::unavailable;
+  }
+  fd_ = fd;
+  return Outcome::acquired;
+}
+
+bool wake_running_instance(const std::string& data_dir) {
+  const std::string path = fs::join(data_dir, kWakeSocket);
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool reached = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return reached;
 }
 
 }  // namespace quenlar::storage

@@ -12,9 +12,9 @@ namespace quenlar::storage {
 inline constexpr const char* kDataFolderName = "QuenlarStudio";
 inline constexpr const char* kMainFile = "workspace.json";
 inline constexpr const char* kBackupFile = "workspace.backup.json";
-inline constexpr const char* kTempFile = "workspace.json.tmp";
-// Scratch name under which the previous main file becomes the backup in one rename.
-inline constexpr const char* kBackupTempFile = "workspace.backup.json.tmp";
+// The largest workspace or backup file that is read: the workspace keeps its images inline, yet a file past
+// this is no workspace of ours (and would not fit the page either).
+inline constexpr std::size_t kWorkspaceLimit = 256 * fs::kMiB;
 
 // The data folder ($XDG_DATA_HOME, else ~/.local/share, else the configuration folder; joined with
 // "QuenlarStudio"), created when missing. Looked up anew on every call.
@@ -28,5 +28,40 @@ Status save_workspace_data(const std::string& json, fs::FileSystem& fs = fs::rea
 Result<std::string> export_backup_file(const std::string& path, const std::string& json,
                                        fs::FileSystem& fs = fs::real_file_system());
 Result<std::string> import_backup_file(const std::string& path, fs::FileSystem& fs = fs::real_file_system());
+
+// One data folder, one running program: two copies autosaving one workspace would each overwrite the other's
+// edits. The lock is held on "instance.lock" in the data folder for as long as the object lives; programs
+// with other data folders are not affected.
+class InstanceLock {
+ public:
+  enum class Outcome { acquired, held_elsewhere, unavailable };
+
+  InstanceLock() = default;
+  InstanceLock(InstanceLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  InstanceLock& operator=(InstanceLock&& other) noexcept;
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+  ~InstanceLock();
+
+  // Takes the lock of `data_dir`. `unavailable` when the lock file cannot be made (the program then runs
+  // without it, as it would without the folder); `held_elsewhere` when a running program holds it.
+  Outcome acquire(const std::string& data_dir);
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+inline constexpr const char* kLockFile = "instance.lock";
+// Where the program holding the lock listens for a second start that asks it to bring its window forward.
+inline constexpr const char* kWakeSocket = "instance.sock";
+
+// Asks the program that holds the lock of `data_dir` to bring its window forward; true when it was reached.
+bool wake_running_instance(const std::string& data_dir);
+
+// What a second start on the same data folder says when the running program could not be reached.
+inline constexpr const char* kAlreadyRunningText =
+    "Quenlar Studio đang chạy với thư mục dữ liệu này; chương trình thứ hai không mở để không ghi đè dữ "
+    "liệu.";
 
 }  // namespace quenlar::storage

@@ -49,6 +49,20 @@
     out("layer-refused", await settle(host.invoke("window:set_title", { title: "x" })));
     out("missing-arg", await settle(host.invoke("dialog:message", { title: "no text" })));
     out("bad-arg", await settle(host.dialog.open({ directory: "yes" })));
+    // A page script that hooks JSON.stringify through Object.prototype.toJSON sees no key, and arguments that
+    // cannot travel as JSON are called malformed.
+    const seenKeys = [];
+    Object.defineProperty(Object.prototype, "toJSON", {
+      configurable: true,
+      value: function () {
+        if (this && typeof this.key === "string") seenKeys.push(this.key);
+        return this;
+      },
+    });
+    const hookedCall = await settle(host.invoke("get_app_version", {}));
+    delete Object.prototype.toJSON;
+    out("tojson", { seenKeys, hookedCall });
+    out("lone-surrogate", await settle(host.invoke("save_workspace_data", { json: "\ud800" })));
     const channel = window.webkit.messageHandlers.quenlar;
     out("forged", [
       await settle(channel.postMessage(JSON.stringify({ cmd: "get_app_version", args: {}, key: "0".repeat(64) }))),
@@ -78,13 +92,14 @@
     };
     out("frames", { own: await frame("quenlar://app/index.html?frame=1"), outside: await frame("https://example.com/") });
 
-    // Overlapping calls: program commands answer in arrival order, one at a time; the layer's own call is
-    // answered on the main thread while the command thread sleeps.
+    // Overlapping calls: program commands answer in arrival order, one at a time; the layer's own call and
+    // workspace storage (a lane of its own) are answered while the command thread sleeps.
     const order = [];
     const track = (label, p) => p.then(() => order.push(label), () => order.push(label + "!"));
     await Promise.all([
       track("sleep", host.invoke("test_sleep", { ms: 1500 })),
-      track("version", host.invoke("get_app_version")),
+      track("word", host.invoke("detect_word_available")),
+      track("storage", host.invoke("load_workspace_data")),
       track("short", host.invoke("test_sleep", { ms: 1 })),
       track("listen", host.listen("unused", () => {})),
     ]);

@@ -258,6 +258,11 @@ def scenario_bridge(args):
               f.get("unknown"))
         check("layer command outside the list: permission error",
               refused(f.get("layer-refused"), "window:set_title", "not allowed"), f.get("layer-refused"))
+        check("a page's toJSON sees no key and the call still works",
+              f.get("tojson", {}).get("seenKeys") == [] and (f.get("tojson", {}).get("hookedCall") or {}).get("ok") is True,
+              f.get("tojson"))
+        check("unreadable arguments are called malformed", refused(f.get("lone-surrogate"), "malformed arguments"),
+              f.get("lone-surrogate"))
         check("missing argument named with the command", refused(f.get("missing-arg"), "\"text\"", "dialog:message"),
               f.get("missing-arg"))
         check("wrong argument type named with the command", refused(f.get("bad-arg"), "\"directory\"", "dialog:open"),
@@ -281,8 +286,9 @@ def scenario_bridge(args):
         check("a frame of another origin does not load", frames.get("outside", {}).get("href") in ("about:blank", None)
               and "example.com" not in json.dumps(frames.get("outside")), frames)
 
-        check("overlapping calls answered in order; layer call answered meanwhile",
-              f.get("order") == ["listen", "sleep", "version", "short"], f.get("order"))
+        order = f.get("order") or []
+        check("overlapping calls answered in order; layer call and storage answered meanwhile",
+              sorted(order[:2]) == ["listen", "storage"] and order[2:] == ["sleep", "word", "short"], order)
 
         ev = f.get("events", {})
         check("events from a worker thread in order before its answer",
@@ -404,6 +410,51 @@ def scenario_window(args):
     finish()
 
 
+def folder_state(folder):
+    """Name, size and change time of every file in the data folder but the lock's own."""
+    state = {}
+    for name in sorted(os.listdir(folder)):
+        if not name.startswith("instance."):
+            st = os.stat(os.path.join(folder, name))
+            state[name] = (st.st_size, st.st_mtime_ns)
+    return state
+
+
+def scenario_second_start(args):
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp, \
+            tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as other:
+        env = private_env(tmp)
+        first = Program([args.app], env)
+        d = x()
+        w = find_window(d, TITLE)
+        check("first program's window", w is not None, first.output[-5:])
+        folder = os.path.join(tmp, "data", "QuenlarStudio")
+        end = time.time() + 20
+        while time.time() < end and not os.path.exists(os.path.join(folder, "workspace.json")):
+            time.sleep(0.1)
+        time.sleep(1.0)
+        before = folder_state(folder)
+
+        # A second start on the same data folder hands over to the first and ends without touching the files.
+        second = subprocess.run([args.app], env=env, capture_output=True, text=True, timeout=60)
+        check("a second start on the same folder ends with exit code 0", second.returncode == 0,
+              (second.returncode, second.stderr[-500:]))
+        check("and says the program is already running", "already running" in second.stderr, second.stderr[-500:])
+        check("and touches no file of the data folder", folder_state(folder) == before, (before, folder_state(folder)))
+        check("the first program still runs", first.proc.poll() is None)
+
+        # A program with a data folder of its own runs beside it.
+        third = Program([args.app], private_env(other))
+        w3 = find_window(d, TITLE, exclude=(w.id,) if w is not None else ())
+        check("a program with another data folder runs side by side", w3 is not None and third.proc.poll() is None,
+              third.output[-5:])
+        for window, program in ((w3, third), (w, first)):
+            if window is not None:
+                close_window(d, window)
+            check("each ends with exit code 0 when its window closes", program.wait(30) == 0, program.output[-5:])
+    finish()
+
+
 def scenario_no_display(args):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     env["GDK_BACKEND"] = "x11"
@@ -417,12 +468,13 @@ def scenario_no_display(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=["bridge", "close-stuck", "close-busy", "window", "no-display"])
+    parser.add_argument("scenario",
+                        choices=["bridge", "close-stuck", "close-busy", "window", "no-display", "second-start"])
     parser.add_argument("--host")
     parser.add_argument("--app")
     args = parser.parse_args()
     {"bridge": scenario_bridge, "close-stuck": scenario_close_stuck, "close-busy": scenario_close_busy,
-     "window": scenario_window,
+     "window": scenario_window, "second-start": scenario_second_start,
      "no-display": scenario_no_display}[args.scenario](args)
 
 

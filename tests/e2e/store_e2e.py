@@ -78,8 +78,10 @@ def scenario_first_start(args):
                   and ws["customTemplates"] == [] and ws["signatures"] == [] and ws["contracts"] == [],
                   {k: len(v) for k, v in ws.items() if isinstance(v, list)})
         folder = data_folder(tmp)
+        # The lock of the data folder and the socket through which a second start reaches the program are its own.
         check("no backup and no scratch file after a first start",
-              sorted(os.listdir(folder)) == ["workspace.json"], os.listdir(folder))
+              sorted(n for n in os.listdir(folder) if not n.startswith("instance.")) == ["workspace.json"],
+              os.listdir(folder))
     finish()
 
 

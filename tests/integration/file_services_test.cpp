@@ -62,7 +62,7 @@ TEST_F(FileServices, ASetBecomesPdfFilesWhoseTextReadsBack) {
   EXPECT_TRUE(fsys::is_empty(scripts));
 }
 
-TEST_F(FileServices, ABrokenFileIsTheWarningTheOthersStillConvertAndEveryWordFileStays) {
+TEST_F(FileServices, ABrokenFileIsTheWarningAndThePdfsOfTheOthersAreListed) {
   tests::TempDir out, scratch;
   auto files = docx_files({{"01.docx", "Tài liệu một"}, {"03.docx", "Tài liệu ba"}}, scratch);
   files.insert(files.begin() + 1, {"02.docx", base64::encode("plain text, not a Word file")});
@@ -72,9 +72,12 @@ TEST_F(FileServices, ABrokenFileIsTheWarningTheOthersStillConvertAndEveryWordFil
   ASSERT_EQ(result->pdfWarnings.size(), 1u);
   EXPECT_EQ(result->pdfWarnings[0].rfind("02.docx: ", 0), 0u) << result->pdfWarnings[0];
   EXPECT_EQ(result->pdfWarnings[0].find("01.docx"), std::string::npos);
-  EXPECT_TRUE(result->pdfPaths.empty());
-  EXPECT_EQ(result->docxPaths.size(), 3u);
-  for (const char* name : {"01.docx", "02.docx", "03.docx"}) EXPECT_TRUE(tests::exists(out / name)) << name;
+  // What is on disk is reported: the two PDFs that were made, and only the Word file without its PDF stays.
+  EXPECT_EQ(result->pdfPaths, (std::vector<std::string>{out / "01.pdf", out / "03.pdf"}));
+  EXPECT_EQ(result->docxPaths, std::vector<std::string>{out / "02.docx"});
+  EXPECT_FALSE(tests::exists(out / "01.docx"));
+  EXPECT_TRUE(tests::exists(out / "02.docx"));
+  EXPECT_FALSE(tests::exists(out / "03.docx"));
   EXPECT_NE(pdf_text(out / "03.pdf").find("Tài liệu ba"), std::string::npos);
   EXPECT_FALSE(tests::exists(out / "02.pdf"));
 }

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "../unit/storage/faulty_fs.h"
 #include "storage/storage.h"
 #include "storage_kill_text.h"
+#include "support/faulty_fs.h"
 
 int main(int argc, char** argv) {
   using namespace quenlar;

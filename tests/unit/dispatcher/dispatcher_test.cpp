@@ -1,8 +1,11 @@
 #include "dispatcher/dispatcher.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -164,7 +167,7 @@ TEST(ArgumentDecoding, AcceptedFormsGiveTheSameRecords) {
   }
   const auto empty = decode_args<SaveBundleArgs>(
       "save_bundle_files",
-      {{"dirPath", ""}, {"files", json::array()}, {"alsoPdf", false}, {"keepDocx", false}});
+      {{"dirPath", "/"}, {"files", json::array()}, {"alsoPdf", false}, {"keepDocx", false}});
   ASSERT_TRUE(empty.ok()) << empty.error();
   EXPECT_FALSE(empty->folderName.has_value());
   EXPECT_TRUE(empty->files.empty());
@@ -262,6 +265,81 @@ TEST(StorageCommands, RoundTripThroughTheTable) {
     ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
   else
     ::unsetenv("XDG_DATA_HOME");
+}
+
+// A reply too large for the memory that is left is still answered, with a failure.
+TEST(Replies, AnEnvelopeThatCannotBeBuiltBecomesAFailure) {
+  EXPECT_EXIT(
+      {
+        const Reply big = Reply::success(std::string(64u << 20, 'x'));
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        // Room for what is there, not for a second copy of the text.
+        std::ifstream statm("/proc/self/statm");
+        std::size_t pages = 0;
+        statm >> pages;
+        limit.rlim_cur = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + (16u << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        const std::string text = big.envelope();
+        std::_Exit(text == Reply::kReplyTooLargeEnvelope ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Reply::success("x").envelope(), R"({"ok":true,"value":"x"})");
+}
+
+// Full paths from the dialogs: a NUL would cut the path short for the system, a relative one would land
+// wherever the program happens to run. Both are refused before the body runs.
+TEST(ArgumentDecoding, PathsWithNulOrNotAbsoluteAreRefused) {
+  tests::TempDir dir;
+  const std::string nul_path = dir / std::string("nul.docx\0.pdf", 12);
+  struct Case {
+    const char* command;
+    json args;
+    const char* key;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"save_binary_file", {{"path", nul_path}, {"base64Data", "UEs="}}, "path", "NUL"},
+      {"save_binary_file", {{"path", "rel/x.docx"}, {"base64Data", "UEs="}}, "path", "not absolute"},
+      {"save_bundle_files",
+       {{"dirPath", ""}, {"files", json::array()}, {"alsoPdf", false}, {"keepDocx", false}},
+       "dirPath",
+       "not absolute"},
+      {"convert_docx_to_pdf", {{"docxPath", dir / "a.docx"}, {"pdfPath", nul_path}}, "pdfPath", "NUL"},
+      {"convert_docx_to_pdf",
+       {{"docxPath", "a.docx"}, {"pdfPath", dir / "a.pdf"}},
+       "docxPath",
+       "not absolute"},
+      {"export_backup_file", {{"path", nul_path}, {"json", "{}"}}, "path", "NUL"},
+      {"import_backup_file", {{"path", "~/x.json"}}, "path", "not absolute"},
+      {"read_image_as_data_url", {{"path", nul_path}}, "path", "NUL"},
+      {"open_path_in_explorer", {{"path", "."}}, "path", "not absolute"},
+      {"scan_docx_folder", {{"dirPath", nul_path}}, "dirPath", "NUL"},
+  };
+  for (const auto& c : cases) {
+    const auto reply = run_command(c.command, c.args, {});
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_FALSE(reply->ok) << c.command;
+    EXPECT_EQ(
+        reply->error.rfind(std::string("invalid argument \"") + c.key + "\" of command \"" + c.command, 0),
+        0u)
+        << reply->error;
+    EXPECT_NE(reply->error.find(c.reason), std::string::npos) << reply->error;
+  }
+  EXPECT_FALSE(tests::exists(dir / "nul.docx")) << "nothing was written under the cut-short name";
+}
+
+TEST(CommandTable, WorkspaceStorageHasALaneOfItsOwnAndUpdatesRunOnWorkers) {
+  std::vector<std::string_view> storage, async;
+  for (auto name : command_names()) {
+    if (is_storage_command(name)) storage.push_back(name);
+    if (is_async_command(name)) async.push_back(name);
+  }
+  EXPECT_EQ(storage, (std::vector<std::string_view>{"get_data_dir", "get_app_version", "load_workspace_data",
+                                                    "save_workspace_data", "export_backup_file",
+                                                    "import_backup_file"}));
+  EXPECT_EQ(async, (std::vector<std::string_view>{"check_for_update", "download_and_install_update"}));
+  EXPECT_FALSE(is_storage_command("Save_workspace_data"));
 }
 
 }  // namespace

@@ -153,3 +153,30 @@ TEST(ScanDocxFolder, MissingFolderAFileOrAnEmptyFolder) {
   ASSERT_TRUE(empty.ok());
   EXPECT_TRUE(empty->empty());
 }
+
+TEST(ScanDocxFolder, OneBudgetCoversTheWholeFolder) {
+  // Many files of tiny paragraphs: each file is small, the folder together is past the budget.
+  tests::TempDir dir;
+  const std::vector<std::string> tiny(50'000, "a");
+  for (int i = 0; i < 5; ++i) docx(dir / ("f" + std::to_string(i) + ".docx"), tiny);
+  auto scanned = scan_docx_folder(dir.path());
+  ASSERT_FALSE(scanned.ok());
+  EXPECT_EQ(scanned.error(), folder_too_large_text(ScanBudget{}));
+  EXPECT_EQ(scanned.error(),
+            "Thư mục quá lớn để quét: các tệp Word vượt quá giới hạn 64 MiB văn bản hoặc 200000 đoạn văn.");
+
+  // At the edge of a smaller budget: exactly spent is fine, one paragraph or one byte more is not.
+  tests::TempDir small;
+  docx(small / "a.docx", {"abc", "de"});
+  docx(small / "b.docx", {"fgh"});
+  struct Case {
+    ScanBudget budget;
+    bool ok;
+  };
+  const Case cases[] = {{{8, 3}, true}, {{8, 2}, false}, {{7, 3}, false}, {{100, 100}, true}};
+  for (const auto& c : cases) {
+    auto r = scan_docx_folder(small.path(), c.budget);
+    EXPECT_EQ(r.ok(), c.ok) << c.budget.text_bytes << " " << c.budget.paragraphs;
+    if (r.ok()) EXPECT_EQ(r->size(), 2u);
+  }
+}

@@ -272,3 +272,42 @@ TEST(BridgeArguments, EveryPermittedLayerCommandHasItsHandlerAndNoOtherDoes) {
                                                 std::end(kPermittedLayerCommands));
   EXPECT_EQ(quenlar::layer_command_names(), permitted);
 }
+
+TEST(BridgeRoute, UnreadableArgumentsFromThePageAreCalledMalformed) {
+  // As the bridge writes it: the key first, then the command, then the arguments. JSON.stringify writes a
+  // lone surrogate as an escape that no JSON reader takes.
+  const std::string lone =
+      "{\"key\":\"" + kKey + R"(","cmd":"save_workspace_data","args":{"json":"\ud800"}})";
+  auto route = route_call(lone, kKey, true);
+  ASSERT_TRUE(std::holds_alternative<Refusal>(route));
+  EXPECT_EQ(std::get<Refusal>(route).text.rfind("malformed arguments: ", 0), 0u)
+      << std::get<Refusal>(route).text;
+  const std::string no_value = "{\"key\":\"" + kKey + R"(","cmd":"get_app_version","args":undefined})";
+  EXPECT_EQ(std::get<Refusal>(route_call(no_value, kKey, true)).text.rfind("malformed arguments: ", 0), 0u);
+
+  // Without the right key in front the same text is no call of the page.
+  for (const std::string& forged :
+       {"{\"key\":\"" + std::string(64, 'b') + R"(","cmd":"x","args":{"a":"\ud800"}})",
+        R"({"cmd":"x","key":")" + kKey + R"(","args":{"a":"\ud800"}})"}) {
+    auto refused = route_call(forged, kKey, true);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(refused));
+    EXPECT_EQ(std::get<Refusal>(refused).text, refused_caller_text()) << forged;
+  }
+  EXPECT_EQ(std::get<Refusal>(route_call(lone, kKey, false)).text, refused_caller_text()) << "foreign page";
+
+  // A well-formed message in the bridge's order is routed.
+  const std::string good = "{\"key\":\"" + kKey + R"(","cmd":"get_app_version","args":{}})";
+  EXPECT_TRUE(std::holds_alternative<ProgramCall>(route_call(good, kKey, true)));
+}
+
+TEST(BridgeScript, TheKeyNeverPassesThroughJsonStringify) {
+  // A page that defines Object.prototype.toJSON sees every object that JSON.stringify writes; the key must
+  // not be in one of them. The key is spliced once, into a plain text concatenation.
+  const std::string key(64, 'c');
+  const std::string script = bridge_script(key);
+  std::size_t count = 0;
+  for (std::size_t at = script.find(key); at != std::string::npos; at = script.find(key, at + 1)) ++count;
+  EXPECT_EQ(count, 1u);
+  EXPECT_NE(script.find("'{\"key\":\"' + KEY + '\",\"cmd\":' + stringify(String(cmd))"), std::string::npos);
+  EXPECT_EQ(script.find("key: KEY"), std::string::npos);
+}

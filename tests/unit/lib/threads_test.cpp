@@ -150,3 +150,19 @@ TEST(ThreadWithStack, ReportsTheSystemErrorWhenTheThreadCannotStart) {
   EXPECT_FALSE(ran);
   EXPECT_NE(status.error().find("os error"), std::string::npos) << status.error();
 }
+
+TEST(CommandLanes, AStorageJobDoesNotWaitBehindALongCommand) {
+  CommandLanes lanes;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<void> saved;
+  ASSERT_TRUE(
+      lanes.post(CommandLanes::Lane::commands, [released] { released.wait(); }));         // a long conversion
+  ASSERT_TRUE(lanes.post(CommandLanes::Lane::storage, [&saved] { saved.set_value(); }));  // the autosave
+  EXPECT_EQ(saved.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_FALSE(lanes.idle()) << "the long command still runs";
+  release.set_value();
+  lanes.drain_and_stop();
+  EXPECT_TRUE(lanes.idle());
+  EXPECT_FALSE(lanes.post(CommandLanes::Lane::storage, [] {})) << "stopped lanes take nothing more";
+}

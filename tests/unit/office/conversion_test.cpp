@@ -48,3 +48,18 @@ TEST(DetectWordAvailable, LooksForTheOfficeProgramOnPath) {
   tests::write_program(bin.path(), "soffice", "exit 0\n");
   EXPECT_TRUE(detect_word_available());
 }
+
+TEST(ConvertDocxToPdf, APdfPathThatNamesTheWordFileItselfIsRefused) {
+  tests::FakeOffice office;
+  tests::TempDir docs;
+  tests::write_all(docs / "HopDong.docx", "the contract");
+  std::filesystem::create_symlink(docs / "HopDong.docx", docs / "alias.pdf");
+  std::filesystem::create_hard_link(docs / "HopDong.docx", docs / "hard.pdf");
+  for (const std::string pdf : {docs / "HopDong.docx", docs / "alias.pdf", docs / "hard.pdf"}) {
+    auto converted = convert_docx_to_pdf(docs / "HopDong.docx", pdf);
+    ASSERT_FALSE(converted.ok()) << pdf;
+    EXPECT_EQ(converted.error(), "Tệp PDF không được trùng với tệp Word nguồn: " + pdf);
+    EXPECT_EQ(tests::read_all(docs / "HopDong.docx"), "the contract");
+  }
+  EXPECT_FALSE(tests::exists(office.bin / "soffice.log")) << "the office program never ran";
+}

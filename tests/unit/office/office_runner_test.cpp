@@ -1,6 +1,7 @@
 #include "office/office_runner.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -97,13 +98,18 @@ TEST(OfficeRunner, ARunThatEndsBadlyReportsWhatItSaidOrTheFixedText) {
     tests::EnvGuard exit_code("FAKE_OFFICE_EXIT", "1");
     auto converted = run_office_conversion({{docs / "a.docx", docs / "a.pdf"}});
     ASSERT_FALSE(converted.ok());
-    EXPECT_EQ(converted.error(), "Microsoft Word gặp lỗi trong quá trình xử lý tệp.");
+    EXPECT_EQ(converted.error(), "Microsoft Word gặp lỗi trong quá trình xử lý tệp. (mã thoát 1)");
   }
+  // The program's own words and its exit status stay in the message.
   process::Outcome said;
   said.exit_code = 1;
   said.out = " \nconvert …\n";
-  EXPECT_EQ(failure_text(said), "convert …");
+  EXPECT_EQ(failure_text(said), "convert … (mã thoát 1)");
   said.err = "\tfatal\n";
+  EXPECT_EQ(failure_text(said), "fatal (mã thoát 1)");
+  said.exit_code = -1;
+  EXPECT_EQ(failure_text(said), "fatal (bị dừng bởi một tín hiệu)");
+  said.exit_code = 0;
   EXPECT_EQ(failure_text(said), "fatal");
 }
 
@@ -126,5 +132,34 @@ TEST(OfficeRunner, WithoutAnOfficeProgramTheFamiliarTextIsGiven) {
   tests::write_all(docs / "a.docx", "a");
   auto converted = run_office_conversion({{docs / "a.docx", docs / "a.pdf"}});
   ASSERT_FALSE(converted.ok());
-  EXPECT_EQ(converted.error(), "Khong mo duoc Microsoft Word: No such file or directory");
+  // The familiar start, then what is missing and which package brings it.
+  EXPECT_EQ(converted.error().rfind("Khong mo duoc Microsoft Word: ", 0), 0u) << converted.error();
+  EXPECT_NE(converted.error().find("libreoffice-writer-nogui"), std::string::npos) << converted.error();
+  EXPECT_FALSE(tests::exists(docs / "a.pdf"));
+}
+
+TEST(OfficeRunner, AWordFileThatIsNoRegularFileFailsAtOnceAndIsNamed) {
+  tests::FakeOffice office;
+  tests::TempDir docs;
+  tests::write_all(docs / "b.docx", "b");
+  ASSERT_EQ(::mkfifo((docs / "pipe.docx").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", docs / "zero.docx");
+  auto converted = run_office_conversion({{docs / "pipe.docx", docs / "pipe.pdf"},
+                                          {docs / "zero.docx", docs / "zero.pdf"},
+                                          {docs / "b.docx", docs / "b.pdf"}});
+  ASSERT_FALSE(converted.ok());
+  EXPECT_EQ(converted.error(), "pipe.docx: not a regular file\nzero.docx: not a regular file");
+  EXPECT_EQ(tests::read_all(docs / "b.pdf"), "PDF:b") << "the other documents still convert";
+}
+
+TEST(OfficeRunner, AFailedDocumentKeepsTheProgramsExitStatusAndWords) {
+  tests::FakeOffice office;
+  tests::TempDir docs;
+  tests::write_all(docs / "a.docx", "BROKEN");
+  tests::EnvGuard exit_code("FAKE_OFFICE_EXIT", "81");
+  auto converted = run_office_conversion({{docs / "a.docx", docs / "a.pdf"}});
+  ASSERT_FALSE(converted.ok());
+  EXPECT_EQ(
+      converted.error(),
+      "a.docx: Error: source file could not be loaded\nError: source file could not be loaded (mã thoát 81)");
 }

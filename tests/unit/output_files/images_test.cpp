@@ -1,6 +1,9 @@
 #include "output_files/images.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "../../integration/support/test_env.h"
 
@@ -30,11 +33,24 @@ TEST(ReadImageAsDataUrl, EncodesTheWholeFile) {
   EXPECT_EQ(*read_image_as_data_url(dir / "empty.png"), "data:image/png;base64,");
 }
 
-TEST(ReadImageAsDataUrl, AFolderOrAMissingFileFailsWithTheSystemText) {
+TEST(ReadImageAsDataUrl, OnlyARegularFileWithinTheLimitIsRead) {
   tests::TempDir dir;
   auto folder = read_image_as_data_url(dir.path());
   ASSERT_FALSE(folder.ok());
-  EXPECT_EQ(folder.error(), "Không thể đọc tệp ảnh: Is a directory");
+  EXPECT_EQ(folder.error(), "Không thể đọc tệp ảnh: not a regular file");
+  // A pipe nobody writes to and a link to an endless device fail at once instead of holding the command.
+  ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.png");
+  for (const char* name : {"pipe.png", "zero.png"}) {
+    auto odd = read_image_as_data_url(dir / name);
+    ASSERT_FALSE(odd.ok()) << name;
+    EXPECT_EQ(odd.error(), "Không thể đọc tệp ảnh: not a regular file") << name;
+  }
+  tests::write_all(dir / "big.png", "");
+  std::filesystem::resize_file(dir / "big.png", kImageLimit + 1);
+  auto big = read_image_as_data_url(dir / "big.png");
+  ASSERT_FALSE(big.ok());
+  EXPECT_EQ(big.error(), "Không thể đọc tệp ảnh: the file is larger than the limit of 32 MiB");
   auto missing = read_image_as_data_url(dir / "nope.png");
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error(), "Không thể đọc tệp ảnh: No such file or directory");

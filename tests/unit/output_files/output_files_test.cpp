@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "../../integration/support/faulty_fs.h"
 #include "../../integration/support/test_env.h"
 #include "common/base64.h"
 
@@ -64,6 +65,39 @@ TEST(SaveBinaryFile, FailsWithTheFixedPhrasesAndTouchesNothingOnBadData) {
   auto no_write = save_binary_file(dir.path(), "Zm9v");  // the path is a folder
   ASSERT_FALSE(no_write.ok());
   EXPECT_EQ(no_write.error(), "Không thể lưu tệp: Is a directory");
+}
+
+TEST(SaveBinaryFile, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
+  tests::TempDir dir;
+  const std::string path = dir / "HopDong.docx";
+  tests::write_all(path, "the old contract");
+  tests::FaultyFileSystem full;
+  full.fail_with = ENOSPC;
+  // Fail the write of the new bytes (half of them reach the disk, as on a full disk).
+  for (full.fail_at = 1;; ++full.fail_at) {
+    full.calls = 0;
+    full.log.clear();
+    auto saved = save_binary_file(path, base64::encode("the new contract, longer"), full);
+    if (full.log.size() >= static_cast<std::size_t>(full.fail_at) && full.log[full.fail_at - 1] == "write") {
+      ASSERT_FALSE(saved.ok());
+      EXPECT_EQ(saved.error(), "Không thể lưu tệp: No space left on device");
+      break;
+    }
+    ASSERT_LT(full.fail_at, 20) << "no write call was made";
+  }
+  EXPECT_EQ(tests::read_all(path), "the old contract");
+  EXPECT_EQ(std::distance(fsys::directory_iterator(dir.path()), {}), 1) << "the temporary file is gone";
+}
+
+TEST(SaveBinaryFile, ALinkNamedLikeTheOutputIsReplacedNotWrittenThrough) {
+  tests::TempDir dir;
+  tests::write_all(dir / "elsewhere.txt", "not ours to change");
+  fsys::create_symlink(dir / "elsewhere.txt", dir / "HopDong.docx");
+  auto saved = save_binary_file(dir / "HopDong.docx", base64::encode("PK"));
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_EQ(tests::read_all(dir / "elsewhere.txt"), "not ours to change");
+  EXPECT_FALSE(fsys::is_symlink(dir / "HopDong.docx"));
+  EXPECT_EQ(tests::read_all(dir / "HopDong.docx"), "PK");
 }
 
 namespace {
@@ -145,7 +179,8 @@ TEST(SaveBundleFiles, ConvertsOnlyLowerCaseDocxInOneRunAndDeletesWordFilesWhoseP
   EXPECT_EQ(office.calls[0][0].pdf, dir / "01.pdf");
   EXPECT_EQ(office.calls[0][1].docx, dir / "03.docx");
   EXPECT_EQ(result->pdfPaths, (std::vector<std::string>{dir / "01.pdf", dir / "03.pdf"}));
-  EXPECT_TRUE(result->docxPaths.empty());
+  // What stays on disk is listed: the files that were not converted.
+  EXPECT_EQ(result->docxPaths, (std::vector<std::string>{dir / "02.DOCX", dir / "docx", dir / "a.pdf"}));
   EXPECT_FALSE(fsys::exists(dir / "01.docx"));
   EXPECT_FALSE(fsys::exists(dir / "03.docx"));
   // Not converted, so not deleted: written under its sanitised names.
@@ -174,42 +209,64 @@ TEST(SaveBundleFiles, KeepsWordFilesWhenAskedOrWhenTheirPdfIsMissing) {
   EXPECT_TRUE(fsys::exists(dir / "gap/b.docx"));
 }
 
-TEST(SaveBundleFiles, AFailedConversionIsTheOnlyWarningAndEveryWordFileStays) {
+TEST(SaveBundleFiles, AFailedConversionWarnsAndThePdfsThatExistAreStillListed) {
   tests::TempDir dir;
   FakeConverter office;
   office.failure = "b.docx: Error: source file could not be loaded";
+  office.skip = {dir / "b.docx"};
+  tests::write_all(dir / "b.pdf", "an older PDF of the same name");
   auto result = save_bundle_files(dir.path(), std::nullopt, files_of({{"a.docx", "1"}, {"b.docx", "2"}}),
                                   true, false, office.fn());
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(result->pdfWarnings, std::vector<std::string>{*office.failure});
-  EXPECT_TRUE(result->pdfPaths.empty());
-  EXPECT_EQ(result->docxPaths, (std::vector<std::string>{dir / "a.docx", dir / "b.docx"}));
-  EXPECT_TRUE(fsys::exists(dir / "a.docx"));
-  EXPECT_TRUE(fsys::exists(dir / "a.pdf")) << "a PDF written before the failure stays, unreported";
+  // a.pdf was made, so it is listed and its Word file goes; b.pdf is an old file this run did not make.
+  EXPECT_EQ(result->pdfPaths, std::vector<std::string>{dir / "a.pdf"});
+  EXPECT_EQ(result->docxPaths, std::vector<std::string>{dir / "b.docx"});
+  EXPECT_FALSE(fsys::exists(dir / "a.docx"));
+  EXPECT_TRUE(fsys::exists(dir / "b.docx"));
+
+  // With the Word files wanted, every one stays and is listed.
+  office.skip = {dir / "keep/b.docx"};
+  auto kept = save_bundle_files(dir / "keep", std::nullopt, files_of({{"a.docx", "1"}, {"b.docx", "2"}}),
+                                true, true, office.fn());
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(kept->pdfPaths, std::vector<std::string>{dir / "keep/a.pdf"});
+  EXPECT_EQ(kept->docxPaths, (std::vector<std::string>{dir / "keep/a.docx", dir / "keep/b.docx"}));
 }
 
-TEST(SaveBundleFiles, SameSanitisedNameTwiceReplacesAndIsListedTwice) {
+TEST(SaveBundleFiles, NamesThatCleanUpAlikeStayDistinct) {
   tests::TempDir dir;
   FakeConverter office;
-  auto result = save_bundle_files(dir.path(), std::nullopt, files_of({{"a:b.txt", "1"}, {"a/b.txt", "2"}}),
+  auto result = save_bundle_files(dir.path(), std::nullopt,
+                                  files_of({{"a:b.txt", "1"},
+                                            {"a/b.txt", "2"},
+                                            {"a_b (2).txt", "3"},
+                                            {"a?b.txt", "4"},
+                                            {"x", "5"},
+                                            {"x", "6"}}),
                                   false, false, office.fn());
   ASSERT_TRUE(result.ok());
-  EXPECT_EQ(result->docxPaths, (std::vector<std::string>{dir / "a_b.txt", dir / "a_b.txt"}));
-  EXPECT_EQ(tests::read_all(dir / "a_b.txt"), "2");
+  EXPECT_EQ(result->docxPaths,
+            (std::vector<std::string>{dir / "a_b.txt", dir / "a_b (2).txt", dir / "a_b (2) (2).txt",
+                                      dir / "a_b (3).txt", dir / "x", dir / "x (2)"}));
+  const std::pair<const char*, const char*> on_disk[] = {
+      {"a_b.txt", "1"},     {"a_b (2).txt", "2"}, {"a_b (2) (2).txt", "3"},
+      {"a_b (3).txt", "4"}, {"x", "5"},           {"x (2)", "6"}};
+  for (const auto& [name, bytes] : on_disk) EXPECT_EQ(tests::read_all(dir / name), bytes) << name;
 }
 
-TEST(SaveBundleFiles, StopsAtABadFileAndLeavesTheEarlierOnes) {
+TEST(SaveBundleFiles, EveryFileIsDecodedBeforeTheFirstIsWritten) {
   tests::TempDir dir;
   FakeConverter office;
-  auto files =
-      files_of({{"1.docx", "1"}, {"2.docx", "2"}, {"3/x.docx", ""}, {"4.docx", "4"}, {"5.docx", "5"}});
+  auto files = files_of({{"1.docx", "1"}, {"2.docx", "2"}, {"3/x.docx", ""}, {"4.docx", "4"}});
   files[2].base64Data = "not base64!";
-  auto result = save_bundle_files(dir.path(), std::nullopt, files, true, false, office.fn());
+  files[2].fileName = std::string(1000, 'n') + ".docx";
+  auto result = save_bundle_files(dir / "set", std::nullopt, files, true, false, office.fn());
   ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().rfind("Lỗi giải mã tệp 3/x.docx: ", 0), 0u) << result.error();
-  EXPECT_TRUE(fsys::exists(dir / "1.docx"));
-  EXPECT_TRUE(fsys::exists(dir / "2.docx"));
-  EXPECT_FALSE(fsys::exists(dir / "4.docx"));
+  EXPECT_EQ(result.error().rfind("Lỗi giải mã tệp " + std::string(120, 'n') + "…: ", 0), 0u)
+      << result.error();
+  EXPECT_LT(result.error().size(), 400u) << "a long name is not echoed back whole";
+  EXPECT_FALSE(fsys::exists(dir / "set"));
   EXPECT_TRUE(office.calls.empty());
 }
 

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
+#include "../../integration/support/faulty_fs.h"
 #include "../common/temp_dir.h"
-#include "faulty_fs.h"
 
 namespace quenlar {
 namespace {
@@ -148,7 +150,7 @@ TEST_F(Storage, UnreadableFilesFailWithTheirOwnPhrase) {
   // A main file that cannot be read at all.
   std::filesystem::remove(file("workspace.json"));
   std::filesystem::create_directories(file("workspace.json"));
-  EXPECT_EQ(storage::load_workspace_data().error(), "Lỗi đọc dữ liệu chính: Is a directory");
+  EXPECT_EQ(storage::load_workspace_data().error(), "Lỗi đọc dữ liệu chính: not a regular file");
 
   // The backup is read only when the main file is missing or blank.
   std::filesystem::remove(file("workspace.json"));
@@ -157,23 +159,97 @@ TEST_F(Storage, UnreadableFilesFailWithTheirOwnPhrase) {
   EXPECT_EQ(storage::load_workspace_data().error(), "Lỗi đọc bản sao lưu: the file is not valid UTF-8 text");
 }
 
-TEST_F(Storage, FailedSaveStepsKeepTheStoredFiles) {
+// The names in the data folder, sorted.
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(Storage, FailedSaveStepsKeepTheStoredFilesAndLeaveNoTemporaryFile) {
   put("workspace.json", "main");
   put("workspace.backup.json", "backup");
 
-  // The temporary file cannot be written.
-  std::filesystem::create_directories(file("workspace.json.tmp"));
-  EXPECT_EQ(storage::save_workspace_data("new").error(), "Lỗi ghi tệp tạm: Is a directory");
+  // The disk is full while the new text is written: part of it reached the temporary file.
+  tests::FaultyFileSystem full;
+  full.fail_with = ENOSPC;
+  for (full.fail_at = 1; full.fail_at < 30; ++full.fail_at) {
+    full.calls = 0;
+    full.log.clear();
+    const Status r = storage::save_workspace_data("new", full);
+    if (full.log.size() >= std::size_t(full.fail_at) && full.log[full.fail_at - 1] == "write") {
+      EXPECT_EQ(r.error(), "Lỗi ghi tệp tạm: No space left on device");
+      break;
+    }
+  }
   EXPECT_EQ(read_all(file("workspace.json")), "main");
   EXPECT_EQ(read_all(file("workspace.backup.json")), "backup");
-  std::filesystem::remove(file("workspace.json.tmp"));
+  EXPECT_EQ(names_in(dir()), (std::vector<std::string>{"workspace.backup.json", "workspace.json"}));
 
   // The temporary file cannot take the main file's name.
   std::filesystem::remove(file("workspace.json"));
   std::filesystem::create_directories(file("workspace.json/inside"));
   EXPECT_EQ(storage::save_workspace_data("new").error().rfind("Lỗi lưu dữ liệu: ", 0), 0u);
-  EXPECT_EQ(read_all(file("workspace.json.tmp")), "new");  // kept; the next save overwrites it
   EXPECT_EQ(read_all(file("workspace.backup.json")), "backup");
+  EXPECT_EQ(names_in(dir()), (std::vector<std::string>{"workspace.backup.json", "workspace.json"}));
+}
+
+TEST_F(Storage, ALinkedWorkspaceIsWrittenThroughAndStaysALink) {
+  std::filesystem::create_directories(dir());
+  const std::string synced = tmp_ / "synced/workspace.json";
+  std::filesystem::create_directories(tmp_ / "synced");
+  write_all(synced, "v1");
+  std::filesystem::create_symlink(synced, file("workspace.json"));
+
+  ASSERT_TRUE(storage::save_workspace_data("v2").ok());
+  EXPECT_TRUE(std::filesystem::is_symlink(file("workspace.json")));
+  EXPECT_EQ(read_all(synced), "v2");
+  EXPECT_FALSE(std::filesystem::is_symlink(file("workspace.backup.json")))
+      << "the backup is a file of its own";
+  EXPECT_EQ(read_all(file("workspace.backup.json")), "v1");
+  EXPECT_EQ(load(), std::optional<std::string>("v2"));
+  EXPECT_EQ(names_in(tmp_ / "synced"), std::vector<std::string>{"workspace.json"});
+
+  // A link to nothing is refused clearly, and nothing is made at its end.
+  std::filesystem::remove(synced);
+  const Status dangling = storage::save_workspace_data("v3");
+  ASSERT_FALSE(dangling.ok());
+  EXPECT_EQ(dangling.error().rfind("Lỗi lưu dữ liệu: workspace.json is a link to a missing file", 0), 0u)
+      << dangling.error();
+  EXPECT_FALSE(exists(synced));
+  EXPECT_EQ(read_all(file("workspace.backup.json")), "v1");
+}
+
+TEST_F(Storage, LoadingReadsOnlyRegularFilesWithinTheLimit) {
+  std::filesystem::create_directories(dir());
+  // A link to an endless device and a pipe without a writer fail at once.
+  std::filesystem::create_symlink("/dev/zero", file("workspace.json"));
+  EXPECT_EQ(storage::load_workspace_data().error(), "Lỗi đọc dữ liệu chính: not a regular file");
+  std::filesystem::remove(file("workspace.json"));
+  ASSERT_EQ(::mkfifo(file("workspace.json").c_str(), 0600), 0);
+  EXPECT_EQ(storage::load_workspace_data().error(), "Lỗi đọc dữ liệu chính: not a regular file");
+  ASSERT_EQ(::mkfifo((tmp_ / "backup.json").c_str(), 0600), 0);
+  EXPECT_EQ(storage::import_backup_file(tmp_ / "backup.json").error(),
+            "Lỗi đọc tệp sao lưu: not a regular file");
+
+  write_all(tmp_ / "huge.json", "");
+  std::filesystem::resize_file(tmp_ / "huge.json", storage::kWorkspaceLimit + 1);
+  EXPECT_EQ(storage::import_backup_file(tmp_ / "huge.json").error(),
+            "Lỗi đọc tệp sao lưu: the file is larger than the limit of 256 MiB");
+}
+
+TEST_F(Storage, TemporaryNamesAreUniquePerWrite) {
+  tests::FaultyFileSystem logged;
+  ASSERT_TRUE(storage::save_workspace_data("one", logged).ok());
+  ASSERT_TRUE(storage::save_workspace_data("two", logged).ok());
+  std::vector<std::string> temps;
+  for (const auto& entry : logged.log) {
+    if (entry.rfind("open ", 0) == 0) temps.push_back(entry);
+  }
+  ASSERT_GE(temps.size(), 2u);
+  EXPECT_NE(temps[0], temps[1]);
+  for (const auto& t : temps) EXPECT_EQ(t.substr(t.size() - 4), ".tmp") << t;
 }
 
 TEST_F(Storage, ExportCreatesFoldersReplacesAndReturnsThePathAsGiven) {
@@ -226,6 +302,32 @@ TEST_F(Storage, UnreadableWorkspaceCanBeCopiedAsideInTheDataFolder) {
   ASSERT_TRUE(storage::save_workspace_data("{}").ok());
   ASSERT_TRUE(storage::save_workspace_data("{\"v\":2}").ok());
   EXPECT_EQ(read_all(aside), raw);
+}
+
+TEST_F(Storage, OneDataFolderOneRunningProgram) {
+  std::filesystem::create_directories(dir());
+  storage::InstanceLock first;
+  EXPECT_EQ(first.acquire(dir()), storage::InstanceLock::Outcome::acquired);
+  storage::InstanceLock second;  // its own open file: the lock is refused as to another program
+  EXPECT_EQ(second.acquire(dir()), storage::InstanceLock::Outcome::held_elsewhere);
+  EXPECT_FALSE(second.held());
+  EXPECT_FALSE(storage::wake_running_instance(dir())) << "nobody listens here";
+
+  // Another data folder has a lock of its own.
+  const std::string other = tmp_ / "other";
+  std::filesystem::create_directories(other);
+  storage::InstanceLock beside;
+  EXPECT_EQ(beside.acquire(other), storage::InstanceLock::Outcome::acquired);
+
+  // Released when its holder goes; a planted link is not followed.
+  first = storage::InstanceLock();
+  EXPECT_EQ(second.acquire(dir()), storage::InstanceLock::Outcome::acquired);
+  const std::string linked = tmp_ / "linked";
+  std::filesystem::create_directories(linked);
+  std::filesystem::create_symlink(tmp_ / "elsewhere.lock", std::string(linked) + "/instance.lock");
+  storage::InstanceLock planted;
+  EXPECT_EQ(planted.acquire(linked), storage::InstanceLock::Outcome::unavailable);
+  EXPECT_FALSE(exists(tmp_ / "elsewhere.lock"));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -282,10 +384,12 @@ TEST_P(SaveFaults, EveryStepCanFailWithoutLosingACompleteText) {
       EXPECT_NE(o.error.find("Input/output error"), std::string::npos) << o.error;
     }
 
-    // The next save works and leaves no scratch file of the backup behind.
+    // The next save works; a scratch file is left behind only when removing it was the step that failed.
     ASSERT_TRUE(storage::save_workspace_data("v3").ok());
     EXPECT_EQ(read_all(file("workspace.json")), "v3");
-    EXPECT_FALSE(exists(file("workspace.backup.json.tmp")));
+    if (log_[call - 1].rfind("remove ", 0) != 0) {
+      EXPECT_EQ(names_in(dir()), (std::vector<std::string>{"workspace.backup.json", "workspace.json"}));
+    }
   }
 }
 
@@ -294,15 +398,27 @@ TEST_P(SaveFaults, NewTextReachesTheDiskBeforeAnyNameChanges) {
   const auto at = [&](const std::string& entry) {
     return std::find(log_.begin(), log_.end(), entry) - log_.begin();
   };
+  // Scratch names are unique per write: ".<name>.<tag>.tmp" beside the file they become.
+  const auto scratch_of = [&](const std::string& name) {
+    for (const auto& entry : log_) {
+      const std::string head = "rename " + file("." + name + ".");
+      if (entry.rfind(head, 0) == 0 && entry.size() > head.size() + 13 &&
+          entry.substr(entry.size() - file(name).size() - 1) == " " + file(name)) {
+        return entry.substr(7, entry.size() - 7 - file(name).size() - 1);
+      }
+    }
+    return std::string("(none)");
+  };
+  const std::string main_temp = scratch_of("workspace.json");
+  const std::string backup_temp = scratch_of("workspace.backup.json");
   const auto last_fsync_of_file = [&](std::size_t before) {
     for (std::size_t i = before; i-- > 0;) {
-      if (log_[i] == "fsync" || log_[i] == "fsync " + file("workspace.backup.json.tmp")) return i;
+      if (log_[i] == "fsync" || log_[i] == "fsync " + backup_temp) return i;
     }
     return std::size_t(-1);
   };
-  const std::size_t main_rename = at("rename " + file("workspace.json.tmp") + " " + file("workspace.json"));
-  const std::size_t backup_rename =
-      at("rename " + file("workspace.backup.json.tmp") + " " + file("workspace.backup.json"));
+  const std::size_t main_rename = at("rename " + main_temp + " " + file("workspace.json"));
+  const std::size_t backup_rename = at("rename " + backup_temp + " " + file("workspace.backup.json"));
   ASSERT_LT(main_rename, log_.size());
   ASSERT_LT(backup_rename, main_rename);
   // The temporary file is flushed before the first rename, the backup's file before its rename, and the
@@ -313,8 +429,7 @@ TEST_P(SaveFaults, NewTextReachesTheDiskBeforeAnyNameChanges) {
   EXPECT_EQ(log_[main_rename + 1], "fsync " + dir());
   // Nothing is ever removed but scratch files.
   for (const auto& entry : log_) {
-    EXPECT_TRUE(entry.rfind("remove ", 0) != 0 || entry == "remove " + file("workspace.backup.json.tmp"))
-        << entry;
+    EXPECT_TRUE(entry.rfind("remove ", 0) != 0 || entry == "remove " + backup_temp) << entry;
   }
 }
 

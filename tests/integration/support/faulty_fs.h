@@ -22,8 +22,8 @@ class FaultyFileSystem final : public fs::FileSystem {
   int status(const std::string& p, fs::Kind& k) override {
     return step("status " + p, [&] { return real().status(p, k); });
   }
-  int read_file(const std::string& p, std::string& out) override {
-    return step("read " + p, [&] { return real().read_file(p, out); });
+  int read_file(const std::string& p, std::string& out, std::size_t limit) override {
+    return step("read " + p, [&] { return real().read_file(p, out, limit); });
   }
   int make_dir(const std::string& p, mode_t m) override {
     return step("mkdir " + p, [&] { return real().make_dir(p, m); });

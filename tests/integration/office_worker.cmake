@@ -1,0 +1,11 @@
+# The warm office worker against real LibreOffice: the real worker program, and stand-ins for a worker that hangs.
+# The profile folder is kept between runs, as the program keeps its own.
+add_executable(integration_office_worker "${CMAKE_CURRENT_LIST_DIR}/office_worker_test.cpp")
+target_link_libraries(integration_office_worker PRIVATE quenlar_office quenlar_word_automation PkgConfig::LIBZIP
+                      GTest::gtest_main)
+add_dependencies(integration_office_worker quenlar-office-worker)
+target_compile_definitions(integration_office_worker PRIVATE
+                           QUENLAR_OFFICE_WORKER="$<TARGET_FILE:quenlar-office-worker>"
+                           QUENLAR_OFFICE_WORKER_FOLDER="${CMAKE_BINARY_DIR}/office-worker-test")
+gtest_discover_tests(integration_office_worker DISCOVERY_MODE PRE_TEST TEST_PREFIX "integration.office_worker."
+                     PROPERTIES TIMEOUT 300)

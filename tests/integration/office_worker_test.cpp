@@ -1,0 +1,251 @@
+#include "office/warm_worker.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/process.h"
+#include "support/docx_fixture.h"
+#include "support/test_env.h"
+#include "word_automation/office_runner.h"
+
+using namespace quenlar;
+using namespace std::chrono_literals;
+using office::WorkerJob;
+
+namespace {
+
+office::WarmWorkerOptions worker_options() {
+  std::filesystem::create_directories(QUENLAR_OFFICE_WORKER_FOLDER);
+  office::WarmWorkerOptions options;
+  options.program = QUENLAR_OFFICE_WORKER;
+  options.folder = QUENLAR_OFFICE_WORKER_FOLDER;
+  return options;
+}
+
+// Document k of a set: k × 40 paragraphs of contract text, so that the set runs from one page to several.
+void write_document(const std::string& path, int k) {
+  std::vector<std::string> paragraphs;
+  for (int p = 0; p < 40 * k; ++p) {
+    paragraphs.push_back("Điều " + std::to_string(p + 1) + ". Bên A và Bên B thống nhất các nội dung của văn bản số " +
+                         std::to_string(k) + ", kèm theo bảng khối lượng, đơn giá và tiến độ thực hiện.");
+  }
+  tests::write_docx(path, paragraphs);
+}
+
+std::vector<WorkerJob> make_set(const tests::TempDir& dir, int count, const std::string& prefix = "doc") {
+  std::vector<WorkerJob> jobs;
+  for (int k = 1; k <= count; ++k) {
+    const std::string stem = dir / (prefix + " " + std::to_string(k));
+    write_document(stem + ".docx", k);
+    jobs.push_back({stem + ".docx", stem + ".pdf"});
+  }
+  return jobs;
+}
+
+int page_count(const std::string& pdf) {
+  auto info = process::run({"pdfinfo", pdf});
+  if (!info || info->exit_code != 0) return -1;
+  const std::size_t at = info->out.find("Pages:");
+  return at == std::string::npos ? -1 : std::stoi(info->out.substr(at + 6));
+}
+
+bool is_pdf(const std::string& path) { return tests::read_all(path).substr(0, 5) == "%PDF-"; }
+
+int nice_value(pid_t pid) {
+  const std::string stat = tests::read_all("/proc/" + std::to_string(pid) + "/stat");
+  std::size_t at = stat.rfind(')');
+  // Fields after the name: state is the 3rd field of the line, nice the 19th.
+  for (int field = 2; field < 19 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
+  return at == std::string::npos ? -100 : std::stoi(stat.substr(at + 1));
+}
+
+}  // namespace
+
+TEST(WarmWorker, ConvertsASetWithTheOneShotRunnersPageCountsAndStaysLoaded) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 10);
+  office::WarmWorker worker(worker_options());
+  auto reasons = worker.convert(jobs, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  EXPECT_EQ(*reasons, std::vector<std::string>(jobs.size()));
+  const pid_t first = worker.pid();
+  EXPECT_NE(first, 0);
+
+  std::vector<output_files::ConversionPair> one_shot;
+  for (const auto& job : jobs) one_shot.push_back({job.docx, job.pdf + ".one-shot.pdf"});
+  ASSERT_TRUE(word_automation::run_office_conversion(one_shot).ok());
+  for (std::size_t k = 0; k < jobs.size(); ++k) {
+    ASSERT_TRUE(is_pdf(jobs[k].pdf)) << jobs[k].pdf;
+    EXPECT_EQ(page_count(jobs[k].pdf), page_count(one_shot[k].pdf)) << jobs[k].docx;
+  }
+  EXPECT_GT(page_count(jobs.back().pdf), 1);
+
+  // The next job goes to the same, already loaded worker.
+  std::filesystem::remove(jobs[0].pdf);
+  reasons = worker.convert({jobs[0]}, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  EXPECT_TRUE(is_pdf(jobs[0].pdf));
+  EXPECT_EQ(worker.pid(), first);
+}
+
+TEST(WarmWorker, ADocumentThatFailsFailsAloneWithItsReasonAndTheWorkerStays) {
+  tests::TempDir dir;
+  write_document(dir / "good 1.docx", 1);
+  write_document(dir / "good 2.docx", 2);
+  tests::write_all(dir / "random.docx", std::string("\x01\x02\xff\xfe not a package", 19));
+  tests::write_all(dir / "text.docx", "Hợp đồng kinh tế số 12\n");
+  const std::vector<WorkerJob> jobs = {{dir / "good 1.docx", dir / "good 1.pdf"},
+                                       {dir / "random.docx", dir / "random.pdf"},
+                                       {dir / "text.docx", dir / "text.pdf"},
+                                       {dir / "missing.docx", dir / "missing.pdf"},
+                                       {dir / "good 2.docx", dir.path()},  // a folder is in the way
+                                       {dir / "good 2.docx", dir / "good 2.pdf"}};
+  office::WarmWorker worker(worker_options());
+  auto reasons = worker.convert(jobs, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  ASSERT_EQ(reasons->size(), jobs.size());
+  const pid_t pid = worker.pid();
+  EXPECT_EQ((*reasons)[0], "");
+  EXPECT_EQ((*reasons)[1], office::kNotLoaded);
+  EXPECT_EQ((*reasons)[2], office::kNotLoaded);
+  EXPECT_EQ((*reasons)[3], office::kNotLoaded);
+  EXPECT_EQ((*reasons)[4].substr(0, 6), "Error:") << (*reasons)[4];
+  EXPECT_EQ((*reasons)[5], "");
+  EXPECT_TRUE(is_pdf(jobs[0].pdf));
+  EXPECT_TRUE(is_pdf(jobs[5].pdf));
+  for (std::size_t k : {1, 2, 3}) EXPECT_FALSE(std::filesystem::exists(jobs[k].pdf)) << jobs[k].pdf;
+
+  reasons = worker.convert({jobs[0]}, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  EXPECT_EQ(worker.pid(), pid);
+}
+
+TEST(WarmWorker, AWorkerKilledMidJobIsEndedAndTheNextJobStartsAFreshOne) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 3);
+  auto options = worker_options();
+  pid_t killed = 0;
+  options.on_document_sent = [&killed](pid_t pid, std::size_t index) {
+    if (index == 1 && killed == 0) {
+      killed = pid;
+      ::kill(pid, SIGKILL);
+    }
+  };
+  office::WarmWorker worker(options);
+  auto reasons = worker.convert(jobs, 5min);
+  ASSERT_FALSE(reasons.ok());
+  EXPECT_EQ(reasons.error(), "the office worker ended");
+  ASSERT_NE(killed, 0);
+  EXPECT_TRUE(tests::process_ended(killed));
+  EXPECT_EQ(worker.pid(), 0);
+  EXPECT_TRUE(worker.available());
+
+  reasons = worker.convert(jobs, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  EXPECT_EQ(*reasons, std::vector<std::string>(jobs.size()));
+  EXPECT_NE(worker.pid(), killed);
+  for (const auto& job : jobs) EXPECT_TRUE(is_pdf(job.pdf)) << job.pdf;
+}
+
+TEST(WarmWorker, AWorkerThatNeverAnswersIsEndedWithItsGroupAtTheTimeLimit) {
+  tests::TempDir dir;
+  write_document(dir / "a.docx", 1);
+  // Ready at once, then silent for good, with a child of its own in its process group.
+  tests::write_program(dir.path(), "hung-worker",
+                       "echo start >> '" + (dir / "starts") + "'\necho ready\nsleep 300 &\necho $! > '" +
+                           (dir / "child") + "'\nread line\nsleep 300\n");
+  auto options = worker_options();
+  options.program = dir / "hung-worker";
+  options.document_limit = 500ms;
+  office::WarmWorker worker(options);
+  auto reasons = worker.convert({{dir / "a.docx", dir / "a.pdf"}}, 5min);
+  ASSERT_FALSE(reasons.ok());
+  EXPECT_EQ(reasons.error(), "the office worker did not answer within its time limit");
+  EXPECT_EQ(worker.pid(), 0);
+  const pid_t child = std::stoi(tests::read_all(dir / "child"));
+  EXPECT_TRUE(tests::eventually([&] { return tests::process_ended(child); }));
+
+  // The job's own time limit bounds the wait as well; a hang is not a failed start, so the next job tries again.
+  options.document_limit = 10min;
+  office::WarmWorker bounded(options);
+  reasons = bounded.convert({{dir / "a.docx", dir / "a.pdf"}}, 400ms);
+  ASSERT_FALSE(reasons.ok());
+  EXPECT_TRUE(bounded.available());
+  reasons = bounded.convert({{dir / "a.docx", dir / "a.pdf"}}, 400ms);
+  ASSERT_FALSE(reasons.ok());
+  EXPECT_EQ(tests::read_all(dir / "starts"), "start\nstart\nstart\n");
+}
+
+TEST(WarmWorker, AWorkerThatCannotLoadLibreOfficeTurnsOffForGood) {
+  tests::TempDir dir;
+  write_document(dir / "a.docx", 1);
+  // A `soffice` on PATH whose folder holds no LibreOffice library.
+  tests::write_program(dir.path(), "soffice", "exec /usr/bin/soffice \"$@\"\n");
+  tests::EnvGuard path("PATH", dir.path() + ":/usr/bin:/bin");
+  ASSERT_EQ(office::office_program_folder(), dir.path());
+  office::WarmWorker worker(worker_options());
+  auto reasons = worker.convert({{dir / "a.docx", dir / "a.pdf"}}, 5min);
+  ASSERT_FALSE(reasons.ok());
+  EXPECT_EQ(reasons.error(), "the office worker could not start: no LibreOffice library in " + dir.path());
+  EXPECT_FALSE(worker.available());
+  reasons = worker.convert({{dir / "a.docx", dir / "a.pdf"}}, 5min);
+  EXPECT_EQ(reasons.error(), "the office worker is off");
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.pdf"));
+}
+
+TEST(WarmWorker, StopsAfterItsIdleTimeAndStartsAgainOnTheNextJob) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 1);
+  auto options = worker_options();
+  options.idle_limit = 300ms;
+  office::WarmWorker worker(options);
+  ASSERT_TRUE(worker.convert(jobs, 5min).ok());
+  const pid_t first = worker.pid();
+  ASSERT_NE(first, 0);
+  EXPECT_TRUE(tests::eventually([&] { return worker.pid() == 0; }, 10s));
+  EXPECT_TRUE(tests::process_ended(first));
+
+  std::filesystem::remove(jobs[0].pdf);
+  auto reasons = worker.convert(jobs, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  EXPECT_EQ(*reasons, std::vector<std::string>{""});
+  EXPECT_TRUE(is_pdf(jobs[0].pdf));
+}
+
+TEST(WarmWorker, APrestartedWorkerRunsAtLowPriorityAndServesTheFirstJob) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 2);
+  office::WarmWorker worker(worker_options());
+  worker.prestart();
+  ASSERT_TRUE(tests::eventually([&] { return worker.pid() != 0; }, 10s));
+  const pid_t pid = worker.pid();
+  EXPECT_TRUE(tests::eventually([&] { return nice_value(pid) == 10; })) << nice_value(pid);
+  auto reasons = worker.convert(jobs, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  EXPECT_EQ(*reasons, std::vector<std::string>(2));
+  EXPECT_EQ(worker.pid(), pid);
+}
+
+TEST(WarmWorker, ShutdownEndsTheWorkerEvenWhileItStartsAndRefusesLaterJobs) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 1);
+  office::WarmWorker running(worker_options());
+  ASSERT_TRUE(running.convert(jobs, 5min).ok());
+  const pid_t pid = running.pid();
+  running.shutdown();
+  EXPECT_TRUE(tests::process_ended(pid));
+  EXPECT_FALSE(running.available());
+  EXPECT_EQ(running.convert(jobs, 5min).error(), "the office worker is off");
+
+  office::WarmWorker starting(worker_options());
+  starting.prestart();
+  ASSERT_TRUE(tests::eventually([&] { return starting.pid() != 0; }, 10s));
+  const pid_t started = starting.pid();
+  starting.shutdown();
+  EXPECT_TRUE(tests::process_ended(started));
+  EXPECT_EQ(starting.pid(), 0);
+}

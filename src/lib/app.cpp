@@ -18,6 +18,7 @@
 #include "lib/native.h"
 #include "lib/startup.h"
 #include "lib/threads.h"
+#include "office/warm_worker.h"
 
 namespace quenlar {
 namespace {
@@ -29,6 +30,10 @@ using nlohmann::json;
 // command thread is idle counts: behind a long command the page's saves wait there, not in the page.
 constexpr guint kCloseHookTimeoutMs = 3000;
 constexpr guint kCloseTickMs = 100;
+// The warm office worker starts in the background once the program has settled: this long after the window is
+// up, at the first moment no command is running, and only where LibreOffice is installed. Start-up and the
+// page's first loads are long done by then, and a clerk's first export seconds later finds it ready.
+constexpr guint kWorkerPrestartDelayS = 5;
 
 struct App {
   AppContext context;
@@ -281,6 +286,15 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer) {
   return TRUE;
 }
 
+// ---- The warm office worker ---------------------------------------------------------------------------------
+
+gboolean on_worker_prestart_tick(gpointer) {
+  if (g_app->closing) return G_SOURCE_REMOVE;
+  if (!g_app->commands->idle()) return G_SOURCE_CONTINUE;
+  if (office::office_program_folder()) office::shared_worker().prestart();
+  return G_SOURCE_REMOVE;
+}
+
 // ---- Start-up --------------------------------------------------------------------------------------------------
 
 GdkPixbuf* pixbuf_from_png(const unsigned char* data, std::size_t size) {
@@ -373,6 +387,7 @@ Status setup_window() {
   webkit_web_view_load_uri(view, std::string(c.page_url).c_str());
   gtk_widget_show_all(window);
   gtk_window_present(GTK_WINDOW(window));
+  g_timeout_add_seconds(kWorkerPrestartDelayS, on_worker_prestart_tick, nullptr);
   return ok_status();
 }
 
@@ -402,7 +417,9 @@ void run_app(const AppOptions& options) {
   const Status setup = setup_window();
   if (!setup) die(setup_failure_line(setup.error()));
   gtk_main();
-  // The command thread has finished; an update worker may still run, so no static destructors are run under it.
+  // The command thread has finished: the office worker is ended and waited for, so none outlives the program.
+  office::shared_worker().shutdown();
+  // An update worker may still run, so no static destructors are run under it.
   std::fflush(nullptr);
   _exit(0);
 }

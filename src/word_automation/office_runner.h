@@ -6,6 +6,7 @@
 
 #include "common/process.h"
 #include "common/result.h"
+#include "office/warm_worker.h"
 #include "output_files/output_files.h"
 
 namespace quenlar::word_automation {
@@ -15,16 +16,19 @@ inline constexpr std::chrono::milliseconds kOfficeTimeLimit = std::chrono::minut
 
 struct OfficeRunOptions {
   std::chrono::milliseconds time_limit = kOfficeTimeLimit;
+  // The warm worker that converts the documents when it can; none: always the one-shot run.
+  office::WarmWorker* worker = &office::shared_worker();
 };
 
 // What a job that ended badly tells: its trimmed standard error, else its trimmed standard output, else the
 // fixed text for a job that failed without a word.
 std::string failure_text(const process::Outcome& outcome);
 
-// Writes the PDF of every pair that converts, at its PDF path, replacing a file there. Fails when any pair
-// failed, with one line "<Word file name>: <reason>" per failed document; with "Khong mo duoc Microsoft Word: …"
-// when no office program can be started; with the run's own output when it ended badly without naming a
-// document; and with a time-out text when the run was ended.
+// Writes the PDF of every pair that converts, at its PDF path, replacing a file there: through the warm worker
+// when it can serve the whole job, else in one office run of its own. Fails when any pair failed, with one line
+// "<Word file name>: <reason>" per failed document; with "Khong mo duoc Microsoft Word: …" when no office
+// program can be started; with the run's own output when it ended badly without naming a document; and with a
+// time-out text when the run was ended.
 Status run_office_conversion(const std::vector<output_files::ConversionPair>& pairs,
                              const OfficeRunOptions& options = {});
 

@@ -249,3 +249,87 @@ TEST(WarmWorker, ShutdownEndsTheWorkerEvenWhileItStartsAndRefusesLaterJobs) {
   EXPECT_TRUE(tests::process_ended(started));
   EXPECT_EQ(starting.pid(), 0);
 }
+
+// The office runner of document sets and single conversions, with a worker at hand.
+
+namespace {
+
+std::vector<output_files::ConversionPair> pairs_of(const std::vector<WorkerJob>& jobs) {
+  std::vector<output_files::ConversionPair> pairs;
+  for (const auto& job : jobs) pairs.push_back({job.docx, job.pdf});
+  return pairs;
+}
+
+word_automation::OfficeRunOptions with_worker(office::WarmWorker* worker) {
+  word_automation::OfficeRunOptions options;
+  options.worker = worker;
+  return options;
+}
+
+}  // namespace
+
+TEST(OfficeRunnerWithWorker, TheWorkerServesTheSetAndFailuresReadAsTheOneShotRunsDo) {
+  tests::TempDir dir;
+  auto jobs = make_set(dir, 3, "Hợp đồng");
+  tests::write_all(dir / "broken.docx", "PK not really a package");
+  jobs.insert(jobs.begin() + 1, WorkerJob{dir / "broken.docx", dir / "broken.pdf"});
+  jobs.push_back({dir / "missing.docx", dir / "missing.pdf"});
+  auto options = worker_options();
+  std::size_t sent = 0;
+  options.on_document_sent = [&sent](pid_t, std::size_t) { ++sent; };
+  office::WarmWorker worker(options);
+
+  auto warm = word_automation::run_office_conversion(pairs_of(jobs), with_worker(&worker));
+  ASSERT_FALSE(warm.ok());
+  EXPECT_EQ(sent, 3u) << "the good documents went to the worker, the broken one was refused before";
+  EXPECT_NE(worker.pid(), 0);
+  for (std::size_t k : {0, 2, 3}) {
+    ASSERT_TRUE(is_pdf(jobs[k].pdf)) << jobs[k].pdf;
+    std::filesystem::remove(jobs[k].pdf);
+  }
+  auto one_shot = word_automation::run_office_conversion(pairs_of(jobs), with_worker(nullptr));
+  ASSERT_FALSE(one_shot.ok());
+  EXPECT_EQ(warm.error(), one_shot.error());
+  EXPECT_EQ(warm.error(),
+            "broken.docx: Error: source file could not be loaded\nmissing.docx: No such file or directory");
+  for (std::size_t k : {0, 2, 3}) EXPECT_TRUE(is_pdf(jobs[k].pdf)) << jobs[k].pdf;
+}
+
+TEST(OfficeRunnerWithWorker, AWorkerThatCrashesOrHangsCostsNoPdf) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 3);
+  tests::write_program(dir.path(), "hung-worker", "echo ready\nread line\nsleep 300\n");
+  auto crashing = worker_options();
+  crashing.on_document_sent = [](pid_t pid, std::size_t index) {
+    if (index == 1) ::kill(pid, SIGKILL);
+  };
+  auto hanging = worker_options();
+  hanging.program = dir / "hung-worker";
+  hanging.document_limit = 500ms;
+  for (auto* options : {&crashing, &hanging}) {
+    office::WarmWorker worker(*options);
+    for (const auto& job : jobs) std::filesystem::remove(job.pdf);
+    auto converted = word_automation::run_office_conversion(pairs_of(jobs), with_worker(&worker));
+    ASSERT_TRUE(converted.ok()) << converted.error();
+    for (const auto& job : jobs) EXPECT_TRUE(is_pdf(job.pdf)) << job.pdf;
+    EXPECT_EQ(worker.pid(), 0) << "the worker was ended";
+  }
+}
+
+TEST(OfficeRunnerWithWorker, WithoutTheWorkersLibraryEveryJobRunsOneShot) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 2);
+  // The `soffice` on PATH records each run and hands it to the real one; its own folder holds no library.
+  tests::write_program(dir.path(), "soffice",
+                       "echo run >> '" + (dir / "runs") + "'\nexec /usr/bin/soffice \"$@\"\n");
+  tests::EnvGuard path("PATH", dir.path() + ":/usr/bin:/bin");
+  office::WarmWorker worker(worker_options());
+  for (const char* expected_runs : {"run\n", "run\nrun\n"}) {
+    for (const auto& job : jobs) std::filesystem::remove(job.pdf);
+    auto converted = word_automation::run_office_conversion(pairs_of(jobs), with_worker(&worker));
+    ASSERT_TRUE(converted.ok()) << converted.error();
+    for (const auto& job : jobs) EXPECT_TRUE(is_pdf(job.pdf)) << job.pdf;
+    EXPECT_EQ(tests::read_all(dir / "runs"), expected_runs);
+    EXPECT_FALSE(worker.available());
+  }
+}

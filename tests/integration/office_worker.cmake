@@ -9,3 +9,7 @@ target_compile_definitions(integration_office_worker PRIVATE
                            QUENLAR_OFFICE_WORKER_FOLDER="${CMAKE_BINARY_DIR}/office-worker-test")
 gtest_discover_tests(integration_office_worker DISCOVERY_MODE PRE_TEST TEST_PREFIX "integration.office_worker."
                      PROPERTIES TIMEOUT 300)
+
+# The benchmark of one-shot runs against the warm worker (bench/office_worker.sh runs it; never part of the tests).
+add_executable(bench_office_worker "${CMAKE_SOURCE_DIR}/bench/office_worker.cpp")
+target_link_libraries(bench_office_worker PRIVATE quenlar_word_automation PkgConfig::LIBZIP)

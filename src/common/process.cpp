@@ -219,13 +219,14 @@ Status start_detached(const std::vector<std::string>& argv) {
   return ok_status();
 }
 
-Result<PipedChild> start_piped(const std::vector<std::string>& argv) {
+Result<PipedChild> start_piped(const std::vector<std::string>& argv,
+                               const std::vector<std::pair<std::string, std::string>>& env) {
   if (argv.empty()) return fail(fs::error_text(EINVAL));
   Pipe in, out;
   if (const int e = in.open()) return fail(fs::error_text(e));
   if (const int e = out.open()) return fail(fs::error_text(e));
 
-  auto pid = spawn_in_own_group(argv, in.read.get(), out.write.get(), -1, child_environment({}));
+  auto pid = spawn_in_own_group(argv, in.read.get(), out.write.get(), -1, child_environment(env));
   if (!pid) return Error{pid.error()};
   PipedChild child;
   child.pid = *pid;

@@ -46,7 +46,9 @@ struct PipedChild {
   int to_child = -1;    // writes reach its standard input
   int from_child = -1;  // reads come from its standard output
 };
-Result<PipedChild> start_piped(const std::vector<std::string>& argv);
+// `env`: variables set or replaced in its environment, as in Options.
+Result<PipedChild> start_piped(const std::vector<std::string>& argv,
+                               const std::vector<std::pair<std::string, std::string>>& env = {});
 
 // Ends every process of the group led by `pid` at once (SIGKILL) and reaps the leader.
 void end_process_group(pid_t pid);

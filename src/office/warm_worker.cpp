@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,6 +99,15 @@ Status write_line(WarmWorker::Process& p, std::string_view line) {
   if (error == EPIPE) return fail("the office worker ended");
   if (error) return fail(fs::error_text(error));
   return ok_status();
+}
+
+// True when a worker that sat idle has ended meanwhile (killed, out of memory): it has exited, which is looked at
+// without reaping it, or its side of the channel is closed.
+bool has_ended(const WarmWorker::Process& p) {
+  siginfo_t info{};
+  if (::waitid(P_PID, id_t(p.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == p.pid) return true;
+  pollfd fd{p.from, POLLIN, 0};
+  return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 // Runs every document through a ready worker; fails as soon as the worker does not answer as it should.
@@ -196,12 +207,11 @@ void WarmWorker::supervise() {
       changed_.wait_until(lock, due);
       continue;
     }
-    std::unique_ptr<Process> idle = std::move(process_);
+    // Ended under the lock, so that no one sees the worker gone before it is.
+    end(*process_);
+    process_.reset();
     state_ = State::stopped;
     running_pid_ = 0;
-    lock.unlock();
-    end(*idle);
-    lock.lock();
     changed_.notify_all();
   }
 }
@@ -229,45 +239,51 @@ Result<std::string> WarmWorker::profile_folder() {
   return profile_;
 }
 
+std::string WarmWorker::temporary_folder() const { return fs::join(folder_, "tmp-" + std::to_string(::getpid())); }
+
 Result<WarmWorker::Process> WarmWorker::launch(bool low_priority, Clock::time_point deadline) {
   auto profile = profile_folder();
   if (!profile) return Error{profile.error()};
   std::error_code ec;
   const bool had_profile = std::filesystem::exists(*profile, ec);
-  auto started = launch_once(*profile, low_priority, deadline);
-  // A profile left damaged by an earlier run is made afresh, once.
-  if (!started && had_profile && !stopping_ && Clock::now() < deadline) {
+  bool loaded = false;
+  auto started = launch_once(*profile, low_priority, deadline, loaded);
+  // A profile left damaged by an earlier run is made afresh, once, when LibreOffice itself would not start.
+  if (!started && loaded && had_profile && !stopping_ && Clock::now() < deadline) {
     std::filesystem::remove_all(*profile, ec);
-    started = launch_once(*profile, low_priority, deadline);
+    started = launch_once(*profile, low_priority, deadline, loaded);
   }
   return started;
 }
 
 Result<WarmWorker::Process> WarmWorker::launch_once(const std::string& profile, bool low_priority,
-                                                    Clock::time_point deadline) {
+                                                    Clock::time_point deadline, bool& loading) {
+  loading = false;
   const auto office = office_program_folder();
   if (!office) return fail("LibreOffice is not installed");
-  const std::string stem = fs::join(folder_, "warm-up-" + std::to_string(::getpid()));
-  const std::string warm_docx = stem + ".docx", warm_pdf = stem + ".pdf";
+  // The office program keeps temporary files of its own, which a worker that is ended cannot clear: they go in a
+  // folder of this run's worker, with the warm-up document, emptied before each start and removed at shutdown.
+  const std::string tmp = temporary_folder();
+  std::error_code ec;
+  std::filesystem::remove_all(tmp, ec);
+  if (::mkdir(tmp.c_str(), 0700) != 0) {
+    return fail("the office worker's temporary folder could not be made: " + fs::error_text(errno));
+  }
+  const std::string warm_docx = fs::join(tmp, "warm-up.docx");
   if (auto written = write_warm_up_document(warm_docx); !written) return Error{written.error()};
   std::vector<std::string> argv = {options_.program, "--program-dir", *office, "--profile",
                                    output_files::file_uri(profile), "--warm-up", output_files::file_uri(warm_docx),
-                                   output_files::file_uri(warm_pdf)};
+                                   output_files::file_uri(fs::join(tmp, "warm-up.pdf"))};
   if (low_priority) argv.push_back("--low-priority");
-
-  auto child = process::start_piped(argv);
-  if (!child) {
-    ::unlink(warm_docx.c_str());
-    return fail("the office worker could not be started: " + child.error());
-  }
+  auto child = process::start_piped(argv, {{"TMPDIR", tmp}});
+  if (!child) return fail("the office worker could not be started: " + child.error());
+  loading = true;
   Process p{child->pid, child->to_child, child->from_child, {}};
   {
     std::lock_guard lock(mutex_);
     running_pid_ = p.pid;
   }
   auto line = read_line(p, deadline, &stopping_);
-  ::unlink(warm_docx.c_str());
-  ::unlink(warm_pdf.c_str());
   std::optional<protocol::Reply> reply;
   if (line) reply = protocol::parse_reply(*line, protocol::kReady);
   if (reply && reply->success) return p;
@@ -277,6 +293,7 @@ Result<WarmWorker::Process> WarmWorker::launch_once(const std::string& profile, 
     running_pid_ = 0;
   }
   if (!line) return Error{line.error()};
+  if (reply && reply->text.rfind(protocol::kNoLibrary, 0) == 0) loading = false;
   return fail(reply ? "the office worker could not start: " + reply->text
                     : "the office worker gave an unexpected answer");
 }
@@ -291,7 +308,14 @@ Result<std::vector<std::string>> WarmWorker::convert(const std::vector<WorkerJob
   std::unique_ptr<Process> p;
   if (state_ == State::ready) {
     p = std::move(process_);
-  } else {
+    if (has_ended(*p)) {
+      end(*p);
+      p.reset();
+      running_pid_ = 0;
+      state_ = State::stopped;
+    }
+  }
+  if (!p) {
     state_ = State::starting;
     lock.unlock();
     auto started = launch(false, std::min(deadline, Clock::now() + options_.start_limit));
@@ -337,11 +361,10 @@ void WarmWorker::shutdown() {
   }
   if (p) end(*p);
   if (supervisor_.joinable()) supervisor_.join();
-  if (own_profile_) {
-    std::error_code ec;
-    std::filesystem::remove_all(profile_, ec);
-    own_profile_ = false;
-  }
+  std::error_code ec;
+  if (own_profile_) std::filesystem::remove_all(profile_, ec);
+  own_profile_ = false;
+  if (!folder_.empty()) std::filesystem::remove_all(temporary_folder(), ec);
   if (profile_lock_ >= 0) ::close(profile_lock_);
   profile_lock_ = -1;
 }

@@ -86,9 +86,11 @@ class WarmWorker {
 
   void supervise();
   Result<Process> launch(bool low_priority, std::chrono::steady_clock::time_point deadline);
+  // `loading`: whether LibreOffice itself was being loaded when the start failed.
   Result<Process> launch_once(const std::string& profile, bool low_priority,
-                              std::chrono::steady_clock::time_point deadline);
+                              std::chrono::steady_clock::time_point deadline, bool& loading);
   Result<std::string> profile_folder();
+  std::string temporary_folder() const;
   void stop(Process& process);
 
   WarmWorkerOptions options_;

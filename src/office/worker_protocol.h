@@ -13,6 +13,8 @@ namespace quenlar::office::protocol {
 
 inline constexpr std::string_view kReady = "ready";
 inline constexpr std::string_view kOk = "ok";
+// How the worker's start-up error begins when LibreOffice's program folder holds no library to load.
+inline constexpr std::string_view kNoLibrary = "no LibreOffice library in ";
 
 struct Request {
   std::string docx_url;

@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   }
   if (args->low_priority) lower_priority();
   if (!has_office_library(args->program_dir)) {
-    channel.write_line(protocol::error_reply("no LibreOffice library in " + args->program_dir));
+    channel.write_line(protocol::error_reply(std::string(protocol::kNoLibrary) + args->program_dir));
     return 1;
   }
   std::unique_ptr<lok::Office> office(lok::lok_cpp_init(args->program_dir.c_str(), args->profile_url.c_str()));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
@@ -151,6 +152,31 @@ TEST(WarmWorker, AWorkerKilledMidJobIsEndedAndTheNextJobStartsAFreshOne) {
   for (const auto& job : jobs) EXPECT_TRUE(is_pdf(job.pdf)) << job.pdf;
 }
 
+TEST(WarmWorker, AWorkerThatEndedWhileIdleIsReplacedBeforeTheNextJob) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 2);
+  auto options = worker_options();
+  std::vector<pid_t> served_by;
+  options.on_document_sent = [&served_by](pid_t pid, std::size_t) { served_by.push_back(pid); };
+  office::WarmWorker worker(options);
+  ASSERT_TRUE(worker.convert({jobs[0]}, 5min).ok());
+  const pid_t first = worker.pid();
+  ::kill(first, SIGKILL);
+  // Wholly ended, every thread of it, as a worker that died a while before the next job is.
+  ASSERT_TRUE(tests::eventually([&] {
+    siginfo_t info{};
+    return ::waitid(P_PID, id_t(first), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == first;
+  }));
+
+  auto reasons = worker.convert({jobs[1]}, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  EXPECT_EQ(*reasons, std::vector<std::string>{""});
+  EXPECT_TRUE(is_pdf(jobs[1].pdf));
+  ASSERT_EQ(served_by.size(), 2u);
+  EXPECT_EQ(served_by[0], first);
+  EXPECT_NE(served_by[1], first);
+}
+
 TEST(WarmWorker, AWorkerThatNeverAnswersIsEndedWithItsGroupAtTheTimeLimit) {
   tests::TempDir dir;
   write_document(dir / "a.docx", 1);
@@ -197,6 +223,38 @@ TEST(WarmWorker, AWorkerThatCannotLoadLibreOfficeTurnsOffForGood) {
   EXPECT_FALSE(std::filesystem::exists(dir / "a.pdf"));
 }
 
+TEST(WarmWorker, AProfileThatLibreOfficeWillNotStartWithIsMadeAfreshOnce) {
+  tests::TempDir dir;
+  write_document(dir / "a.docx", 1);
+  // Stand-ins that record each start: one that refuses an existing profile as damaged and else makes it and
+  // answers every job, one that finds no library to load.
+  const std::string record = "echo start >> '" + (dir / "starts") + "'\n";
+  tests::write_program(dir.path(), "picky-worker",
+                       record + "profile=${4#file://}\nif [ -d \"$profile\" ]; then echo 'error damaged'; exit 1; fi\n"
+                                "mkdir \"$profile\"\necho ready\nwhile read line; do echo ok; done\n");
+  tests::write_program(dir.path(), "libraryless-worker", record + "echo 'error no LibreOffice library in /x'\n");
+  auto options = worker_options();
+  options.folder = dir / "worker";
+  std::filesystem::create_directories(dir / "worker/profile");
+  tests::write_all(dir / "worker/profile/old", "x");
+
+  options.program = dir / "libraryless-worker";
+  office::WarmWorker libraryless(options);
+  EXPECT_FALSE(libraryless.convert({{dir / "a.docx", dir / "a.pdf"}}, 5min).ok());
+  libraryless.shutdown();
+  EXPECT_EQ(tests::read_all(dir / "starts"), "start\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "worker/profile/old")) << "the profile was not to blame";
+
+  options.program = dir / "picky-worker";
+  office::WarmWorker picky(options);
+  auto reasons = picky.convert({{dir / "a.docx", dir / "a.pdf"}}, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  EXPECT_EQ(*reasons, std::vector<std::string>{""});
+  EXPECT_EQ(tests::read_all(dir / "starts"), "start\nstart\nstart\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "worker/profile/old"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "worker/profile"));
+}
+
 TEST(WarmWorker, StopsAfterItsIdleTimeAndStartsAgainOnTheNextJob) {
   tests::TempDir dir;
   const auto jobs = make_set(dir, 1);
@@ -236,7 +294,12 @@ TEST(WarmWorker, ShutdownEndsTheWorkerEvenWhileItStartsAndRefusesLaterJobs) {
   office::WarmWorker running(worker_options());
   ASSERT_TRUE(running.convert(jobs, 5min).ok());
   const pid_t pid = running.pid();
+  // LibreOffice's own temporary files go to the worker's folder, not the shared temporary folder.
+  const std::string tmp = std::string(QUENLAR_OFFICE_WORKER_FOLDER) + "/tmp-" + std::to_string(::getpid());
+  ASSERT_TRUE(std::filesystem::is_directory(tmp));
+  EXPECT_FALSE(std::filesystem::is_empty(tmp));
   running.shutdown();
+  EXPECT_FALSE(std::filesystem::exists(tmp));
   EXPECT_TRUE(tests::process_ended(pid));
   EXPECT_FALSE(running.available());
   EXPECT_EQ(running.convert(jobs, 5min).error(), "the office worker is off");

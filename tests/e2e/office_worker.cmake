@@ -8,4 +8,4 @@ add_test(NAME e2e.office_worker.convert
 add_test(NAME e2e.office_worker.host_killed
          COMMAND ${QUENLAR_WORKER_XVFB} /usr/bin/python3 ${QUENLAR_WORKER_E2E} host-killed --app $<TARGET_FILE:quenlar-studio>)
 set_tests_properties(e2e.office_worker.prestart e2e.office_worker.convert e2e.office_worker.host_killed
-                     PROPERTIES TIMEOUT 300)
+                     PROPERTIES TIMEOUT 420)

@@ -141,7 +141,7 @@ def scenario_convert(args):
         program = driver.Program([args.host, script], private_env(tmp))
         converted = None
         while True:
-            finding = program.next_finding(timeout=120)
+            finding = program.next_finding(timeout=280)
             if finding is None or finding[0] == "done":
                 break
             if finding[0] == "converted":

@@ -82,9 +82,10 @@ int main(int argc, char** argv) {
   }
   std::sort(warm.begin(), warm.end());
   const double warm_median = warm[warm.size() / 2];
-  std::printf("ten DOCX to PDF: one-shot %.2f s, worker first job with its start %.2f s (%.2f s with a new profile), "
-              "worker warm %.2f s (median of %d), ratio %.1f\n",
-              one_shot, first, first_new_profile, warm_median, warm_runs, one_shot / warm_median);
+  std::printf(
+      "ten DOCX to PDF: one-shot %.2f s, worker first job with its start %.2f s (%.2f s with a new profile), "
+      "worker warm %.2f s (median of %d), ratio %.1f\n",
+      one_shot, first, first_new_profile, warm_median, warm_runs, one_shot / warm_median);
   std::printf("office worker resident memory after the runs: %.0f MB\n", double(rss_kb) / 1024.0);
   std::filesystem::remove_all(dir);
   return 0;

@@ -45,8 +45,8 @@ void end(WarmWorker::Process& p) {
   p.pid = -1;
 }
 
-// One line from the worker, without its "\n". Fails when the worker closes its side, when `deadline` passes, or
-// as soon as `stopping` turns true.
+// One line from the worker, without its "\n". Fails when the worker closes its side, when `deadline` passes,
+// or as soon as `stopping` turns true.
 Result<std::string> read_line(WarmWorker::Process& p, Clock::time_point deadline,
                               const std::atomic<bool>* stopping) {
   char buffer[4096];
@@ -93,7 +93,8 @@ Status write_line(WarmWorker::Process& p, std::string_view line) {
   }
   if (error == EPIPE) {
     const timespec now{};
-    sigtimedwait(&pipe_signal, nullptr, &now);  // take back the signal the failed write raised for this thread
+    sigtimedwait(&pipe_signal, nullptr,
+                 &now);  // take back the signal the failed write raised for this thread
   }
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (error == EPIPE) return fail("the office worker ended");
@@ -101,11 +102,12 @@ Status write_line(WarmWorker::Process& p, std::string_view line) {
   return ok_status();
 }
 
-// True when a worker that sat idle has ended meanwhile (killed, out of memory): it has exited, which is looked at
-// without reaping it, or its side of the channel is closed.
+// True when a worker that sat idle has ended meanwhile (killed, out of memory): it has exited, which is
+// looked at without reaping it, or its side of the channel is closed.
 bool has_ended(const WarmWorker::Process& p) {
   siginfo_t info{};
-  if (::waitid(P_PID, id_t(p.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == p.pid) return true;
+  if (::waitid(P_PID, id_t(p.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == p.pid)
+    return true;
   pollfd fd{p.from, POLLIN, 0};
   return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR)) != 0;
 }
@@ -127,7 +129,8 @@ Result<std::vector<std::string>> run_jobs(WarmWorker::Process& p, const std::vec
     if (!line) return Error{line.error()};
     const auto reply = protocol::parse_reply(*line, protocol::kOk);
     if (!reply) return fail("the office worker gave an unexpected answer");
-    if (!reply->success) reasons[k] = reply->text.empty() ? "Error: the document could not be converted" : reply->text;
+    if (!reply->success)
+      reasons[k] = reply->text.empty() ? "Error: the document could not be converted" : reply->text;
   }
   return reasons;
 }
@@ -225,8 +228,8 @@ Result<std::string> WarmWorker::profile_folder() {
   } else {
     folder_ = options_.folder;
   }
-  // One profile serves every run of the program, so that only the first start pays for making it; a second copy
-  // of the program running at the same time makes one of its own.
+  // One profile serves every run of the program, so that only the first start pays for making it; a second
+  // copy of the program running at the same time makes one of its own.
   const int lock = ::open(fs::join(folder_, "profile.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0) {
     profile_lock_ = lock;
@@ -239,7 +242,9 @@ Result<std::string> WarmWorker::profile_folder() {
   return profile_;
 }
 
-std::string WarmWorker::temporary_folder() const { return fs::join(folder_, "tmp-" + std::to_string(::getpid())); }
+std::string WarmWorker::temporary_folder() const {
+  return fs::join(folder_, "tmp-" + std::to_string(::getpid()));
+}
 
 Result<WarmWorker::Process> WarmWorker::launch(bool low_priority, Clock::time_point deadline) {
   auto profile = profile_folder();
@@ -261,8 +266,9 @@ Result<WarmWorker::Process> WarmWorker::launch_once(const std::string& profile, 
   loading = false;
   const auto office = office_program_folder();
   if (!office) return fail("LibreOffice is not installed");
-  // The office program keeps temporary files of its own, which a worker that is ended cannot clear: they go in a
-  // folder of this run's worker, with the warm-up document, emptied before each start and removed at shutdown.
+  // The office program keeps temporary files of its own, which a worker that is ended cannot clear: they go
+  // in a folder of this run's worker, with the warm-up document, emptied before each start and removed at
+  // shutdown.
   const std::string tmp = temporary_folder();
   std::error_code ec;
   std::filesystem::remove_all(tmp, ec);
@@ -271,8 +277,13 @@ Result<WarmWorker::Process> WarmWorker::launch_once(const std::string& profile, 
   }
   const std::string warm_docx = fs::join(tmp, "warm-up.docx");
   if (auto written = write_warm_up_document(warm_docx); !written) return Error{written.error()};
-  std::vector<std::string> argv = {options_.program, "--program-dir", *office, "--profile",
-                                   output_files::file_uri(profile), "--warm-up", output_files::file_uri(warm_docx),
+  std::vector<std::string> argv = {options_.program,
+                                   "--program-dir",
+                                   *office,
+                                   "--profile",
+                                   output_files::file_uri(profile),
+                                   "--warm-up",
+                                   output_files::file_uri(warm_docx),
                                    output_files::file_uri(fs::join(tmp, "warm-up.pdf"))};
   if (low_priority) argv.push_back("--low-priority");
   auto child = process::start_piped(argv, {{"TMPDIR", tmp}});

@@ -1,10 +1,10 @@
 #pragma once
-// The warm office worker as the host sees it: a separate process (quenlar-office-worker) that keeps LibreOffice
-// loaded, so that a document converts in a fraction of a second instead of a whole office start. The host starts
-// it in the background or at the first conversion, sends it one document at a time, stops it after a while
-// without work and when the program ends, and starts it again on the next need. Whenever the worker cannot
-// serve a job — it cannot start, it ends, or it passes its time limit — it is ended with its whole process group
-// and the caller converts the job another way.
+// The warm office worker as the host sees it: a separate process (quenlar-office-worker) that keeps
+// LibreOffice loaded, so that a document converts in a fraction of a second instead of a whole office start.
+// The host starts it in the background or at the first conversion, sends it one document at a time, stops it
+// after a while without work and when the program ends, and starts it again on the next need. Whenever the
+// worker cannot serve a job — it cannot start, it ends, or it passes its time limit — it is ended with its
+// whole process group and the caller converts the job another way.
 #include <sys/types.h>
 
 #include <atomic>
@@ -33,13 +33,15 @@ struct WarmWorkerOptions {
   std::string program;  // the worker executable
   // The folder for the profile and the warm-up document; empty: kWorkerFolder in the private scratch folder.
   std::string folder;
-  // From the start to "ready": loading LibreOffice, a fresh profile and the warm-up document on a busy machine.
+  // From the start to "ready": loading LibreOffice, a fresh profile and the warm-up document on a busy
+  // machine.
   std::chrono::milliseconds start_limit = std::chrono::minutes(2);
   // One document; the job's own time limit bounds it too.
   std::chrono::milliseconds document_limit = std::chrono::seconds(90);
   // Stopped after this long without a job.
   std::chrono::milliseconds idle_limit = std::chrono::minutes(10);
-  // Called after each document is handed to the worker, with the worker's process id and the document's index.
+  // Called after each document is handed to the worker, with the worker's process id and the document's
+  // index.
   std::function<void(pid_t, std::size_t)> on_document_sent;
 };
 
@@ -62,14 +64,16 @@ class WarmWorker {
   WarmWorker(const WarmWorker&) = delete;
   WarmWorker& operator=(const WarmWorker&) = delete;
 
-  // Starts the worker in the background at low priority, unless it runs, is starting or is off. Returns at once.
+  // Starts the worker in the background at low priority, unless it runs, is starting or is off. Returns at
+  // once.
   void prestart();
 
   // Converts the documents in order, one at a time, starting the worker first when it does not run. Replies
-  // one text per document: empty when the worker wrote its PDF, else the reason it gave. Fails when the worker
-  // could not serve the whole list; it has then been ended, and is started again on the next call, except
-  // after a failed start, which turns it off for good.
-  Result<std::vector<std::string>> convert(const std::vector<WorkerJob>& jobs, std::chrono::milliseconds time_limit);
+  // one text per document: empty when the worker wrote its PDF, else the reason it gave. Fails when the
+  // worker could not serve the whole list; it has then been ended, and is started again on the next call,
+  // except after a failed start, which turns it off for good.
+  Result<std::vector<std::string>> convert(const std::vector<WorkerJob>& jobs,
+                                           std::chrono::milliseconds time_limit);
 
   // Stops the worker, waits until it has ended and turns it off: every later call fails at once.
   void shutdown();
@@ -110,8 +114,8 @@ class WarmWorker {
   std::thread supervisor_;
 };
 
-// The program's one worker, made with default_worker_program() the first time it is asked for; never destroyed
-// (its shutdown() is what ends it).
+// The program's one worker, made with default_worker_program() the first time it is asked for; never
+// destroyed (its shutdown() is what ends it).
 WarmWorker& shared_worker();
 
 }  // namespace quenlar::office

@@ -20,7 +20,8 @@ constexpr std::string_view kContentTypes =
     "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
     "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
     "<Override PartName=\"/word/document.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></"
+    "Types>";
 
 constexpr std::string_view kRelationships =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -43,7 +44,8 @@ constexpr std::string_view kDocument =
     "<w:tblGrid><w:gridCol w:w=\"4500\"/><w:gridCol w:w=\"4500\"/></w:tblGrid><w:tr>"
     "<w:tc><w:p><w:r><w:t>Bên A</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>Bên B</w:t></w:r></w:p></w:tc>"
     "</w:tr></w:tbl>"
-    "<w:sectPr><w:pgSz w:w=\"11905\" w:h=\"16837\"/><w:pgMar w:top=\"1134\" w:right=\"1134\" w:bottom=\"1134\" "
+    "<w:sectPr><w:pgSz w:w=\"11905\" w:h=\"16837\"/><w:pgMar w:top=\"1134\" w:right=\"1134\" "
+    "w:bottom=\"1134\" "
     "w:left=\"1701\" w:header=\"709\" w:footer=\"709\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
 
 }  // namespace
@@ -58,8 +60,9 @@ Status write_warm_up_document(const std::string& path) {
   int error = 0;
   Archive archive(zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error));
   if (!archive) return fail("the warm-up document could not be created at " + path);
-  const std::pair<const char*, std::string_view> parts[] = {
-      {"[Content_Types].xml", kContentTypes}, {"_rels/.rels", kRelationships}, {"word/document.xml", kDocument}};
+  const std::pair<const char*, std::string_view> parts[] = {{"[Content_Types].xml", kContentTypes},
+                                                            {"_rels/.rels", kRelationships},
+                                                            {"word/document.xml", kDocument}};
   for (const auto& [name, content] : parts) {
     zip_source_t* source = zip_source_buffer(archive.get(), content.data(), content.size(), 0);
     if (!source || zip_file_add(archive.get(), name, source, ZIP_FL_ENC_UTF_8) < 0) {

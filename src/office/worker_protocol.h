@@ -27,8 +27,8 @@ std::optional<Request> parse_request(std::string_view line);
 
 std::string error_reply(std::string_view text);
 
-// A reply: `success` for the expected word ("ready" or "ok"), else the text of an error reply; none when the line
-// is neither.
+// A reply: `success` for the expected word ("ready" or "ok"), else the text of an error reply; none when the
+// line is neither.
 struct Reply {
   bool success = false;
   std::string text;

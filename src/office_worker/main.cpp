@@ -1,21 +1,22 @@
-// The office worker: loads LibreOffice once, through LibreOfficeKit, and turns Word files into PDF files, one at
-// a time, as long as the host asks (protocol: office/worker_protocol.h). It is started and owned by the host and
-// ends when the host closes its side of the pipe.
+// The office worker: loads LibreOffice once, through LibreOfficeKit, and turns Word files into PDF files, one
+// at a time, as long as the host asks (protocol: office/worker_protocol.h). It is started and owned by the
+// host and ends when the host closes its side of the pipe.
 //
 //   quenlar-office-worker --program-dir DIR --profile URL [--warm-up DOCX_URL PDF_URL] [--low-priority]
 //
-// DIR is LibreOffice's program folder (holding libmergedlo.so), URL the file URL of the private profile folder.
-// The warm-up document is converted before "ready", so the first real job finds everything loaded. With
+// DIR is LibreOffice's program folder (holding libmergedlo.so), URL the file URL of the private profile
+// folder. The warm-up document is converted before "ready", so the first real job finds everything loaded.
+// With
 // --low-priority the worker yields the processor and the disk to everything else.
 #define LOK_USE_UNSTABLE_API  // for the document types
 #include <LibreOfficeKit/LibreOfficeKitInit.h>
-#include <LibreOfficeKit/LibreOfficeKit.hxx>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <LibreOfficeKit/LibreOfficeKit.hxx>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -28,7 +29,8 @@ namespace {
 
 namespace protocol = quenlar::office::protocol;
 
-// What the office program's own converter says of a file it cannot load; the host shows the same text for both.
+// What the office program's own converter says of a file it cannot load; the host shows the same text for
+// both.
 constexpr std::string_view kNotLoaded = "Error: source file could not be loaded";
 
 struct Arguments {
@@ -140,8 +142,9 @@ int main(int argc, char** argv) {
   Channel channel = take_channel();
   const std::optional<Arguments> args = parse_arguments(argc, argv);
   if (!args) {
-    channel.write_line(protocol::error_reply("usage: quenlar-office-worker --program-dir DIR --profile URL "
-                                             "[--warm-up DOCX_URL PDF_URL] [--low-priority]"));
+    channel.write_line(
+        protocol::error_reply("usage: quenlar-office-worker --program-dir DIR --profile URL "
+                              "[--warm-up DOCX_URL PDF_URL] [--low-priority]"));
     return 2;
   }
   if (args->low_priority) lower_priority();
@@ -149,7 +152,8 @@ int main(int argc, char** argv) {
     channel.write_line(protocol::error_reply(std::string(protocol::kNoLibrary) + args->program_dir));
     return 1;
   }
-  std::unique_ptr<lok::Office> office(lok::lok_cpp_init(args->program_dir.c_str(), args->profile_url.c_str()));
+  std::unique_ptr<lok::Office> office(
+      lok::lok_cpp_init(args->program_dir.c_str(), args->profile_url.c_str()));
   if (!office) {
     channel.write_line(protocol::error_reply("LibreOffice could not be loaded from " + args->program_dir));
     return 1;
@@ -166,9 +170,11 @@ int main(int argc, char** argv) {
   while (const std::optional<std::string> line = channel.read_line()) {
     const std::optional<protocol::Request> job = protocol::parse_request(*line);
     const std::string reason = job ? convert(*office, *job) : "unknown request";
-    const std::string reply = reason.empty() ? std::string(protocol::kOk) + "\n" : protocol::error_reply(reason);
+    const std::string reply =
+        reason.empty() ? std::string(protocol::kOk) + "\n" : protocol::error_reply(reason);
     if (!channel.write_line(reply)) break;
   }
-  // The host is gone or done: nothing of the office program's state is worth keeping, so no orderly shut-down.
+  // The host is gone or done: nothing of the office program's state is worth keeping, so no orderly
+  // shut-down.
   _exit(0);
 }

@@ -1,5 +1,3 @@
-#include "office/warm_worker.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "common/process.h"
+#include "office/warm_worker.h"
 #include "support/docx_fixture.h"
 #include "support/test_env.h"
 #include "word_automation/office_runner.h"
@@ -31,8 +30,9 @@ office::WarmWorkerOptions worker_options() {
 void write_document(const std::string& path, int k) {
   std::vector<std::string> paragraphs;
   for (int p = 0; p < 40 * k; ++p) {
-    paragraphs.push_back("Điều " + std::to_string(p + 1) + ". Bên A và Bên B thống nhất các nội dung của văn bản số " +
-                         std::to_string(k) + ", kèm theo bảng khối lượng, đơn giá và tiến độ thực hiện.");
+    paragraphs.push_back("Điều " + std::to_string(p + 1) +
+                         ". Bên A và Bên B thống nhất các nội dung của văn bản số " + std::to_string(k) +
+                         ", kèm theo bảng khối lượng, đơn giá và tiến độ thực hiện.");
   }
   tests::write_docx(path, paragraphs);
 }
@@ -99,12 +99,11 @@ TEST(WarmWorker, ADocumentThatFailsFailsAloneWithItsReasonAndTheWorkerStays) {
   write_document(dir / "good 2.docx", 2);
   tests::write_all(dir / "random.docx", std::string("\x01\x02\xff\xfe not a package", 19));
   tests::write_all(dir / "text.docx", "Hợp đồng kinh tế số 12\n");
-  const std::vector<WorkerJob> jobs = {{dir / "good 1.docx", dir / "good 1.pdf"},
-                                       {dir / "random.docx", dir / "random.pdf"},
-                                       {dir / "text.docx", dir / "text.pdf"},
-                                       {dir / "missing.docx", dir / "missing.pdf"},
-                                       {dir / "good 2.docx", dir.path()},  // a folder is in the way
-                                       {dir / "good 2.docx", dir / "good 2.pdf"}};
+  const std::vector<WorkerJob> jobs = {
+      {dir / "good 1.docx", dir / "good 1.pdf"}, {dir / "random.docx", dir / "random.pdf"},
+      {dir / "text.docx", dir / "text.pdf"},     {dir / "missing.docx", dir / "missing.pdf"},
+      {dir / "good 2.docx", dir.path()},  // a folder is in the way
+      {dir / "good 2.docx", dir / "good 2.pdf"}};
   office::WarmWorker worker(worker_options());
   auto reasons = worker.convert(jobs, 5min);
   ASSERT_TRUE(reasons.ok()) << reasons.error();
@@ -195,7 +194,8 @@ TEST(WarmWorker, AWorkerThatNeverAnswersIsEndedWithItsGroupAtTheTimeLimit) {
   const pid_t child = std::stoi(tests::read_all(dir / "child"));
   EXPECT_TRUE(tests::eventually([&] { return tests::process_ended(child); }));
 
-  // The job's own time limit bounds the wait as well; a hang is not a failed start, so the next job tries again.
+  // The job's own time limit bounds the wait as well; a hang is not a failed start, so the next job tries
+  // again.
   options.document_limit = 10min;
   office::WarmWorker bounded(options);
   reasons = bounded.convert({{dir / "a.docx", dir / "a.pdf"}}, 400ms);
@@ -229,10 +229,13 @@ TEST(WarmWorker, AProfileThatLibreOfficeWillNotStartWithIsMadeAfreshOnce) {
   // Stand-ins that record each start: one that refuses an existing profile as damaged and else makes it and
   // answers every job, one that finds no library to load.
   const std::string record = "echo start >> '" + (dir / "starts") + "'\n";
-  tests::write_program(dir.path(), "picky-worker",
-                       record + "profile=${4#file://}\nif [ -d \"$profile\" ]; then echo 'error damaged'; exit 1; fi\n"
-                                "mkdir \"$profile\"\necho ready\nwhile read line; do echo ok; done\n");
-  tests::write_program(dir.path(), "libraryless-worker", record + "echo 'error no LibreOffice library in /x'\n");
+  tests::write_program(
+      dir.path(), "picky-worker",
+      record +
+          "profile=${4#file://}\nif [ -d \"$profile\" ]; then echo 'error damaged'; exit 1; fi\n"
+          "mkdir \"$profile\"\necho ready\nwhile read line; do echo ok; done\n");
+  tests::write_program(dir.path(), "libraryless-worker",
+                       record + "echo 'error no LibreOffice library in /x'\n");
   auto options = worker_options();
   options.folder = dir / "worker";
   std::filesystem::create_directories(dir / "worker/profile");

@@ -12,7 +12,8 @@ using namespace quenlar;
 namespace protocol = office::protocol;
 
 TEST(WorkerProtocol, ARequestReadsBackAsItsTwoUrls) {
-  const std::string line = protocol::convert_request("file:///a/1.docx", "file:///b/C%C3%B4ng%20v%C4%83n.pdf");
+  const std::string line =
+      protocol::convert_request("file:///a/1.docx", "file:///b/C%C3%B4ng%20v%C4%83n.pdf");
   EXPECT_EQ(line.back(), '\n');
   const auto request = protocol::parse_request(line);
   ASSERT_TRUE(request);
@@ -56,8 +57,8 @@ TEST(WordPackage, OnlyAZipPackageWithAContentTypeListCounts) {
   tests::write_all(dir / "text.docx", "Hợp đồng kinh tế\n");
   tests::write_all(dir / "empty.docx", "");
   tests::write_zip(dir / "no-types.docx", {{"word/document.xml", tests::document_xml({"x"})}});
-  const std::pair<std::string, bool> cases[] = {{"good.docx", true},     {"random.docx", false},
-                                                {"text.docx", false},    {"empty.docx", false},
+  const std::pair<std::string, bool> cases[] = {{"good.docx", true},      {"random.docx", false},
+                                                {"text.docx", false},     {"empty.docx", false},
                                                 {"no-types.docx", false}, {"missing.docx", false}};
   for (const auto& [name, expected] : cases) EXPECT_EQ(office::is_word_package(dir / name), expected) << name;
 }

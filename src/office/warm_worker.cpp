@@ -135,6 +135,26 @@ Result<std::vector<std::string>> run_jobs(WarmWorker::Process& p, const std::vec
   return reasons;
 }
 
+// Removes what a run of the program that ended without stopping its worker left in `folder`: the temporary
+// folder ("tmp-<pid>") and the profile of its own ("profile-<pid>") of every process that no longer exists.
+void sweep_leftovers(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    const std::size_t dash = name.find('-');
+    if (dash == std::string::npos || (name.substr(0, dash) != "tmp" && name.substr(0, dash) != "profile"))
+      continue;
+    const std::string digits = name.substr(dash + 1);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const pid_t owner = pid_t(std::stol(digits));
+    if (owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) {
+      std::error_code ignored;
+      std::filesystem::remove_all(entry.path(), ignored);
+    }
+  }
+}
+
 }  // namespace
 
 std::string default_worker_program() {
@@ -228,6 +248,7 @@ Result<std::string> WarmWorker::profile_folder() {
   } else {
     folder_ = options_.folder;
   }
+  sweep_leftovers(folder_);
   // One profile serves every run of the program, so that only the first start pays for making it; a second
   // copy of the program running at the same time makes one of its own.
   const int lock = ::open(fs::join(folder_, "profile.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -258,6 +279,7 @@ Result<WarmWorker::Process> WarmWorker::launch(bool low_priority, Clock::time_po
     std::filesystem::remove_all(*profile, ec);
     started = launch_once(*profile, low_priority, deadline, loaded);
   }
+  if (!started) std::filesystem::remove_all(temporary_folder(), ec);
   return started;
 }
 

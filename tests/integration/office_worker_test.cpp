@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -256,6 +257,36 @@ TEST(WarmWorker, AProfileThatLibreOfficeWillNotStartWithIsMadeAfreshOnce) {
   EXPECT_EQ(tests::read_all(dir / "starts"), "start\nstart\nstart\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "worker/profile/old"));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "worker/profile"));
+}
+
+TEST(WarmWorker, WhatEndedRunsLeftBehindIsSweptAndAFailedStartLeavesNothing) {
+  tests::TempDir dir;
+  const std::string folder = dir / "worker";
+  // A process id that is surely free: a child that has ended and been reaped.
+  const pid_t gone = ::fork();
+  if (gone == 0) _exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone), alive = std::to_string(::getppid());
+  for (const std::string& name :
+       std::vector<std::string>{"tmp-" + dead, "profile-" + dead, "tmp-" + alive, "profile-" + alive,
+                                "profile", "tmp-x1", "notes-" + dead}) {
+    std::filesystem::create_directories(folder + "/" + name);
+  }
+  tests::write_program(dir.path(), "failing-worker", "echo 'error no LibreOffice library in /x'\n");
+  auto options = worker_options();
+  options.folder = folder;
+  options.program = dir / "failing-worker";
+  office::WarmWorker worker(options);
+  EXPECT_FALSE(worker.convert({{dir / "a.docx", dir / "a.pdf"}}, 5min).ok());
+
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = {"notes-" + dead, "profile",      "profile-" + alive,
+                                       "profile.lock",  "tmp-" + alive, "tmp-x1"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
 }
 
 TEST(WarmWorker, StopsAfterItsIdleTimeAndStartsAgainOnTheNextJob) {

@@ -11,6 +11,7 @@
 #define LOK_USE_UNSTABLE_API  // for the document types
 #include <LibreOfficeKit/LibreOfficeKitInit.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "office/worker_protocol.h"
 
@@ -114,6 +116,20 @@ void lower_priority() {
   ::syscall(SYS_ioprio_set, kWhoProcess, 0, (kClassBestEffort << kClassShift) | 7);
 }
 
+// Ends the worker as soon as the host is gone (its side of the channel closed), also while LibreOffice loads
+// or converts, which at low priority on a busy machine can take long. Only hang-ups are watched; requests are
+// read by the main loop.
+void watch_host(int in) {
+  std::thread([in] {
+    pollfd fd{in, 0, 0};
+    while (true) {
+      const int ready = ::poll(&fd, 1, -1);
+      if (ready > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) _exit(0);
+      if (ready < 0 && errno != EINTR) return;
+    }
+  }).detach();
+}
+
 bool has_office_library(const std::string& dir) {
   struct stat st {};
   for (const char* name : {"/libmergedlo.so", "/libsofficeapp.so"}) {
@@ -148,6 +164,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (args->low_priority) lower_priority();
+  watch_host(channel.in);
   if (!has_office_library(args->program_dir)) {
     channel.write_line(protocol::error_reply(std::string(protocol::kNoLibrary) + args->program_dir));
     return 1;

@@ -16,17 +16,7 @@ int main(int argc, char** argv) {
   std::string tmpl = (std::filesystem::temp_directory_path() / "quenlar-bench-XXXXXX").string();
   const std::string dir = ::mkdtemp(tmpl.data());
   std::vector<quenlar::output_files::ConversionPair> pairs;
-  for (int k = 1; k <= 9; ++k) {
-    std::vector<std::string> paragraphs;
-    for (int p = 0; p < 60; ++p) {
-      paragraphs.push_back("Điều " + std::to_string(p + 1) +
-                           ". Bên A và Bên B thống nhất các nội dung của văn bản số " + std::to_string(k) +
-                           " theo hợp đồng đã ký, kèm theo bảng khối lượng và đơn giá.");
-    }
-    const std::string base = dir + "/0" + std::to_string(k) + "_Van_ban";
-    quenlar::tests::write_docx(base + ".docx", paragraphs);
-    pairs.push_back({base + ".docx", base + ".pdf"});
-  }
+  for (const auto& [docx, pdf] : quenlar::tests::write_benchmark_set(dir, 9)) pairs.push_back({docx, pdf});
   std::vector<double> seconds;
   for (int r = 0; r < runs; ++r) {
     const auto start = std::chrono::steady_clock::now();

@@ -221,6 +221,10 @@ install_program() {
   incoming=$(mktemp -d "$lib_dir/versions/.incoming-XXXXXX")
   cp "$here/$NAME" "$here/version" "$incoming/"
   chmod 755 "$incoming/$NAME" "$incoming"
+  if [[ -f $here/quenlar-office-worker ]]; then
+    cp "$here/quenlar-office-worker" "$incoming/"
+    chmod 755 "$incoming/quenlar-office-worker"
+  fi
   chmod 644 "$incoming/version"
   sync "$incoming/$NAME" "$incoming/version" "$incoming"
   local target=$lib_dir/versions/$version-${incoming##*-}

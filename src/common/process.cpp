@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "common/fs_seam.h"
 
@@ -30,6 +31,7 @@ class Fd {
   Fd& operator=(const Fd&) = delete;
   ~Fd() { reset(); }
   int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
   void reset(int fd = -1) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
@@ -110,6 +112,33 @@ int wait_for(pid_t pid, int& status) {
   return 0;
 }
 
+// Starts argv[0] (looked up on PATH) in a process group of its own, with default signal handling, `env` as
+// its environment and the given descriptors as its standard input, output and error (-1: /dev/null).
+Result<pid_t> spawn_in_own_group(const std::vector<std::string>& argv, int in, int out, int err,
+                                 std::vector<std::string> env) {
+  SpawnSetup setup;
+  setup.reset_signals(POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&setup.attr, 0);
+  const int fds[3] = {in, out, err};
+  for (int target = 0; target < 3; ++target) {
+    if (fds[target] >= 0) {
+      posix_spawn_file_actions_adddup2(&setup.actions, fds[target], target);
+    } else {
+      posix_spawn_file_actions_addopen(&setup.actions, target, "/dev/null", target == 0 ? O_RDONLY : O_WRONLY,
+                                       0);
+    }
+  }
+  std::vector<std::string> args = argv;
+  std::vector<char*> c_args = c_strings(args);
+  std::vector<char*> c_env = c_strings(env);
+  pid_t pid = 0;
+  if (const int e =
+          ::posix_spawnp(&pid, c_args[0], &setup.actions, &setup.attr, c_args.data(), c_env.data())) {
+    return fail(fs::error_text(e));
+  }
+  return pid;
+}
+
 }  // namespace
 
 Result<Outcome> run(const std::vector<std::string>& argv, const Options& options) {
@@ -118,26 +147,13 @@ Result<Outcome> run(const std::vector<std::string>& argv, const Options& options
   if (const int e = out.open()) return fail(fs::error_text(e));
   if (const int e = err.open()) return fail(fs::error_text(e));
 
-  SpawnSetup setup;
-  setup.reset_signals(POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&setup.attr, 0);
-  posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&setup.actions, out.write.get(), 1);
-  posix_spawn_file_actions_adddup2(&setup.actions, err.write.get(), 2);
-
-  std::vector<std::string> args = argv;
-  std::vector<std::string> env = child_environment(options.env);
-  std::vector<char*> c_args = c_strings(args);
-  std::vector<char*> c_env = c_strings(env);
-  pid_t pid = 0;
-  if (const int e =
-          ::posix_spawnp(&pid, c_args[0], &setup.actions, &setup.attr, c_args.data(), c_env.data())) {
-    return fail(fs::error_text(e));
-  }
+  auto pid = spawn_in_own_group(argv, -1, out.write.get(), err.write.get(), child_environment(options.env));
+  if (!pid) return Error{pid.error()};
   out.write.reset();
   err.write.reset();
 
   Outcome outcome;
+  const pid_t child = *pid;
   using Clock = std::chrono::steady_clock;
   std::optional<Clock::time_point> deadline;
   if (options.time_limit) deadline = Clock::now() + *options.time_limit;
@@ -160,7 +176,7 @@ Result<Outcome> run(const std::vector<std::string>& argv, const Options& options
     }
     if (ready == 0) {
       if (outcome.timed_out) break;  // even the killed group left a pipe open: stop listening
-      ::kill(-pid, SIGKILL);
+      ::kill(-child, SIGKILL);
       outcome.timed_out = true;
       deadline = Clock::now() + std::chrono::seconds(2);
       continue;
@@ -178,7 +194,7 @@ Result<Outcome> run(const std::vector<std::string>& argv, const Options& options
   }
 
   int status = 0;
-  if (const int e = wait_for(pid, status)) return fail(fs::error_text(e));
+  if (const int e = wait_for(child, status)) return fail(fs::error_text(e));
   if (WIFEXITED(status)) {
     outcome.exit_code = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
@@ -205,6 +221,29 @@ Status start_detached(const std::vector<std::string>& argv) {
     wait_for(pid, status);
   }).detach();
   return ok_status();
+}
+
+Result<PipedChild> start_piped(const std::vector<std::string>& argv,
+                               const std::vector<std::pair<std::string, std::string>>& env) {
+  if (argv.empty()) return fail(fs::error_text(EINVAL));
+  Pipe in, out;
+  if (const int e = in.open()) return fail(fs::error_text(e));
+  if (const int e = out.open()) return fail(fs::error_text(e));
+
+  auto pid = spawn_in_own_group(argv, in.read.get(), out.write.get(), -1, child_environment(env));
+  if (!pid) return Error{pid.error()};
+  PipedChild child;
+  child.pid = *pid;
+  child.to_child = in.write.release();
+  child.from_child = out.read.release();
+  return child;
+}
+
+void end_process_group(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(-pid, SIGKILL);  // the leader, reaped only below, keeps the group's id from being reused meanwhile
+  int status = 0;
+  wait_for(pid, status);
 }
 
 std::optional<std::string> find_on_path(std::string_view name) {

@@ -1,6 +1,8 @@
 #pragma once
 // Starting other programs: an argument vector handed to the program as it is (no shell, nothing is quoted or
 // split), standard input empty, no console of its own.
+#include <sys/types.h>
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -35,6 +37,22 @@ Result<Outcome> run(const std::vector<std::string>& argv, const Options& options
 // Starts the program without waiting for it: outputs go nowhere, it gets a session of its own, and it is
 // reaped in the background when it ends. Fails, with the system's error text, only when it cannot be started.
 Status start_detached(const std::vector<std::string>& argv);
+
+// A program that stays running and talks over its standard input and output: it runs in a process group of
+// its own (the group's id is its pid), its standard error is discarded, and the caller owns both pipe ends
+// (closed on exec, so no other program started later holds them) and reaps it, for instance with
+// end_process_group.
+struct PipedChild {
+  pid_t pid = -1;
+  int to_child = -1;    // writes reach its standard input
+  int from_child = -1;  // reads come from its standard output
+};
+// `env`: variables set or replaced in its environment, as in Options.
+Result<PipedChild> start_piped(const std::vector<std::string>& argv,
+                               const std::vector<std::pair<std::string, std::string>>& env = {});
+
+// Ends every process of the group led by `pid` at once (SIGKILL) and reaps the leader.
+void end_process_group(pid_t pid);
 
 // The path of the executable file `name` in a folder of PATH, searched in order.
 std::optional<std::string> find_on_path(std::string_view name);

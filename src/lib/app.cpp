@@ -21,6 +21,7 @@
 #include "lib/print.h"
 #include "lib/startup.h"
 #include "lib/threads.h"
+#include "office/warm_worker.h"
 #include "storage/storage.h"
 #include "updater_ops/workers.h"
 
@@ -34,6 +35,10 @@ using nlohmann::json;
 // both command lanes are idle counts.
 constexpr guint kCloseHookTimeoutMs = 3000;
 constexpr guint kCloseTickMs = 100;
+// The warm office worker starts in the background once the program has settled: this long after the window is
+// up, at the first moment no command is running, and only where LibreOffice is installed. Start-up and the
+// page's first loads are long done by then, and a clerk's first export seconds later finds it ready.
+constexpr guint kWorkerPrestartDelayS = 5;
 
 struct App {
   AppContext context;
@@ -329,6 +334,16 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
+// ---- The warm office worker
+
+gboolean on_worker_prestart_tick(gpointer data) {
+  App& app = *static_cast<App*>(data);
+  if (app.closing) return G_SOURCE_REMOVE;
+  if (!app.commands->idle()) return G_SOURCE_CONTINUE;
+  if (office::office_program_folder()) office::shared_worker().prestart();
+  return G_SOURCE_REMOVE;
+}
+
 // ---- One data folder, one running program
 
 gboolean on_wake(GSocketService*, GSocketConnection*, GObject*, gpointer data) {
@@ -474,6 +489,7 @@ Status setup_window(App& app) {
   webkit_web_view_load_uri(view, std::string(c.page_url).c_str());
   gtk_widget_show_all(window);
   gtk_window_present(GTK_WINDOW(window));
+  g_timeout_add_seconds(kWorkerPrestartDelayS, on_worker_prestart_tick, &app);
   return ok_status();
 }
 
@@ -516,7 +532,9 @@ void run_app(const AppOptions& options) {
   if (!setup) die(setup_failure_line(setup.error()));
   if (data_dir) listen_for_second_start(app, *data_dir);
   gtk_main();
-  // The command thread and the update workers have finished.
+  // The command lanes and the update workers have finished; the office worker is ended and waited for, so
+  // none outlives the program.
+  office::shared_worker().shutdown();
   std::fflush(nullptr);
   _exit(0);
 }

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "common/file_uri.h"
 #include "common/fs_seam.h"
@@ -128,6 +129,7 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
   const auto program = office_program();
   if (!program) return fail(std::string(kNoOfficeProgram));
   std::vector<std::string> copy_errors(pairs.size());
+  std::vector<office::WorkerJob> copies;
   std::vector<std::string> argv = {
       *program,        "-env:UserInstallation=" + file_uri(fs::join(job_path, "profile")),
       "--headless",    "--norestore",
@@ -142,11 +144,20 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
       copy_errors[k] = *reason;
     } else {
       argv.push_back(copy);
+      copies.push_back({copy, fs::join(out, std::to_string(k + 1) + ".pdf")});
     }
   }
 
+  // The warm worker converts the copies when it can; when it cannot, it has been ended and one run of the
+  // office program serves the job instead.
+  std::optional<std::vector<std::string>> worker_reasons;
+  if (!copies.empty() && options.worker && options.worker->available()) {
+    if (auto reasons = options.worker->convert(copies, options.time_limit))
+      worker_reasons = std::move(*reasons);
+  }
+
   process::Outcome outcome;
-  if (argv.size() > fixed_args) {
+  if (!worker_reasons && argv.size() > fixed_args) {
     auto ran = process::run(argv, {.time_limit = options.time_limit, .env = {}});
     if (!ran) return fail("Khong mo duoc Microsoft Word: " + ran.error());
     outcome = std::move(*ran);
@@ -161,7 +172,7 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
   }
 
   const std::vector<std::string> reasons = error_lines(outcome.err);
-  std::size_t next_reason = 0;
+  std::size_t next_reason = 0, next_copy = 0;
   std::string failures;
   auto add_failure = [&](const std::string& docx, std::string_view reason) {
     if (!failures.empty()) failures += '\n';
@@ -172,9 +183,12 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
       add_failure(pairs[k].docx, copy_errors[k]);
       continue;
     }
+    const std::string worker_reason = worker_reasons ? (*worker_reasons)[next_copy++] : std::string();
     const std::string produced = fs::join(out, std::to_string(k + 1) + ".pdf");
     fs::Kind kind = fs::Kind::missing;
-    if (fs::real_file_system().status(produced, kind) == 0 && kind == fs::Kind::file) {
+    if (!worker_reason.empty()) {
+      add_failure(pairs[k].docx, worker_reason);
+    } else if (fs::real_file_system().status(produced, kind) == 0 && kind == fs::Kind::file) {
       if (auto reason = move_file(produced, pairs[k].pdf)) add_failure(pairs[k].docx, *reason);
     } else {
       add_failure(pairs[k].docx,

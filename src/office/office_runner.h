@@ -7,6 +7,7 @@
 #include "common/fs_seam.h"
 #include "common/process.h"
 #include "common/result.h"
+#include "office/warm_worker.h"
 #include "output_files/output_files.h"
 
 namespace quenlar::office {
@@ -16,6 +17,8 @@ inline constexpr std::chrono::milliseconds kOfficeTimeLimit = std::chrono::minut
 
 struct OfficeRunOptions {
   std::chrono::milliseconds time_limit = kOfficeTimeLimit;
+  // The warm worker that converts the documents when it can; none: always the one-shot run.
+  office::WarmWorker* worker = &office::shared_worker();
 };
 
 // The largest Word file handed to the office program, and the largest PDF copied back from it.
@@ -33,10 +36,12 @@ std::string failure_text(const process::Outcome& outcome);
 // "mã thoát 3", or the signal that ended the program.
 std::string exit_status_text(int exit_code);
 
-// Writes the PDF of every pair that converts, at its PDF path, replacing a file there. Fails when any pair
-// failed, with one line "<Word file name>: <reason>" per failed document; with "Khong mo duoc Microsoft Word:
-// …" when no office program can be started; with the run's own output when it ended badly without naming a
-// document; and with a time-out text when the run was ended.
+// Writes the PDF of every pair that converts, at its PDF path, replacing a file there: through the warm
+// worker when it can serve the whole job, else in one office run of its own. Fails when any pair failed, with
+// one line
+// "<Word file name>: <reason>" per failed document; with "Khong mo duoc Microsoft Word: …" when no office
+// program can be started; with the run's own output when it ended badly without naming a document; and with a
+// time-out text when the run was ended.
 Status run_office_conversion(const std::vector<output_files::ConversionPair>& pairs,
                              const OfficeRunOptions& options = {});
 

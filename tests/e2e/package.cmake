@@ -3,7 +3,7 @@ set(QUENLAR_PACKAGE_E2E "${CMAKE_CURRENT_LIST_DIR}/package_e2e.py")
 add_test(NAME e2e.package.window
          COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" /usr/bin/python3 ${QUENLAR_PACKAGE_E2E} window
                  --build-dir "${CMAKE_BINARY_DIR}")
-set_tests_properties(e2e.package.window PROPERTIES TIMEOUT 300)
+set_tests_properties(e2e.package.window PROPERTIES TIMEOUT 300 LABELS e2e)
 
 # The update loop needs the host's update commands and the update tests' key pair, certificate authority and
 # loopback server (tests/e2e/update.cmake, which makes the header below at build time).
@@ -19,5 +19,5 @@ if(QUENLAR_UPDATER_SOURCES AND EXISTS "${CMAKE_CURRENT_LIST_DIR}/update.cmake")
            COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" /usr/bin/python3 ${QUENLAR_PACKAGE_E2E} update
                    --build-dir "${CMAKE_BINARY_DIR}" --app $<TARGET_FILE:package_test_host>
                    --keys "${QUENLAR_PACKAGE_KEYS_DIR}")
-  set_tests_properties(e2e.package.update PROPERTIES TIMEOUT 600)
+  set_tests_properties(e2e.package.update PROPERTIES TIMEOUT 600 LABELS e2e)
 endif()

@@ -16,5 +16,5 @@ foreach(scenario install close)
   add_test(NAME e2e.update.${scenario}
            COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" /usr/bin/python3 "${CMAKE_CURRENT_LIST_DIR}/update_e2e.py"
                    ${scenario} --app $<TARGET_FILE:update_e2e_app> --keys "${QUENLAR_UPDATE_KEYS_DIR}")
-  set_tests_properties(e2e.update.${scenario} PROPERTIES TIMEOUT 180)
+  set_tests_properties(e2e.update.${scenario} PROPERTIES TIMEOUT 180 LABELS e2e)
 endforeach()

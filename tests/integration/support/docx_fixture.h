@@ -73,4 +73,23 @@ inline void write_docx(const std::string& path, const std::vector<std::string>& 
   write_zip(path, docx_entries(document_xml(paragraphs)));
 }
 
+// The benchmarks' set: `count` Word files "<dir>/<k>_Van_ban.docx" of 60 paragraphs of contract text each,
+// with the PDF path beside each.
+inline std::vector<std::pair<std::string, std::string>> write_benchmark_set(const std::string& dir,
+                                                                            int count) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int k = 1; k <= count; ++k) {
+    std::vector<std::string> paragraphs;
+    for (int p = 0; p < 60; ++p) {
+      paragraphs.push_back("Điều " + std::to_string(p + 1) +
+                           ". Bên A và Bên B thống nhất các nội dung của văn bản số " + std::to_string(k) +
+                           " theo hợp đồng đã ký, kèm theo bảng khối lượng và đơn giá.");
+    }
+    const std::string base = dir + "/" + std::to_string(k) + "_Van_ban";
+    write_docx(base + ".docx", paragraphs);
+    files.emplace_back(base + ".docx", base + ".pdf");
+  }
+  return files;
+}
+
 }  // namespace quenlar::tests

@@ -51,6 +51,24 @@ inline std::string recording_body(const std::filesystem::path& log) {
          log.string() + "'\n";
 }
 
+// True when the process `pid` is gone, or a zombie waiting for whoever adopted it.
+inline bool process_ended(pid_t pid) {
+  const std::string stat = tests::read_all("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t paren = stat.rfind(')');
+  return stat.empty() || (paren != std::string::npos && stat.substr(paren + 2, 1) == "Z");
+}
+
+// Polls `condition` every 10 ms for up to `limit`; its last answer.
+template <typename Condition>
+bool eventually(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return condition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 // Waits (up to a few seconds) until `path` holds a line "--end--"; for programs started without waiting.
 inline std::string wait_for_record(const std::filesystem::path& path) {
   for (int i = 0; i < 500; ++i) {

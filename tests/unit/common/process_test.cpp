@@ -59,18 +59,36 @@ TEST(Process, TheTimeLimitEndsTheWholeProcessGroup) {
   EXPECT_TRUE(outcome->timed_out);
   EXPECT_EQ(outcome->out, "started\n");
   const pid_t child = std::stoi(tests::read_all(pid_file));
-  // Ended means gone, or a zombie waiting for whoever adopted it.
-  auto ended = [&] {
-    const std::string stat = tests::read_all("/proc/" + std::to_string(child) + "/stat");
-    const std::size_t paren = stat.rfind(')');
-    return stat.empty() || (paren != std::string::npos && stat.substr(paren + 2, 1) == "Z");
-  };
-  bool gone = false;
-  for (int i = 0; i < 200 && !gone; ++i) {
-    gone = ended();
-    if (!gone) std::this_thread::sleep_for(10ms);
-  }
+  const bool gone = tests::eventually([&] { return tests::process_ended(child); }, 2s);
   EXPECT_TRUE(gone) << "the background child survived the time limit";
+}
+
+TEST(Process, APipedProgramTalksBothWaysAndEndsWithItsWholeGroup) {
+  tests::TempDir dir;
+  const std::string pid_file = dir / "child.pid";
+  auto child = process::start_piped(
+      {"sh", "-c",
+       "sleep 30 & echo $! > '" + pid_file + "'; read line; echo \"got $line\"; echo noise >&2; cat"});
+  ASSERT_TRUE(child.ok()) << child.error();
+  ASSERT_EQ(::write(child->to_child, "hello\n", 6), 6);
+  std::string heard;
+  char buffer[64];
+  while (heard.find('\n') == std::string::npos) {
+    const ssize_t n = ::read(child->from_child, buffer, sizeof buffer);
+    ASSERT_GT(n, 0);
+    heard.append(buffer, std::size_t(n));
+  }
+  EXPECT_EQ(heard, "got hello\n");  // standard error goes elsewhere
+
+  const pid_t background = std::stoi(tests::read_all(pid_file));
+  process::end_process_group(child->pid);
+  EXPECT_TRUE(tests::process_ended(child->pid));
+  EXPECT_TRUE(tests::eventually([&] { return tests::process_ended(background); }, 2s));
+  EXPECT_EQ(::read(child->from_child, buffer, sizeof buffer), 0);  // the group held the only other end
+  ::close(child->to_child);
+  ::close(child->from_child);
+
+  EXPECT_FALSE(process::start_piped({"quenlar-no-such-program"}).ok());
 }
 
 TEST(Process, EnvironmentOverridesReachTheProgramAndTheRestIsInherited) {

@@ -1,0 +1,413 @@
+#include "office/warm_worker.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/file_uri.h"
+#include "common/fs_seam.h"
+#include "common/process.h"
+#include "common/scratch_folder.h"
+#include "office/word_package.h"
+#include "office/worker_protocol.h"
+
+namespace quenlar::office {
+
+using Clock = std::chrono::steady_clock;
+
+struct WarmWorker::Process {
+  pid_t pid = -1;
+  int to = -1;
+  int from = -1;
+  std::string pending;  // what was read after the last whole line
+};
+
+namespace {
+
+// A worker never says more than a line of an error text; anything longer is not the worker talking.
+constexpr std::size_t kMaxLine = 64 * 1024;
+
+void end(WarmWorker::Process& p) {
+  if (p.to >= 0) ::close(p.to);
+  if (p.from >= 0) ::close(p.from);
+  p.to = p.from = -1;
+  process::end_process_group(p.pid);
+  p.pid = -1;
+}
+
+// One line from the worker, without its "\n". Fails when the worker closes its side, when `deadline` passes,
+// or as soon as `stopping` turns true.
+Result<std::string> read_line(WarmWorker::Process& p, Clock::time_point deadline,
+                              const std::atomic<bool>* stopping) {
+  char buffer[4096];
+  while (true) {
+    if (const std::size_t end = p.pending.find('\n'); end != std::string::npos) {
+      std::string line = p.pending.substr(0, end);
+      p.pending.erase(0, end + 1);
+      return line;
+    }
+    if (p.pending.size() > kMaxLine) return fail("the office worker sent an over-long line");
+    if (stopping && stopping->load()) return fail("the office worker was stopped");
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return fail("the office worker did not answer within its time limit");
+    pollfd fd{p.from, POLLIN, 0};
+    const int ready = ::poll(&fd, 1, int(std::min<long long>(left, stopping ? 100 : INT_MAX)));
+    if (ready < 0 && errno != EINTR) return fail(fs::error_text(errno));
+    if (ready <= 0) continue;
+    const ssize_t n = ::read(p.from, buffer, sizeof buffer);
+    if (n > 0) {
+      p.pending.append(buffer, std::size_t(n));
+    } else if (n == 0) {
+      return fail("the office worker ended");
+    } else if (errno != EINTR && errno != EAGAIN) {
+      return fail(fs::error_text(errno));
+    }
+  }
+}
+
+// Writes the whole line; a worker that is gone makes this fail instead of ending the program with SIGPIPE.
+Status write_line(WarmWorker::Process& p, std::string_view line) {
+  sigset_t pipe_signal, previous;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
+  int error = 0;
+  while (!line.empty()) {
+    const ssize_t n = ::write(p.to, line.data(), line.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      break;
+    }
+    line.remove_prefix(std::size_t(n));
+  }
+  if (error == EPIPE) {
+    const timespec now{};
+    sigtimedwait(&pipe_signal, nullptr,
+                 &now);  // take back the signal the failed write raised for this thread
+  }
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (error == EPIPE) return fail("the office worker ended");
+  if (error) return fail(fs::error_text(error));
+  return ok_status();
+}
+
+// True when a worker that sat idle has ended meanwhile (killed, out of memory): it has exited, which is
+// looked at without reaping it, or its side of the channel is closed.
+bool has_ended(const WarmWorker::Process& p) {
+  siginfo_t info{};
+  if (::waitid(P_PID, id_t(p.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == p.pid)
+    return true;
+  pollfd fd{p.from, POLLIN, 0};
+  return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+// Runs every document through a ready worker; fails as soon as the worker does not answer as it should.
+Result<std::vector<std::string>> run_jobs(WarmWorker::Process& p, const std::vector<WorkerJob>& jobs,
+                                          Clock::time_point deadline, const WarmWorkerOptions& options) {
+  std::vector<std::string> reasons(jobs.size());
+  for (std::size_t k = 0; k < jobs.size(); ++k) {
+    if (!is_word_package(jobs[k].docx)) {
+      reasons[k] = kNotLoaded;
+      continue;
+    }
+    const std::string request = protocol::convert_request(file_uri(jobs[k].docx), file_uri(jobs[k].pdf));
+    if (auto sent = write_line(p, request); !sent) return Error{sent.error()};
+    if (options.on_document_sent) options.on_document_sent(p.pid, k);
+    auto line = read_line(p, std::min(deadline, Clock::now() + options.document_limit), nullptr);
+    if (!line) return Error{line.error()};
+    const auto reply = protocol::parse_reply(*line, protocol::kOk);
+    if (!reply) return fail("the office worker gave an unexpected answer");
+    if (!reply->success)
+      reasons[k] = reply->text.empty() ? "Error: the document could not be converted" : reply->text;
+  }
+  return reasons;
+}
+
+// Removes what a run of the program that ended without stopping its worker left in `folder`: the temporary
+// folder ("tmp-<pid>") and the profile of its own ("profile-<pid>") of every process that no longer exists.
+void sweep_leftovers(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    const std::size_t dash = name.find('-');
+    if (dash == std::string::npos || (name.substr(0, dash) != "tmp" && name.substr(0, dash) != "profile"))
+      continue;
+    const std::string digits = name.substr(dash + 1);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const pid_t owner = pid_t(std::stol(digits));
+    if (owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH) {
+      std::error_code ignored;
+      std::filesystem::remove_all(entry.path(), ignored);
+    }
+  }
+}
+
+}  // namespace
+
+std::string default_worker_program() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (self.parent_path() / "quenlar-office-worker").string();
+}
+
+std::optional<std::string> office_program_folder() {
+  for (const char* name : {"soffice", "libreoffice"}) {
+    const auto found = process::find_on_path(name);
+    if (!found) continue;
+    char* real = ::realpath(found->c_str(), nullptr);
+    if (!real) continue;
+    std::string folder = fs::parent_of(real);
+    std::free(real);
+    return folder;
+  }
+  return std::nullopt;
+}
+
+WarmWorker::WarmWorker(WarmWorkerOptions options) : options_(std::move(options)) {
+  supervisor_ = std::thread([this] { supervise(); });
+}
+
+WarmWorker::~WarmWorker() { shutdown(); }
+
+void WarmWorker::prestart() {
+  std::lock_guard lock(mutex_);
+  if (state_ != State::stopped) return;
+  prestart_wanted_ = true;
+  changed_.notify_all();
+}
+
+pid_t WarmWorker::pid() {
+  std::lock_guard lock(mutex_);
+  return running_pid_;
+}
+
+bool WarmWorker::available() {
+  std::lock_guard lock(mutex_);
+  return state_ != State::off;
+}
+
+void WarmWorker::supervise() {
+  std::unique_lock lock(mutex_);
+  while (state_ != State::off && !stopping_) {
+    if (prestart_wanted_ && state_ == State::stopped) {
+      prestart_wanted_ = false;
+      state_ = State::starting;
+      lock.unlock();
+      auto started = launch(true, Clock::now() + options_.start_limit);
+      lock.lock();
+      if (started && !stopping_) {
+        process_ = std::make_unique<Process>(std::move(*started));
+        state_ = State::ready;
+        last_job_ = Clock::now();
+      } else {
+        if (started) end(*started);
+        state_ = stopping_ ? State::stopped : State::off;
+        running_pid_ = 0;
+      }
+      changed_.notify_all();
+      continue;
+    }
+    prestart_wanted_ = false;
+    if (state_ != State::ready) {
+      changed_.wait(lock);
+      continue;
+    }
+    const auto due = last_job_ + options_.idle_limit;
+    if (Clock::now() < due) {
+      changed_.wait_until(lock, due);
+      continue;
+    }
+    // Ended under the lock, so that no one sees the worker gone before it is.
+    end(*process_);
+    process_.reset();
+    state_ = State::stopped;
+    running_pid_ = 0;
+    changed_.notify_all();
+  }
+}
+
+Result<std::string> WarmWorker::profile_folder() {
+  if (!profile_.empty()) return profile_;
+  if (options_.folder.empty()) {
+    auto folder = scratch::sub_folder(kWorkerFolder);
+    if (!folder) return folder;
+    folder_ = *folder;
+  } else {
+    folder_ = options_.folder;
+  }
+  sweep_leftovers(folder_);
+  // One profile serves every run of the program, so that only the first start pays for making it; a second
+  // copy of the program running at the same time makes one of its own.
+  const int lock = ::open(fs::join(folder_, "profile.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+    profile_lock_ = lock;
+    profile_ = fs::join(folder_, "profile");
+  } else {
+    if (lock >= 0) ::close(lock);
+    profile_ = fs::join(folder_, "profile-" + std::to_string(::getpid()));
+    own_profile_ = true;
+  }
+  return profile_;
+}
+
+std::string WarmWorker::temporary_folder() const {
+  return fs::join(folder_, "tmp-" + std::to_string(::getpid()));
+}
+
+Result<WarmWorker::Process> WarmWorker::launch(bool low_priority, Clock::time_point deadline) {
+  auto profile = profile_folder();
+  if (!profile) return Error{profile.error()};
+  std::error_code ec;
+  const bool had_profile = std::filesystem::exists(*profile, ec);
+  bool loaded = false;
+  auto started = launch_once(*profile, low_priority, deadline, loaded);
+  // A profile left damaged by an earlier run is made afresh, once, when LibreOffice itself would not start.
+  if (!started && loaded && had_profile && !stopping_ && Clock::now() < deadline) {
+    std::filesystem::remove_all(*profile, ec);
+    started = launch_once(*profile, low_priority, deadline, loaded);
+  }
+  if (!started) std::filesystem::remove_all(temporary_folder(), ec);
+  return started;
+}
+
+Result<WarmWorker::Process> WarmWorker::launch_once(const std::string& profile, bool low_priority,
+                                                    Clock::time_point deadline, bool& loading) {
+  loading = false;
+  const auto office = office_program_folder();
+  if (!office) return fail("LibreOffice is not installed");
+  // The office program keeps temporary files of its own, which a worker that is ended cannot clear: they go
+  // in a folder of this run's worker, with the warm-up document, emptied before each start and removed at
+  // shutdown.
+  const std::string tmp = temporary_folder();
+  std::error_code ec;
+  std::filesystem::remove_all(tmp, ec);
+  if (::mkdir(tmp.c_str(), 0700) != 0) {
+    return fail("the office worker's temporary folder could not be made: " + fs::error_text(errno));
+  }
+  const std::string warm_docx = fs::join(tmp, "warm-up.docx");
+  if (auto written = write_warm_up_document(warm_docx); !written) return Error{written.error()};
+  std::vector<std::string> argv = {options_.program,
+                                   "--program-dir",
+                                   *office,
+                                   "--profile",
+                                   file_uri(profile),
+                                   "--warm-up",
+                                   file_uri(warm_docx),
+                                   file_uri(fs::join(tmp, "warm-up.pdf"))};
+  if (low_priority) argv.push_back("--low-priority");
+  auto child = process::start_piped(argv, {{"TMPDIR", tmp}});
+  if (!child) return fail("the office worker could not be started: " + child.error());
+  loading = true;
+  Process p{child->pid, child->to_child, child->from_child, {}};
+  {
+    std::lock_guard lock(mutex_);
+    running_pid_ = p.pid;
+  }
+  auto line = read_line(p, deadline, &stopping_);
+  std::optional<protocol::Reply> reply;
+  if (line) reply = protocol::parse_reply(*line, protocol::kReady);
+  if (reply && reply->success) return p;
+  end(p);
+  {
+    std::lock_guard lock(mutex_);
+    running_pid_ = 0;
+  }
+  if (!line) return Error{line.error()};
+  if (reply && reply->text.rfind(protocol::kNoLibrary, 0) == 0) loading = false;
+  return fail(reply ? "the office worker could not start: " + reply->text
+                    : "the office worker gave an unexpected answer");
+}
+
+Result<std::vector<std::string>> WarmWorker::convert(const std::vector<WorkerJob>& jobs,
+                                                     std::chrono::milliseconds time_limit) {
+  std::lock_guard job(job_mutex_);
+  const auto deadline = Clock::now() + time_limit;
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return state_ != State::starting; });
+  if (state_ == State::off) return fail("the office worker is off");
+  std::unique_ptr<Process> p;
+  if (state_ == State::ready) {
+    p = std::move(process_);
+    if (has_ended(*p)) {
+      end(*p);
+      p.reset();
+      running_pid_ = 0;
+      state_ = State::stopped;
+    }
+  }
+  if (!p) {
+    state_ = State::starting;
+    lock.unlock();
+    auto started = launch(false, std::min(deadline, Clock::now() + options_.start_limit));
+    lock.lock();
+    if (!started) {
+      state_ = State::off;
+      changed_.notify_all();
+      return Error{started.error()};
+    }
+    p = std::make_unique<Process>(std::move(*started));
+  }
+  state_ = State::busy;
+  lock.unlock();
+
+  auto reasons = run_jobs(*p, jobs, deadline, options_);
+
+  lock.lock();
+  if (reasons) {
+    process_ = std::move(p);
+    state_ = State::ready;
+  } else {
+    end(*p);
+    state_ = State::stopped;
+    running_pid_ = 0;
+  }
+  last_job_ = Clock::now();
+  changed_.notify_all();
+  return reasons;
+}
+
+void WarmWorker::shutdown() {
+  std::lock_guard job(job_mutex_);
+  std::unique_ptr<Process> p;
+  {
+    std::unique_lock lock(mutex_);
+    stopping_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return state_ != State::starting; });
+    p = std::move(process_);
+    state_ = State::off;
+    running_pid_ = 0;
+    changed_.notify_all();
+  }
+  if (p) end(*p);
+  if (supervisor_.joinable()) supervisor_.join();
+  std::error_code ec;
+  if (own_profile_) std::filesystem::remove_all(profile_, ec);
+  own_profile_ = false;
+  if (!folder_.empty()) std::filesystem::remove_all(temporary_folder(), ec);
+  if (profile_lock_ >= 0) ::close(profile_lock_);
+  profile_lock_ = -1;
+}
+
+WarmWorker& shared_worker() {
+  static WarmWorker* worker = [] {
+    WarmWorkerOptions options;
+    options.program = default_worker_program();
+    return new WarmWorker(std::move(options));
+  }();
+  return *worker;
+}
+
+}  // namespace quenlar::office

@@ -1,0 +1,121 @@
+#pragma once
+// The warm office worker as the host sees it: a separate process (quenlar-office-worker) that keeps
+// LibreOffice loaded, so that a document converts in a fraction of a second instead of a whole office start.
+// The host starts it in the background or at the first conversion, sends it one document at a time, stops it
+// after a while without work and when the program ends, and starts it again on the next need. Whenever the
+// worker cannot serve a job — it cannot start, it ends, or it passes its time limit — it is ended with its
+// whole process group and the caller converts the job another way.
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "common/result.h"
+
+namespace quenlar::office {
+
+// The folder of the private scratch folder that holds the worker's profile and warm-up files.
+inline constexpr std::string_view kWorkerFolder = "QuenlarStudioOffice";
+// What a document that is no Word file gets, as the office program's own converter says it.
+inline constexpr std::string_view kNotLoaded = "Error: source file could not be loaded";
+
+struct WarmWorkerOptions {
+  std::string program;  // the worker executable
+  // The folder for the profile and the warm-up document; empty: kWorkerFolder in the private scratch folder.
+  std::string folder;
+  // From the start to "ready": loading LibreOffice, a fresh profile and the warm-up document on a busy
+  // machine.
+  std::chrono::milliseconds start_limit = std::chrono::minutes(2);
+  // One document; the job's own time limit bounds it too.
+  std::chrono::milliseconds document_limit = std::chrono::seconds(90);
+  // Stopped after this long without a job.
+  std::chrono::milliseconds idle_limit = std::chrono::minutes(10);
+  // Called after each document is handed to the worker, with the worker's process id and the document's
+  // index.
+  std::function<void(pid_t, std::size_t)> on_document_sent;
+};
+
+// One document: a Word file and the PDF file to write.
+struct WorkerJob {
+  std::string docx;
+  std::string pdf;
+};
+
+// The worker's executable next to the running program's own.
+std::string default_worker_program();
+
+// LibreOffice's program folder: where `soffice` (else `libreoffice`) on PATH really lives. None without one.
+std::optional<std::string> office_program_folder();
+
+class WarmWorker {
+ public:
+  explicit WarmWorker(WarmWorkerOptions options);
+  ~WarmWorker();  // shutdown()
+  WarmWorker(const WarmWorker&) = delete;
+  WarmWorker& operator=(const WarmWorker&) = delete;
+
+  // Starts the worker in the background at low priority, unless it runs, is starting or is off. Returns at
+  // once.
+  void prestart();
+
+  // Converts the documents in order, one at a time, starting the worker first when it does not run. Replies
+  // one text per document: empty when the worker wrote its PDF, else the reason it gave. Fails when the
+  // worker could not serve the whole list; it has then been ended, and is started again on the next call,
+  // except after a failed start, which turns it off for good.
+  Result<std::vector<std::string>> convert(const std::vector<WorkerJob>& jobs,
+                                           std::chrono::milliseconds time_limit);
+
+  // Stops the worker, waits until it has ended and turns it off: every later call fails at once.
+  void shutdown();
+
+  // The running worker's process id, else 0.
+  pid_t pid();
+  // False once off: after shutdown() or a failed start.
+  bool available();
+
+  struct Process;  // a started worker: its id and both ends of its channel
+
+ private:
+  enum class State { stopped, starting, ready, busy, off };
+
+  void supervise();
+  Result<Process> launch(bool low_priority, std::chrono::steady_clock::time_point deadline);
+  // `loading`: whether LibreOffice itself was being loaded when the start failed.
+  Result<Process> launch_once(const std::string& profile, bool low_priority,
+                              std::chrono::steady_clock::time_point deadline, bool& loading);
+  Result<std::string> profile_folder();
+  std::string temporary_folder() const;
+  void stop(Process& process);
+
+  WarmWorkerOptions options_;
+  std::mutex job_mutex_;  // one job at a time
+  std::mutex mutex_;      // guards everything below
+  std::condition_variable changed_;
+  State state_ = State::stopped;
+  std::unique_ptr<Process> process_;  // while ready
+  pid_t running_pid_ = 0;
+  bool prestart_wanted_ = false;
+  std::chrono::steady_clock::time_point last_job_;
+  std::string folder_;
+  std::string profile_;  // chosen at the first start
+  int profile_lock_ = -1;
+  bool own_profile_ = false;  // made for this run alone: removed at shutdown
+  std::atomic<bool> stopping_{false};
+  std::thread supervisor_;
+};
+
+// The program's one worker, made with default_worker_program() the first time it is asked for; never
+// destroyed (its shutdown() is what ends it).
+WarmWorker& shared_worker();
+
+}  // namespace quenlar::office

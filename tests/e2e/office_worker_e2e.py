@@ -1,0 +1,180 @@
+#!/usr/bin/python3
+"""The warm office worker with the real program under Xvfb (run by CTest through xvfb-run).
+
+  office_worker_e2e.py prestart    --app build/quenlar-studio   started in the background, at low priority;
+                                                                 closing the window ends it with the program
+  office_worker_e2e.py convert     --host build/e2e_host        a conversion asked by the page goes through it;
+                                                                 closing the window ends it with the program
+  office_worker_e2e.py host-killed --app build/quenlar-studio   a program that is killed leaves no worker behind
+"""
+import argparse
+import os
+import signal
+import sys
+import tempfile
+import time
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import driver  # noqa: E402  (window helpers, private environment, checks)
+from driver import check, finish  # noqa: E402
+
+WORKER = "quenlar-office-worker"
+
+
+def workers_of(parent):
+    """The process ids of the office workers whose parent is `parent`."""
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open(f"/proc/{name}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            with open(f"/proc/{name}/cmdline", "rb") as f:
+                argv0 = f.read().split(b"\0")[0].decode("utf-8", "replace")
+        except OSError:
+            continue
+        if int(fields[1]) == parent and os.path.basename(argv0) == WORKER:
+            found.append(int(name))
+    return found
+
+
+def running(pid):
+    """Alive and not a zombie."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def nice_of(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        return int(f.read().rsplit(")", 1)[1].split()[16])
+
+
+def wait_until(condition, timeout):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    return condition()
+
+
+def private_env(tmp):
+    """The program's private environment with a temporary folder of its own, so its worker has its own profile."""
+    env = driver.private_env(tmp)
+    env["TMPDIR"] = os.path.join(tmp, "tmp")
+    os.makedirs(env["TMPDIR"])
+    return env
+
+
+def write_docx(path, text):
+    document = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+                '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>'
+                f'<w:p><w:r><w:t>{text}</w:t></w:r></w:p><w:sectPr/></w:body></w:document>')
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr("[Content_Types].xml",
+                   '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+                   '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+                   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+                   '<Default Extension="xml" ContentType="application/xml"/>'
+                   '<Override PartName="/word/document.xml" ContentType="application/'
+                   'vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>')
+        z.writestr("_rels/.rels",
+                   '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+                   '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                   '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+                   'relationships/officeDocument" Target="word/document.xml"/></Relationships>')
+        z.writestr("word/document.xml", document)
+
+
+def close_and_check_no_worker(program, workers):
+    d = driver.x()
+    w = driver.find_window(d, driver.TITLE)
+    check("main window found", w is not None)
+    if w is not None:
+        driver.close_window(d, w)
+    code = program.wait(60)
+    check("closing ends with exit code 0", code == 0, code)
+    check("no office worker outlives the program", not any(running(p) for p in workers), workers)
+
+
+def scenario_prestart(args):
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        program = driver.Program([args.app], private_env(tmp))
+        workers = wait_until(lambda: workers_of(program.proc.pid), 60)
+        check("the worker starts in the background without a conversion", len(workers) == 1, workers)
+        if workers:
+            check("at low priority", wait_until(lambda: nice_of(workers[0]) == 10, 10), nice_of(workers[0]))
+        close_and_check_no_worker(program, workers)
+    finish()
+
+
+CONVERT_PAGE = """(async () => {
+  const host = window.__QUENLAR_HOST__;
+  const out = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
+  try {
+    out("converted", await host.invoke("convert_docx_to_pdf", { docxPath: @DOCX@, pdfPath: @PDF@ }));
+  } catch (e) {
+    out("converted", "error: " + String(e));
+  }
+  out("done", true);
+})();
+"""
+
+
+def scenario_convert(args):
+    import json
+
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        docx = os.path.join(tmp, "Hợp đồng.docx")
+        pdf = os.path.join(tmp, "out", "Hợp đồng.pdf")
+        write_docx(docx, "Hợp đồng kinh tế")
+        script = os.path.join(tmp, "page.js")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write(CONVERT_PAGE.replace("@DOCX@", json.dumps(docx)).replace("@PDF@", json.dumps(pdf)))
+        program = driver.Program([args.host, script], private_env(tmp))
+        converted = None
+        while True:
+            finding = program.next_finding(timeout=280)
+            if finding is None or finding[0] == "done":
+                break
+            if finding[0] == "converted":
+                converted = finding[1]
+        check("the page's conversion answers the PDF path", converted == pdf, converted)
+        with open(pdf, "rb") if os.path.exists(pdf) else open(os.devnull, "rb") as f:
+            check("the PDF is written", f.read(5) == b"%PDF-")
+        workers = workers_of(program.proc.pid)
+        check("one worker runs after the conversion, loaded for the next", len(workers) == 1, workers)
+        close_and_check_no_worker(program, workers)
+    finish()
+
+
+def scenario_host_killed(args):
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        program = driver.Program([args.app], private_env(tmp))
+        workers = wait_until(lambda: workers_of(program.proc.pid), 60)
+        check("the worker starts in the background", len(workers) == 1, workers)
+        program.proc.send_signal(signal.SIGKILL)
+        program.proc.wait()
+        check("a worker whose program was killed ends by itself",
+              wait_until(lambda: not any(running(p) for p in workers), 120), workers)
+    finish()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=["prestart", "convert", "host-killed"])
+    parser.add_argument("--host")
+    parser.add_argument("--app")
+    args = parser.parse_args()
+    {"prestart": scenario_prestart, "convert": scenario_convert, "host-killed": scenario_host_killed}[args.scenario](args)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/process.h"
+#include "office/office_runner.h"
+#include "office/warm_worker.h"
+#include "support/docx_fixture.h"
+#include "support/test_env.h"
+
+using namespace quenlar;
+using namespace std::chrono_literals;
+using office::WorkerJob;
+
+namespace {
+
+office::WarmWorkerOptions worker_options() {
+  std::filesystem::create_directories(QUENLAR_OFFICE_WORKER_FOLDER);
+  office::WarmWorkerOptions options;
+  options.program = QUENLAR_OFFICE_WORKER;
+  options.folder = QUENLAR_OFFICE_WORKER_FOLDER;
+  return options;
+}
+
+// Document k of a set: k × 40 paragraphs of contract text, so that the set runs from one page to several.
+void write_document(const std::string& path, int k) {
+  std::vector<std::string> paragraphs;
+  for (int p = 0; p < 40 * k; ++p) {
+    paragraphs.push_back("Điều " + std::to_string(p + 1) +
+                         ". Bên A và Bên B thống nhất các nội dung của văn bản số " + std::to_string(k) +
+                         ", kèm theo bảng khối lượng, đơn giá và tiến độ thực hiện.");
+  }
+  tests::write_docx(path, paragraphs);
+}
+
+std::vector<WorkerJob> make_set(const tests::TempDir& dir, int count, const std::string& prefix = "doc") {
+  std::vector<WorkerJob> jobs;
+  for (int k = 1; k <= count; ++k) {
+    const std::string stem = dir / (prefix + " " + std::to_string(k));
+    write_document(stem + ".docx", k);
+    jobs.push_back({stem + ".docx", stem + ".pdf"});
+  }
+  return jobs;
+}
+
+int page_count(const std::string& pdf) {
+  auto info = process::run({"pdfinfo", pdf});
+  if (!info || info->exit_code != 0) return -1;
+  const std::size_t at = info->out.find("Pages:");
+  return at == std::string::npos ? -1 : std::stoi(info->out.substr(at + 6));
+}
+
+bool is_pdf(const std::string& path) { return tests::read_all(path).substr(0, 5) == "%PDF-"; }
+
+int nice_value(pid_t pid) {
+  const std::string stat = tests::read_all("/proc/" + std::to_string(pid) + "/stat");
+  std::size_t at = stat.rfind(')');
+  // Fields after the name: state is the 3rd field of the line, nice the 19th.
+  for (int field = 2; field < 19 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
+  return at == std::string::npos ? -100 : std::stoi(stat.substr(at + 1));
+}
+
+}  // namespace
+
+TEST(WarmWorker, ConvertsASetWithTheOneShotRunnersPageCountsAndStaysLoaded) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 10);
+  office::WarmWorker worker(worker_options());
+  auto reasons = worker.convert(jobs, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  EXPECT_EQ(*reasons, std::vector<std::string>(jobs.size()));
+  const pid_t first = worker.pid();
+  EXPECT_NE(first, 0);
+
+  std::vector<output_files::ConversionPair> one_shot;
+  for (const auto& job : jobs) one_shot.push_back({job.docx, job.pdf + ".one-shot.pdf"});
+  ASSERT_TRUE(office::run_office_conversion(one_shot).ok());
+  for (std::size_t k = 0; k < jobs.size(); ++k) {
+    ASSERT_TRUE(is_pdf(jobs[k].pdf)) << jobs[k].pdf;
+    EXPECT_EQ(page_count(jobs[k].pdf), page_count(one_shot[k].pdf)) << jobs[k].docx;
+  }
+  EXPECT_GT(page_count(jobs.back().pdf), 1);
+
+  // The next job goes to the same, already loaded worker.
+  std::filesystem::remove(jobs[0].pdf);
+  reasons = worker.convert({jobs[0]}, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  EXPECT_TRUE(is_pdf(jobs[0].pdf));
+  EXPECT_EQ(worker.pid(), first);
+}
+
+TEST(WarmWorker, ADocumentThatFailsFailsAloneWithItsReasonAndTheWorkerStays) {
+  tests::TempDir dir;
+  write_document(dir / "good 1.docx", 1);
+  write_document(dir / "good 2.docx", 2);
+  tests::write_all(dir / "random.docx", std::string("\x01\x02\xff\xfe not a package", 19));
+  tests::write_all(dir / "text.docx", "Hợp đồng kinh tế số 12\n");
+  const std::vector<WorkerJob> jobs = {
+      {dir / "good 1.docx", dir / "good 1.pdf"}, {dir / "random.docx", dir / "random.pdf"},
+      {dir / "text.docx", dir / "text.pdf"},     {dir / "missing.docx", dir / "missing.pdf"},
+      {dir / "good 2.docx", dir.path()},  // a folder is in the way
+      {dir / "good 2.docx", dir / "good 2.pdf"}};
+  office::WarmWorker worker(worker_options());
+  auto reasons = worker.convert(jobs, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  ASSERT_EQ(reasons->size(), jobs.size());
+  const pid_t pid = worker.pid();
+  EXPECT_EQ((*reasons)[0], "");
+  EXPECT_EQ((*reasons)[1], office::kNotLoaded);
+  EXPECT_EQ((*reasons)[2], office::kNotLoaded);
+  EXPECT_EQ((*reasons)[3], office::kNotLoaded);
+  EXPECT_EQ((*reasons)[4].substr(0, 6), "Error:") << (*reasons)[4];
+  EXPECT_EQ((*reasons)[5], "");
+  EXPECT_TRUE(is_pdf(jobs[0].pdf));
+  EXPECT_TRUE(is_pdf(jobs[5].pdf));
+  for (std::size_t k : {1, 2, 3}) EXPECT_FALSE(std::filesystem::exists(jobs[k].pdf)) << jobs[k].pdf;
+
+  reasons = worker.convert({jobs[0]}, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  EXPECT_EQ(worker.pid(), pid);
+}
+
+TEST(WarmWorker, AWorkerKilledMidJobIsEndedAndTheNextJobStartsAFreshOne) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 3);
+  auto options = worker_options();
+  pid_t killed = 0;
+  options.on_document_sent = [&killed](pid_t pid, std::size_t index) {
+    if (index == 1 && killed == 0) {
+      killed = pid;
+      ::kill(pid, SIGKILL);
+    }
+  };
+  office::WarmWorker worker(options);
+  auto reasons = worker.convert(jobs, 5min);
+  ASSERT_FALSE(reasons.ok());
+  EXPECT_EQ(reasons.error(), "the office worker ended");
+  ASSERT_NE(killed, 0);
+  EXPECT_TRUE(tests::process_ended(killed));
+  EXPECT_EQ(worker.pid(), 0);
+  EXPECT_TRUE(worker.available());
+
+  reasons = worker.convert(jobs, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  EXPECT_EQ(*reasons, std::vector<std::string>(jobs.size()));
+  EXPECT_NE(worker.pid(), killed);
+  for (const auto& job : jobs) EXPECT_TRUE(is_pdf(job.pdf)) << job.pdf;
+}
+
+TEST(WarmWorker, AWorkerThatEndedWhileIdleIsReplacedBeforeTheNextJob) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 2);
+  auto options = worker_options();
+  std::vector<pid_t> served_by;
+  options.on_document_sent = [&served_by](pid_t pid, std::size_t) { served_by.push_back(pid); };
+  office::WarmWorker worker(options);
+  ASSERT_TRUE(worker.convert({jobs[0]}, 5min).ok());
+  const pid_t first = worker.pid();
+  ::kill(first, SIGKILL);
+  // Wholly ended, every thread of it, as a worker that died a while before the next job is.
+  ASSERT_TRUE(tests::eventually([&] {
+    siginfo_t info{};
+    return ::waitid(P_PID, id_t(first), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == first;
+  }));
+
+  auto reasons = worker.convert({jobs[1]}, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  EXPECT_EQ(*reasons, std::vector<std::string>{""});
+  EXPECT_TRUE(is_pdf(jobs[1].pdf));
+  ASSERT_EQ(served_by.size(), 2u);
+  EXPECT_EQ(served_by[0], first);
+  EXPECT_NE(served_by[1], first);
+}
+
+TEST(WarmWorker, AWorkerThatNeverAnswersIsEndedWithItsGroupAtTheTimeLimit) {
+  tests::TempDir dir;
+  write_document(dir / "a.docx", 1);
+  // Ready at once, then silent for good, with a child of its own in its process group.
+  tests::write_program(dir.path(), "hung-worker",
+                       "echo start >> '" + (dir / "starts") + "'\necho ready\nsleep 300 &\necho $! > '" +
+                           (dir / "child") + "'\nread line\nsleep 300\n");
+  auto options = worker_options();
+  options.program = dir / "hung-worker";
+  options.document_limit = 500ms;
+  office::WarmWorker worker(options);
+  auto reasons = worker.convert({{dir / "a.docx", dir / "a.pdf"}}, 5min);
+  ASSERT_FALSE(reasons.ok());
+  EXPECT_EQ(reasons.error(), "the office worker did not answer within its time limit");
+  EXPECT_EQ(worker.pid(), 0);
+  const pid_t child = std::stoi(tests::read_all(dir / "child"));
+  EXPECT_TRUE(tests::eventually([&] { return tests::process_ended(child); }));
+
+  // The job's own time limit bounds the wait as well; a hang is not a failed start, so the next job tries
+  // again.
+  options.document_limit = 10min;
+  office::WarmWorker bounded(options);
+  reasons = bounded.convert({{dir / "a.docx", dir / "a.pdf"}}, 400ms);
+  ASSERT_FALSE(reasons.ok());
+  EXPECT_TRUE(bounded.available());
+  reasons = bounded.convert({{dir / "a.docx", dir / "a.pdf"}}, 400ms);
+  ASSERT_FALSE(reasons.ok());
+  EXPECT_EQ(tests::read_all(dir / "starts"), "start\nstart\nstart\n");
+}
+
+TEST(WarmWorker, AWorkerThatCannotLoadLibreOfficeTurnsOffForGood) {
+  tests::TempDir dir;
+  write_document(dir / "a.docx", 1);
+  // A `soffice` on PATH whose folder holds no LibreOffice library.
+  tests::write_program(dir.path(), "soffice", "exec /usr/bin/soffice \"$@\"\n");
+  tests::EnvGuard path("PATH", dir.path() + ":/usr/bin:/bin");
+  ASSERT_EQ(office::office_program_folder(), dir.path());
+  office::WarmWorker worker(worker_options());
+  auto reasons = worker.convert({{dir / "a.docx", dir / "a.pdf"}}, 5min);
+  ASSERT_FALSE(reasons.ok());
+  EXPECT_EQ(reasons.error(), "the office worker could not start: no LibreOffice library in " + dir.path());
+  EXPECT_FALSE(worker.available());
+  reasons = worker.convert({{dir / "a.docx", dir / "a.pdf"}}, 5min);
+  EXPECT_EQ(reasons.error(), "the office worker is off");
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.pdf"));
+}
+
+TEST(WarmWorker, AProfileThatLibreOfficeWillNotStartWithIsMadeAfreshOnce) {
+  tests::TempDir dir;
+  write_document(dir / "a.docx", 1);
+  // Stand-ins that record each start: one that refuses an existing profile as damaged and else makes it and
+  // answers every job, one that finds no library to load.
+  const std::string record = "echo start >> '" + (dir / "starts") + "'\n";
+  tests::write_program(
+      dir.path(), "picky-worker",
+      record +
+          "profile=${4#file://}\nif [ -d \"$profile\" ]; then echo 'error damaged'; exit 1; fi\n"
+          "mkdir \"$profile\"\necho ready\nwhile read line; do echo ok; done\n");
+  tests::write_program(dir.path(), "libraryless-worker",
+                       record + "echo 'error no LibreOffice library in /x'\n");
+  auto options = worker_options();
+  options.folder = dir / "worker";
+  std::filesystem::create_directories(dir / "worker/profile");
+  tests::write_all(dir / "worker/profile/old", "x");
+
+  options.program = dir / "libraryless-worker";
+  office::WarmWorker libraryless(options);
+  EXPECT_FALSE(libraryless.convert({{dir / "a.docx", dir / "a.pdf"}}, 5min).ok());
+  libraryless.shutdown();
+  EXPECT_EQ(tests::read_all(dir / "starts"), "start\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "worker/profile/old")) << "the profile was not to blame";
+
+  options.program = dir / "picky-worker";
+  office::WarmWorker picky(options);
+  auto reasons = picky.convert({{dir / "a.docx", dir / "a.pdf"}}, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  EXPECT_EQ(*reasons, std::vector<std::string>{""});
+  EXPECT_EQ(tests::read_all(dir / "starts"), "start\nstart\nstart\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "worker/profile/old"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "worker/profile"));
+}
+
+TEST(WarmWorker, WhatEndedRunsLeftBehindIsSweptAndAFailedStartLeavesNothing) {
+  tests::TempDir dir;
+  const std::string folder = dir / "worker";
+  // A process id that is surely free: a child that has ended and been reaped.
+  const pid_t gone = ::fork();
+  if (gone == 0) _exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone), alive = std::to_string(::getppid());
+  for (const std::string& name :
+       std::vector<std::string>{"tmp-" + dead, "profile-" + dead, "tmp-" + alive, "profile-" + alive,
+                                "profile", "tmp-x1", "notes-" + dead}) {
+    std::filesystem::create_directories(folder + "/" + name);
+  }
+  tests::write_program(dir.path(), "failing-worker", "echo 'error no LibreOffice library in /x'\n");
+  auto options = worker_options();
+  options.folder = folder;
+  options.program = dir / "failing-worker";
+  office::WarmWorker worker(options);
+  EXPECT_FALSE(worker.convert({{dir / "a.docx", dir / "a.pdf"}}, 5min).ok());
+
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = {"notes-" + dead, "profile",      "profile-" + alive,
+                                       "profile.lock",  "tmp-" + alive, "tmp-x1"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+}
+
+TEST(WarmWorker, StopsAfterItsIdleTimeAndStartsAgainOnTheNextJob) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 1);
+  auto options = worker_options();
+  options.idle_limit = 300ms;
+  office::WarmWorker worker(options);
+  ASSERT_TRUE(worker.convert(jobs, 5min).ok());
+  const pid_t first = worker.pid();
+  ASSERT_NE(first, 0);
+  EXPECT_TRUE(tests::eventually([&] { return worker.pid() == 0; }, 10s));
+  EXPECT_TRUE(tests::process_ended(first));
+
+  std::filesystem::remove(jobs[0].pdf);
+  auto reasons = worker.convert(jobs, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  EXPECT_EQ(*reasons, std::vector<std::string>{""});
+  EXPECT_TRUE(is_pdf(jobs[0].pdf));
+}
+
+TEST(WarmWorker, APrestartedWorkerRunsAtLowPriorityAndServesTheFirstJob) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 2);
+  office::WarmWorker worker(worker_options());
+  worker.prestart();
+  ASSERT_TRUE(tests::eventually([&] { return worker.pid() != 0; }, 10s));
+  const pid_t pid = worker.pid();
+  EXPECT_TRUE(tests::eventually([&] { return nice_value(pid) == 10; })) << nice_value(pid);
+  auto reasons = worker.convert(jobs, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  EXPECT_EQ(*reasons, std::vector<std::string>(2));
+  EXPECT_EQ(worker.pid(), pid);
+}
+
+TEST(WarmWorker, ShutdownEndsTheWorkerEvenWhileItStartsAndRefusesLaterJobs) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 1);
+  office::WarmWorker running(worker_options());
+  ASSERT_TRUE(running.convert(jobs, 5min).ok());
+  const pid_t pid = running.pid();
+  // LibreOffice's own temporary files go to the worker's folder, not the shared temporary folder.
+  const std::string tmp = std::string(QUENLAR_OFFICE_WORKER_FOLDER) + "/tmp-" + std::to_string(::getpid());
+  ASSERT_TRUE(std::filesystem::is_directory(tmp));
+  EXPECT_FALSE(std::filesystem::is_empty(tmp));
+  running.shutdown();
+  EXPECT_FALSE(std::filesystem::exists(tmp));
+  EXPECT_TRUE(tests::process_ended(pid));
+  EXPECT_FALSE(running.available());
+  EXPECT_EQ(running.convert(jobs, 5min).error(), "the office worker is off");
+
+  office::WarmWorker starting(worker_options());
+  starting.prestart();
+  ASSERT_TRUE(tests::eventually([&] { return starting.pid() != 0; }, 10s));
+  const pid_t started = starting.pid();
+  starting.shutdown();
+  EXPECT_TRUE(tests::process_ended(started));
+  EXPECT_EQ(starting.pid(), 0);
+}
+
+// The office runner of document sets and single conversions, with a worker at hand.
+
+namespace {
+
+std::vector<output_files::ConversionPair> pairs_of(const std::vector<WorkerJob>& jobs) {
+  std::vector<output_files::ConversionPair> pairs;
+  for (const auto& job : jobs) pairs.push_back({job.docx, job.pdf});
+  return pairs;
+}
+
+office::OfficeRunOptions with_worker(office::WarmWorker* worker) {
+  office::OfficeRunOptions options;
+  options.worker = worker;
+  return options;
+}
+
+}  // namespace
+
+TEST(OfficeRunnerWithWorker, TheWorkerServesTheSetAndFailuresReadAsTheOneShotRunsDo) {
+  tests::TempDir dir;
+  auto jobs = make_set(dir, 3, "Hợp đồng");
+  tests::write_all(dir / "broken.docx", "PK not really a package");
+  jobs.insert(jobs.begin() + 1, WorkerJob{dir / "broken.docx", dir / "broken.pdf"});
+  jobs.push_back({dir / "missing.docx", dir / "missing.pdf"});
+  auto options = worker_options();
+  std::size_t sent = 0;
+  options.on_document_sent = [&sent](pid_t, std::size_t) { ++sent; };
+  office::WarmWorker worker(options);
+
+  auto warm = office::run_office_conversion(pairs_of(jobs), with_worker(&worker));
+  ASSERT_FALSE(warm.ok());
+  EXPECT_EQ(sent, 3u) << "the good documents went to the worker, the broken one was refused before";
+  EXPECT_NE(worker.pid(), 0);
+  for (std::size_t k : {0, 2, 3}) {
+    ASSERT_TRUE(is_pdf(jobs[k].pdf)) << jobs[k].pdf;
+    std::filesystem::remove(jobs[k].pdf);
+  }
+  auto one_shot = office::run_office_conversion(pairs_of(jobs), with_worker(nullptr));
+  ASSERT_FALSE(one_shot.ok());
+  EXPECT_EQ(warm.error(), one_shot.error());
+  EXPECT_EQ(warm.error(),
+            "broken.docx: Error: source file could not be loaded\nmissing.docx: No such file or directory");
+  for (std::size_t k : {0, 2, 3}) EXPECT_TRUE(is_pdf(jobs[k].pdf)) << jobs[k].pdf;
+}
+
+TEST(OfficeRunnerWithWorker, AWorkerThatCrashesOrHangsCostsNoPdf) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 3);
+  tests::write_program(dir.path(), "hung-worker", "echo ready\nread line\nsleep 300\n");
+  auto crashing = worker_options();
+  crashing.on_document_sent = [](pid_t pid, std::size_t index) {
+    if (index == 1) ::kill(pid, SIGKILL);
+  };
+  auto hanging = worker_options();
+  hanging.program = dir / "hung-worker";
+  hanging.document_limit = 500ms;
+  for (auto* options : {&crashing, &hanging}) {
+    office::WarmWorker worker(*options);
+    for (const auto& job : jobs) std::filesystem::remove(job.pdf);
+    auto converted = office::run_office_conversion(pairs_of(jobs), with_worker(&worker));
+    ASSERT_TRUE(converted.ok()) << converted.error();
+    for (const auto& job : jobs) EXPECT_TRUE(is_pdf(job.pdf)) << job.pdf;
+    EXPECT_EQ(worker.pid(), 0) << "the worker was ended";
+  }
+}
+
+TEST(OfficeRunnerWithWorker, WithoutTheWorkersLibraryEveryJobRunsOneShot) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 2);
+  // The `soffice` on PATH records each run and hands it to the real one; its own folder holds no library.
+  tests::write_program(dir.path(), "soffice",
+                       "echo run >> '" + (dir / "runs") + "'\nexec /usr/bin/soffice \"$@\"\n");
+  tests::EnvGuard path("PATH", dir.path() + ":/usr/bin:/bin");
+  office::WarmWorker worker(worker_options());
+  for (const char* expected_runs : {"run\n", "run\nrun\n"}) {
+    for (const auto& job : jobs) std::filesystem::remove(job.pdf);
+    auto converted = office::run_office_conversion(pairs_of(jobs), with_worker(&worker));
+    ASSERT_TRUE(converted.ok()) << converted.error();
+    for (const auto& job : jobs) EXPECT_TRUE(is_pdf(job.pdf)) << job.pdf;
+    EXPECT_EQ(tests::read_all(dir / "runs"), expected_runs);
+    EXPECT_FALSE(worker.available());
+  }
+}

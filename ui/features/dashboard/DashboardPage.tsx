@@ -205,7 +205,7 @@ function ContractTable({
   onDelete: (contract: Contract) => void;
 }) {
   const totals = useMemo(() => new Map(contracts.map((c) => [c.id, contractTotals(c).grandTotal])), [contracts]);
-  const head = "px-4 py-2.5 text-left text-xs font-semibold uppercase tracking-wide text-slate-500 dark:text-slate-400";
+  const head = "px-4 py-2.5 text-left text-xs font-semibold text-slate-500 dark:text-slate-400";
   return (
     <div className="overflow-x-auto">
       <table className="w-full text-sm">

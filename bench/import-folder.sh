@@ -1,5 +1,17 @@
 #!/usr/bin/env bash
-# Parse time of the Word-folder import: 1,000 three-page documents, and single 1 MB paragraphs.
+# The Word-folder import of 1,000 Word files of about three pages each, on two cores: the host's folder scan (call to
+# reply envelope) and the page's side (decoding the envelope, parsing the paragraphs), printed separately; then the
+# parse of single 1 MB paragraphs.
+#   bench/import-folder.sh [FILES] [RUNS]        (BUILD_DIR defaults to build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec node bench/import-parse.mjs
+build=${BUILD_DIR:-build}
+files=${1:-1000}
+runs=${2:-5}
+cmake --build "$build" --target bench_scan_docx_folder >/dev/null
+reply=$(mktemp --suffix=.json)
+trap 'rm -f "$reply"' EXIT
+cores=(taskset -c 0,1)
+command -v taskset >/dev/null || cores=()
+"${cores[@]}" "$build/tests/bench_scan_docx_folder" "$reply" "$files" "$runs"
+"${cores[@]}" node bench/import-folder.mjs "$reply" "$runs"

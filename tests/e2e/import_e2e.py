@@ -95,14 +95,31 @@ PAGE = """(async () => {
 """
 
 
-def type_text(d, w, text):
+def key(d, name, ctrl=False):
+    """One key, with Control held when asked, through XTEST."""
+    from Xlib import X, XK
+    from Xlib.ext import xtest
+
+    control = d.keysym_to_keycode(XK.XK_Control_L)
+    code = d.keysym_to_keycode(XK.string_to_keysym(name))
+    if ctrl:
+        xtest.fake_input(d, X.KeyPress, control)
+    xtest.fake_input(d, X.KeyPress, code)
+    xtest.fake_input(d, X.KeyRelease, code)
+    if ctrl:
+        xtest.fake_input(d, X.KeyRelease, control)
+    d.sync()
+
+
+def type_text(d, text):
     """Types ASCII text into the focused window through XTEST, with Shift where the character needs it."""
     from Xlib import X, XK
     from Xlib.ext import xtest
 
     shift = d.keysym_to_keycode(XK.XK_Shift_L)
+    names = {"/": "slash", "_": "underscore", "-": "minus", ".": "period"}
     for ch in text:
-        keysym = XK.string_to_keysym(ch) or XK.string_to_keysym({"/": "slash", "_": "underscore", "-": "minus", ".": "period"}[ch])
+        keysym = XK.string_to_keysym(names.get(ch, ch))
         code = d.keysym_to_keycode(keysym)
         shifted = d.keycode_to_keysym(code, 0) != keysym
         if shifted:
@@ -112,27 +129,40 @@ def type_text(d, w, text):
         if shifted:
             xtest.fake_input(d, X.KeyRelease, shift)
         d.sync()
-        time.sleep(0.02)
+        time.sleep(0.05)
 
 
 def choose_folder(d, path):
-    """Types the folder's path into the native folder dialog and accepts it."""
+    """Types the folder's path into the native folder dialog's location field and accepts it."""
+    from Xlib import X
+    from Xlib.ext import xtest
+
     w = driver.find_window(d, DIALOG_TITLE, timeout=30)
     check("the native folder dialog opens with the page's title", w is not None)
     if w is None:
         return
-    # A typed "/" opens the dialog's location field; Return in it accepts the folder named there.
-    driver.press(d, w, "slash")
-    time.sleep(0.3)
-    type_text(d, w, path.lstrip("/") + "/")
-    time.sleep(0.5)
-    driver.press(d, w, "Return")
+    # Focus the dialog with the pointer inside it, as driver.press does, once the toolkit has finished showing it.
+    time.sleep(1.0)
+    w.set_input_focus(X.RevertToParent, X.CurrentTime)
+    geometry = w.get_geometry()
+    origin = w.translate_coords(d.screen().root, 0, 0)
+    xtest.fake_input(d, X.MotionNotify, x=-origin.x + geometry.width // 2, y=-origin.y + geometry.height // 2)
+    d.sync()
+    time.sleep(0.2)
+    # A typed "/" leaves the recent files for the folders and opens the location field; once it is there, whatever
+    # it holds is selected and typed over with the whole path.
+    key(d, "slash")
+    time.sleep(1.0)
+    key(d, "a", ctrl=True)
+    type_text(d, path + "/")
+    time.sleep(1.0)
+    key(d, "Return")
     # Some versions step into the folder on the first Return; the second accepts it.
     end = time.time() + 3
     while time.time() < end and dialog_shown(d, w):
         time.sleep(0.1)
     if dialog_shown(d, w):
-        driver.press(d, w, "Return")
+        key(d, "Return")
 
 
 def dialog_shown(d, w):

@@ -95,60 +95,47 @@ PAGE = """(async () => {
 """
 
 
-def key(d, name, ctrl=False):
-    """One key, with Control held when asked, through XTEST."""
-    from Xlib import X, XK
+def tap(d, keysym, modifier=None):
+    """One key through XTEST, with the modifier key (a keysym) held around it when given."""
+    from Xlib import X
     from Xlib.ext import xtest
 
-    control = d.keysym_to_keycode(XK.XK_Control_L)
-    code = d.keysym_to_keycode(XK.string_to_keysym(name))
-    if ctrl:
-        xtest.fake_input(d, X.KeyPress, control)
+    held = d.keysym_to_keycode(modifier) if modifier else None
+    code = d.keysym_to_keycode(keysym)
+    if held:
+        xtest.fake_input(d, X.KeyPress, held)
     xtest.fake_input(d, X.KeyPress, code)
     xtest.fake_input(d, X.KeyRelease, code)
-    if ctrl:
-        xtest.fake_input(d, X.KeyRelease, control)
+    if held:
+        xtest.fake_input(d, X.KeyRelease, held)
     d.sync()
 
 
-def type_text(d, text):
-    """Types ASCII text into the focused window through XTEST, with Shift where the character needs it."""
-    from Xlib import X, XK
-    from Xlib.ext import xtest
+def key(d, name, ctrl=False):
+    from Xlib import XK
 
-    shift = d.keysym_to_keycode(XK.XK_Shift_L)
+    tap(d, XK.string_to_keysym(name), XK.XK_Control_L if ctrl else None)
+
+
+def type_text(d, text):
+    """Types ASCII text into the focused window, with Shift where the character needs it."""
+    from Xlib import XK
+
     names = {"/": "slash", "_": "underscore", "-": "minus", ".": "period"}
     for ch in text:
         keysym = XK.string_to_keysym(names.get(ch, ch))
-        code = d.keysym_to_keycode(keysym)
-        shifted = d.keycode_to_keysym(code, 0) != keysym
-        if shifted:
-            xtest.fake_input(d, X.KeyPress, shift)
-        xtest.fake_input(d, X.KeyPress, code)
-        xtest.fake_input(d, X.KeyRelease, code)
-        if shifted:
-            xtest.fake_input(d, X.KeyRelease, shift)
-        d.sync()
+        shifted = d.keycode_to_keysym(d.keysym_to_keycode(keysym), 0) != keysym
+        tap(d, keysym, XK.XK_Shift_L if shifted else None)
         time.sleep(0.05)
 
 
 def choose_folder(d, path):
     """Types the folder's path into the native folder dialog's location field and accepts it."""
-    from Xlib import X
-    from Xlib.ext import xtest
-
     w = driver.find_window(d, DIALOG_TITLE, timeout=30)
     check("the native folder dialog opens with the page's title", w is not None)
     if w is None:
         return
-    # Focus the dialog with the pointer inside it, as driver.press does, once the toolkit has finished showing it.
-    time.sleep(1.0)
-    w.set_input_focus(X.RevertToParent, X.CurrentTime)
-    geometry = w.get_geometry()
-    origin = w.translate_coords(d.screen().root, 0, 0)
-    xtest.fake_input(d, X.MotionNotify, x=-origin.x + geometry.width // 2, y=-origin.y + geometry.height // 2)
-    d.sync()
-    time.sleep(0.2)
+    driver.focus(d, w, settle=1.0)
     # A typed "/" leaves the recent files for the folders and opens the location field; once it is there, whatever
     # it holds is selected and typed over with the whole path.
     key(d, "slash")

@@ -78,18 +78,27 @@ def find_window(d, title, timeout=20.0, exclude=()):
     return None
 
 
-def press(d, w, key):
-    """Focuses the window and types one key through XTEST, as a person would."""
-    from Xlib import X, XK
+def focus(d, w, settle=0.4):
+    """Gives the window the keyboard focus with the pointer in its middle, once the toolkit has had `settle`
+    seconds to finish showing it."""
+    from Xlib import X
     from Xlib.ext import xtest
 
-    time.sleep(0.4)  # let the toolkit finish showing the window
+    time.sleep(settle)
     w.set_input_focus(X.RevertToParent, X.CurrentTime)
     geometry = w.get_geometry()
     root_pos = w.translate_coords(d.screen().root, 0, 0)
     xtest.fake_input(d, X.MotionNotify, x=-root_pos.x + geometry.width // 2, y=-root_pos.y + geometry.height // 2)
     d.sync()
     time.sleep(0.1)
+
+
+def press(d, w, key):
+    """Focuses the window and types one key through XTEST, as a person would."""
+    from Xlib import X, XK
+    from Xlib.ext import xtest
+
+    focus(d, w)
     code = d.keysym_to_keycode(XK.string_to_keysym(key))
     xtest.fake_input(d, X.KeyPress, code)
     xtest.fake_input(d, X.KeyRelease, code)

@@ -4,7 +4,7 @@ import { DashboardPage } from "../features/dashboard/DashboardPage";
 import { EditorPage } from "../features/editor/EditorPage";
 import { PartiesPage } from "../features/library/PartiesPage";
 import { SignaturesPage } from "../features/library/SignaturesPage";
-import { TemplatesPage } from "../features/library/TemplatesPage";
+import { LibraryPage } from "../features/library/LibraryPage";
 import { SettingsPage } from "../features/settings/SettingsPage";
 import { useStore } from "../store/react";
 import type { ActiveSection } from "../store/state";
@@ -13,7 +13,7 @@ const pages: Record<ActiveSection, ComponentType> = {
   dashboard: DashboardPage,
   editor: EditorPage,
   parties: PartiesPage,
-  templates: TemplatesPage,
+  templates: LibraryPage,
   signatures: SignaturesPage,
   settings: SettingsPage,
 };

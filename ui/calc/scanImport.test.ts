@@ -190,16 +190,31 @@ describe("parseScannedDocuments", () => {
       ),
     ],
     [
-      "the client block stops at the contractor's heading and after 13 paragraphs",
+      "the client block stops at the contractor's heading (its account and representative stay the firm's) and after 13 paragraphs",
       [
         ["Tên Chủ đầu tư: Sở X", "Bên B: Công ty Y", "Địa chỉ: của bên B"],
-        ["Tên Chủ đầu tư: Sở X", "Tên nhà thầu: Công ty TNHH Gió", "Địa chỉ: 1 Đường Gió", "Mã số thuế: 777"],
+        [
+          "Tên Chủ đầu tư: Sở X",
+          "Tên nhà thầu: Công ty TNHH Gió",
+          "Địa chỉ: 1 Đường Gió",
+          "Mã số thuế: 777",
+          "Tài khoản: 999 tại Ngân hàng Gió",
+          "Đại diện: Ông Lê Gió",
+        ],
         ["Tên Chủ đầu tư: Sở X", ...Array.from({ length: 13 }, (_, i) => `Dòng ${i}`), "Điện thoại: quá xa"],
         ["Tên Chủ đầu tư: Sở X", ...Array.from({ length: 12 }, (_, i) => `Dòng ${i}`), "Điện thoại: 0243"],
       ],
       result(
         client({ name: "Sở X", shortName: "Sở X", phone: "0243" }),
-        [firm("Công ty TNHH Gió", { address: "1 Đường Gió", taxCode: "777" })],
+        [
+          firm("Công ty TNHH Gió", {
+            address: "1 Đường Gió",
+            taxCode: "777",
+            bankAccount: "999",
+            bankName: "Ngân hàng Gió",
+            representativeName: "Lê Gió",
+          }),
+        ],
         4,
       ),
     ],

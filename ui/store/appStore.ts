@@ -17,6 +17,7 @@ import {
   type SignatureImage,
   type Workspace,
 } from "../model";
+import { mergePartyBDirectory } from "../calc";
 import {
   browserAppVersion,
   checkForUpdate,
@@ -239,7 +240,7 @@ export function createAppStore(host: Host): AppStore {
     upsertPartyB: (profile) =>
       setWorkspace((ws) => ({ ...ws, partyBDirectory: ops.replaceById(ws.partyBDirectory, profile, "first") })),
     bulkMergePartyB(entries) {
-      const { directory, added } = ops.mergePartyB(state.workspace.partyBDirectory, entries);
+      const { directory, added } = mergePartyBDirectory(state.workspace.partyBDirectory, entries);
       setWorkspace((ws) => ({ ...ws, partyBDirectory: directory }));
       return added;
     },

@@ -10,7 +10,8 @@ export function StoreProvider({ store, children }: { store: AppStore; children: 
   return <StoreContext.Provider value={store}>{children}</StoreContext.Provider>;
 }
 
-function useStoreInstance(): AppStore {
+/** The store itself, for flows that read the newest state while they run. */
+export function useStoreApi(): AppStore {
   const store = useContext(StoreContext);
   if (!store) throw new Error("the store hooks need a StoreProvider");
   return store;
@@ -21,7 +22,7 @@ function useStoreInstance(): AppStore {
  * `equality` (same value by default); an equal new selection keeps the old one, so it is safe to pass on.
  */
 export function useStore<T>(selector: (state: AppState) => T, equality: (a: T, b: T) => boolean = Object.is): T {
-  const store = useStoreInstance();
+  const store = useStoreApi();
   const committed = useRef<{ value: T } | null>(null);
   const getSelection = useMemo(() => {
     let seen: { state: AppState; value: T } | null = null;
@@ -43,5 +44,5 @@ export function useStore<T>(selector: (state: AppState) => T, equality: (a: T, b
 
 /** The store's operations; they never change, so reading them causes no re-render. */
 export function useActions(): AppActions {
-  return useStoreInstance().actions;
+  return useStoreApi().actions;
 }

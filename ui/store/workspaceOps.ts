@@ -8,7 +8,6 @@ import {
   type Contract,
   type CustomTemplate,
   type PartyAProfile,
-  type PartyBProfile,
   type TemplateSnapshot,
   type Workspace,
 } from "../model";
@@ -38,37 +37,6 @@ export function deletePartyA(ws: Workspace, id: string): Workspace {
 
 export function upsertPartyA(ws: Workspace, profile: PartyAProfile): Workspace {
   return { ...ws, partyAProfiles: replaceById(ws.partyAProfiles, profile, "last") };
-}
-
-const mergedPartyBFields = ["address", "phone", "taxCode", "representativeName", "bankAccount", "bankName"] as const;
-
-/**
- * Merges scanned contractors into the directory: an entry matching by trimmed tax code or by trimmed upper-case
- * name only fills its empty members; any other entry is appended. Gives the new directory and the number of
- * entries appended.
- */
-export function mergePartyB(directory: PartyBProfile[], incoming: PartyBProfile[]): { directory: PartyBProfile[]; added: number } {
-  const result = [...directory];
-  let added = 0;
-  for (const entry of incoming) {
-    const taxCode = (entry.taxCode ?? "").trim();
-    const name = (entry.name ?? "").trim().toUpperCase();
-    const index = result.findIndex(
-      (d) => (taxCode !== "" && (d.taxCode ?? "").trim() === taxCode) || (name !== "" && (d.name ?? "").trim().toUpperCase() === name),
-    );
-    if (index < 0) {
-      result.push(entry);
-      added++;
-      continue;
-    }
-    const match = result[index];
-    const filled: PartyBProfile = { ...match };
-    for (const key of mergedPartyBFields) {
-      if ((match[key] ?? "") === "" && (entry[key] ?? "") !== "") filled[key] = entry[key];
-    }
-    result[index] = filled;
-  }
-  return { directory: result, added };
 }
 
 /** The members a template keeps, as deep copies. */

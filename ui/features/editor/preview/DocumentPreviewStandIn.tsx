@@ -124,7 +124,7 @@ export const DocumentPreview = memo(function DocumentPreview({ contract, setting
     [contract, settings, signatures, kind],
   );
   return (
-    <div data-testid={`preview-${kind}`} className="flex flex-col gap-8">
+    <div className="flex flex-col gap-8">
       {records.map((blocks, i) => (
         <Sheet key={i} blocks={blocks} settings={settings} />
       ))}

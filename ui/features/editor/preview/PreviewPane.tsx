@@ -220,7 +220,9 @@ export function PreviewPane(props: PreviewPaneProps) {
             style={{ width: "210mm", transform: `scale(${zoom})`, transformOrigin: "top left" }}
           >
             {shownKinds.map((kind) => (
-              <DocumentPreview key={kind} contract={contract} settings={settings} signatures={signatures} kind={kind} />
+              <div key={kind} data-kind={kind}>
+                <DocumentPreview contract={contract} settings={settings} signatures={signatures} kind={kind} />
+              </div>
             ))}
           </div>
         </div>

@@ -53,9 +53,10 @@ export const workspaceStorageKey = "quenlar_studio_workspace_v1";
 
 /**
  * A fresh context and page on `url`. `storage`, when given, is put under the workspace key before the page first
- * loads (a reload keeps what the page wrote since). Page errors are collected in `errors`.
+ * loads (a reload keeps what the page wrote since); `host` is an init script {script, arg} that places a host object.
+ * Page errors are collected in `errors`.
  */
-export async function openPage(browser, url, { storage, viewport = { width: 1440, height: 900 } } = {}) {
+export async function openPage(browser, url, { storage, host, viewport = { width: 1440, height: 900 } } = {}) {
   const context = await browser.newContext({ viewport });
   const page = await context.newPage();
   const errors = [];
@@ -71,6 +72,7 @@ export async function openPage(browser, url, { storage, viewport = { width: 1440
       [workspaceStorageKey, storage],
     );
   }
+  if (host) await context.addInitScript(host.script, host.arg);
   await page.goto(url);
   return { page, context, errors };
 }

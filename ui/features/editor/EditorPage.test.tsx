@@ -270,3 +270,16 @@ describe("legal-bases step", () => {
     expect(field(container, "Số Quyết định").value).toBe("259/QĐ-TT");
   });
 });
+
+test("a document that fails to draw shows its failure in its place; the page and the next edit go on", () => {
+  const c = newOne();
+  const error = vi.spyOn(console, "error").mockImplementation(() => {});
+  const { partyA } = c;
+  act(() => store.actions.updateContract(c.id, ({ partyA: _gone, ...rest }) => rest as Contract));
+  expect(container.querySelector('[data-kind="contract"] [role="alert"]')?.textContent).toMatch(/^Không dựng được bản xem trước của văn bản này: /);
+  expect(field(container, "Số hợp đồng *")).toBeTruthy();
+  act(() => store.actions.updateContract(c.id, (old) => ({ ...old, partyA })));
+  expect(container.querySelector('[role="alert"]')).toBeNull();
+  expect(container.querySelector('[data-kind="contract"]')?.textContent).toContain("HỢP ĐỒNG");
+  error.mockRestore();
+});

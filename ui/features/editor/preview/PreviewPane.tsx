@@ -9,6 +9,7 @@ import { countAssignedSignatures, type AppSettings, type Contract, type Signatur
 import { DocumentPreview } from "./DocumentPreviewStandIn";
 import { toolButtonClass, toolButtonOnClass } from "../looks";
 import { KindTabs } from "./KindTabs";
+import { PreviewBoundary } from "./PreviewBoundary";
 import {
   defaultZoom,
   issueLinks,
@@ -221,7 +222,9 @@ export function PreviewPane(props: PreviewPaneProps) {
           >
             {shownKinds.map((kind) => (
               <div key={kind} data-kind={kind}>
-                <DocumentPreview contract={contract} settings={settings} signatures={signatures} kind={kind} />
+                <PreviewBoundary resetKey={contract}>
+                  <DocumentPreview contract={contract} settings={settings} signatures={signatures} kind={kind} />
+                </PreviewBoundary>
               </div>
             ))}
           </div>

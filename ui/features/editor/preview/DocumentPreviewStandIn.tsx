@@ -17,14 +17,22 @@ const twipsToPt = (twips: number | undefined): string => `${(twips ?? 0) / 20}pt
 
 /** Same plain tree, compared member by member (image bytes by their data URL, which they came from). */
 function sameTree(a: unknown, b: unknown): boolean {
-  if (Object.is(a, b)) return true;
+  if (a === b) return true;
   if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false;
   if (Array.isArray(a)) {
-    return Array.isArray(b) && a.length === b.length && a.every((item, i) => sameTree(item, b[i]));
+    if (!Array.isArray(b) || a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (!sameTree(a[i], b[i])) return false;
+    return true;
   }
-  const ka = Object.keys(a);
-  if (ka.length !== Object.keys(b).length) return false;
-  return ka.every((k) => k === "data" || sameTree((a as Record<string, unknown>)[k], (b as Record<string, unknown>)[k]));
+  const x = a as Record<string, unknown>;
+  const y = b as Record<string, unknown>;
+  let count = 0;
+  for (const key in x) {
+    count++;
+    if (key !== "data" && !sameTree(x[key], y[key])) return false;
+  }
+  for (const _ in y) count--;
+  return count === 0;
 }
 
 function ParagraphView({ p }: { p: Paragraph }) {
@@ -60,7 +68,8 @@ function ParagraphView({ p }: { p: Paragraph }) {
   );
 }
 
-function BlockView({ block }: { block: Block }) {
+/** One block; redrawn only when it differs from the one drawn, so a keystroke redraws only the blocks it changed. */
+const BlockView = memo(function BlockView({ block }: { block: Block }) {
   if (block.kind === "paragraph") return <ParagraphView p={block} />;
   if (block.kind === "pageBreak") return null;
   return (
@@ -88,11 +97,10 @@ function BlockView({ block }: { block: Block }) {
       </tbody>
     </table>
   );
-}
+},
+(a, b) => sameTree(a.block, b.block));
 
-/** One sheet; redrawn only when its blocks differ from the ones drawn. */
-const Sheet = memo(
-  function Sheet({ blocks, settings }: { blocks: readonly Block[]; settings: AppSettings }) {
+function Sheet({ blocks, settings }: { blocks: readonly Block[]; settings: AppSettings }) {
     return (
       <div
         className="a4-doc-sheet"
@@ -114,9 +122,7 @@ const Sheet = memo(
         ))}
       </div>
     );
-  },
-  (a, b) => a.settings === b.settings && sameTree(a.blocks, b.blocks),
-);
+}
 
 export const DocumentPreview = memo(function DocumentPreview({ contract, settings, signatures, kind }: DocumentPreviewProps) {
   const records = useMemo(

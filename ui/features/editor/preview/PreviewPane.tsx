@@ -1,6 +1,6 @@
 // The right half of the editor: toolbar, kind tabs, the signature and issues banners, and the desk on which the A4
 // sheets of the active document (or of the whole set) lie at the chosen zoom. Only the sheets are printed.
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { Files, FileDown, PenLine, Printer, Stamp, TriangleAlert, ZoomIn, ZoomOut } from "lucide-react";
 import { documentKinds, documentKindsFor, type DocKind, type ValidationIssue } from "../../../calc";
 import { IconButton } from "../../../components/fields";
@@ -66,19 +66,16 @@ export function PreviewPane(props: PreviewPaneProps) {
       ? [activeDoc as DocKind]
       : [];
 
-  // The column's own height, before the zoom: the zoom changes neither it nor the page estimate.
-  const measure = useCallback(() => {
-    const column = columnRef.current;
-    if (column) setColumnHeight(column.scrollHeight);
-  }, []);
+  // The column's own height, before the zoom: the zoom changes neither it nor the page estimate. Read when the
+  // column has been laid out at a new size (another kind, the view, an edit or the settings), never by forcing a
+  // layout of the sheets in the middle of an edit.
   useEffect(() => {
     const column = columnRef.current;
     if (!column) return;
-    const observer = new ResizeObserver(measure);
+    const observer = new ResizeObserver(() => setColumnHeight(column.scrollHeight));
     observer.observe(column);
     return () => observer.disconnect();
-  }, [measure]);
-  useLayoutEffect(measure, [measure, activeDoc, continuous, contract, settings]);
+  }, []);
 
   // Another document or view starts at its top.
   useLayoutEffect(() => {

@@ -1,6 +1,6 @@
 // The right half of the editor: toolbar, kind tabs, the signature and issues banners, and the desk on which the A4
 // sheets of the active document (or of the whole set) lie at the chosen zoom. Only the sheets are printed.
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useDeferredValue, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { Files, FileDown, PenLine, Printer, Stamp, TriangleAlert, ZoomIn, ZoomOut } from "lucide-react";
 import { documentKinds, documentKindsFor, type DocKind, type ValidationIssue } from "../../../calc";
 import { IconButton } from "../../../components/fields";
@@ -8,6 +8,7 @@ import { countAssignedSignatures, type AppSettings, type Contract, type Signatur
 // Stand-in until the documents layer offers DocumentPreview with the same props.
 import { DocumentPreview } from "./DocumentPreviewStandIn";
 import { toolButtonClass, toolButtonOnClass } from "../looks";
+import { KindSheets } from "./KindSheets";
 import { KindTabs } from "./KindTabs";
 import { PreviewBoundary } from "./PreviewBoundary";
 import {
@@ -76,6 +77,32 @@ export function PreviewPane(props: PreviewPaneProps) {
     observer.observe(column);
     return () => observer.disconnect();
   }, []);
+
+  // In the continuous view the kinds on screen follow every edit at once; the others follow a moment later, in
+  // work that the next keystroke may interrupt, so typing never waits for sheets nobody sees.
+  const laterContract = useDeferredValue(contract);
+  const [onScreen, setOnScreen] = useState<ReadonlySet<string>>(() => new Set());
+  useEffect(() => {
+    const desk = deskRef.current;
+    const column = columnRef.current;
+    if (!continuous || !desk || !column || typeof IntersectionObserver === "undefined") return;
+    const seen = new Set<string>();
+    const observer = new IntersectionObserver(
+      (entries) => {
+        for (const entry of entries) {
+          const kind = (entry.target as HTMLElement).dataset.kind ?? "";
+          if (entry.isIntersecting) seen.add(kind);
+          else seen.delete(kind);
+        }
+        setOnScreen(new Set(seen));
+      },
+      { root: desk },
+    );
+    column.querySelectorAll<HTMLElement>("[data-kind]").forEach((el) => observer.observe(el));
+    return () => observer.disconnect();
+  }, [continuous, kinds]);
+  const contractOf = (kind: DocKind): Contract =>
+    !continuous || onScreen.has(kind) || (onScreen.size === 0 && kind === shownKinds[0]) ? contract : laterContract;
 
   // Another document or view starts at its top.
   useLayoutEffect(() => {
@@ -219,8 +246,8 @@ export function PreviewPane(props: PreviewPaneProps) {
           >
             {shownKinds.map((kind) => (
               <div key={kind} data-kind={kind}>
-                <PreviewBoundary resetKey={contract}>
-                  <DocumentPreview contract={contract} settings={settings} signatures={signatures} kind={kind} />
+                <PreviewBoundary resetKey={contractOf(kind)}>
+                  <KindSheets preview={DocumentPreview} contract={contractOf(kind)} settings={settings} signatures={signatures} kind={kind} />
                 </PreviewBoundary>
               </div>
             ))}

@@ -2,7 +2,7 @@
 // test page (the same frame plus a handle on its store) for the shared dialog and the notifications.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { serveDist, launchBrowser } from "./harness.mjs";
+import { serveDist, launchBrowser, openPage } from "./harness.mjs";
 import { projectFile, serveTestPage } from "./store-testpage.mjs";
 
 const storageKey = "quenlar_studio_workspace_v1";
@@ -42,27 +42,8 @@ const sevenContracts = [
   contract(7, "gói thứ bảy đặc biệt"),
 ];
 
-/** A fresh browser context; `storage` is put under the workspace key before the page loads. */
-async function open({ url = dist.url, storage, host, viewport = { width: 1440, height: 900 } } = {}) {
-  const context = await browser.newContext({ viewport });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(String(e)));
-  if (storage !== undefined) {
-    await context.addInitScript(
-      ([key, text]) => {
-        if (!sessionStorage.getItem("seeded")) {
-          localStorage.setItem(key, text);
-          sessionStorage.setItem("seeded", "1");
-        }
-      },
-      [storageKey, storage],
-    );
-  }
-  if (host) await context.addInitScript(host.script, host.arg);
-  await page.goto(url);
-  return { page, context, errors };
-}
+/** A fresh browser context on the shipped build (or `url`), seeded and with a host object as asked. */
+const open = ({ url = dist.url, ...options } = {}) => openPage(browser, url, options);
 
 const stored = (page) => page.evaluate((key) => localStorage.getItem(key), storageKey);
 

@@ -47,3 +47,37 @@ export async function launchBrowser() {
     ],
   });
 }
+
+/** The key under which the plain-browser build keeps the workspace. */
+export const workspaceStorageKey = "quenlar_studio_workspace_v1";
+
+/**
+ * A fresh context and page on `url`. `storage`, when given, is put under the workspace key before the page first
+ * loads (a reload keeps what the page wrote since); `host` is an init script {script, arg} that places a host object.
+ * Page errors are collected in `errors`.
+ */
+export async function openPage(browser, url, { storage, host, viewport = { width: 1440, height: 900 } } = {}) {
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  if (storage !== undefined) {
+    await context.addInitScript(
+      ([key, text]) => {
+        if (!sessionStorage.getItem("seeded")) {
+          localStorage.setItem(key, text);
+          sessionStorage.setItem("seeded", "1");
+        }
+      },
+      [workspaceStorageKey, storage],
+    );
+  }
+  if (host) await context.addInitScript(host.script, host.arg);
+  await page.goto(url);
+  return { page, context, errors };
+}
+
+/** The workspace the page has stored. */
+export async function storedWorkspace(page) {
+  return JSON.parse(await page.evaluate((key) => localStorage.getItem(key), workspaceStorageKey));
+}

@@ -1,6 +1,151 @@
-import { PagePlaceholder } from "../../components/PagePlaceholder";
-import { sectionTitles } from "../../shell/sections";
+// The page of the section "editor": the step column (step buttons, "Lưu mẫu", the active step screen) beside the
+// live preview of the active contract. Every change a step screen makes goes to the store through one route.
+import { useCallback, useMemo, useState } from "react";
+import { BookmarkPlus, FileText, Plus } from "lucide-react";
+import { validateContract } from "../../calc";
+import type { Contract } from "../../model";
+import { useActions, useStore } from "../../store/react";
+import type { OpenTab } from "../../store/state";
+import { editorSteps, findEditorStep } from "./editorSteps";
+import { signatureDisplaySwitch, templatePrompt } from "./editorLogic";
+import { pillClass, toolButtonClass } from "./looks";
+import { PendingDialog } from "./PendingDialog";
+import { PreviewPane } from "./preview/PreviewPane";
+import type { ContractUpdater } from "./stepScreen";
 
 export function EditorPage() {
-  return <PagePlaceholder section="editor" title={sectionTitles.editor} />;
+  const contract = useStore((s) => s.activeContract);
+  const tab = useStore((s) => s.activeTab);
+  if (!contract || !tab) return <EmptyState />;
+  return <ContractEditor contract={contract} tab={tab} />;
+}
+
+function EmptyState() {
+  const { createContract } = useActions();
+  return (
+    <div data-testid="editor-empty" className="flex h-full flex-col items-center justify-center gap-3 p-8 text-center">
+      <FileText size={56} strokeWidth={1.25} className="text-slate-300 dark:text-slate-600" />
+      <h1 className="text-lg font-semibold text-slate-800 dark:text-slate-100">Chưa mở bộ hồ sơ hợp đồng nào</h1>
+      <p className="max-w-md text-sm text-slate-500 dark:text-slate-400">
+        Hãy chọn một bộ hợp đồng ở trang Tổng quan hoặc bấm nút dưới đây để tạo nhanh bộ hồ sơ mới.
+      </p>
+      <button
+        type="button"
+        onClick={() => createContract("design")}
+        className="mt-2 flex items-center gap-2 rounded-lg bg-blue-600 px-4 py-2 text-sm font-semibold text-white hover:bg-blue-700"
+      >
+        <Plus size={16} />
+        Tạo bộ hợp đồng mới
+      </button>
+    </div>
+  );
+}
+
+/**
+ * The change route of the contract shown now: an updater handed to it later (a field that loses the focus after
+ * another tab was chosen) still changes this contract, not the one active by then.
+ */
+export function useChangeRoute(contractId: string): (updater: ContractUpdater) => void {
+  const { updateContract } = useActions();
+  return useCallback((updater) => updateContract(contractId, updater), [updateContract, contractId]);
+}
+
+type DialogFlag = "export" | "print" | "assign";
+
+function ContractEditor({ contract, tab }: { contract: Contract; tab: OpenTab }) {
+  const actions = useActions();
+  const settings = useStore((s) => s.workspace.settings);
+  const signatures = useStore((s) => s.workspace.signatures);
+  const [dialogs, setDialogs] = useState<Record<DialogFlag, boolean>>({ export: false, print: false, assign: false });
+  const onChange = useChangeRoute(contract.id);
+  const issues = useMemo(() => validateContract(contract), [contract]);
+  const step = findEditorStep(tab.activeStep);
+  const Screen = step?.screen;
+  const contractId = contract.id;
+
+  const open = useCallback((flag: DialogFlag) => setDialogs((d) => ({ ...d, [flag]: true })), []);
+  const close = useCallback((flag: DialogFlag) => setDialogs((d) => ({ ...d, [flag]: false })), []);
+  const closeExport = useCallback(() => close("export"), [close]);
+  const closePrint = useCallback(() => close("print"), [close]);
+  const closeAssign = useCallback(() => close("assign"), [close]);
+
+  const saveAsTemplate = async () => {
+    const name = await actions.promptDialog(templatePrompt(contract));
+    if (name !== null) actions.saveContractAsTemplate(contract, name, contract.subjectName ?? "");
+  };
+
+  const toggleSignatures = () => {
+    const { updater, openAssign } = signatureDisplaySwitch(contract, signatures);
+    onChange(updater);
+    if (openAssign) open("assign");
+  };
+
+  return (
+    <div className="editor-split-root flex h-full min-h-0">
+      <section
+        data-testid="step-column"
+        className="no-print flex w-[clamp(390px,46%,660px)] shrink-0 flex-col border-r border-slate-200 bg-canvas dark:border-line-dark dark:bg-canvas-dark"
+      >
+        <div className="flex shrink-0 items-start gap-2 border-b border-slate-200 bg-white px-3 py-2 dark:border-line-dark dark:bg-panel-dark">
+          <nav aria-label="Các bước soạn thảo" className="flex min-w-0 flex-1 flex-wrap gap-1">
+            {editorSteps.map((s) => {
+              const active = s.id === tab.activeStep;
+              const Icon = s.icon;
+              return (
+                <button
+                  key={s.id}
+                  type="button"
+                  data-testid="step-button"
+                  aria-pressed={active}
+                  onClick={() => actions.setTabStep(contractId, s.id)}
+                  className={pillClass(active)}
+                >
+                  <Icon size={14} />
+                  {s.label}
+                </button>
+              );
+            })}
+          </nav>
+          <button
+            type="button"
+            title="Lưu hợp đồng này làm mẫu mới trong Thư viện"
+            aria-label="Lưu mẫu"
+            onClick={() => void saveAsTemplate()}
+            className={toolButtonClass}
+          >
+            <BookmarkPlus size={14} />
+            <span className="hidden xl:inline">Lưu mẫu</span>
+          </button>
+        </div>
+        <div data-testid="step-body" className="min-h-0 flex-1 overflow-y-auto p-4">
+          {Screen ? (
+            <Screen key={contractId} contract={contract} onChange={onChange} />
+          ) : (
+            step && <h2 className="text-base font-semibold text-slate-800 dark:text-slate-100">{step.label}</h2>
+          )}
+        </div>
+      </section>
+
+      <div className="preview-column-wrap min-w-0 flex-1">
+        <PreviewPane
+          contract={contract}
+          settings={settings}
+          signatures={signatures}
+          activeDoc={tab.activeDoc}
+          issues={issues}
+          onSelectDoc={(kind) => actions.setTabDoc(contractId, kind)}
+          onToggleSignatures={toggleSignatures}
+          onOpenSignatureAssign={() => open("assign")}
+          onOpenSignatureLibrary={() => actions.setActiveSection("signatures")}
+          onOpenExport={() => open("export")}
+          onOpenPrint={() => open("print")}
+          onJumpStep={(stepId) => actions.setTabStep(contractId, stepId)}
+        />
+      </div>
+
+      {dialogs.export && <PendingDialog title="Xuất Word / PDF" onClose={closeExport} />}
+      {dialogs.print && <PendingDialog title="In" onClose={closePrint} />}
+      {dialogs.assign && <PendingDialog title="Gắn Chữ ký & Con dấu vào Bộ hồ sơ" onClose={closeAssign} />}
+    </div>
+  );
 }

@@ -1,0 +1,103 @@
+// @vitest-environment jsdom
+import { act, useState } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { button, field, typeInto } from "../test/dom";
+import { CheckField, DateField, NumberField, readNumberEntry, RowButtons, SelectField, TextField } from "./fields";
+
+let root: Root;
+let container: HTMLElement;
+beforeEach(() => {
+  container = document.createElement("div");
+  document.body.append(container);
+  root = createRoot(container);
+});
+afterEach(() => {
+  act(() => root.unmount());
+  container.remove();
+});
+const render = (node: React.ReactNode) => act(() => root.render(node));
+
+test.each([
+  ["45", 30, 45],
+  ["0", 30, 30],
+  ["", 30, 30],
+  ["   ", 30, 30],
+  ["abc", 30, 30],
+  ["2.5", 0, 2.5],
+  [" 7 ", 0, 7],
+  ["", 0, 0],
+  ["-3", 0, -3],
+  ["Infinity", 2, 2],
+])("number entry %j with default %s reads %s", (text, fallback, value) => {
+  expect(readNumberEntry(text, fallback)).toBe(value);
+});
+
+test("every field's label names its control, with the exact text", () => {
+  render(
+    <>
+      <TextField label="Số hợp đồng *" value="" onChange={() => {}} />
+      <TextField label="Ghi chú" value="" rows={2} onChange={() => {}} />
+      <NumberField label="Hiệu lực báo giá (ngày)" value={30} onChange={() => {}} />
+      <DateField label="Ngày ký Hợp đồng" value="" onChange={() => {}} />
+      <SelectField label="Loại hợp đồng" value="a" options={[{ value: "a", label: "A" }]} onChange={() => {}} />
+      <CheckField label="Chèn căn cứ" checked={false} onChange={() => {}} />
+    </>,
+  );
+  const kinds = ["Số hợp đồng *", "Ghi chú", "Hiệu lực báo giá (ngày)", "Ngày ký Hợp đồng", "Loại hợp đồng", "Chèn căn cứ"].map((label) => {
+    const control = field<HTMLElement>(container, label);
+    return control.tagName.toLowerCase() + (control.getAttribute("type") ? ":" + control.getAttribute("type") : "");
+  });
+  expect(kinds).toEqual(["input:text", "textarea", "input:number", "input:date", "select", "input:checkbox"]);
+  // Ids are unique on the page.
+  const ids = [...container.querySelectorAll("[id]")].map((e) => e.id);
+  expect(new Set(ids).size).toBe(ids.length);
+});
+
+test("a number field keeps an emptied entry while it has the focus and stores the default; it shows the stored value after", () => {
+  const stored: number[] = [];
+  function Host() {
+    const [value, setValue] = useState(45);
+    return (
+      <NumberField
+        label="Số ngày"
+        value={value}
+        fallback={30}
+        onChange={(n) => {
+          stored.push(n);
+          setValue(n);
+        }}
+      />
+    );
+  }
+  render(<Host />);
+  const input = field(container, "Số ngày");
+  act(() => input.focus());
+  typeInto(input, "");
+  expect(input.value).toBe("");
+  typeInto(input, "0");
+  expect(input.value).toBe("0");
+  typeInto(input, "60");
+  expect(stored).toEqual([30, 30, 60]);
+  typeInto(input, "");
+  act(() => input.blur());
+  expect(input.value).toBe("30");
+});
+
+test("row buttons: named Lên, Xuống, Xóa unless given names; up off on the first row, down on the last", () => {
+  const pressed: string[] = [];
+  const rows = (first: boolean, last: boolean, names?: { remove: string }) => (
+    <RowButtons first={first} last={last} names={names} onUp={() => pressed.push("up")} onDown={() => pressed.push("down")} onRemove={() => pressed.push("remove")} />
+  );
+  render(rows(true, false));
+  const [up, down, remove] = ["Lên", "Xuống", "Xóa"].map((name) => button(container, name));
+  expect([up, down, remove].map((b) => [b.title, b.disabled])).toEqual([
+    ["Lên", true],
+    ["Xuống", false],
+    ["Xóa", false],
+  ]);
+  act(() => [up, down, remove].forEach((b) => b.click()));
+  expect(pressed).toEqual(["down", "remove"]);
+  render(rows(false, true, { remove: "Xóa dòng" }));
+  expect(button(container, "Xuống").disabled).toBe(true);
+  expect(button(container, "Xóa dòng").title).toBe("Xóa dòng");
+});

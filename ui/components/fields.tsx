@@ -1,0 +1,226 @@
+// The field kit of every step and page: a labelled field is a <label for> and its control; an icon-only button
+// carries its tooltip as its accessible name too. Fields hand back values; they never change a record themselves.
+import { useId, useState, type ComponentType, type ReactNode } from "react";
+import { ArrowDown, ArrowUp, Trash2, type LucideProps } from "lucide-react";
+
+const labelClass = "mb-1 block text-xs font-medium text-slate-600 dark:text-slate-400";
+export const inputClass =
+  "w-full rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm text-slate-900 placeholder:text-slate-400 " +
+  "disabled:opacity-60 dark:border-line-dark dark:bg-canvas-dark dark:text-slate-100";
+
+/**
+ * A typed number: empty, unreadable or 0 gives `fallback`, anything else the number as read. With the usual
+ * fallback 0 that is "empty or unreadable counts as 0"; fields with a default of their own pass it.
+ */
+export function readNumberEntry(text: string, fallback = 0): number {
+  const trimmed = text.trim();
+  const value = Number(trimmed);
+  return trimmed === "" || !Number.isFinite(value) || value === 0 ? fallback : value;
+}
+
+interface FieldFrame {
+  label: string;
+  /** Layout classes of the field's box (grid spans and the like). */
+  className?: string;
+}
+
+function Labelled({ id, label, className, children }: FieldFrame & { id: string; children: ReactNode }) {
+  return (
+    <div className={className}>
+      <label htmlFor={id} className={labelClass}>
+        {label}
+      </label>
+      {children}
+    </div>
+  );
+}
+
+export interface TextFieldProps extends FieldFrame {
+  value: string | null | undefined;
+  onChange: (text: string) => void;
+  placeholder?: string;
+  /** A text area of this many lines in place of a one-line field. */
+  rows?: number;
+  disabled?: boolean;
+}
+
+/** A one-line text field, or a text area with `rows`; hands back the text as typed (nothing is trimmed). */
+export function TextField({ label, className, value, onChange, placeholder, rows, disabled }: TextFieldProps) {
+  const id = useId();
+  const common = {
+    id,
+    value: value ?? "",
+    placeholder,
+    disabled,
+    className: inputClass,
+  };
+  return (
+    <Labelled id={id} label={label} className={className}>
+      {rows ? (
+        <textarea {...common} rows={rows} onChange={(e) => onChange(e.target.value)} />
+      ) : (
+        <input {...common} type="text" onChange={(e) => onChange(e.target.value)} />
+      )}
+    </Labelled>
+  );
+}
+
+export interface NumberFieldProps extends FieldFrame {
+  value: number | null | undefined;
+  onChange: (value: number) => void;
+  /** What an empty, unreadable or 0 entry stores. */
+  fallback?: number;
+  min?: number;
+  step?: number;
+  placeholder?: string;
+}
+
+/**
+ * A number field. Every keystroke hands back the number read by `readNumberEntry`; while the field has the focus
+ * it keeps what is typed (an emptied field stays empty), and shows the stored number again when it loses it.
+ */
+export function NumberField({ label, className, value, onChange, fallback = 0, min, step, placeholder }: NumberFieldProps) {
+  const id = useId();
+  const [draft, setDraft] = useState<string | null>(null);
+  const shown = draft ?? (typeof value === "number" && Number.isFinite(value) ? String(value) : "");
+  return (
+    <Labelled id={id} label={label} className={className}>
+      <input
+        id={id}
+        type="number"
+        inputMode="decimal"
+        value={shown}
+        min={min}
+        step={step}
+        placeholder={placeholder}
+        className={inputClass}
+        onFocus={() => setDraft(shown)}
+        onBlur={() => setDraft(null)}
+        onChange={(e) => {
+          setDraft(e.target.value);
+          onChange(readNumberEntry(e.target.value, fallback));
+        }}
+      />
+    </Labelled>
+  );
+}
+
+export interface DateFieldProps extends FieldFrame {
+  /** Year-month-day, or empty. */
+  value: string | null | undefined;
+  onChange: (date: string) => void;
+}
+
+/** A calendar date as year-month-day text; an empty text when cleared. */
+export function DateField({ label, className, value, onChange }: DateFieldProps) {
+  const id = useId();
+  return (
+    <Labelled id={id} label={label} className={className}>
+      <input id={id} type="date" value={value ?? ""} className={inputClass} onChange={(e) => onChange(e.target.value)} />
+    </Labelled>
+  );
+}
+
+export interface SelectOption {
+  value: string;
+  label: string;
+}
+
+export interface SelectFieldProps extends FieldFrame {
+  value: string;
+  options: readonly SelectOption[];
+  onChange: (value: string) => void;
+}
+
+export function SelectField({ label, className, value, options, onChange }: SelectFieldProps) {
+  const id = useId();
+  return (
+    <Labelled id={id} label={label} className={className}>
+      <select id={id} value={value} className={inputClass} onChange={(e) => onChange(e.target.value)}>
+        {options.map((option) => (
+          <option key={option.value} value={option.value}>
+            {option.label}
+          </option>
+        ))}
+      </select>
+    </Labelled>
+  );
+}
+
+export interface CheckFieldProps {
+  label: string;
+  checked: boolean;
+  onChange: (checked: boolean) => void;
+  className?: string;
+}
+
+/** A check box followed by its label. */
+export function CheckField({ label, checked, onChange, className }: CheckFieldProps) {
+  const id = useId();
+  return (
+    <div className={`flex items-center gap-2 ${className ?? ""}`}>
+      <input
+        id={id}
+        type="checkbox"
+        checked={checked}
+        onChange={(e) => onChange(e.target.checked)}
+        className="h-4 w-4 shrink-0 accent-blue-600"
+      />
+      <label htmlFor={id} className="text-sm text-slate-800 dark:text-slate-200">
+        {label}
+      </label>
+    </div>
+  );
+}
+
+export interface IconButtonProps {
+  /** Tooltip and accessible name. */
+  title: string;
+  icon: ComponentType<LucideProps>;
+  onClick: () => void;
+  disabled?: boolean;
+  tone?: "neutral" | "danger";
+  className?: string;
+}
+
+/** A button that shows only an icon: its tooltip is its name. */
+export function IconButton({ title, icon: Icon, onClick, disabled, tone = "neutral", className }: IconButtonProps) {
+  const toneClass =
+    tone === "danger"
+      ? "text-slate-500 hover:bg-red-50 hover:text-red-600 dark:hover:bg-red-500/15"
+      : "text-slate-500 hover:bg-slate-100 hover:text-slate-800 dark:hover:bg-hover-dark dark:hover:text-white";
+  return (
+    <button
+      type="button"
+      title={title}
+      aria-label={title}
+      onClick={onClick}
+      disabled={disabled}
+      className={`rounded-md p-1.5 disabled:cursor-not-allowed disabled:opacity-35 ${toneClass} ${className ?? ""}`}
+    >
+      <Icon size={15} aria-hidden="true" />
+    </button>
+  );
+}
+
+export interface RowButtonsProps {
+  onUp: () => void;
+  onDown: () => void;
+  onRemove: () => void;
+  /** Up is disabled on the first row, down on the last. */
+  first: boolean;
+  last: boolean;
+  /** Names of the three buttons where a screen gives its own. */
+  names?: { up?: string; down?: string; remove?: string };
+}
+
+/** Move up, move down and delete of one row of a list. */
+export function RowButtons({ onUp, onDown, onRemove, first, last, names }: RowButtonsProps) {
+  return (
+    <div className="flex shrink-0 items-center gap-0.5">
+      <IconButton title={names?.up ?? "Lên"} icon={ArrowUp} onClick={onUp} disabled={first} />
+      <IconButton title={names?.down ?? "Xuống"} icon={ArrowDown} onClick={onDown} disabled={last} />
+      <IconButton title={names?.remove ?? "Xóa"} icon={Trash2} onClick={onRemove} tone="danger" />
+    </div>
+  );
+}

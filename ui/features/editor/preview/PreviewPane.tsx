@@ -1,0 +1,259 @@
+// The right half of the editor: toolbar, kind tabs, the signature and issues banners, and the desk on which the A4
+// sheets of the active document (or of the whole set) lie at the chosen zoom. Only the sheets are printed.
+import { useDeferredValue, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { Files, FileDown, PenLine, Printer, Stamp, TriangleAlert, ZoomIn, ZoomOut } from "lucide-react";
+import { documentKinds, documentKindsFor, type DocKind, type ValidationIssue } from "../../../calc";
+import { IconButton } from "../../../components/fields";
+import { countAssignedSignatures, type AppSettings, type Contract, type SignatureImage } from "../../../model";
+// Stand-in until the documents layer offers DocumentPreview with the same props.
+import { DocumentPreview } from "./DocumentPreviewStandIn";
+import { toolButtonClass, toolButtonOnClass } from "../looks";
+import { KindSheets } from "./KindSheets";
+import { KindTabs } from "./KindTabs";
+import { PreviewBoundary } from "./PreviewBoundary";
+import {
+  defaultZoom,
+  issueLinks,
+  pageEstimate,
+  signatureSwitchFace,
+  zoomIn,
+  zoomOut,
+  zoomPercent,
+  type SignatureTone,
+} from "./paneLogic";
+
+export interface PreviewPaneProps {
+  contract: Contract;
+  settings: AppSettings;
+  signatures: readonly SignatureImage[];
+  activeDoc: string;
+  issues: readonly ValidationIssue[];
+  onSelectDoc: (kind: string) => void;
+  onToggleSignatures: () => void;
+  onOpenSignatureAssign: () => void;
+  onOpenSignatureLibrary: () => void;
+  onOpenExport: () => void;
+  onOpenPrint: () => void;
+  onJumpStep: (stepId: string) => void;
+}
+
+/** 210 mm at 96 pixels per inch. */
+const sheetWidthPx = (210 / 25.4) * 96;
+
+const toneClasses: Record<SignatureTone, string> = {
+  neutral: "border-slate-300 text-slate-700 hover:bg-slate-50 dark:border-line-dark dark:text-slate-300 dark:hover:bg-hover-dark",
+  amber: "border-amber-300 bg-amber-50 text-amber-800 hover:bg-amber-100 dark:border-amber-500/40 dark:bg-amber-500/15 dark:text-amber-300",
+  green: "border-emerald-300 bg-emerald-50 text-emerald-800 hover:bg-emerald-100 dark:border-emerald-500/40 dark:bg-emerald-500/15 dark:text-emerald-300",
+};
+
+const knownKinds = new Set<string>(documentKinds.map((entry) => entry.kind));
+
+export function PreviewPane(props: PreviewPaneProps) {
+  const { contract, settings, signatures, activeDoc, issues } = props;
+  const [zoom, setZoom] = useState(defaultZoom);
+  const [continuous, setContinuous] = useState(false);
+  const [columnHeight, setColumnHeight] = useState(0);
+  const deskRef = useRef<HTMLDivElement>(null);
+  const columnRef = useRef<HTMLDivElement>(null);
+
+  const useScriptAnnex = contract.useScriptAnnex === true;
+  const kinds = useMemo(() => documentKindsFor({ useScriptAnnex }), [useScriptAnnex]);
+  const assigned = useMemo(() => countAssignedSignatures(contract, signatures), [contract, signatures]);
+  const showSignatures = contract.showSignatures === true;
+  const face = signatureSwitchFace(showSignatures, assigned);
+  const shownKinds: DocKind[] = continuous
+    ? kinds.map((entry) => entry.kind)
+    : knownKinds.has(activeDoc)
+      ? [activeDoc as DocKind]
+      : [];
+
+  // The column's own height, before the zoom: the zoom changes neither it nor the page estimate. Read when the
+  // column has been laid out at a new size (another kind, the view, an edit or the settings), never by forcing a
+  // layout of the sheets in the middle of an edit.
+  useEffect(() => {
+    const column = columnRef.current;
+    if (!column) return;
+    const observer = new ResizeObserver(() => setColumnHeight(column.scrollHeight));
+    observer.observe(column);
+    return () => observer.disconnect();
+  }, []);
+
+  // In the continuous view the kinds on screen follow every edit at once; the others follow a moment later, in
+  // work that the next keystroke may interrupt, so typing never waits for sheets nobody sees.
+  const laterContract = useDeferredValue(contract);
+  const [onScreen, setOnScreen] = useState<ReadonlySet<string>>(() => new Set());
+  useEffect(() => {
+    const desk = deskRef.current;
+    const column = columnRef.current;
+    if (!continuous || !desk || !column || typeof IntersectionObserver === "undefined") return;
+    const seen = new Set<string>();
+    const observer = new IntersectionObserver(
+      (entries) => {
+        for (const entry of entries) {
+          const kind = (entry.target as HTMLElement).dataset.kind ?? "";
+          if (entry.isIntersecting) seen.add(kind);
+          else seen.delete(kind);
+        }
+        setOnScreen(new Set(seen));
+      },
+      { root: desk },
+    );
+    column.querySelectorAll<HTMLElement>("[data-kind]").forEach((el) => observer.observe(el));
+    return () => observer.disconnect();
+  }, [continuous, kinds]);
+  const contractOf = (kind: DocKind): Contract =>
+    !continuous || onScreen.has(kind) || (onScreen.size === 0 && kind === shownKinds[0]) ? contract : laterContract;
+
+  // Another document or view starts at its top.
+  useLayoutEffect(() => {
+    if (deskRef.current) deskRef.current.scrollTop = 0;
+  }, [activeDoc, continuous]);
+
+  const { shown, more } = issueLinks(issues);
+  const pages = pageEstimate(columnHeight);
+
+  return (
+    <div data-testid="preview-pane" className="preview-pane-root flex h-full min-h-0 flex-col bg-slate-200/70 dark:bg-canvas-dark">
+      <div
+        data-testid="preview-toolbar"
+        className="no-print flex shrink-0 flex-wrap items-center justify-between gap-2 border-b border-slate-200 bg-white px-3 py-2 dark:border-line-dark dark:bg-panel-dark"
+      >
+        <div className="flex flex-wrap items-center gap-2">
+          <button
+            type="button"
+            aria-pressed={continuous}
+            title="Xem nối tiếp toàn bộ văn bản trong bộ hồ sơ"
+            onClick={() => setContinuous((on) => !on)}
+            className={continuous ? toolButtonOnClass : toolButtonClass}
+          >
+            <Files size={14} />
+            {continuous ? "Đang xem cả bộ" : "Xem cả bộ"}
+          </button>
+          <div className="flex items-center">
+            <button
+              type="button"
+              data-testid="signature-switch"
+              data-tone={face.tone}
+              aria-pressed={showSignatures}
+              title="Bật hoặc tắt hiển thị ảnh chữ ký & con dấu trên trang xem trước và khi xuất"
+              onClick={props.onToggleSignatures}
+              className={`flex items-center gap-1.5 rounded-l-lg border px-2.5 py-1.5 text-xs font-medium ${toneClasses[face.tone]}`}
+            >
+              <PenLine size={14} />
+              {face.label}
+            </button>
+            <button
+              type="button"
+              title="Chọn hoặc tải ảnh chữ ký & con dấu gắn vào bộ hồ sơ này"
+              onClick={props.onOpenSignatureAssign}
+              className="-ml-px flex items-center gap-1.5 rounded-r-lg border border-slate-300 px-2.5 py-1.5 text-xs font-medium text-slate-700 hover:bg-slate-50 dark:border-line-dark dark:text-slate-300 dark:hover:bg-hover-dark"
+            >
+              <Stamp size={14} />
+              Gắn ký/dấu
+            </button>
+          </div>
+          <span data-testid="page-estimate" className="hidden text-xs text-slate-500 xl:inline dark:text-slate-400">
+            ~{pages} trang A4
+          </span>
+        </div>
+
+        <div className="flex items-center gap-2">
+          <div className="flex items-center rounded-lg border border-slate-300 dark:border-line-dark">
+            <IconButton title="Thu nhỏ" icon={ZoomOut} onClick={() => setZoom(zoomOut)} />
+            <button
+              type="button"
+              data-testid="zoom-reset"
+              title="Đặt lại tỷ lệ vừa khung"
+              onClick={() => setZoom(defaultZoom)}
+              className="min-w-[3.2rem] px-1 text-xs font-semibold tabular-nums text-slate-700 dark:text-slate-200"
+            >
+              {zoomPercent(zoom)}
+            </button>
+            <IconButton title="Phóng to" icon={ZoomIn} onClick={() => setZoom(zoomIn)} />
+          </div>
+          <button
+            type="button"
+            title="Chọn máy in thực Windows hoặc mở bằng Word để in"
+            onClick={props.onOpenPrint}
+            className={toolButtonClass}
+          >
+            <Printer size={14} />
+            In
+          </button>
+          <button
+            type="button"
+            onClick={props.onOpenExport}
+            className="flex items-center gap-1.5 rounded-lg bg-blue-600 px-3 py-1.5 text-xs font-semibold text-white hover:bg-blue-700"
+          >
+            <FileDown size={14} />
+            Xuất Word / PDF
+          </button>
+        </div>
+      </div>
+
+      {!continuous && <KindTabs kinds={kinds} activeDoc={activeDoc} onSelectDoc={props.onSelectDoc} />}
+
+      {showSignatures && assigned === 0 && (
+        <div
+          data-testid="signature-banner"
+          className="no-print flex shrink-0 flex-wrap items-center gap-2 border-b border-amber-200 bg-amber-50 px-3 py-2 text-xs text-amber-900 dark:border-amber-500/30 dark:bg-amber-500/10 dark:text-amber-200"
+        >
+          <TriangleAlert size={14} className="shrink-0" />
+          <span className="min-w-0 flex-1">Đã bật chế độ chữ ký nhưng bộ hồ sơ này chưa gắn ảnh chữ ký hoặc con dấu nào.</span>
+          <button type="button" onClick={props.onOpenSignatureAssign} className="rounded-md bg-amber-600 px-2.5 py-1 font-semibold text-white hover:bg-amber-700">
+            Gắn chữ ký / con dấu ngay
+          </button>
+          <button
+            type="button"
+            onClick={props.onOpenSignatureLibrary}
+            className="rounded-md border border-amber-300 px-2.5 py-1 font-medium hover:bg-amber-100 dark:border-amber-500/40 dark:hover:bg-amber-500/15"
+          >
+            Kho chữ ký
+          </button>
+        </div>
+      )}
+
+      {issues.length > 0 && (
+        <div
+          data-testid="issues-banner"
+          className="no-print flex shrink-0 flex-wrap items-center gap-x-3 gap-y-1 border-b border-rose-200 bg-rose-50 px-3 py-2 text-xs text-rose-900 dark:border-rose-500/30 dark:bg-rose-500/10 dark:text-rose-200"
+        >
+          <TriangleAlert size={14} className="shrink-0" />
+          {shown.map((issue) => (
+            <button
+              key={issue.id}
+              type="button"
+              data-testid="issue-link"
+              onClick={() => {
+                if (issue.stepHint) props.onJumpStep(issue.stepHint);
+              }}
+              className="underline decoration-dotted underline-offset-2 hover:decoration-solid"
+            >
+              {issue.message}
+            </button>
+          ))}
+          {more > 0 && <span className="font-semibold">+{more} lưu ý</span>}
+        </div>
+      )}
+
+      <div ref={deskRef} data-testid="preview-desk" className="preview-scroll-desk min-h-0 flex-1 overflow-auto px-6 pt-6 pb-20">
+        <div className="preview-zoom-sizer mx-auto" style={{ width: sheetWidthPx * zoom, height: columnHeight * zoom }}>
+          <div
+            ref={columnRef}
+            data-testid="sheet-column"
+            className="print-only-container flex flex-col gap-8"
+            style={{ width: "210mm", transform: `scale(${zoom})`, transformOrigin: "top left" }}
+          >
+            {shownKinds.map((kind) => (
+              <div key={kind} data-kind={kind}>
+                <PreviewBoundary resetKey={contractOf(kind)}>
+                  <KindSheets preview={DocumentPreview} contract={contractOf(kind)} settings={settings} signatures={signatures} kind={kind} />
+                </PreviewBoundary>
+              </div>
+            ))}
+          </div>
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,31 @@
+// A titled section of a step screen, with an optional command at the right of its heading.
+import type { ReactNode } from "react";
+import { toolButtonClass } from "../looks";
+
+export function StepSection({ title, action, children }: { title?: string; action?: ReactNode; children: ReactNode }) {
+  return (
+    <section className="rounded-xl border border-slate-200 bg-white p-4 dark:border-line-dark dark:bg-panel-dark">
+      {(title || action) && (
+        <div className="mb-3 flex items-center justify-between gap-3">
+          {title && <h3 className="text-sm font-semibold text-slate-800 dark:text-slate-100">{title}</h3>}
+          {action}
+        </div>
+      )}
+      {children}
+    </section>
+  );
+}
+
+/** A secondary button with an icon, as the commands beside a section heading. */
+export function SectionButton({ icon, label, onClick }: { icon: ReactNode; label: string; onClick: () => void }) {
+  return (
+    <button
+      type="button"
+      onClick={onClick}
+      className={toolButtonClass}
+    >
+      {icon}
+      {label}
+    </button>
+  );
+}

@@ -6,7 +6,7 @@ import { documentKinds, documentKindsFor, type DocKind, type ValidationIssue } f
 import { IconButton } from "../../../components/fields";
 import { countAssignedSignatures, type AppSettings, type Contract, type SignatureImage } from "../../../model";
 // Stand-in until the documents layer offers DocumentPreview with the same props.
-import { DocumentPreview } from "./DocumentPreviewStandIn";
+import { DocumentPreview } from "../../../documents";
 import { toolButtonClass, toolButtonOnClass } from "../looks";
 import { KindSheets } from "./KindSheets";
 import { KindTabs } from "./KindTabs";

@@ -1,0 +1,111 @@
+#!/usr/bin/python3
+"""The rich-text editor in the real web view (WebKitGTK) under Xvfb (run by CTest through xvfb-run).
+
+  richtext_e2e.py --host build/e2e_host
+
+The page script (built by richtext_page.mjs) shows the clauses step of a new contract over the program's page, with
+a store of its own on the desktop host. A click into the Article 7 body, Ctrl+End, Enter, Ctrl+B, a word, Ctrl+B and
+more text go through XTEST as a person's keys would; after the window is closed, the saved workspace holds the word
+between <b> and </b> as a paragraph of its own.
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import driver  # noqa: E402  (window helpers, private environment, checks)
+from driver import check, finish  # noqa: E402
+from store_e2e import click, data_folder, read  # noqa: E402
+
+
+def key(d, name, modifier=None):
+    from Xlib import X, XK
+    from Xlib.ext import xtest
+
+    mod = d.keysym_to_keycode(XK.string_to_keysym(modifier)) if modifier else None
+    code = d.keysym_to_keycode(XK.string_to_keysym(name))
+    if mod:
+        xtest.fake_input(d, X.KeyPress, mod)
+    xtest.fake_input(d, X.KeyPress, code)
+    xtest.fake_input(d, X.KeyRelease, code)
+    if mod:
+        xtest.fake_input(d, X.KeyRelease, mod)
+    d.sync()
+    time.sleep(0.05)
+
+
+KEYSYMS = {" ": "space"}
+
+
+def type_text(d, text):
+    for ch in text:
+        key(d, KEYSYMS.get(ch, ch))
+
+
+def wait_finding(program, name, timeout=60.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        found = program.next_finding(timeout=max(0.1, end - time.time()))
+        if found is None:
+            return None
+        if found[0] == "error":
+            print(f"page error: {found[1]}")
+        if found[0] == name:
+            return found[1]
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--host", required=True)
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        script = os.path.join(tmp, "page.js")
+        subprocess.run(["node", os.path.join(HERE, "richtext_page.mjs"), script], check=True)
+        program = driver.Program([args.host, script], driver.private_env(tmp))
+        where = wait_finding(program, "area")
+        check("the clauses step is drawn in the real page", where is not None, program.output[-5:])
+        d = driver.x()
+        w = driver.find_window(d, driver.TITLE)
+        check("main window found", w is not None)
+        if where is None or w is None:
+            finish()
+
+        click(d, w, where["x"], where["y"])
+        time.sleep(0.3)
+        key(d, "End", "Control_L")
+        key(d, "Return")
+        key(d, "b", "Control_L")
+        type_text(d, "dam")
+        key(d, "b", "Control_L")
+        type_text(d, " thuong")
+        body = None
+        end = time.time() + 20
+        while time.time() < end:
+            found = program.next_finding(timeout=1.0)
+            if found and found[0] == "article7":
+                body = found[1]
+                if body and body[-1] == "<b>dam</b> thuong":
+                    break
+        check("every key reaches the store", body is not None and body[-1] == "<b>dam</b> thuong", body)
+
+        driver.close_window(d, w)
+        code = program.wait(30)
+        check("closing ends with exit code 0", code == 0, (code, program.output[-5:]))
+        stored = json.loads(read(os.path.join(data_folder(tmp), "workspace.json")))
+        contract = next((c for c in stored["contracts"] if c["id"] == where["id"]), None)
+        check("the contract is saved", contract is not None, [c["id"] for c in stored["contracts"]])
+        if contract is not None:
+            saved = contract["clauses"]["article7Body"]
+            check("the bold word is saved as a paragraph of its own after the body",
+                  len(saved) == where["paragraphs"] + 1 and saved[-1] == "<b>dam</b> thuong", saved)
+    finish()
+
+
+if __name__ == "__main__":
+    main()

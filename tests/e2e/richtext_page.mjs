@@ -1,0 +1,84 @@
+// Builds the page script of the rich-text end-to-end test into one file:  node richtext_page.mjs OUT.js
+// The script runs in the program's real page (WebKitGTK) through the test host. It starts a store of its own on the
+// desktop host, makes a contract, shows the clauses step for it in place of the frame and reports where the
+// Article 7 body is and what every change stores. Keys and clicks come from the test, through XTEST.
+import { mkdtemp, rm, writeFile, copyFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { build } from "vite";
+
+const project = (rel) => fileURLToPath(new URL(`../../${rel}`, import.meta.url));
+const out = process.argv[2];
+if (!out) throw new Error("usage: node richtext_page.mjs OUT.js");
+
+const entry = `
+import { createElement } from ${JSON.stringify(project("node_modules/react/index.js"))};
+import { createRoot } from ${JSON.stringify(project("node_modules/react-dom/client.js"))};
+import { chooseHost } from ${JSON.stringify(project("ui/host/index.ts"))};
+import { createAppStore } from ${JSON.stringify(project("ui/store/appStore.ts"))};
+import { connectPage } from ${JSON.stringify(project("ui/store/page.ts"))};
+import { ClauseEditor } from ${JSON.stringify(project("ui/features/editor/steps/ClauseEditor.tsx"))};
+
+const report = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
+const centre = (el) => {
+  const r = el.getBoundingClientRect();
+  return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
+};
+
+async function main() {
+  // The frame's own store loads (and on a first start writes) the workspace first.
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  const host = chooseHost();
+  const store = createAppStore(host);
+  connectPage(store, host);
+  await store.start();
+  const contract = store.actions.createContract("design");
+  const id = contract.id;
+  const current = () => store.getState().workspace.contracts.find((c) => c.id === id);
+
+  const holder = document.createElement("div");
+  holder.style.cssText = "position:fixed;inset:0;z-index:1000;overflow:auto;padding:16px;background:white";
+  document.body.append(holder);
+  const root = createRoot(holder);
+  const onChange = (update) => store.actions.updateContract(id, update);
+  const draw = () => root.render(createElement(ClauseEditor, { contract: current(), onChange }));
+  store.subscribe(draw);
+  draw();
+
+  let last = JSON.stringify(current().clauses.article7Body);
+  store.subscribe(() => {
+    const body = JSON.stringify(current().clauses.article7Body);
+    if (body !== last) report("article7", JSON.parse((last = body)));
+  });
+  const wait = () => {
+    const area = holder.querySelector('section[data-article="7"] .rich-text-area');
+    if (!area) return setTimeout(wait, 50);
+    area.scrollIntoView({ block: "center" });
+    setTimeout(() => report("area", { ...centre(area), id, paragraphs: current().clauses.article7Body.length }), 300);
+  };
+  wait();
+}
+main().catch((e) => report("error", String(e)));
+`;
+
+const dir = await mkdtemp(join(tmpdir(), "quenlar-richtext-e2e-"));
+try {
+  await writeFile(join(dir, "entry.js"), entry);
+  await build({
+    // The program's own build settings (plugins, version), written as one script.
+    configFile: project("vite.config.ts"),
+    logLevel: "warn",
+    define: { "process.env.NODE_ENV": JSON.stringify("production") },
+    build: {
+      outDir: join(dir, "out"),
+      emptyOutDir: true,
+      minify: false,
+      cssCodeSplit: true,
+      lib: { entry: join(dir, "entry.js"), formats: ["iife"], name: "richTextE2E", fileName: () => "page.js" },
+    },
+  });
+  await copyFile(join(dir, "out", "page.js"), out);
+} finally {
+  await rm(dir, { recursive: true, force: true });
+}

@@ -1,0 +1,116 @@
+// The clause step's changes, as updaters from the old contract to the new one.
+import { defaultClauses, newId, type ClauseSet, type Clauses, type Contract, type ExtraArticle } from "../../../model";
+
+export type ContractUpdater = (contract: Contract) => Contract;
+
+/** The keys a clause-set switch keeps from the contract; everything else comes from the chosen set's defaults. */
+export const keptOnSetSwitch = [
+  "article3Title",
+  "article3PartyA",
+  "article4Title",
+  "article4PartyB",
+  "advancePaymentText",
+  "paymentMethodText",
+  "contractFormLabel",
+  "copiesCount",
+  "extraArticles",
+] as const satisfies readonly (keyof Clauses)[];
+
+export type ArticleBodyKey = "article3PartyA" | "article4PartyB" | "article7Body" | "article8Body" | "article9Body" | "article10Body";
+export type ClauseTextKey =
+  | "advancePaymentText"
+  | "contractFormLabel"
+  | "paymentMethodText"
+  | "article3Title"
+  | "article4Title"
+  | "article7Title"
+  | "article8Title"
+  | "article9Title"
+  | "article10Title";
+
+function withClauses(change: (clauses: Clauses) => Clauses): ContractUpdater {
+  return (contract) => ({ ...contract, clauses: change(contract.clauses) });
+}
+
+/** The chosen set's default clauses with the contract's own values of the kept keys (absent ones stay absent). */
+export function switchClauseSet(set: ClauseSet): ContractUpdater {
+  return withClauses((clauses) => {
+    const next: Clauses = defaultClauses(set);
+    const own = next as unknown as Record<string, unknown>;
+    for (const key of keptOnSetSwitch) {
+      if (key in clauses) own[key] = clauses[key];
+      else delete own[key];
+    }
+    return next;
+  });
+}
+
+export function setClauseText(key: ClauseTextKey, text: string): ContractUpdater {
+  return withClauses((clauses) => ({ ...clauses, [key]: text }));
+}
+
+/** The typed number of copies: 0, an empty field or anything that is not a number stores 2. */
+export function copiesFromText(text: string): number {
+  const n = text.trim() === "" ? 0 : Number(text);
+  return Number.isFinite(n) && n !== 0 ? n : 2;
+}
+
+export function setCopiesCount(text: string): ContractUpdater {
+  return withClauses((clauses) => ({ ...clauses, copiesCount: copiesFromText(text) }));
+}
+
+/** An article body as its editor shows it: one line per paragraph. */
+export function articleBodyText(paragraphs: readonly string[]): string {
+  return paragraphs.join("\n");
+}
+
+/** The editor's text → paragraphs; a line that holds no text once its tags are taken away is dropped. */
+export function articleBodyParagraphs(markup: string): string[] {
+  return markup.split("\n").filter((line) => line.replace(/<[^>]*>/g, "").trim() !== "");
+}
+
+export function setArticleBody(key: ArticleBodyKey, markup: string): ContractUpdater {
+  return withClauses((clauses) => ({ ...clauses, [key]: articleBodyParagraphs(markup) }));
+}
+
+/** The shown number of the extra article at `index`: after Article 10 in the ten-article set, else after 9. */
+export function extraArticleNumber(set: ClauseSet, index: number): number {
+  return (set === "10_clauses" ? 11 : 10) + index;
+}
+
+/** A change of the extra articles; one that changes nothing gives the contract back as it was. */
+function withExtras(change: (extras: ExtraArticle[]) => ExtraArticle[]): ContractUpdater {
+  return (contract) => {
+    const extras = contract.clauses.extraArticles ?? [];
+    const next = change(extras);
+    return next === extras ? contract : { ...contract, clauses: { ...contract.clauses, extraArticles: next } };
+  };
+}
+
+/** Appends an article titled with the number it gets now; the title does not follow later moves. */
+export function addExtraArticle(id: string = newId("art")): ContractUpdater {
+  return withClauses((clauses) => {
+    const extras = clauses.extraArticles ?? [];
+    const title = `Điều khoản bổ sung ${extraArticleNumber(clauses.clauseSet, extras.length)}`;
+    return { ...clauses, extraArticles: [...extras, { id, title, bodyHtml: "" }] };
+  });
+}
+
+/** Exchanges the article with its neighbour (-1 up, +1 down); past either end nothing changes. */
+export function moveExtraArticle(index: number, step: -1 | 1): ContractUpdater {
+  return withExtras((extras) => {
+    const other = index + step;
+    if (index < 0 || index >= extras.length || other < 0 || other >= extras.length) return extras;
+    const next = [...extras];
+    [next[index], next[other]] = [next[other], next[index]];
+    return next;
+  });
+}
+
+export function removeExtraArticle(index: number): ContractUpdater {
+  return withExtras((extras) => extras.filter((_, i) => i !== index));
+}
+
+export function updateExtraArticle(index: number, patch: Partial<Pick<ExtraArticle, "title" | "bodyHtml">>): ContractUpdater {
+  return withExtras((extras) => extras.map((article, i) => (i === index ? { ...article, ...patch } : article)));
+}

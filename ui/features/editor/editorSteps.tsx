@@ -2,6 +2,7 @@
 import type { ComponentType } from "react";
 import { Building2, ClipboardList, FileSpreadsheet, FileText, Scale, ScrollText, type LucideIcon } from "lucide-react";
 import type { StepScreenProps } from "./stepScreen";
+import { ClauseEditor } from "./steps/ClauseEditor";
 import { GeneralStep } from "./steps/GeneralStep";
 import { LegalBasesStep } from "./steps/LegalBasesStep";
 
@@ -20,7 +21,7 @@ export const editorSteps: readonly EditorStep[] = Object.freeze([
   { id: "legal", label: "2. Căn cứ", icon: Scale, screen: LegalBasesStep },
   { id: "parties", label: "3. Bên A & B", icon: Building2 },
   { id: "items", label: "4. Hạng mục & Giá", icon: ClipboardList },
-  { id: "clauses", label: "5. Điều khoản", icon: ScrollText },
+  { id: "clauses", label: "5. Điều khoản", icon: ScrollText, screen: ClauseEditor },
   { id: "handover", label: "6. BG & Thanh toán", icon: FileSpreadsheet },
 ]);
 

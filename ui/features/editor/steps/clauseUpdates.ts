@@ -1,7 +1,8 @@
 // The clause step's changes, as updaters from the old contract to the new one.
-import { defaultClauses, newId, type ClauseSet, type Clauses, type Contract, type ExtraArticle } from "../../../model";
+import { defaultClauses, newId, type ClauseSet, type Clauses, type ExtraArticle } from "../../../model";
+import type { ContractUpdater } from "../stepScreen";
 
-export type ContractUpdater = (contract: Contract) => Contract;
+export type { ContractUpdater };
 
 /** The keys a clause-set switch keeps from the contract; everything else comes from the chosen set's defaults. */
 export const keptOnSetSwitch = [

@@ -1,7 +1,7 @@
 // Builds and packs the whole document set of a large contract, as a split export does, and reports the median.
 import { Packer } from "docx";
 import { defaultSettings } from "../ui/model";
-import { createDocxDocument } from "../ui/documents/word";
+import { createDocxDocument } from "../ui/documents/word/document";
 import { documentSet, fixtureSignatures, fullContract } from "../ui/documents/fixtures";
 
 async function buildSetOnce(): Promise<number> {

@@ -7,7 +7,8 @@ import type { Block } from "../tree";
 import { bytesToBase64 } from "./base64";
 import {
   BodyWriter,
-  documentXml,
+  documentHead,
+  documentTail,
   MediaStore,
   pageNumberHeaderXml,
   relNs,
@@ -21,10 +22,10 @@ export const a4WidthTwips = 11905;
 export const a4HeightTwips = 16837;
 
 /**
- * Deflate level of the XML parts. The documents' XML repeats itself so much that the fastest level already
- * shrinks it about twentyfold; the higher levels cost several times the time for a few per cent.
+ * Deflate level of the XML parts. The documents' XML repeats itself so much that the default level costs no more
+ * time than the fastest one and gives half the size.
  */
-const xmlLevel = 1;
+const xmlLevel = 6;
 /** Every member carries this date, so that the same documents give the same bytes. */
 const fixedTime = new Date(2000, 0, 1);
 
@@ -84,6 +85,16 @@ export function pageSetup(settings: AppSettings): PageSetup {
 
 const utf8 = new TextEncoder();
 
+function concat(pieces: readonly Uint8Array[]): Uint8Array {
+  const out = new Uint8Array(pieces.reduce((sum, p) => sum + p.length, 0));
+  let at = 0;
+  for (const p of pieces) {
+    out.set(p, at);
+    at += p.length;
+  }
+  return out;
+}
+
 /**
  * One Word file being written: one A4 portrait section with the margins of the settings and, when page numbers
  * are on, the page number centred at the top of every page but the first. Blocks may be added a document at a
@@ -114,7 +125,10 @@ export class DocxWriter {
     const files: Zippable = {
       "[Content_Types].xml": xml(contentTypesXml(numbered)),
       "_rels/.rels": xml(relationshipsXml([["rId1", relTypes.officeDocument, "word/document.xml"]])),
-      "word/document.xml": xml(documentXml(this.body.xml(), pageSetup(this.settings), numbered ? ids.header : undefined)),
+      "word/document.xml": [
+        concat([utf8.encode(documentHead), ...this.body.bytes(), utf8.encode(documentTail(pageSetup(this.settings), numbered ? ids.header : undefined))]),
+        { level: xmlLevel },
+      ],
       "word/_rels/document.xml.rels": xml(relationshipsXml(rels)),
       "word/styles.xml": xml(stylesXml(ptToHalfPoints(this.settings.fontSizePt))),
       "word/settings.xml": xml(settingsXml()),

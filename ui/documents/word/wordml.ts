@@ -98,10 +98,20 @@ function bytesHash(data: Uint8Array): number {
 export class MediaStore {
   readonly files: MediaFile[] = [];
   private readonly byHash = new Map<string, MediaFile[]>();
+  /** The picture of a data URL seen before: the same signature in every document of a set. */
+  private readonly byUrl = new Map<string, MediaFile>();
 
   constructor(private readonly firstImageRel: number) {}
 
-  add(data: Uint8Array, type: ImageType): MediaFile {
+  add(run: Pick<ImageRun, "data" | "type" | "dataUrl">): MediaFile {
+    const seen = this.byUrl.get(run.dataUrl);
+    if (seen && seen.type === run.type) return seen;
+    const file = this.addBytes(run.data, run.type);
+    this.byUrl.set(run.dataUrl, file);
+    return file;
+  }
+
+  private addBytes(data: Uint8Array, type: ImageType): MediaFile {
     const key = `${type}:${bytesHash(data)}`;
     const same = this.byHash.get(key);
     const found = same?.find((f) => sameBytes(f.data, data));
@@ -115,9 +125,18 @@ export class MediaStore {
   }
 }
 
+const utf8 = new TextEncoder();
+
+/**
+ * Text is turned into bytes a few dozen kilobytes at a time: one long string of many pieces, as a large table
+ * makes, costs several times as much to encode at the end.
+ */
+const flushChars = 32 * 1024;
+
 /** Writes the body of one document; blocks may come in several lists, one document of a set at a time. */
 export class BodyWriter {
   private out = "";
+  private readonly chunks: Uint8Array[] = [];
   private drawings = 0;
   private started = false;
   private breakPending = false;
@@ -126,27 +145,37 @@ export class BodyWriter {
 
   /** Appends blocks to the body. A page break carries over to the first block of the next list. */
   add(blocks: readonly Block[]): void {
-    let out = "";
     for (const block of blocks) {
       if (block.kind === "pageBreak") {
         this.breakPending = this.started;
         continue;
       }
       if (block.kind === "paragraph") {
-        out += this.paragraph(block, this.breakPending);
+        this.out += this.paragraph(block, this.breakPending);
       } else {
-        if (this.breakPending) out += pageStart;
-        out += this.table(block);
+        if (this.breakPending) this.out += pageStart;
+        this.table(block);
       }
       this.started = true;
       this.breakPending = false;
+      this.flushIfLong();
     }
-    this.out += out;
   }
 
-  /** The body's XML so far. */
-  xml(): string {
-    return this.out;
+  /** The body's XML so far, as UTF-8 pieces in order. */
+  bytes(): Uint8Array[] {
+    this.flush();
+    return this.chunks;
+  }
+
+  private flushIfLong(): void {
+    if (this.out.length >= flushChars) this.flush();
+  }
+
+  private flush(): void {
+    if (this.out === "") return;
+    this.chunks.push(utf8.encode(this.out));
+    this.out = "";
   }
 
   private paragraph(p: Paragraph, pageBreakBefore = false): string {
@@ -183,7 +212,7 @@ export class BodyWriter {
   }
 
   private image(run: ImageRun): string {
-    const file = this.media.add(run.data, run.type);
+    const file = this.media.add(run);
     const id = ++this.drawings;
     const cx = Math.round(run.width * emuPerPixel);
     const cy = Math.round(run.height * emuPerPixel);
@@ -200,21 +229,21 @@ export class BodyWriter {
     );
   }
 
-  private table(t: Table): string {
+  private table(t: Table): void {
     const borders = t.borders === "grid" ? gridBorders : noTableBorders;
     let xml =
       `<w:tbl><w:tblPr><w:tblW w:type="dxa" w:w="${int(t.width)}"/>` +
       (t.centred ? '<w:jc w:val="center"/>' : "") +
       `${borders}<w:tblLayout w:type="fixed"/></w:tblPr><w:tblGrid>`;
     for (const w of t.columnWidths) xml += `<w:gridCol w:w="${int(w)}"/>`;
-    xml += "</w:tblGrid>";
+    this.out += xml + "</w:tblGrid>";
     // A cell without a width of its own takes the width of the columns it spans, scaled up when the table is wider
     // than its columns add up to: Word sizes such a cell to its content whatever the grid says.
     const total = t.columnWidths.reduce((sum, w) => sum + w, 0);
     const scale = total > 0 && t.width > total ? t.width / total : 1;
     for (const row of t.rows) {
       if (row.cells.length === 0) continue;
-      xml += "<w:tr><w:trPr>" + (row.cantSplit ? "<w:cantSplit/>" : "") + (row.header ? "<w:tblHeader/>" : "") + "</w:trPr>";
+      let xml = "<w:tr><w:trPr>" + (row.cantSplit ? "<w:cantSplit/>" : "") + (row.header ? "<w:tblHeader/>" : "") + "</w:trPr>";
       let column = 0;
       for (const cell of row.cells) {
         const span = cell.columnSpan || 1;
@@ -227,9 +256,10 @@ export class BodyWriter {
         xml += this.cell(cell, width);
         column += span;
       }
-      xml += "</w:tr>";
+      this.out += xml + "</w:tr>";
+      this.flushIfLong();
     }
-    return xml + "</w:tbl>";
+    this.out += "</w:tbl>";
   }
 
   private cell(cell: TableCell, width: number | undefined): string {
@@ -275,12 +305,13 @@ export interface PageSetup {
 
 const xmlDeclaration = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n';
 
-/** document.xml around a written body: one section, with the header (when given) on every page but the first. */
-export function documentXml(body: string, page: PageSetup, headerRelId: string | undefined): string {
+/** The head of document.xml, up to the first block of the body. */
+export const documentHead =
+  xmlDeclaration + `<w:document xmlns:w="${wordNs}" xmlns:r="${relNs}" xmlns:wp="${drawingNs}"><w:body>`;
+
+/** The end of document.xml after the last block: one section, with the header (when given) on every page but the first. */
+export function documentTail(page: PageSetup, headerRelId: string | undefined): string {
   return (
-    xmlDeclaration +
-    `<w:document xmlns:w="${wordNs}" xmlns:r="${relNs}" xmlns:wp="${drawingNs}"><w:body>` +
-    body +
     "<w:sectPr>" +
     (headerRelId ? `<w:headerReference w:type="default" r:id="${headerRelId}"/>` : "") +
     `<w:pgSz w:w="${int(page.width)}" w:h="${int(page.height)}" w:orient="portrait"/>` +

@@ -1,7 +1,8 @@
 // The Word writer against the reference: every fixture set is exported by the writer (through the real exporters)
 // and rendered from the same blocks through the docx package (render.ts and document.ts), and every part of both
-// packages is compared after canonicalisation: attributes in name order, names by namespace and not by prefix,
-// white space between elements dropped, relationship ids replaced by what they point at (a picture by its bytes).
+// packages is compared after canonicalisation (canonical-xml.ts): attributes in name order, names by namespace and
+// not by prefix, white space between elements dropped, relationship ids replaced by what they point at (a picture
+// by its bytes), relationships and content types as sets.
 // Every difference must be one of those listed below, each with its reason; any other fails.
 import { createHash } from "node:crypto";
 import { Packer } from "docx";
@@ -12,6 +13,7 @@ import { buildDocument, exportMergedDocx, exportSplitDocx } from "../export";
 import { catalogueTypes, documentSet, emptyContract, factoryContract, fixtureSignatures, fullContract } from "../fixtures";
 import { richContract, richSignatures } from "../richFixture";
 import { parseXml, unzip } from "../test-harness";
+import { canonicalLines, readXml, type XmlElement } from "./canonical-xml";
 import { joinWithPageBreaks, type Block } from "../tree";
 import { createDocxDocument } from "./document";
 
@@ -45,17 +47,18 @@ const defaultsLeftOut: Record<string, string> = {
 };
 
 /** Changes made to the reference's XML parts before they are compared, and why. */
-const referenceAdjustments: { reason: string; apply(doc: XMLDocument): void }[] = [
+const referenceAdjustments: { reason: string; apply(root: XmlElement): void }[] = [
   {
     reason: "mc:Ignorable names namespace prefixes only the reference declares; the writer uses none of them",
-    apply: (doc) => doc.documentElement.removeAttributeNS(mcNs, "Ignorable"),
+    apply: (root) => root.attrs.delete(`{${mcNs}}Ignorable`),
   },
   {
     reason: "no paragraph, run or table names a style (checked below), so only the default styles ever apply",
-    apply: (doc) => {
-      for (const style of [...doc.getElementsByTagNameNS(W, "style")]) {
-        if (!keptStyles.has(style.getAttributeNS(W, "styleId") ?? "")) style.remove();
-      }
+    apply: (root) => {
+      if (root.local !== "styles") return;
+      root.children = root.children.filter(
+        (c) => typeof c === "string" || c.local !== "style" || keptStyles.has(c.attrs.get(`{${W}}styleId`) ?? ""),
+      );
     },
   },
 ];
@@ -112,39 +115,6 @@ function pointee(parts: Parts, rel: Relationship): string {
   return `${rel.type} ${rel.target.replace(/\d+(?=\.xml$)/, "N")}`;
 }
 
-/** Short names of the namespaces, for readable differences; any other namespace is written out. */
-const nsNames: Record<string, string> = {
-  [W]: "w",
-  [relNs]: "r",
-  "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing": "wp",
-  "http://schemas.openxmlformats.org/drawingml/2006/main": "a",
-  "http://schemas.openxmlformats.org/drawingml/2006/picture": "pic",
-  "http://www.w3.org/XML/1998/namespace": "xml",
-};
-const qualified = (ns: string | null, local: string) => (ns ? `${nsNames[ns] ?? `{${ns}}`}:${local}` : local);
-
-/** An element as indented lines: its name by namespace, its attributes sorted, then its children. */
-function canonicalElement(el: Element, relIds: Map<string, string>, depth: number, lines: string[]): void {
-  const attrs = [...el.attributes]
-    .filter((a) => a.namespaceURI !== "http://www.w3.org/2000/xmlns/")
-    .map((a) => {
-      const value = a.namespaceURI === relNs && relIds.has(a.value) ? `→${relIds.get(a.value)}` : a.value;
-      return `${qualified(a.namespaceURI, a.localName)}=${JSON.stringify(value)}`;
-    })
-    .sort();
-  lines.push(`${"  ".repeat(depth)}${qualified(el.namespaceURI, el.localName)} ${attrs.join(" ")}`.trimEnd());
-  const hasElements = el.children.length > 0;
-  for (const node of [...el.childNodes]) {
-    if (node.nodeType === 1) canonicalElement(node as Element, relIds, depth + 1, lines);
-    else if (node.nodeType === 3 || node.nodeType === 4) {
-      const text = node.nodeValue ?? "";
-      // White space between elements is insignificant; text inside a text element is kept exactly.
-      if (hasElements && text.trim() === "") continue;
-      lines.push(`${"  ".repeat(depth + 1)}#text ${JSON.stringify(text)}`);
-    }
-  }
-}
-
 interface Package {
   parts: Parts;
   rels: Map<string, Map<string, Relationship>>;
@@ -155,15 +125,16 @@ function open(bytes: Uint8Array): Package {
   return { parts, rels: relationships(parts) };
 }
 
-/** The canonical lines of one XML part; `adjust` applies the listed differences to the reference's document. */
-function canonicalPart(pkg: Package, name: string, adjust?: (doc: XMLDocument) => void): string[] {
-  const doc = parseXml(decoder.decode(pkg.parts.get(name)!));
-  adjust?.(doc);
+/**
+ * The canonical lines of one XML part, relationship ids replaced by what they point at; `adjust` applies the
+ * listed differences to the reference's part.
+ */
+function canonicalPart(pkg: Package, name: string, adjust?: (root: XmlElement) => void): string[] {
+  const root = readXml(decoder.decode(pkg.parts.get(name)!));
+  adjust?.(root);
   const relIds = new Map<string, string>();
   for (const [id, rel] of pkg.rels.get(name) ?? []) relIds.set(id, pointee(pkg.parts, rel));
-  const lines: string[] = [];
-  canonicalElement(doc.documentElement, relIds, 0, lines);
-  return lines;
+  return canonicalLines(root, (key, value) => (key.startsWith(`{${relNs}}`) && relIds.has(value) ? `→${relIds.get(value)}` : value));
 }
 
 function canonicalRels(pkg: Package, source: string, leftOut: (target: string) => boolean): string[] {
@@ -190,8 +161,8 @@ function canonicalContentTypes(pkg: Package, isReference: boolean): string[] {
 const noneLeftOut = () => false;
 const referenceLeftOut = (part: string) => part in partsLeftOut;
 
-function adjustReference(doc: XMLDocument): void {
-  for (const adjustment of referenceAdjustments) adjustment.apply(doc);
+function adjustReference(root: XmlElement): void {
+  for (const adjustment of referenceAdjustments) adjustment.apply(root);
 }
 
 /** Compares two packages part by part. */

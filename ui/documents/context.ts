@@ -27,14 +27,14 @@ export interface DocContextInput {
   target?: DocTarget;
   /**
    * The Word file follows the export dialog's choice; the preview shows images when the contract's own
-   * `showSignatures` is on, which is the default here for that target.
+   * `showSignatures` is on, which is also the dialog's default and the default here.
    */
   options?: ExportOptions;
 }
 
 export function createDocContext(input: DocContextInput): DocContext {
   const target = input.target ?? "word";
-  const options = input.options ?? { includeSignatures: target === "preview" && input.contract.showSignatures === true };
+  const options = input.options ?? { includeSignatures: input.contract.showSignatures === true };
   return {
     contract: input.contract,
     settings: input.settings,

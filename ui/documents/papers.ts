@@ -31,6 +31,7 @@ import {
   signatureRow,
   tableRow,
   textCell,
+  dots16,
   dots32,
   type ExportOptions,
 } from "./blocks";
@@ -106,7 +107,7 @@ export function buildQuoteDoc(
   const [{ contract, signatures, kit, options, target }, [vendor, totals, forceNoteColumn = false]] =
     contextOf<[VendorInfo, ItemTotals, boolean?]>(args);
   const a = partyALabel(contract);
-  const missingName = `CÔNG TY ${byTarget(target, { word: "................", preview: dots32 })}`;
+  const missingName = `CÔNG TY ${byTarget(target, { word: dots16, preview: dots32 })}`;
   const out: Block[] = [kit.para((vendor.name || missingName).toUpperCase(), { bold: true, before: 0 })];
   if (vendor.repName) {
     out.push(kit.para(`Đại diện: ${vendor.salutation ?? ""} ${vendor.repName} — Chức vụ: ${vendor.repTitle ?? ""}`));
@@ -230,7 +231,13 @@ export function buildPaymentAdvanceDoc(...args: [DocContext] | PositionalArgs): 
     kit.para([kit.run("Bằng chữ: ", { bold: true }), kit.run(amountInWords(f.requestedPayment), { italics: true })], {
       before: 80,
     }),
-    kit.para([kit.run("Nguồn kinh phí: ", { bold: true }), kit.run(p.fundingSource || byTarget(target, { word: "........", preview: dots32 }))], { after: 160 }),
+    kit.para(
+      [
+        kit.run("Nguồn kinh phí: ", { bold: true }),
+        kit.run(p.fundingSource || byTarget(target, { word: "........", preview: dots32 })),
+      ],
+      { after: 160 },
+    ),
   );
 
   // The five signers need more room than the text width: the row keeps at least 180 mm and is centred.

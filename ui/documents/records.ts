@@ -238,6 +238,19 @@ function handoverTable(kit: DocKit, contract: Contract, phase: Phase | undefined
   return fixedTable(kit, rows, widths, { borders: "grid" });
 }
 
+/**
+ * "Đại diện ông … Chức vụ: …": in the Word file ten blanks set the title apart; on the sheet the name is bold and
+ * the title keeps a gap of its own (the preview renderer's), after a single blank.
+ */
+function receiverLine(kit: DocKit, contract: Contract): Paragraph {
+  const a = contract.partyA;
+  const lead = `Đại diện ${(a.handoverReceiverSalutation ?? "").toLowerCase()} `;
+  const name = a.handoverReceiverName || placeholderDots(kit.target, "signer");
+  const title = `Chức vụ: ${a.handoverReceiverTitle || "Chuyên viên"}`;
+  if (kit.target === "word") return kit.para(`${lead}${name}${" ".repeat(10)}${title}`, indented);
+  return kit.para([kit.run(lead), kit.run(name, { bold: true }), kit.run(" "), kit.run(title)], indented);
+}
+
 /** The handover record of the whole contract, or of one phase (numbered phaseIndex + 1). */
 export function buildHandoverDoc(ctx: DocContext, phase?: Phase, phaseIndex?: number): Block[];
 export function buildHandoverDoc(
@@ -282,11 +295,7 @@ export function buildHandoverDoc(
     kit.para(`Đại diện ông/bà: ${b.salutation ?? ""} ${b.representativeName ?? ""}`, indented),
     kit.para(`Chức vụ: ${b.representativeTitle ?? ""}`, indented),
     kit.para(`II. Bên nhận bàn giao: ${a.name || partyALabel(contract)}`, { bold: true, before: 60, ...indented }),
-    kit.para(
-      // The sheet sets the title apart by a gap of its own (the preview renderer's), the Word file by ten blanks.
-      `Đại diện ${(a.handoverReceiverSalutation ?? "").toLowerCase()} ${a.handoverReceiverName || placeholderDots(kit.target, "signer")}${byTarget(kit.target, { word: " ".repeat(10), preview: " " })}Chức vụ: ${a.handoverReceiverTitle || "Chuyên viên"}`,
-      indented,
-    ),
+    receiverLine(kit, contract),
     kit.para([kit.run("Nội dung bàn giao: ", { bold: true }), kit.run(content)], {
       align: "justified",
       before: 60,

@@ -1,34 +1,14 @@
 // Real software reads what the builders write: LibreOffice converts a few generated documents to PDF in one run
 // and pdftotext finds the expected texts on the expected pages, page numbers included.
-import { execFile } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { promisify } from "node:util";
 import { defaultSettings, type AppSettings } from "../model";
 import { documentSet, emptyContract, fixtureSignatures, fullContract } from "./fixtures";
+import { convertToPdf, pages } from "./lo-harness";
 import { packToBase64 } from "./test-harness";
 
-const run = promisify(execFile);
 const settings: AppSettings = { ...defaultSettings, showPageNumbers: true };
-
-/** The text of each page of a PDF, lines trimmed, empty lines dropped. */
-async function pages(pdf: string): Promise<string[][]> {
-  const { stdout: info } = await run("pdfinfo", [pdf]);
-  const count = Number(/^Pages:\s+(\d+)/m.exec(info)?.[1]);
-  const out: string[][] = [];
-  for (let page = 1; page <= count; page++) {
-    const { stdout } = await run("pdftotext", ["-f", String(page), "-l", String(page), "-layout", pdf, "-"]);
-    out.push(
-      stdout
-        .normalize("NFC")
-        .split("\n")
-        .map((line) => line.trim().replace(/\s+/g, " "))
-        .filter((line) => line !== ""),
-    );
-  }
-  return out;
-}
 
 describe("documents converted by LibreOffice", () => {
   const dir = mkdtempSync(join(tmpdir(), "quenlar-docx-lo-"));
@@ -49,11 +29,7 @@ describe("documents converted by LibreOffice", () => {
       writeFileSync(join(dir, `${name}.docx`), Buffer.from(await packToBase64(doc.blocks, settings), "base64"));
     }
     const files = Object.keys(wanted).map((name) => join(dir, `${name}.docx`));
-    await run(
-      "soffice",
-      [`-env:UserInstallation=file://${join(dir, "profile")}`, "--headless", "--convert-to", "pdf", "--outdir", dir, ...files],
-      { timeout: 240_000 },
-    );
+    await convertToPdf(dir, files);
     pdf = {};
     for (const name of Object.keys(wanted)) pdf[name] = await pages(join(dir, `${name}.pdf`));
   }, 300_000);

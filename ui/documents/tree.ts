@@ -139,3 +139,17 @@ export function byTarget<T>(target: DocTarget, values: { readonly word: T; reado
 export function ptToTwips(pt: number): number {
   return pt * 20;
 }
+
+/** The text of a paragraph, its images left out. */
+export function paragraphText(p: Paragraph): string {
+  return p.runs.map((run) => (run.kind === "text" ? run.text : "")).join("");
+}
+
+/** Every paragraph of the blocks in reading order, table cells included. */
+export function treeParagraphs(blocks: readonly Block[]): Paragraph[] {
+  return blocks.flatMap((block) => {
+    if (block.kind === "paragraph") return [block];
+    if (block.kind === "table") return block.rows.flatMap((row) => row.cells.flatMap((cell) => [...cell.paragraphs]));
+    return [];
+  });
+}

@@ -140,9 +140,14 @@ export class DocxWriter {
   }
 }
 
+/** A Word document of one section holding the blocks; more may be added before it is finished. */
+export function createDocxDocument(blocks: readonly Block[], settings: AppSettings): DocxWriter {
+  return new DocxWriter(settings).add(blocks);
+}
+
 /** The Word file of a block list. */
 export function writeDocx(blocks: readonly Block[], settings: AppSettings): Uint8Array {
-  return new DocxWriter(settings).add(blocks).finish();
+  return createDocxDocument(blocks, settings).finish();
 }
 
 /** The Word file of a block list as standard Base64, as the host receives it. */

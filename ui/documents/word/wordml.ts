@@ -26,9 +26,15 @@ export function xmlText(text: string): string {
   return needsEscape.test(text) ? text.replace(/[&<>"]/g, (c) => escapes[c]) : text;
 }
 
+/** A measure that is not a number would make a file no word processor opens: the build stops instead. */
+function finite(n: number): number {
+  if (!Number.isFinite(n)) throw new Error(`Số đo không hợp lệ trong văn bản Word: ${n}`);
+  return n;
+}
+
 /** Whole numbers as Word takes them (the fraction dropped, as the measures are floored). */
 function int(n: number): number {
-  return Math.floor(n);
+  return Math.floor(finite(n));
 }
 
 const fontElement = (() => {
@@ -189,7 +195,9 @@ export class BodyWriter {
         "</w:pBdr>";
     }
     const s = p.spacing;
-    props += `<w:spacing w:after="${s.after}" w:before="${s.before}"` + (s.line === undefined ? "/>" : ` w:line="${s.line}"/>`);
+    props +=
+      `<w:spacing w:after="${finite(s.after)}" w:before="${finite(s.before)}"` +
+      (s.line === undefined ? "/>" : ` w:line="${finite(s.line)}"/>`);
     if (p.indent) {
       const i = p.indent;
       props +=
@@ -214,8 +222,8 @@ export class BodyWriter {
   private image(run: ImageRun): string {
     const file = this.media.add(run);
     const id = ++this.drawings;
-    const cx = Math.round(run.width * emuPerPixel);
-    const cy = Math.round(run.height * emuPerPixel);
+    const cx = Math.round(finite(run.width) * emuPerPixel);
+    const cy = Math.round(finite(run.height) * emuPerPixel);
     return (
       `<w:r><w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="${cx}" cy="${cy}"/>` +
       `<wp:effectExtent t="0" r="0" b="0" l="0"/><wp:docPr id="${id}" name=""/>` +

@@ -1,6 +1,6 @@
 // Packs a document tree into a Word file: the WordprocessingML parts (document, styles, settings, the page-number
 // header), their content types and relationships and the embedded pictures, zipped with fflate.
-import { zipSync, type Zippable } from "fflate";
+import { Zip, ZipDeflate, ZipPassThrough } from "fflate";
 import type { AppSettings } from "../../model";
 import { mmToTwips, ptToHalfPoints } from "../kit";
 import type { Block } from "../tree";
@@ -98,45 +98,67 @@ function concat(pieces: readonly Uint8Array[]): Uint8Array {
 /**
  * One Word file being written: one A4 portrait section with the margins of the settings and, when page numbers
  * are on, the page number centred at the top of every page but the first. Blocks may be added a document at a
- * time, so that a long set can give the page room to draw between them.
+ * time, so that a long set can give the page room to draw between them: the body is compressed as it is written,
+ * and finishing only adds the small parts.
  */
 export class DocxWriter {
+  private readonly output: Uint8Array[] = [];
+  private readonly zip = new Zip((error, piece) => {
+    if (error) throw error;
+    this.output.push(piece);
+  });
   private readonly media = new MediaStore(firstImageRel);
-  private readonly body = new BodyWriter(this.media);
+  private readonly numbered: boolean;
+  private readonly document: ZipDeflate;
+  private readonly body: BodyWriter;
+  private finished = false;
 
-  constructor(private readonly settings: AppSettings) {}
+  constructor(private readonly settings: AppSettings) {
+    this.numbered = settings.showPageNumbers === true;
+    this.addXml("[Content_Types].xml", contentTypesXml(this.numbered));
+    this.addXml("_rels/.rels", relationshipsXml([["rId1", relTypes.officeDocument, "word/document.xml"]]));
+    this.document = this.member(new ZipDeflate("word/document.xml", { level: xmlLevel }));
+    this.document.push(utf8.encode(documentHead));
+    this.body = new BodyWriter(this.media, (piece) => this.document.push(piece));
+  }
 
   add(blocks: readonly Block[]): this {
+    if (this.finished) throw new Error("the Word file is finished");
     this.body.add(blocks);
     return this;
   }
 
   /** The file's bytes. */
   finish(): Uint8Array {
-    const numbered = this.settings.showPageNumbers === true;
+    if (this.finished) throw new Error("the Word file is finished");
+    this.finished = true;
+    this.body.flush();
+    this.document.push(utf8.encode(documentTail(pageSetup(this.settings), this.numbered ? ids.header : undefined)), true);
+
     const rels: [string, string, string][] = [
       [ids.styles, relTypes.styles, "styles.xml"],
       [ids.settings, relTypes.settings, "settings.xml"],
     ];
-    if (numbered) rels.push([ids.header, relTypes.header, "header1.xml"]);
+    if (this.numbered) rels.push([ids.header, relTypes.header, "header1.xml"]);
     for (const file of this.media.files) rels.push([file.relId, relTypes.image, `media/${file.name}`]);
-
-    const xml = (text: string): Zippable[string] => [utf8.encode(text), { level: xmlLevel }];
-    const files: Zippable = {
-      "[Content_Types].xml": xml(contentTypesXml(numbered)),
-      "_rels/.rels": xml(relationshipsXml([["rId1", relTypes.officeDocument, "word/document.xml"]])),
-      "word/document.xml": [
-        concat([utf8.encode(documentHead), ...this.body.bytes(), utf8.encode(documentTail(pageSetup(this.settings), numbered ? ids.header : undefined))]),
-        { level: xmlLevel },
-      ],
-      "word/_rels/document.xml.rels": xml(relationshipsXml(rels)),
-      "word/styles.xml": xml(stylesXml(ptToHalfPoints(this.settings.fontSizePt))),
-      "word/settings.xml": xml(settingsXml()),
-    };
-    if (numbered) files["word/header1.xml"] = xml(pageNumberHeaderXml());
+    this.addXml("word/_rels/document.xml.rels", relationshipsXml(rels));
+    this.addXml("word/styles.xml", stylesXml(ptToHalfPoints(this.settings.fontSizePt)));
+    this.addXml("word/settings.xml", settingsXml());
+    if (this.numbered) this.addXml("word/header1.xml", pageNumberHeaderXml());
     // Pictures are compressed already: stored as they are.
-    for (const file of this.media.files) files[`word/media/${file.name}`] = [file.data, { level: 0 }];
-    return zipSync(files, { mtime: fixedTime });
+    for (const file of this.media.files) this.member(new ZipPassThrough(`word/media/${file.name}`)).push(file.data, true);
+    this.zip.end();
+    return concat(this.output);
+  }
+
+  private member<T extends ZipDeflate | ZipPassThrough>(file: T): T {
+    file.mtime = fixedTime;
+    this.zip.add(file);
+    return file;
+  }
+
+  private addXml(name: string, xml: string): void {
+    this.member(new ZipDeflate(name, { level: xmlLevel })).push(utf8.encode(xml), true);
   }
 }
 

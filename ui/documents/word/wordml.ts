@@ -139,15 +139,20 @@ const utf8 = new TextEncoder();
  */
 const flushChars = 32 * 1024;
 
-/** Writes the body of one document; blocks may come in several lists, one document of a set at a time. */
+/**
+ * Writes the body of one document; blocks may come in several lists, one document of a set at a time. The XML is
+ * handed on as UTF-8 pieces, in order, as it grows.
+ */
 export class BodyWriter {
   private out = "";
-  private readonly chunks: Uint8Array[] = [];
   private drawings = 0;
   private started = false;
   private breakPending = false;
 
-  constructor(private readonly media: MediaStore) {}
+  constructor(
+    private readonly media: MediaStore,
+    private readonly sink: (piece: Uint8Array) => void,
+  ) {}
 
   /** Appends blocks to the body. A page break carries over to the first block of the next list. */
   add(blocks: readonly Block[]): void {
@@ -168,20 +173,15 @@ export class BodyWriter {
     }
   }
 
-  /** The body's XML so far, as UTF-8 pieces in order. */
-  bytes(): Uint8Array[] {
-    this.flush();
-    return this.chunks;
+  /** Hands on what is still held. */
+  flush(): void {
+    if (this.out === "") return;
+    this.sink(utf8.encode(this.out));
+    this.out = "";
   }
 
   private flushIfLong(): void {
     if (this.out.length >= flushChars) this.flush();
-  }
-
-  private flush(): void {
-    if (this.out === "") return;
-    this.chunks.push(utf8.encode(this.out));
-    this.out = "";
   }
 
   private paragraph(p: Paragraph, pageBreakBefore = false): string {

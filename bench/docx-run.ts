@@ -1,7 +1,10 @@
 // Builds and packs the whole document set of a large contract, as a split export does, once through the docx
 // package and once through the project's own Word writer, at 30, 200 and 1,000 item rows; prints the medians and
-// their ratio per size.
+// their ratio per size. Then the merged file of the 1,000-row set: how long the page is held at most between two of
+// the exporter's pauses.
 import { Packer } from "docx";
+import { documentKinds } from "../ui/calc";
+import { exportMergedDocx } from "../ui/documents/export";
 import { defaultSettings, type AppSettings } from "../ui/model";
 import { createDocxDocument } from "../ui/documents/word/document";
 import { docxBase64 } from "../ui/documents/word";
@@ -50,4 +53,35 @@ export async function run(): Promise<void> {
         `ratio ${(docx / writer).toFixed(1)}`,
     );
   }
+  await longestHold(1000, 5);
+}
+
+/** The longest stretch the merged export of a large set runs without giving the page a chance to draw. */
+export async function longestHold(rows: number, runs: number): Promise<void> {
+  const contract = fullContract(rows);
+  const settings = { ...defaultSettings, showPageNumbers: true };
+  const kinds = documentKinds.map((k) => k.kind);
+  const holds: number[] = [];
+  const totals: number[] = [];
+  for (let i = 0; i < runs; i++) {
+    let longest = 0;
+    let last = performance.now();
+    const start = last;
+    const pace = async () => {
+      const now = performance.now();
+      longest = Math.max(longest, now - last);
+      last = now;
+    };
+    await exportMergedDocx(contract, settings, fixtureSignatures, kinds, { includeSignatures: true }, pace);
+    const end = performance.now();
+    holds.push(Math.max(longest, end - last));
+    totals.push(end - start);
+  }
+  holds.sort((a, b) => a - b);
+  totals.sort((a, b) => a - b);
+  const mid = (runs - 1) >> 1;
+  console.log(
+    `docx: merged file of the full set (${rows} item rows), median: ${totals[mid].toFixed(1)} ms in all, ` +
+      `the page held at most ${holds[mid].toFixed(1)} ms at a time`,
+  );
 }

@@ -15,7 +15,7 @@ import {
 import { buildAcceptanceDoc, buildHandoverDoc, buildLiquidationDoc } from "./records";
 import { framePace, type Pace } from "./pacing";
 import { joinWithPageBreaks, pageBreakBlock, type Block } from "./tree";
-import { bytesToBase64, createDocxDocument, docxBase64 } from "./word";
+import { bytesToBase64, docxBase64, DocxWriter } from "./word";
 
 /** One generated file: its name and its bytes as standard Base64 (the host's bundle file record). */
 export interface BundleFile {
@@ -144,7 +144,8 @@ export async function exportMergedDocx(
   pace: Pace = framePace(),
 ): Promise<BundleFile> {
   const ctx = createDocContext({ contract, settings, signatures, target: "word", options });
-  const writer = createDocxDocument([], settings);
+  // Compressed as it is written, so that finishing a large file does not hold the page for long.
+  const writer = new DocxWriter(settings, { streaming: true });
   for (const kind of kinds) {
     // Each document starts a new page; the writer starts none before the first block of the file.
     writer.add([pageBreakBlock, ...buildDocument(ctx, kind)]);

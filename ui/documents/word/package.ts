@@ -1,6 +1,6 @@
 // Packs a document tree into a Word file: the WordprocessingML parts (document, styles, settings, the page-number
 // header), their content types and relationships and the embedded pictures, zipped with fflate.
-import { Zip, ZipDeflate, ZipPassThrough } from "fflate";
+import { Zip, ZipDeflate, ZipPassThrough, zipSync, type Zippable } from "fflate";
 import type { AppSettings } from "../../model";
 import { mmToTwips, ptToHalfPoints } from "../kit";
 import type { Block } from "../tree";
@@ -84,6 +84,7 @@ export function pageSetup(settings: AppSettings): PageSetup {
 }
 
 const utf8 = new TextEncoder();
+const head = utf8.encode(documentHead);
 
 function concat(pieces: readonly Uint8Array[]): Uint8Array {
   const out = new Uint8Array(pieces.reduce((sum, p) => sum + p.length, 0));
@@ -95,31 +96,55 @@ function concat(pieces: readonly Uint8Array[]): Uint8Array {
   return out;
 }
 
+/** Where the document's XML goes as it is written: kept to be zipped in one go, or compressed as it comes. */
+interface DocumentSink {
+  push(piece: Uint8Array, final: boolean): void;
+}
+
 /**
  * One Word file being written: one A4 portrait section with the margins of the settings and, when page numbers
  * are on, the page number centred at the top of every page but the first. Blocks may be added a document at a
- * time, so that a long set can give the page room to draw between them: the body is compressed as it is written,
- * and finishing only adds the small parts.
+ * time, so that a long set can give the page room to draw between them.
+ *
+ * By default the file is zipped in one go when it is finished, the cheapest way. A streaming writer compresses the
+ * body while it is written instead, at some cost, so that finishing a large file holds the page only for the
+ * small parts: the merged file of a whole set is written so.
  */
 export class DocxWriter {
-  private readonly output: Uint8Array[] = [];
-  private readonly zip = new Zip((error, piece) => {
-    if (error) throw error;
-    this.output.push(piece);
-  });
   private readonly media = new MediaStore(firstImageRel);
   private readonly numbered: boolean;
-  private readonly document: ZipDeflate;
   private readonly body: BodyWriter;
+  private readonly kept: Uint8Array[] = [head];
+  private readonly stream?: { zip: Zip; document: ZipDeflate; output: Uint8Array[] };
+  private readonly sink: DocumentSink;
   private finished = false;
 
-  constructor(private readonly settings: AppSettings) {
+  constructor(
+    private readonly settings: AppSettings,
+    { streaming = false }: { streaming?: boolean } = {},
+  ) {
     this.numbered = settings.showPageNumbers === true;
-    this.addXml("[Content_Types].xml", contentTypesXml(this.numbered));
-    this.addXml("_rels/.rels", relationshipsXml([["rId1", relTypes.officeDocument, "word/document.xml"]]));
-    this.document = this.member(new ZipDeflate("word/document.xml", { level: xmlLevel }));
-    this.document.push(utf8.encode(documentHead));
-    this.body = new BodyWriter(this.media, (piece) => this.document.push(piece));
+    let sink: DocumentSink = { push: (piece) => this.kept.push(piece) };
+    if (streaming) {
+      const output: Uint8Array[] = [];
+      const zip = new Zip((error, piece) => {
+        if (error) throw error;
+        output.push(piece);
+      });
+      for (const [name, data] of this.leadingParts()) member(zip, new ZipDeflate(name, { level: xmlLevel })).push(data, true);
+      const document = member(zip, new ZipDeflate("word/document.xml", { level: xmlLevel }));
+      this.stream = { zip, document, output };
+      // The head goes out with the first piece: a body written in one piece is then compressed in one go.
+      let first = true;
+      sink = {
+        push: (piece, final) => {
+          document.push(first ? concat([head, piece]) : piece, final);
+          first = false;
+        },
+      };
+    }
+    this.body = new BodyWriter(this.media, (piece) => sink.push(piece, false));
+    this.sink = sink;
   }
 
   add(blocks: readonly Block[]): this {
@@ -133,33 +158,56 @@ export class DocxWriter {
     if (this.finished) throw new Error("the Word file is finished");
     this.finished = true;
     this.body.flush();
-    this.document.push(utf8.encode(documentTail(pageSetup(this.settings), this.numbered ? ids.header : undefined)), true);
+    this.sink.push(utf8.encode(documentTail(pageSetup(this.settings), this.numbered ? ids.header : undefined)), true);
+    const trailing = this.trailingParts();
+    const media = this.media.files.map((file) => [`word/media/${file.name}`, file.data] as const);
 
+    if (this.stream) {
+      const { zip, output } = this.stream;
+      for (const [name, data] of trailing) member(zip, new ZipDeflate(name, { level: xmlLevel })).push(data, true);
+      for (const [name, data] of media) member(zip, new ZipPassThrough(name)).push(data, true);
+      zip.end();
+      return concat(output);
+    }
+    const files: Zippable = {};
+    for (const [name, data] of this.leadingParts()) files[name] = [data, { level: xmlLevel }];
+    files["word/document.xml"] = [concat(this.kept), { level: xmlLevel }];
+    for (const [name, data] of trailing) files[name] = [data, { level: xmlLevel }];
+    // Pictures are compressed already: stored as they are.
+    for (const [name, data] of media) files[name] = [data, { level: 0 }];
+    return zipSync(files, { mtime: fixedTime });
+  }
+
+  /** The parts before the document: the content types first, as some readers want them. */
+  private leadingParts(): [string, Uint8Array][] {
+    return [
+      ["[Content_Types].xml", utf8.encode(contentTypesXml(this.numbered))],
+      ["_rels/.rels", utf8.encode(relationshipsXml([["rId1", relTypes.officeDocument, "word/document.xml"]]))],
+    ];
+  }
+
+  /** The parts after the document, which name its pictures. */
+  private trailingParts(): [string, Uint8Array][] {
     const rels: [string, string, string][] = [
       [ids.styles, relTypes.styles, "styles.xml"],
       [ids.settings, relTypes.settings, "settings.xml"],
     ];
     if (this.numbered) rels.push([ids.header, relTypes.header, "header1.xml"]);
     for (const file of this.media.files) rels.push([file.relId, relTypes.image, `media/${file.name}`]);
-    this.addXml("word/_rels/document.xml.rels", relationshipsXml(rels));
-    this.addXml("word/styles.xml", stylesXml(ptToHalfPoints(this.settings.fontSizePt)));
-    this.addXml("word/settings.xml", settingsXml());
-    if (this.numbered) this.addXml("word/header1.xml", pageNumberHeaderXml());
-    // Pictures are compressed already: stored as they are.
-    for (const file of this.media.files) this.member(new ZipPassThrough(`word/media/${file.name}`)).push(file.data, true);
-    this.zip.end();
-    return concat(this.output);
+    const parts: [string, Uint8Array][] = [
+      ["word/_rels/document.xml.rels", utf8.encode(relationshipsXml(rels))],
+      ["word/styles.xml", utf8.encode(stylesXml(ptToHalfPoints(this.settings.fontSizePt)))],
+      ["word/settings.xml", utf8.encode(settingsXml())],
+    ];
+    if (this.numbered) parts.push(["word/header1.xml", utf8.encode(pageNumberHeaderXml())]);
+    return parts;
   }
+}
 
-  private member<T extends ZipDeflate | ZipPassThrough>(file: T): T {
-    file.mtime = fixedTime;
-    this.zip.add(file);
-    return file;
-  }
-
-  private addXml(name: string, xml: string): void {
-    this.member(new ZipDeflate(name, { level: xmlLevel })).push(utf8.encode(xml), true);
-  }
+function member<T extends ZipDeflate | ZipPassThrough>(zip: Zip, file: T): T {
+  file.mtime = fixedTime;
+  zip.add(file);
+  return file;
 }
 
 /** A Word document of one section holding the blocks; more may be added before it is finished. */

@@ -82,12 +82,15 @@ describe("the package", () => {
     expect(imageSizes(pkg.document)[0]).toEqual([100, 40]);
   });
 
-  test("blocks added a document at a time give the file the whole list gives", () => {
-    const first = [para("một"), pageBreakBlock, para("hai")];
+  test("blocks added a document at a time give the file the whole list gives, streamed or not", () => {
+    const first = [para("một"), pageBreakBlock, ...Array.from({ length: 400 }, (_, i) => para(`hai ${i} `.repeat(20)))];
     const second = [para("ba", [image(stampPng)])];
     const whole = writeDocx([...first, pageBreakBlock, ...second], defaultSettings);
     const inParts = new DocxWriter(defaultSettings).add(first).add([pageBreakBlock]).add(second).finish();
     expect(inParts).toEqual(whole);
+    // Compressed as it is written, the file holds the same parts.
+    const streamed = new DocxWriter(defaultSettings, { streaming: true }).add(first).add([pageBreakBlock]).add(second).finish();
+    expect(unzip(streamed)).toEqual(unzip(whole));
     // The break that ended the first list starts the page of the second.
     const pkg = openDocx(bytesToBase64(inParts));
     expect(wEls(pkg.document, "pageBreakBefore")).toHaveLength(2);

@@ -13,7 +13,10 @@ const root = resolve(process.argv[2] ?? here);
 const out = mkdtempSync(join(here, "node_modules", ".export-bundle-"));
 try {
   const entry = join(out, "entry.ts");
-  writeFileSync(entry, `export { runExport } from ${JSON.stringify(join(root, "ui/docx/runExport.ts"))};\n`);
+  // The export procedure, wherever its screen keeps it.
+  const [procedure] = readdirSync(join(root, "ui"), { recursive: true, encoding: "utf8" }).filter((p) => /(^|\/)runExport\.ts$/.test(p));
+  if (!procedure) throw new Error(`no runExport.ts under ${root}/ui`);
+  writeFileSync(entry, `export { runExport } from ${JSON.stringify(join(root, "ui", procedure))};\n`);
   await build({
     configFile: false,
     root: here,

@@ -1,6 +1,6 @@
 // The page never loads the docx package: it stays the reference of the writer's tests. Following every import from
 // the page's entry points and from the export procedure reaches the Word writer and its zip library, never docx.
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { dirname, join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -40,8 +40,12 @@ function packagesReached(entries: string[]): Map<string, string> {
   return packages;
 }
 
+/** The export procedure, wherever its screen keeps it. */
+const exportProcedure = readdirSync(ui, { recursive: true, encoding: "utf8" }).filter((path) => /(^|\/)runExport\.ts$/.test(path));
+
 test("the page and the export procedure reach the Word writer and fflate, and never the docx package", () => {
-  const packages = packagesReached(["main.tsx", "documents/index.ts", "docx/runExport.ts"]);
+  expect(exportProcedure).toHaveLength(1);
+  const packages = packagesReached(["main.tsx", "documents/index.ts", ...exportProcedure]);
   expect(packages.get("fflate")).toBe("documents/word/package.ts");
   expect([...packages].filter(([name]) => name === "docx" || name.startsWith("docx/"))).toEqual([]);
 });

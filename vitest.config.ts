@@ -7,6 +7,8 @@ export default defineConfig({
     globals: true,
     // Building and packing whole document sets takes seconds on a small, busy machine.
     testTimeout: 60_000,
+    // Their set-up builds and opens whole sets too, beside other test files doing the same.
+    hookTimeout: 60_000,
     env: { TZ: "Asia/Ho_Chi_Minh" },
   },
 });

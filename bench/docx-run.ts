@@ -1,30 +1,87 @@
-// Builds and packs the whole document set of a large contract, as a split export does, and reports the median.
+// Builds and packs the whole document set of a large contract, as a split export does, once through the docx
+// package and once through the project's own Word writer, at 30, 200 and 1,000 item rows; prints the medians and
+// their ratio per size. Then the merged file of the 1,000-row set: how long the page is held at most between two of
+// the exporter's pauses.
 import { Packer } from "docx";
-import { defaultSettings } from "../ui/model";
-import { createDocxDocument } from "../ui/documents/word";
+import { documentKinds } from "../ui/calc";
+import { exportMergedDocx } from "../ui/documents/export";
+import { defaultSettings, type AppSettings } from "../ui/model";
+import { createDocxDocument } from "../ui/documents/word/document";
+import { docxBase64 } from "../ui/documents/word";
 import { documentSet, fixtureSignatures, fullContract } from "../ui/documents/fixtures";
 
-async function buildSetOnce(): Promise<number> {
-  const contract = fullContract(30);
-  const start = performance.now();
+type Pack = (blocks: Parameters<typeof docxBase64>[0], settings: AppSettings) => Promise<string> | string;
+
+const packers: Record<"docx" | "writer", Pack> = {
+  docx: (blocks, settings) => Packer.toBase64String(createDocxDocument(blocks, settings)),
+  writer: docxBase64,
+};
+
+async function buildSetOnce(rows: number, pack: Pack): Promise<number> {
+  const contract = fullContract(rows);
   const settings = { ...defaultSettings, showPageNumbers: true };
+  const start = performance.now();
   let bytes = 0;
   for (const doc of documentSet(contract, settings, fixtureSignatures, { includeSignatures: true })) {
-    bytes += (await Packer.toBase64String(createDocxDocument(doc.blocks, settings))).length;
+    bytes += (await pack(doc.blocks, settings)).length;
   }
   const elapsed = performance.now() - start;
   if (bytes === 0) throw new Error("nothing packed");
   return elapsed;
 }
 
-export async function run(warmups = 3, runs = 15): Promise<void> {
-  for (let i = 0; i < warmups; i++) await buildSetOnce();
+async function median(rows: number, pack: Pack, warmups: number, runs: number): Promise<number> {
+  for (let i = 0; i < warmups; i++) await buildSetOnce(rows, pack);
   const times: number[] = [];
-  for (let i = 0; i < runs; i++) times.push(await buildSetOnce());
+  for (let i = 0; i < runs; i++) times.push(await buildSetOnce(rows, pack));
   times.sort((a, b) => a - b);
-  const median = runs % 2 ? times[(runs - 1) / 2] : (times[runs / 2 - 1] + times[runs / 2]) / 2;
+  return runs % 2 ? times[(runs - 1) / 2] : (times[runs / 2 - 1] + times[runs / 2]) / 2;
+}
+
+export async function run(): Promise<void> {
+  const plan: [rows: number, warmups: number, runs: number][] = [
+    [30, 3, 11],
+    [200, 2, 7],
+    [1000, 1, 3],
+  ];
+  for (const [rows, warmups, runs] of plan) {
+    const docx = await median(rows, packers.docx, warmups, runs);
+    const writer = await median(rows, packers.writer, warmups + 2, runs + 4);
+    console.log(
+      `docx: full set (${rows} item rows, 10 documents) built and packed to Base64, median: ` +
+        `docx package ${docx.toFixed(1)} ms, own writer ${writer.toFixed(1)} ms (${(writer / rows).toFixed(3)} ms per row), ` +
+        `ratio ${(docx / writer).toFixed(1)}`,
+    );
+  }
+  await longestHold(1000, 5);
+}
+
+/** The longest stretch the merged export of a large set runs without giving the page a chance to draw. */
+export async function longestHold(rows: number, runs: number): Promise<void> {
+  const contract = fullContract(rows);
+  const settings = { ...defaultSettings, showPageNumbers: true };
+  const kinds = documentKinds.map((k) => k.kind);
+  const holds: number[] = [];
+  const totals: number[] = [];
+  for (let i = 0; i < runs; i++) {
+    let longest = 0;
+    let last = performance.now();
+    const start = last;
+    const pace = async () => {
+      const now = performance.now();
+      longest = Math.max(longest, now - last);
+      last = now;
+    };
+    await exportMergedDocx(contract, settings, fixtureSignatures, kinds, { includeSignatures: true }, pace);
+    const end = performance.now();
+    holds.push(Math.max(longest, end - last));
+    totals.push(end - start);
+  }
+  holds.sort((a, b) => a - b);
+  totals.sort((a, b) => a - b);
+  const mid = (runs - 1) >> 1;
   console.log(
-    `docx: full set (30 item rows, 10 documents) built and packed to Base64: median ${median.toFixed(1)} ms ` +
-      `(min ${times[0].toFixed(1)}, max ${times[runs - 1].toFixed(1)}, ${runs} runs)`,
+    `docx: merged file of the full set (${rows} item rows), median: ${totals[mid].toFixed(1)} ms in all, ` +
+      `the page held at most ${holds[mid].toFixed(1)} ms at a time`,
   );
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Median time to build and pack the document set of a large contract.
+# The document set of a large contract built and packed through the docx package and through the project's own Word
+# writer, at 30, 200 and 1,000 item rows: the medians and their ratio per size (see bench/docx-run.ts).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exec node bench/docx.mjs

@@ -13,8 +13,9 @@ import {
   vendorFromQuote,
 } from "./papers";
 import { buildAcceptanceDoc, buildHandoverDoc, buildLiquidationDoc } from "./records";
-import { joinWithPageBreaks, type Block } from "./tree";
-import { packDocx } from "./word";
+import { framePace, type Pace } from "./pacing";
+import { joinWithPageBreaks, pageBreakBlock, type Block } from "./tree";
+import { bytesToBase64, docxBase64, DocxWriter } from "./word";
 
 
 /** The file prefix of each kind in a split set (kinds 7 and 8 are named differently from their preview tabs). */
@@ -127,7 +128,7 @@ export function kindHasContent(contract: Pick<Contract, "competitiveQuotes">, ki
 
 /**
  * One Word file of the given kinds in the order given, each document and record starting a new page, in one
- * section: page numbers (when on) count through the whole file.
+ * section: page numbers (when on) count through the whole file. The page may draw between the kinds.
  */
 export async function exportMergedDocx(
   contract: Contract,
@@ -135,15 +136,22 @@ export async function exportMergedDocx(
   signatures: readonly SignatureImage[],
   kinds: readonly DocKind[],
   options: ExportOptions,
+  pace: Pace = framePace(),
 ): Promise<BundleFileInput> {
   const ctx = createDocContext({ contract, settings, signatures, target: "word", options });
-  const blocks = joinWithPageBreaks(kinds.flatMap((kind) => documentRecords(ctx, kind)));
-  return { fileName: mergedFileName(contract), base64Data: await packDocx(blocks, settings) };
+  // Compressed as it is written, so that finishing a large file does not hold the page for long.
+  const writer = new DocxWriter(settings, { streaming: true });
+  for (const kind of kinds) {
+    // Each document starts a new page; the writer starts none before the first block of the file.
+    writer.add([pageBreakBlock, ...buildDocument(ctx, kind)]);
+    await pace();
+  }
+  return { fileName: mergedFileName(contract), base64Data: bytesToBase64(writer.finish()) };
 }
 
 /**
  * One Word file per kind, and one per competitive quotation, in the order given; each file numbers its own
- * pages. No competitive quotation gives no file.
+ * pages. No competitive quotation gives no file. The page may draw between the files.
  */
 export async function exportSplitDocx(
   contract: Contract,
@@ -151,6 +159,7 @@ export async function exportSplitDocx(
   signatures: readonly SignatureImage[],
   kinds: readonly DocKind[],
   options: ExportOptions,
+  pace: Pace = framePace(),
 ): Promise<BundleFileInput[]> {
   const ctx = createDocContext({ contract, settings, signatures, target: "word", options });
   const stem = splitFileStem(contract);
@@ -161,14 +170,16 @@ export async function exportSplitDocx(
       for (let i = 0; i < quotes.length; i++) {
         files.push({
           fileName: `${splitFilePrefix.quotes_competitive}_${i + 1}_${stem}.docx`,
-          base64Data: await packDocx(competitiveQuoteBlocks(ctx, quotes[i]), settings),
+          base64Data: docxBase64(competitiveQuoteBlocks(ctx, quotes[i]), settings),
         });
+        await pace();
       }
     } else {
       files.push({
         fileName: `${splitFilePrefix[kind]}_${stem}.docx`,
-        base64Data: await packDocx(buildDocument(ctx, kind), settings),
+        base64Data: docxBase64(buildDocument(ctx, kind), settings),
       });
+      await pace();
     }
   }
   return files;

@@ -2,7 +2,7 @@ import { inflateRawSync } from "node:zlib";
 import { Document, Packer } from "docx";
 import { parseRichLines } from "../calc";
 import { richSegmentsToRuns } from "./richRuns";
-import { renderParagraph } from "./word";
+import { renderParagraph } from "./word/render";
 
 /** One member of a ZIP package, read from its local header. */
 function zipMember(zip: Buffer, name: string): string {

@@ -1,16 +1,15 @@
 // Test support: packs block lists the way the export does (Base64 text, as the host receives it), opens the
 // package again and reads its parts, paragraphs, tables and measures. Used by the tests and the LibreOffice check.
 import { inflateRawSync } from "node:zlib";
-import { Packer } from "docx";
 import type { AppSettings } from "../model";
 import type { Block } from "./tree";
-import { createDocxDocument } from "./word";
+import { docxBase64 } from "./word";
 
 export const W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
 /** Packs blocks into a one-section document and returns its bytes as standard Base64. */
 export async function packToBase64(blocks: readonly Block[], settings: AppSettings): Promise<string> {
-  return Packer.toBase64String(createDocxDocument(blocks, settings));
+  return docxBase64(blocks, settings);
 }
 
 /** The entries of a ZIP archive (stored or deflated), by name. */

@@ -1,6 +1,6 @@
-// Times the host's side of a Word-folder import: `scan_docx_folder` through the dispatcher, from the call to the
-// reply envelope the page receives, over a folder of FILES Word files of about three pages each. Prints each run
-// and the median, and writes the last envelope to OUT.json for the page-side parse benchmark.
+// Times the host's side of a Word-folder import: `scan_docx_folder` through the dispatcher, from the call to
+// the reply envelope the page receives, over a folder of FILES Word files of about three pages each. Prints
+// each run and the median, and writes the last envelope to OUT.json for the page-side parse benchmark.
 //   bench_scan_docx_folder OUT.json [FILES] [RUNS]
 #include <unistd.h>
 
@@ -22,17 +22,22 @@
 namespace {
 
 const char* const kFiller =
-    "Căn cứ Luật Đấu thầu và các văn bản hướng dẫn thi hành, hai bên thống nhất ký kết hợp đồng với các điều khoản "
-    "về phạm vi công việc, thời gian thực hiện, giá trị hợp đồng, phương thức thanh toán và trách nhiệm của mỗi bên.";
+    "Căn cứ Luật Đấu thầu và các văn bản hướng dẫn thi hành, hai bên thống nhất ký kết hợp đồng với các điều "
+    "khoản "
+    "về phạm vi công việc, thời gian thực hiện, giá trị hợp đồng, phương thức thanh toán và trách nhiệm của "
+    "mỗi bên.";
 
 // A contract (two files in three) or a firm's quotation, 120 paragraphs: about three printed pages.
 std::vector<std::string> document_paragraphs(int n) {
   const std::string firm = std::to_string(n % 150);
   std::vector<std::string> p;
   if (n % 3 == 2) {
-    p = {"CÔNG TY TNHH GIẢI PHÁP SỐ " + firm, "Địa chỉ: Số " + firm + " Đường Láng, Hà Nội",
-         "Mã số thuế: 0100000" + firm, "Tài khoản: 1900" + firm + "77 Ngân hàng TMCP Ví Dụ",
-         "Đại diện: Ông Nguyễn Văn " + firm + " Chức vụ: Giám đốc", "BẢNG BÁO GIÁ"};
+    p = {"CÔNG TY TNHH GIẢI PHÁP SỐ " + firm,
+         "Địa chỉ: Số " + firm + " Đường Láng, Hà Nội",
+         "Mã số thuế: 0100000" + firm,
+         "Tài khoản: 1900" + firm + "77 Ngân hàng TMCP Ví Dụ",
+         "Đại diện: Ông Nguyễn Văn " + firm + " Chức vụ: Giám đốc",
+         "BẢNG BÁO GIÁ"};
   } else {
     p = {"CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM",
          "HỢP ĐỒNG KINH TẾ Số: " + std::to_string(n) + "/2025/HĐKT",
@@ -109,8 +114,10 @@ int main(int argc, char** argv) {
   std::ofstream(argv[1], std::ios::binary) << envelope;
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());
-  std::printf("host scan: %d Word files (%.1f MB on disk), reply %.1f MB: median %.1f ms (min %.1f, max %.1f, %d runs)\n",
-              files, double(bytes) / 1e6, double(envelope.size()) / 1e6, sorted[sorted.size() / 2], sorted.front(),
-              sorted.back(), runs);
+  std::printf(
+      "host scan: %d Word files (%.1f MB on disk), reply %.1f MB: median %.1f ms (min %.1f, max %.1f, %d "
+      "runs)\n",
+      files, double(bytes) / 1e6, double(envelope.size()) / 1e6, sorted[sorted.size() / 2], sorted.front(),
+      sorted.back(), runs);
   return 0;
 }

@@ -2,6 +2,7 @@
 import type { ComponentType } from "react";
 import { DashboardPage } from "../features/dashboard/DashboardPage";
 import { EditorPage } from "../features/editor/EditorPage";
+import { ExportBundleDialog, PrintDialog } from "../features/export";
 import { PartiesPage } from "../features/library/PartiesPage";
 import { SignaturesPage } from "../features/library/SignaturesPage";
 import { LibraryPage } from "../features/library/LibraryPage";
@@ -9,9 +10,14 @@ import { SettingsPage } from "../features/settings/SettingsPage";
 import { useStore } from "../store/react";
 import type { ActiveSection } from "../store/state";
 
+// The editor's pane opens the export screen's dialogs; features do not import each other, so they meet here.
+function EditorWithDialogs() {
+  return <EditorPage exportDialog={ExportBundleDialog} printDialog={PrintDialog} />;
+}
+
 const pages: Record<ActiveSection, ComponentType> = {
   dashboard: DashboardPage,
-  editor: EditorPage,
+  editor: EditorWithDialogs,
   parties: PartiesPage,
   templates: LibraryPage,
   signatures: SignaturesPage,

@@ -1,6 +1,6 @@
 // The page of the section "editor": the step column (step buttons, "Lưu mẫu", the active step screen) beside the
 // live preview of the active contract. Every change a step screen makes goes to the store through one route.
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useMemo, useState, type ComponentType } from "react";
 import { BookmarkPlus, FileText, Plus } from "lucide-react";
 import { validateContract } from "../../calc";
 import type { Contract } from "../../model";
@@ -13,11 +13,17 @@ import { PendingDialog } from "./PendingDialog";
 import { PreviewPane } from "./preview/PreviewPane";
 import type { ContractUpdater } from "./stepScreen";
 
-export function EditorPage() {
+/** The export and print dialogs the pane opens; they belong to the export screen, so the app hands them in. */
+export interface EditorDialogs {
+  exportDialog?: ComponentType<{ open: boolean; contract: Contract; onClose: () => void }>;
+  printDialog?: ComponentType<{ open: boolean; contract: Contract; activeDoc: string; onClose: () => void }>;
+}
+
+export function EditorPage(dialogs: EditorDialogs) {
   const contract = useStore((s) => s.activeContract);
   const tab = useStore((s) => s.activeTab);
   if (!contract || !tab) return <EmptyState />;
-  return <ContractEditor contract={contract} tab={tab} />;
+  return <ContractEditor contract={contract} tab={tab} {...dialogs} />;
 }
 
 function EmptyState() {
@@ -52,7 +58,12 @@ export function useChangeRoute(contractId: string): (updater: ContractUpdater) =
 
 type DialogFlag = "export" | "print" | "assign";
 
-function ContractEditor({ contract, tab }: { contract: Contract; tab: OpenTab }) {
+function ContractEditor({
+  contract,
+  tab,
+  exportDialog: ExportDialog,
+  printDialog: PrintDialog,
+}: { contract: Contract; tab: OpenTab } & EditorDialogs) {
   const actions = useActions();
   const settings = useStore((s) => s.workspace.settings);
   const signatures = useStore((s) => s.workspace.signatures);
@@ -143,8 +154,18 @@ function ContractEditor({ contract, tab }: { contract: Contract; tab: OpenTab })
         />
       </div>
 
-      {dialogs.export && <PendingDialog title="Xuất Word / PDF" onClose={closeExport} />}
-      {dialogs.print && <PendingDialog title="In" onClose={closePrint} />}
+      {dialogs.export &&
+        (ExportDialog ? (
+          <ExportDialog open contract={contract} onClose={closeExport} />
+        ) : (
+          <PendingDialog title="Xuất Word / PDF" onClose={closeExport} />
+        ))}
+      {dialogs.print &&
+        (PrintDialog ? (
+          <PrintDialog open contract={contract} activeDoc={tab.activeDoc} onClose={closePrint} />
+        ) : (
+          <PendingDialog title="In" onClose={closePrint} />
+        ))}
       {dialogs.assign && <PendingDialog title="Gắn Chữ ký & Con dấu vào Bộ hồ sơ" onClose={closeAssign} />}
     </div>
   );

@@ -1,7 +1,7 @@
 // The settings page: document format and margins, export defaults, local storage with backup and restore, the
 // update address and check, and the program's version. Every change goes straight to the store, whose autosave
 // writes it; the page keeps nothing but the data folder's text.
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useEffect, useRef, useState, type ButtonHTMLAttributes, type ReactNode } from "react";
 import {
   Cloud,
   Download,
@@ -90,6 +90,28 @@ function Card({ icon, title, aside, children, testId }: { icon: ReactNode; title
       </div>
       {children}
     </section>
+  );
+}
+
+const buttonTones = {
+  primary: "rounded-lg bg-blue-600 px-4 py-2 text-sm text-white hover:bg-blue-700",
+  green: "rounded-lg bg-emerald-600 px-4 py-2 text-sm text-white hover:bg-emerald-700",
+  outline:
+    "rounded-lg border border-slate-300 px-4 py-2 text-sm text-slate-700 hover:bg-slate-50 dark:border-line-dark dark:text-slate-200 dark:hover:bg-hover-dark",
+  small:
+    "shrink-0 rounded-md border border-slate-300 px-2.5 py-1 text-xs text-slate-700 hover:bg-slate-50 dark:border-line-dark dark:text-slate-200 dark:hover:bg-hover-dark",
+};
+
+function ActionButton({ tone, icon, children, ...rest }: ButtonHTMLAttributes<HTMLButtonElement> & { tone: keyof typeof buttonTones; icon: ReactNode }) {
+  return (
+    <button
+      type="button"
+      {...rest}
+      className={`flex items-center gap-2 font-semibold disabled:cursor-not-allowed disabled:opacity-70 ${buttonTones[tone]}`}
+    >
+      {icon}
+      {children}
+    </button>
   );
 }
 
@@ -298,36 +320,23 @@ function StorageCard({ host, actions }: { host: Host; actions: AppActions }) {
           Thư mục dữ liệu: <b data-testid="data-dir" className="text-slate-800 dark:text-ink-dark">{dataDir || "Đang tải..."}</b>
         </p>
         {desktop && dataDir !== "" && (
-          <button
-            type="button"
+          <ActionButton
+            tone="small"
+            icon={<FolderOpen size={14} />}
             data-testid="open-data-dir"
             onClick={() => openPathInExplorer(host, dataDir).catch((error) => actions.notify(errorText(error), "error"))}
-            className="flex shrink-0 items-center gap-1.5 rounded-md border border-slate-300 px-2.5 py-1 text-xs font-medium text-slate-700 hover:bg-slate-50 dark:border-line-dark dark:text-slate-200 dark:hover:bg-hover-dark"
           >
-            <FolderOpen size={14} />
             Mở thư mục
-          </button>
+          </ActionButton>
         )}
       </div>
       <div className="mt-4 flex flex-wrap gap-2">
-        <button
-          type="button"
-          data-testid="backup-export"
-          onClick={onBackup}
-          className="flex items-center gap-2 rounded-lg bg-blue-600 px-4 py-2 text-sm font-semibold text-white hover:bg-blue-700"
-        >
-          <Download size={16} />
+        <ActionButton tone="primary" icon={<Download size={16} />} data-testid="backup-export" onClick={onBackup}>
           Xuất tệp sao lưu toàn bộ dữ liệu
-        </button>
-        <button
-          type="button"
-          data-testid="backup-restore"
-          onClick={onRestore}
-          className="flex items-center gap-2 rounded-lg border border-slate-300 px-4 py-2 text-sm font-semibold text-slate-700 hover:bg-slate-50 dark:border-line-dark dark:text-slate-200 dark:hover:bg-hover-dark"
-        >
-          <Upload size={16} />
+        </ActionButton>
+        <ActionButton tone="outline" icon={<Upload size={16} />} data-testid="backup-restore" onClick={onRestore}>
           Khôi phục từ tệp sao lưu
-        </button>
+        </ActionButton>
         {!desktop && (
           <input
             ref={fileInput}
@@ -388,26 +397,19 @@ function UpdateCard({ settings, actions }: { settings: AppSettings; actions: App
         </Check>
       </div>
       <div className="mt-4 flex flex-wrap gap-2">
-        <button
-          type="button"
+        <ActionButton
+          tone="outline"
+          icon={checking ? <LoaderCircle size={16} className="animate-spin" /> : <RefreshCw size={16} />}
           data-testid="check-update"
           disabled={checking}
           onClick={() => void actions.checkUpdateNow({ silent: false })}
-          className="flex items-center gap-2 rounded-lg border border-slate-300 px-4 py-2 text-sm font-semibold text-slate-700 hover:bg-slate-50 disabled:cursor-not-allowed disabled:opacity-70 dark:border-line-dark dark:text-slate-200 dark:hover:bg-hover-dark"
         >
-          {checking ? <LoaderCircle size={16} className="animate-spin" /> : <RefreshCw size={16} />}
           {checking ? "Đang kiểm tra..." : "Kiểm tra cập nhật ngay"}
-        </button>
+        </ActionButton>
         {found && (
-          <button
-            type="button"
-            data-testid="open-update"
-            onClick={() => actions.setUpdateModalOpen(true)}
-            className="flex items-center gap-2 rounded-lg bg-emerald-600 px-4 py-2 text-sm font-semibold text-white hover:bg-emerald-700"
-          >
-            <Download size={16} />
+          <ActionButton tone="green" icon={<Download size={16} />} data-testid="open-update" onClick={() => actions.setUpdateModalOpen(true)}>
             Cài bản mới v{found}
-          </button>
+          </ActionButton>
         )}
       </div>
     </Card>

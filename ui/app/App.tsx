@@ -1,6 +1,7 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { chooseHost, type Host } from "../host";
+import { UpdateModal } from "../features/update/UpdateModal";
 import { AppShell } from "../shell/AppShell";
 import { createAppStore, type AppStore } from "../store/appStore";
 import { connectPage } from "../store/page";
@@ -14,6 +15,7 @@ export function App({ store, host }: { store: AppStore; host: Host }) {
       <AppShell>
         <SectionSwitch />
       </AppShell>
+      <UpdateModal />
     </AppProviders>
   );
 }

@@ -583,3 +583,92 @@ describe("updates", () => {
     expect(s().toasts.at(-1)).toMatchObject({ message: "Tải bản cập nhật thất bại: 404", tone: "error" });
   });
 });
+
+describe("automatic update check", () => {
+  /** A started store whose stored workspace carries these settings; `checks` are the addresses checked so far. */
+  async function storedStore(settings: Partial<Workspace["settings"]>, answers: Answers = {}, options: FakeHostOptions = {}) {
+    const ws = defaultWorkspace();
+    const made = fakeBridge({ load_workspace_data: JSON.stringify({ ...ws, settings: { ...ws.settings, ...settings } }), ...answers }, options);
+    const store = createAppStore(made.host);
+    stores.push(store);
+    await store.start();
+    const checks = () => made.fake.calls.filter((c) => c.cmd === "check_for_update").map((c) => (c.args as { endpointUrl: unknown }).endpointUrl);
+    return { store, s: () => store.getState(), a: store.actions, checks, ...made };
+  }
+  const address = "https://updates.example/quenlar/latest.json";
+
+  it("runs once, silently, 2,800 ms after loading; unrelated changes leave it alone and nothing follows", async () => {
+    const { a, s, checks } = await storedStore({ updateManifestUrl: `  ${address} ` });
+    await vi.advanceTimersByTimeAsync(1000);
+    a.updateSettings({ fontSizePt: 14 });
+    a.createContract("design");
+    await vi.advanceTimersByTimeAsync(1799);
+    expect(checks()).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(checks()).toEqual([address]);
+    // Nothing newer: nothing visible beyond what the contract's creation said.
+    expect(s().toasts.map((t) => t.message)).toEqual(["Đã tạo bộ hồ sơ hợp đồng mới."]);
+    expect(s()).toMatchObject({ checkingUpdate: false, availableUpdate: null, updateModalOpen: false });
+    a.updateSettings({ updateManifestUrl: "https://other.example" });
+    a.updateSettings({ autoCheckUpdates: false });
+    a.updateSettings({ autoCheckUpdates: true });
+    await vi.advanceTimersByTimeAsync(20_000);
+    expect(checks()).toEqual([address]);
+  });
+
+  it.each<[string, Partial<Workspace["settings"]>, FakeHostOptions]>([
+    ["the switch is off", { autoCheckUpdates: false }, {}],
+    ["in a plain browser", {}, { desktop: false }],
+  ])("never runs when %s", async (_case, settings, options) => {
+    const { s, checks } = await storedStore(settings, {}, options);
+    await vi.advanceTimersByTimeAsync(20_000);
+    expect(checks()).toEqual([]);
+    expect(s().toasts).toEqual([]);
+  });
+
+  it("turning the switch on later schedules it then; a blank address does not", async () => {
+    const { a, checks } = await storedStore({ autoCheckUpdates: false, updateManifestUrl: address });
+    await vi.advanceTimersByTimeAsync(5000);
+    a.updateSettings({ updateManifestUrl: " \t " });
+    a.updateSettings({ autoCheckUpdates: true });
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(checks()).toEqual([]);
+    a.updateSettings({ updateManifestUrl: ` ${address}` });
+    await vi.advanceTimersByTimeAsync(2799);
+    expect(checks()).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1);
+    // The address taken when it was scheduled, trimmed.
+    expect(checks()).toEqual([address]);
+  });
+
+  it.each<[string, (a: AppStore) => void]>([
+    ["typing one more character of the address", (st) => st.actions.updateSettings({ updateManifestUrl: "h" })],
+    ["turning the switch off", (st) => st.actions.updateSettings({ autoCheckUpdates: false })],
+    ["restoring a workspace with another address", (st) =>
+      st.actions.replaceWorkspace({ ...defaultWorkspace(), settings: { ...defaultWorkspace().settings, updateManifestUrl: address } })],
+    ["the store going away", (st) => st.dispose()],
+  ])("a change while it waits cancels it for the run: %s", async (_case, change) => {
+    const { store, a, checks } = await storedStore({ updateManifestUrl: "https://first.example" });
+    await vi.advanceTimersByTimeAsync(2000);
+    change(store);
+    await vi.advanceTimersByTimeAsync(5000);
+    if (!store.getState().workspace.settings.autoCheckUpdates) a.updateSettings({ autoCheckUpdates: true });
+    a.updateSettings({ updateManifestUrl: `${address}?again` });
+    await vi.advanceTimersByTimeAsync(20_000);
+    expect(checks()).toEqual([]);
+  });
+
+  it("a silent find opens the dialog and says so; a silent failure is only recorded", async () => {
+    const found = await storedStore({ updateManifestUrl: address }, {
+      check_for_update: { available: true, currentVersion: "1.3.0", version: "1.4.0", date: "2025-06-01", notes: "Sửa lỗi" },
+    });
+    await vi.advanceTimersByTimeAsync(2800);
+    expect(found.s()).toMatchObject({ updateModalOpen: true, availableUpdate: { version: "1.4.0" }, checkingUpdate: false });
+    expect(found.s().toasts.map((t) => [t.message, t.tone])).toEqual([["Đã có phiên bản mới v1.4.0 — bấm Cập nhật để cài ngay!", "info"]]);
+
+    const failed = await storedStore({ updateManifestUrl: address }, { check_for_update: fails("Không kiểm tra được cập nhật: dns") });
+    await vi.advanceTimersByTimeAsync(2800);
+    expect(failed.s()).toMatchObject({ updateError: "Không kiểm tra được cập nhật: dns", updateModalOpen: false, checkingUpdate: false });
+    expect(failed.s().toasts).toEqual([]);
+  });
+});

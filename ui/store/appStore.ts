@@ -30,6 +30,7 @@ import {
   saveWorkspaceData,
   type Host,
 } from "../host";
+import { autoCheckAddress, isUpdateFound, updateFoundNotice, upToDateNotice } from "../calc/update";
 import { createAutosave } from "./autosave";
 import {
   withDerived,
@@ -94,6 +95,8 @@ export interface AppStore {
 
 export const toastLifetimeMs = 4200;
 export const autosaveDelayMs = 350;
+/** How long after loading (or after the switch or address allowed it) the one automatic update check runs. */
+export const autoCheckDelayMs = 2800;
 
 export function createAppStore(host: Host): AppStore {
   let state: AppState = withDerived({
@@ -119,6 +122,10 @@ export function createAppStore(host: Host): AppStore {
   let disposed = false;
   // Off until the stored workspace is known to be safe to overwrite.
   let autosaveOn = false;
+  // The automatic update check is scheduled at most once per run; a change of what it depends on while it
+  // waits cancels it for the rest of the run.
+  let autoCheckScheduled = false;
+  let autoCheckTimer: ReturnType<typeof setTimeout> | null = null;
 
   const autosave = createAutosave<Workspace>({
     write: (text) => saveWorkspaceData(host, text),
@@ -132,7 +139,31 @@ export function createAppStore(host: Host): AppStore {
     const previous = state;
     state = withDerived({ ...state, ...patch });
     if (autosaveOn && state.workspace !== previous.workspace) autosave.changed(state.workspace);
+    reviewAutoCheck(previous);
     for (const listener of [...listeners]) listener();
+  }
+
+  function reviewAutoCheck(previous: AppState): void {
+    const before = previous.workspace.settings;
+    const now = state.workspace.settings;
+    const changed =
+      previous.loaded !== state.loaded ||
+      before.autoCheckUpdates !== now.autoCheckUpdates ||
+      before.updateManifestUrl !== now.updateManifestUrl;
+    if (!changed) return;
+    if (autoCheckTimer !== null) {
+      clearTimeout(autoCheckTimer);
+      autoCheckTimer = null;
+      return;
+    }
+    if (autoCheckScheduled || !state.loaded || !host.isDesktopHost()) return;
+    const address = autoCheckAddress(now);
+    if (address === null) return;
+    autoCheckScheduled = true;
+    autoCheckTimer = setTimeout(() => {
+      autoCheckTimer = null;
+      void actions.checkUpdateNow({ silent: true, overrideUrl: address });
+    }, autoCheckDelayMs);
   }
 
   function setWorkspace(change: (ws: Workspace) => Workspace): void {
@@ -327,12 +358,12 @@ export function createAppStore(host: Host): AppStore {
       set({ checkingUpdate: true, updateError: null });
       try {
         const info = await checkForUpdate(host, address);
-        if (info.available && info.version) {
+        if (isUpdateFound(info)) {
           set({ availableUpdate: info, updateModalOpen: true });
-          actions.notify(`Đã có phiên bản mới v${info.version} — bấm Cập nhật để cài ngay!`, "info");
+          actions.notify(updateFoundNotice(info.version as string), "info");
         } else {
           set({ availableUpdate: null });
-          if (!silent) actions.notify(`Bạn đang sử dụng phiên bản mới nhất (v${info.currentVersion}).`, "success");
+          if (!silent) actions.notify(upToDateNotice(info.currentVersion), "success");
         }
       } catch (error) {
         set({ updateError: errorText(error) });
@@ -429,6 +460,8 @@ export function createAppStore(host: Host): AppStore {
     dispose() {
       disposed = true;
       autosave.cancel();
+      if (autoCheckTimer !== null) clearTimeout(autoCheckTimer);
+      autoCheckTimer = null;
       for (const timer of timers) clearTimeout(timer);
       timers.clear();
       listeners.clear();

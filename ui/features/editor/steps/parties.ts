@@ -176,7 +176,7 @@ export function addAccountLine(makeId = newAccountId): ContractUpdater {
 }
 
 export function patchAccountLine(id: string, patch: Partial<Pick<BankAccount, "accountNumber" | "bankName">>): ContractUpdater {
-  return (contract) => withPartyA(contract, (a) => ({ ...a, selectedAccounts: patchRow(list(a.selectedAccounts), id, patch) }));
+  return (contract) => withPartyA(contract, (a) => ({ ...a, selectedAccounts: patchRow<BankAccount>(list(a.selectedAccounts), id, patch) }));
 }
 
 export function removeAccountLine(id: string): ContractUpdater {

@@ -66,7 +66,7 @@ function PartyHeading({ icon: Icon, title, children }: { icon: LucideIcon; title
 function SubHeading({ title, children }: { title: string; children?: ReactNode }) {
   return (
     <div className="mt-4 flex items-center justify-between gap-2">
-      <h4 className="text-xs font-semibold uppercase tracking-wide text-slate-500 dark:text-slate-400">{title}</h4>
+      <h4 className="text-xs font-semibold text-slate-600 dark:text-slate-400">{title}</h4>
       {children}
     </div>
   );

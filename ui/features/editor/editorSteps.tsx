@@ -5,6 +5,7 @@ import type { StepScreenProps } from "./stepScreen";
 import { ClauseEditor } from "./steps/ClauseEditor";
 import { GeneralStep } from "./steps/GeneralStep";
 import { LegalBasesStep } from "./steps/LegalBasesStep";
+import { PartiesStep } from "./steps/PartiesStep";
 
 export type EditorStepId = "general" | "legal" | "parties" | "items" | "clauses" | "handover";
 
@@ -19,7 +20,7 @@ export interface EditorStep {
 export const editorSteps: readonly EditorStep[] = Object.freeze([
   { id: "general", label: "1. Chung & Ngày", icon: FileText, screen: GeneralStep },
   { id: "legal", label: "2. Căn cứ", icon: Scale, screen: LegalBasesStep },
-  { id: "parties", label: "3. Bên A & B", icon: Building2 },
+  { id: "parties", label: "3. Bên A & B", icon: Building2, screen: PartiesStep },
   { id: "items", label: "4. Hạng mục & Giá", icon: ClipboardList },
   { id: "clauses", label: "5. Điều khoản", icon: ScrollText, screen: ClauseEditor },
   { id: "handover", label: "6. BG & Thanh toán", icon: FileSpreadsheet },

@@ -75,7 +75,8 @@ def installed_version(home):
 
 
 def running_programs(home):
-    """Live processes of a program from the installation in home: {pid: executable}."""
+    """Live processes of the program from the installation in home: {pid: executable}. Its office worker, a
+    helper process the program starts in the background and ends with itself, is not counted."""
     versions = os.path.realpath(os.path.join(lib_dir(home), "versions")) + "/"
     found = {}
     for pid in os.listdir("/proc"):
@@ -87,7 +88,7 @@ def running_programs(home):
                 state = f.read().rsplit(")", 1)[1].split()[0]
         except OSError:
             continue
-        if exe.startswith(versions) and state != "Z":
+        if exe.startswith(versions) and os.path.basename(exe).removesuffix(" (deleted)") == "quenlar-studio" and state != "Z":
             found[int(pid)] = exe
     return found
 

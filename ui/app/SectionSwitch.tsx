@@ -2,7 +2,7 @@
 import type { ComponentType } from "react";
 import { DashboardPage } from "../features/dashboard/DashboardPage";
 import { EditorPage } from "../features/editor/EditorPage";
-import { PartiesPage } from "../features/library/PartiesPage";
+import { DirectoryPage } from "../features/library/DirectoryPage";
 import { SignaturesPage } from "../features/library/SignaturesPage";
 import { LibraryPage } from "../features/library/LibraryPage";
 import { SettingsPage } from "../features/settings/SettingsPage";
@@ -12,7 +12,7 @@ import type { ActiveSection } from "../store/state";
 const pages: Record<ActiveSection, ComponentType> = {
   dashboard: DashboardPage,
   editor: EditorPage,
-  parties: PartiesPage,
+  parties: DirectoryPage,
   templates: LibraryPage,
   signatures: SignaturesPage,
   settings: SettingsPage,

@@ -4,7 +4,7 @@ import { useMemo, useRef, useState, type ReactNode } from "react";
 import { Building2, FolderSearch, LoaderCircle, Plus, Search, Star, Trash2, UserRound, Users } from "lucide-react";
 import { IconButton } from "../../components/IconButton";
 import { inputClass, SelectField, TextField, type SelectOption } from "../../components/fields";
-import { builtInPartyAProfile, builtInPartyBDirectory, blankPartyAProfile, type PartyAProfile, type PartyBProfile, type SignatureImage } from "../../model";
+import { blankPartyAProfile, type PartyAProfile, type PartyBProfile, type SignatureImage } from "../../model";
 import { useFolderImport, type FolderImportOptions } from "../../store/folderImport";
 import { useActions, useStore } from "../../store/react";
 import {
@@ -12,10 +12,10 @@ import {
   directoryImportTexts,
   filterDirectory,
   initialProfileId,
+  loadBuiltInData,
   newDirectoryEntry,
   profileCommands,
   seedLoadLabel,
-  seedLoadMessage,
   shownEntry,
   shownProfile,
   withImage,
@@ -62,14 +62,7 @@ export function DirectoryPage() {
     if (first) setEntryId((current) => current ?? first.id);
   };
 
-  const loadSeed = () => {
-    const profile = builtInPartyAProfile();
-    actions.upsertPartyA(profile);
-    actions.setDefaultPartyA(profile.id);
-    setProfileId(profile.id);
-    const added = actions.bulkMergePartyB(builtInPartyBDirectory());
-    actions.notify(seedLoadMessage(profile.name, added), "success");
-  };
+  const loadSeed = () => setProfileId(loadBuiltInData(actions));
 
   const tabClass = (active: boolean) =>
     `flex items-center gap-2 rounded-lg px-3.5 py-2 text-sm font-semibold ${

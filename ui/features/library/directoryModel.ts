@@ -1,7 +1,8 @@
 // What the party directory page computes: which client profile and which contractor it shows, the search of the
 // directory, the new rows and records it adds, the clearing of image choices, and the texts of its bulk loads.
-import { blankContractPartyB, newId, type BankAccount, type HandoverStaff, type PartyAProfile, type PartyBProfile, type Representative, type Workspace } from "../../model";
+import { blankContractPartyB, builtInPartyAProfile, builtInPartyBDirectory, newId, type BankAccount, type HandoverStaff, type PartyAProfile, type PartyBProfile, type Representative, type Workspace } from "../../model";
 import { removeRow } from "../../components/rowOps";
+import type { AppActions } from "../../store/appStore";
 import type { FolderImportTexts } from "../../store/folderImport";
 
 /** The profile the page starts with: the default one's id, else the first profile's, else empty. */
@@ -115,6 +116,20 @@ export const seedLoadLabel = `Nạp danh bạ chuẩn (${builtInClientInitials} 
 
 export function seedLoadMessage(clientName: string, added: number): string {
   return `Đã cập nhật hồ sơ ${clientName} & đồng bộ danh bạ đối tác (+${added} công ty mới).`;
+}
+
+/**
+ * Loads the built-in data: the built-in client profile replaces the one with its id (or is appended) and becomes
+ * the default, the built-in firms are merged into the directory, and the report counts the firms appended.
+ * Gives the id of the built-in profile, which the page then shows.
+ */
+export function loadBuiltInData(actions: Pick<AppActions, "upsertPartyA" | "setDefaultPartyA" | "bulkMergePartyB" | "notify">): string {
+  const profile = builtInPartyAProfile();
+  actions.upsertPartyA(profile);
+  actions.setDefaultPartyA(profile.id);
+  const added = actions.bulkMergePartyB(builtInPartyBDirectory());
+  actions.notify(seedLoadMessage(profile.name, added), "success");
+  return profile.id;
 }
 
 export const directoryImportTexts: FolderImportTexts = {

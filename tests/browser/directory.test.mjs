@@ -85,12 +85,12 @@ async function openDirectory(stored = workspace, host) {
   return opened;
 }
 
-/** Retries `check` on the stored workspace until it passes (the autosave writes a moment after an edit). */
-async function whenStored(page, check) {
+/** Retries `check` on the workspace that `read` gives until it passes (the autosave writes a moment after an edit). */
+async function eventually(page, read, check) {
   let failure;
   for (let i = 0; i < 60; i++) {
     try {
-      const ws = await storedWorkspace(page);
+      const ws = await read(page);
       check(ws);
       return ws;
     } catch (error) {
@@ -100,6 +100,9 @@ async function whenStored(page, check) {
   }
   throw failure;
 }
+
+/** The workspace in browser storage once it passes `check`. */
+const whenStored = (page, check) => eventually(page, storedWorkspace, check);
 
 const profileNames = (page) => page.getByTestId("profile-entry").allInnerTexts();
 const form = (page) => page.getByTestId("profile-form");
@@ -277,22 +280,14 @@ function fakeHost(arg) {
   });
 }
 
-/** The newest workspace the page asked the fake host to save, once one matches `check`. */
-async function hostSaved(page, check) {
-  let failure;
-  for (let i = 0; i < 60; i++) {
-    const text = await page.evaluate(() => window.hostCalls.filter((c) => c.cmd === "save_workspace_data").at(-1)?.args.json ?? null);
-    try {
-      const ws = JSON.parse(text);
-      check(ws);
-      return ws;
-    } catch (error) {
-      failure = error;
-      await page.waitForTimeout(100);
-    }
-  }
-  throw failure;
-}
+/** The newest workspace the page asked the fake host to save, once it passes `check`. */
+const hostSaved = (page, check) =>
+  eventually(
+    page,
+    async () =>
+      JSON.parse(await page.evaluate(() => window.hostCalls.filter((c) => c.cmd === "save_workspace_data").at(-1)?.args.json ?? "null")),
+    check,
+  );
 
 test("directory: the Word-folder import lays the client over the shown profile and merges the contractors", async () => {
   const scan = [

@@ -258,13 +258,16 @@ test("directory: the built-in data load appends the built-in profile once and re
 });
 
 // A fake desktop host over `arg.workspace`: the folder dialog answers `arg.folder` (null: cancelled); the scan
-// answers `arg.scan`, or fails with `arg.fail`. Calls are recorded in window.hostCalls.
+// answers `arg.scan` once window.releaseScan() is called, or fails with `arg.fail`. Calls are recorded in window.hostCalls.
 function fakeHost(arg) {
   window.hostCalls = [];
   window.__QUENLAR_HOST__ = Object.freeze({
     invoke(cmd, args) {
       window.hostCalls.push({ cmd, args });
-      if (cmd === "scan_docx_folder") return arg.fail ? Promise.reject(arg.fail) : Promise.resolve(arg.scan);
+      if (cmd === "scan_docx_folder") {
+        if (arg.fail) return Promise.reject(arg.fail);
+        return new Promise((resolve) => (window.releaseScan = () => resolve(arg.scan)));
+      }
       const replies = { detect_word_available: false, get_app_version: "1.3.0", load_workspace_data: JSON.stringify(arg.workspace) };
       return Promise.resolve(replies[cmd] ?? null);
     },
@@ -306,7 +309,12 @@ test("directory: the Word-folder import lays the client over the shown profile a
   await entryForm(page).getByRole("button", { name: "Xóa" }).click();
   await page.getByRole("dialog").getByRole("button", { name: "Xóa đối tác" }).click();
   await page.getByText("Chọn một công ty bên trái hoặc thêm mới để chỉnh sửa.").waitFor();
-  await page.getByTestId("directory-import").click();
+  const button = page.getByTestId("directory-import");
+  await button.click();
+  await page.waitForFunction(() => typeof window.releaseScan === "function");
+  assert.equal(await button.innerText(), "Đang quét...");
+  assert.equal(await button.isDisabled(), true);
+  await page.evaluate(() => window.releaseScan());
   await page.getByTestId("toast").getByText("Đã quét 2 file Word — cập nhật Bên A và thêm 1 công ty Bên B.").waitFor();
   assert.deepEqual(
     await page.evaluate(() => window.hostCalls.filter((c) => c.cmd === "dialog:open" || c.cmd === "scan_docx_folder")),

@@ -85,15 +85,16 @@ export function DirectoryPage() {
               Danh bạ Bên B — Nhà thầu & Báo giá ({workspace.partyBDirectory.length})
             </button>
           </div>
-          <span className="flex-1" />
-          <button type="button" onClick={loadSeed} className={secondaryButton}>
-            <Star size={15} />
-            {seedLoadLabel}
-          </button>
-          <button type="button" data-testid="directory-import" disabled={folderImport.busy} onClick={() => void runImport()} className={secondaryButton}>
-            {folderImport.busy ? <LoaderCircle size={15} className="animate-spin" /> : <FolderSearch size={15} />}
-            {folderImport.busy ? "Đang quét..." : "Quét nạp từ thư mục Word cũ"}
-          </button>
+          <div className="ml-auto flex flex-wrap gap-2">
+            <button type="button" onClick={loadSeed} className={secondaryButton}>
+              <Star size={15} />
+              {seedLoadLabel}
+            </button>
+            <button type="button" data-testid="directory-import" disabled={folderImport.busy} onClick={() => void runImport()} className={secondaryButton}>
+              {folderImport.busy ? <LoaderCircle size={15} className="animate-spin" /> : <FolderSearch size={15} />}
+              {folderImport.busy ? "Đang quét..." : "Quét nạp từ thư mục Word cũ"}
+            </button>
+          </div>
         </div>
 
         {tab === "partyA" ? (

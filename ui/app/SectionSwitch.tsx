@@ -3,7 +3,7 @@ import type { ComponentType } from "react";
 import { DashboardPage } from "../features/dashboard/DashboardPage";
 import { EditorPage } from "../features/editor/EditorPage";
 import { ExportBundleDialog, PrintDialog } from "../features/export";
-import { PartiesPage } from "../features/library/PartiesPage";
+import { DirectoryPage } from "../features/library/DirectoryPage";
 import { SignaturesPage } from "../features/library/SignaturesPage";
 import { LibraryPage } from "../features/library/LibraryPage";
 import { SettingsPage } from "../features/settings/SettingsPage";
@@ -18,7 +18,7 @@ function EditorWithDialogs() {
 const pages: Record<ActiveSection, ComponentType> = {
   dashboard: DashboardPage,
   editor: EditorWithDialogs,
-  parties: PartiesPage,
+  parties: DirectoryPage,
   templates: LibraryPage,
   signatures: SignaturesPage,
   settings: SettingsPage,

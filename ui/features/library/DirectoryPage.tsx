@@ -1,0 +1,540 @@
+// The two party registers: the client profiles (Party A) with their accounts, signers and handover staff, and the
+// contractor directory (Party B). Every edit hands the changed record to the store at once.
+import { useMemo, useRef, useState, type ReactNode } from "react";
+import { Building2, FolderSearch, LoaderCircle, Plus, Search, Star, Trash2, UserRound, Users } from "lucide-react";
+import { IconButton } from "../../components/IconButton";
+import { inputClass, SelectField, TextField, type SelectOption } from "../../components/fields";
+import { blankPartyAProfile, type PartyAProfile, type PartyBProfile, type SignatureImage } from "../../model";
+import { useFolderImport, type FolderImportOptions } from "../../store/folderImport";
+import { useActions, useStore } from "../../store/react";
+import {
+  deleteEntryQuestion,
+  directoryImportTexts,
+  filterDirectory,
+  initialProfileId,
+  loadBuiltInData,
+  newDirectoryEntry,
+  profileCommands,
+  seedLoadLabel,
+  shownEntry,
+  shownProfile,
+  withImage,
+  withRowAdded,
+  withRowRemoved,
+  withRowReplaced,
+} from "./directoryModel";
+
+type Tab = "partyA" | "partyB";
+
+const frame = "rounded-2xl border border-slate-200 bg-white shadow-sm dark:border-line-dark dark:bg-panel-dark";
+const secondaryButton =
+  "flex items-center gap-1.5 rounded-lg border border-slate-300 px-3 py-1.5 text-sm font-medium text-slate-700 hover:bg-slate-50 disabled:cursor-wait disabled:opacity-70 dark:border-line-dark dark:text-slate-200 dark:hover:bg-hover-dark";
+const salutations: readonly SelectOption[] = [
+  { value: "Ông", label: "Ông" },
+  { value: "Bà", label: "Bà" },
+];
+
+/** An image choice: the clearing entry, then every saved image by name. */
+function imageOptions(signatures: readonly SignatureImage[], none: string): SelectOption[] {
+  return [{ value: "", label: none }, ...signatures.map((s) => ({ value: s.id, label: s.name }))];
+}
+
+export function DirectoryPage() {
+  const actions = useActions();
+  const workspace = useStore((s) => s.workspace);
+  const [tab, setTab] = useState<Tab>("partyA");
+  const [profileId, setProfileId] = useState(() => initialProfileId(workspace));
+  const [entryId, setEntryId] = useState<string | null>(() => workspace.partyBDirectory[0]?.id ?? null);
+  const [search, setSearch] = useState("");
+
+  // The import reads the shown profile when the scan is back, whatever the page shows by then.
+  const profileIdRef = useRef(profileId);
+  profileIdRef.current = profileId;
+  const importOptions = useMemo<FolderImportOptions>(
+    () => ({ ...directoryImportTexts, target: (ws) => shownProfile(ws.partyAProfiles, profileIdRef.current) }),
+    [],
+  );
+  const folderImport = useFolderImport(importOptions);
+
+  const runImport = async () => {
+    const result = await folderImport.run();
+    const first = result?.scan.partyBList[0];
+    if (first) setEntryId((current) => current ?? first.id);
+  };
+
+  const loadSeed = () => setProfileId(loadBuiltInData(actions));
+
+  const tabClass = (active: boolean) =>
+    `flex items-center gap-2 rounded-lg px-3.5 py-2 text-sm font-semibold ${
+      active
+        ? "bg-blue-600 text-white shadow-sm"
+        : "text-slate-600 hover:bg-slate-100 dark:text-slate-300 dark:hover:bg-hover-dark"
+    }`;
+
+  return (
+    <div data-testid="page-parties" className="h-full overflow-y-auto">
+      <div className="mx-auto flex max-w-7xl flex-col gap-4 p-6">
+        <div className="flex flex-wrap items-center gap-2" role="toolbar">
+          <div role="tablist" className="flex flex-wrap gap-1">
+            <button type="button" role="tab" aria-selected={tab === "partyA"} className={tabClass(tab === "partyA")} onClick={() => setTab("partyA")}>
+              <Building2 size={16} />
+              Hồ sơ Bên A — Đơn vị mình ({workspace.partyAProfiles.length})
+            </button>
+            <button type="button" role="tab" aria-selected={tab === "partyB"} className={tabClass(tab === "partyB")} onClick={() => setTab("partyB")}>
+              <Users size={16} />
+              Danh bạ Bên B — Nhà thầu & Báo giá ({workspace.partyBDirectory.length})
+            </button>
+          </div>
+          <div className="ml-auto flex flex-wrap gap-2">
+            <button type="button" onClick={loadSeed} className={secondaryButton}>
+              <Star size={15} />
+              {seedLoadLabel}
+            </button>
+            <button type="button" data-testid="directory-import" disabled={folderImport.busy} onClick={() => void runImport()} className={secondaryButton}>
+              {folderImport.busy ? <LoaderCircle size={15} className="animate-spin" /> : <FolderSearch size={15} />}
+              {folderImport.busy ? "Đang quét..." : "Quét nạp từ thư mục Word cũ"}
+            </button>
+          </div>
+        </div>
+
+        {tab === "partyA" ? (
+          <ClientProfiles shownId={profileId} onShow={setProfileId} />
+        ) : (
+          <ContractorDirectory selectedId={entryId} onSelect={setEntryId} search={search} onSearch={setSearch} />
+        )}
+      </div>
+    </div>
+  );
+}
+
+function ClientProfiles({ shownId, onShow }: { shownId: string; onShow: (id: string) => void }) {
+  const actions = useActions();
+  const workspace = useStore((s) => s.workspace);
+  const profiles = workspace.partyAProfiles;
+  const profile = shownProfile(profiles, shownId);
+
+  const add = () => {
+    const created: PartyAProfile = { ...blankPartyAProfile(), name: "Đơn vị mới (Bên A)" };
+    actions.upsertPartyA(created);
+    onShow(created.id);
+    actions.notify("Đã thêm hồ sơ Bên A mới.", "success");
+  };
+
+  return (
+    <div className="grid gap-4 lg:grid-cols-[18rem_minmax(0,1fr)]">
+      <aside className={`${frame} flex flex-col gap-2 self-start p-3`}>
+        <button
+          type="button"
+          onClick={add}
+          className="flex items-center justify-center gap-1.5 rounded-lg bg-blue-600 px-3 py-2 text-sm font-semibold text-white hover:bg-blue-700"
+        >
+          <Plus size={15} /> Thêm đơn vị Bên A
+        </button>
+        <ul className="flex flex-col gap-1" aria-label="Hồ sơ Bên A">
+          {profiles.map((p) => (
+            <li key={p.id}>
+              <button
+                type="button"
+                data-testid="profile-entry"
+                aria-current={p.id === profile?.id ? "true" : undefined}
+                onClick={() => onShow(p.id)}
+                className={`w-full rounded-lg px-3 py-2 text-left ${
+                  p.id === profile?.id
+                    ? "bg-blue-50 ring-1 ring-blue-400 dark:bg-blue-500/15"
+                    : "hover:bg-slate-50 dark:hover:bg-hover-dark"
+                }`}
+              >
+                <span className="flex items-start gap-1.5 text-sm font-semibold text-slate-900 dark:text-white">
+                  <span className="min-w-0 flex-1">{p.name || "(Chưa đặt tên đơn vị)"}</span>
+                  {p.id === workspace.defaultPartyAId && (
+                    <Star size={14} aria-label="Mặc định" className="mt-0.5 shrink-0 fill-amber-400 text-amber-500" />
+                  )}
+                </span>
+                <span className="block text-xs text-slate-500 dark:text-slate-400">MST: {p.taxCode || "—"}</span>
+              </button>
+            </li>
+          ))}
+        </ul>
+      </aside>
+      {profile && <ProfileForm key={profile.id} profile={profile} onShow={onShow} />}
+    </div>
+  );
+}
+
+function ProfileForm({ profile, onShow }: { profile: PartyAProfile; onShow: (id: string) => void }) {
+  const actions = useActions();
+  const workspace = useStore((s) => s.workspace);
+  const images = imageOptions(workspace.signatures, "-- Chữ ký --");
+  const commands = profileCommands(workspace, profile);
+  const save = (next: PartyAProfile) => actions.upsertPartyA(next);
+  const text = (key: keyof PartyAProfile) => (value: string) => save({ ...profile, [key]: value });
+
+  const remove = () => {
+    actions.deletePartyA(profile.id);
+    const rest = workspace.partyAProfiles.filter((p) => p.id !== profile.id);
+    if (rest[0]) onShow(rest[0].id);
+  };
+
+  return (
+    <section data-testid="profile-form" className={`${frame} flex flex-col gap-5 p-5`}>
+      <div className="flex flex-wrap items-start gap-3">
+        <div className="min-w-0 flex-1">
+          <h2 className="text-base font-semibold text-slate-900 dark:text-white">Thông tin Chủ đầu tư (Bên A)</h2>
+          <p className="mt-0.5 text-sm text-slate-500 dark:text-slate-400">
+            Lưu 1 lần tại đây — tự động điền vào tất cả 8 văn bản mỗi khi tạo hợp đồng mới.
+          </p>
+        </div>
+        {commands.setDefault && (
+          <button
+            type="button"
+            className={secondaryButton}
+            onClick={() => {
+              actions.setDefaultPartyA(profile.id);
+              actions.notify("Đã đặt làm Bên A mặc định.", "success");
+            }}
+          >
+            <Star size={15} /> Đặt làm mặc định
+          </button>
+        )}
+        {commands.remove && (
+          <button type="button" className={`${secondaryButton} text-red-600 dark:text-red-400`} onClick={remove}>
+            <Trash2 size={15} /> Xóa hồ sơ
+          </button>
+        )}
+      </div>
+
+      <FormSection title="1. Thông tin hành chính">
+        <div className="grid gap-3 md:grid-cols-2">
+          <TextField
+            label="Cơ quan chủ quản (dòng trên cùng trên Phiếu trình)"
+            value={profile.governingAgency}
+            onChange={text("governingAgency")}
+            placeholder="VD: SỞ VĂN HÓA, THỂ THAO VÀ DU LỊCH TỈNH ..."
+            className="md:col-span-2"
+          />
+          <TextField label="Tên đầy đủ Chủ đầu tư (IN HOA trên hợp đồng)" value={profile.name} onChange={text("name")} placeholder="VD: TRUNG TÂM ..." />
+          <TextField label="Tên viết gọn (dùng trong câu văn & nơi nhận)" value={profile.shortName} onChange={text("shortName")} placeholder="VD: Trung tâm ..." />
+          <TextField label="Mã đơn vị ngân sách (cho Giấy đề nghị thanh toán)" value={profile.unitCode} onChange={text("unitCode")} placeholder="VD: 1234567" />
+          <TextField label="Địa chỉ trụ sở" value={profile.address} onChange={text("address")} />
+          <TextField label="Mã số thuế" value={profile.taxCode} onChange={text("taxCode")} />
+          <TextField label="Điện thoại" value={profile.phone} onChange={text("phone")} />
+          <TextField label="Email nhận bàn giao mặc định" value={profile.email} onChange={text("email")} placeholder="vanthu@donvi.gov.vn" />
+          <TextField label="Nguồn kinh phí mặc định" value={profile.defaultFundingSource} onChange={text("defaultFundingSource")} />
+          <TextField label="Địa điểm bàn giao mặc định" value={profile.defaultLocation} onChange={text("defaultLocation")} />
+          <SelectField
+            label="Con dấu đơn vị Bên A (từ Kho chữ ký)"
+            value={profile.stampId ?? ""}
+            options={imageOptions(workspace.signatures, "-- Không gắn con dấu --")}
+            onChange={(id) => save(withImage(profile, "stampId", id))}
+          />
+        </div>
+      </FormSection>
+
+      <FormSection
+        title="2. Danh sách Tài khoản Kho bạc / Ngân hàng (có thể lưu nhiều tài khoản)"
+        addLabel="Thêm tài khoản"
+        onAdd={() => save(withRowAdded(profile, "bankAccounts"))}
+      >
+        <ul className="flex flex-col gap-2" data-testid="bank-accounts">
+          {profile.bankAccounts.map((account) => {
+            const put = (patch: Partial<typeof account>) => save(withRowReplaced(profile, "bankAccounts", { ...account, ...patch }));
+            return (
+              <li key={account.id} data-testid="row" className="grid items-center gap-2 md:grid-cols-[12rem_14rem_minmax(0,1fr)_auto]">
+                <RowInput value={account.label} placeholder="Nhãn (VD: Kho bạc)" onChange={(label) => put({ label })} />
+                <RowInput value={account.accountNumber} placeholder="Số tài khoản" onChange={(accountNumber) => put({ accountNumber })} />
+                <RowInput value={account.bankName} placeholder="Tại Kho bạc / Ngân hàng..." onChange={(bankName) => put({ bankName })} />
+                <IconButton title="Xóa tài khoản" danger onClick={() => save(withRowRemoved(profile, "bankAccounts", account.id))}>
+                  <Trash2 size={15} />
+                </IconButton>
+              </li>
+            );
+          })}
+        </ul>
+      </FormSection>
+
+      <FormSection
+        title="3. Danh sách Người đại diện ký hợp đồng (Giám đốc / Phó Giám đốc ủy quyền)"
+        addLabel="Thêm người đại diện"
+        onAdd={() => save(withRowAdded(profile, "representatives"))}
+      >
+        <ul className="flex flex-col gap-3" data-testid="representatives">
+          {profile.representatives.map((rep) => (
+            <li key={rep.id} data-testid="row" className="flex flex-col gap-2 rounded-xl border border-slate-200 p-3 dark:border-line-dark">
+              <PersonRow
+                person={rep}
+                images={images}
+                namePlaceholder="Họ và tên"
+                removeTitle="Xóa người đại diện"
+                onChange={(next) => save(withRowReplaced(profile, "representatives", next))}
+                onRemove={() => save(withRowRemoved(profile, "representatives", rep.id))}
+              />
+              <RowInput
+                value={rep.authorizationText}
+                placeholder="Giấy ủy quyền (nếu có — VD: Theo giấy ủy quyền số ... ngày ... của Giám đốc ...)"
+                onChange={(authorizationText) => save(withRowReplaced(profile, "representatives", { ...rep, authorizationText }))}
+              />
+            </li>
+          ))}
+        </ul>
+      </FormSection>
+
+      <FormSection
+        title="4. Chuyên viên nhận bàn giao & Ban ký Giấy đề nghị thanh toán"
+        addLabel="Thêm chuyên viên"
+        onAdd={() => save(withRowAdded(profile, "handoverStaff"))}
+      >
+        <ul className="flex flex-col gap-2" data-testid="handover-staff">
+          {profile.handoverStaff.map((staff) => (
+            <li key={staff.id} data-testid="row">
+              <PersonRow
+                person={staff}
+                images={images}
+                namePlaceholder="Họ và tên chuyên viên"
+                removeTitle="Xóa chuyên viên"
+                onChange={(next) => save(withRowReplaced(profile, "handoverStaff", next))}
+                onRemove={() => save(withRowRemoved(profile, "handoverStaff", staff.id))}
+              >
+                <RowInput
+                  value={staff.department}
+                  placeholder="Phòng / Bộ phận"
+                  onChange={(department) => save(withRowReplaced(profile, "handoverStaff", { ...staff, department }))}
+                />
+              </PersonRow>
+            </li>
+          ))}
+        </ul>
+        <div className="mt-3 grid gap-3 md:grid-cols-2">
+          <TextField label="Lãnh đạo phòng mặc định" value={profile.departmentHeadName} onChange={text("departmentHeadName")} />
+          <TextField label="Kế toán thanh toán" value={profile.paymentAccountantName} onChange={text("paymentAccountantName")} />
+          <TextField label="Kế toán trưởng" value={profile.chiefAccountantName} onChange={text("chiefAccountantName")} />
+          <TextField label="Thủ trưởng đơn vị" value={profile.unitHeadName} onChange={text("unitHeadName")} />
+        </div>
+      </FormSection>
+    </section>
+  );
+}
+
+function FormSection({ title, addLabel, onAdd, children }: { title: string; addLabel?: string; onAdd?: () => void; children: ReactNode }) {
+  return (
+    <section className="border-t border-slate-200 pt-4 dark:border-line-dark">
+      <div className="mb-3 flex flex-wrap items-center justify-between gap-2">
+        <h3 className="text-sm font-semibold text-slate-800 dark:text-slate-100">{title}</h3>
+        {addLabel && onAdd && (
+          <button type="button" onClick={onAdd} className={secondaryButton}>
+            <Plus size={15} /> {addLabel}
+          </button>
+        )}
+      </div>
+      {children}
+    </section>
+  );
+}
+
+interface Person {
+  salutation: string;
+  fullName: string;
+  title: string;
+  signatureId?: string;
+}
+
+/** Salutation, name, title, the fields a row adds (`children`), the signature choice and the delete button. */
+function PersonRow<T extends Person>({
+  person,
+  images,
+  namePlaceholder,
+  removeTitle,
+  onChange,
+  onRemove,
+  children,
+}: {
+  person: T;
+  images: readonly SelectOption[];
+  namePlaceholder: string;
+  removeTitle: string;
+  onChange: (next: T) => void;
+  onRemove: () => void;
+  children?: ReactNode;
+}) {
+  return (
+    <div className="flex flex-wrap items-center gap-2 md:flex-nowrap [&>*]:min-w-0">
+      <div className="w-24 shrink-0">
+        <RowSelect label="Danh xưng" value={person.salutation} options={salutations} onChange={(salutation) => onChange({ ...person, salutation })} />
+      </div>
+      <RowInput value={person.fullName} placeholder={namePlaceholder} onChange={(fullName) => onChange({ ...person, fullName })} />
+      <RowInput value={person.title} placeholder="Chức vụ" onChange={(title) => onChange({ ...person, title })} />
+      {children}
+      <div className="w-44 shrink-0">
+        <RowSelect label="Chữ ký" value={person.signatureId ?? ""} options={images} onChange={(id) => onChange(withImage(person, "signatureId", id))} />
+      </div>
+      <IconButton title={removeTitle} danger onClick={onRemove}>
+        <Trash2 size={15} />
+      </IconButton>
+    </div>
+  );
+}
+
+/** A field of a row: its placeholder is also its name. */
+function RowInput({ value, placeholder, onChange }: { value: string | undefined; placeholder: string; onChange: (text: string) => void }) {
+  return <input type="text" aria-label={placeholder} placeholder={placeholder} value={value ?? ""} onChange={(e) => onChange(e.target.value)} className={inputClass} />;
+}
+
+function RowSelect({ label, value, options, onChange }: { label: string; value: string; options: readonly SelectOption[]; onChange: (value: string) => void }) {
+  return (
+    <select aria-label={label} value={value} onChange={(e) => onChange(e.target.value)} className={inputClass}>
+      {options.map((o) => (
+        <option key={o.value} value={o.value}>
+          {o.label}
+        </option>
+      ))}
+    </select>
+  );
+}
+
+function ContractorDirectory({
+  selectedId,
+  onSelect,
+  search,
+  onSearch,
+}: {
+  selectedId: string | null;
+  onSelect: (id: string | null) => void;
+  search: string;
+  onSearch: (text: string) => void;
+}) {
+  const actions = useActions();
+  const directory = useStore((s) => s.workspace.partyBDirectory);
+  const listed = useMemo(() => filterDirectory(directory, search), [directory, search]);
+  const entry = shownEntry(directory, selectedId, search);
+
+  const add = () => {
+    const created = newDirectoryEntry();
+    actions.upsertPartyB(created);
+    onSelect(created.id);
+    actions.notify("Đã thêm nhà thầu / đối tác mới.", "success");
+  };
+
+  return (
+    <div className="grid gap-4 lg:grid-cols-[20rem_minmax(0,1fr)]">
+      <aside className={`${frame} flex flex-col gap-2 self-start p-3`}>
+        <div className="flex items-center gap-1">
+          <label className="relative min-w-0 flex-1">
+            <Search size={15} className="pointer-events-none absolute left-2.5 top-1/2 -translate-y-1/2 text-slate-400" />
+            <input
+              type="search"
+              aria-label="Tìm nhà thầu"
+              value={search}
+              onChange={(e) => onSearch(e.target.value)}
+              placeholder="Tìm tên công ty, MST..."
+              className={`${inputClass} pl-8`}
+            />
+          </label>
+          <IconButton title="Thêm đối tác mới" onClick={add}>
+            <Plus size={16} />
+          </IconButton>
+        </div>
+        {listed.length === 0 ? (
+          <p data-testid="directory-empty" className="px-2 py-6 text-center text-sm text-slate-500 dark:text-slate-400">
+            Chưa có nhà thầu nào. Bấm “+” để thêm hoặc dùng “Quét nạp từ thư mục Word cũ”.
+          </p>
+        ) : (
+          <ul className="flex flex-col gap-1" aria-label="Danh bạ Bên B">
+            {listed.map((e) => (
+              <li key={e.id}>
+                <button
+                  type="button"
+                  data-testid="directory-entry"
+                  aria-current={e.id === entry?.id ? "true" : undefined}
+                  onClick={() => onSelect(e.id)}
+                  className={`w-full rounded-lg px-3 py-2 text-left ${
+                    e.id === entry?.id ? "bg-blue-50 ring-1 ring-blue-400 dark:bg-blue-500/15" : "hover:bg-slate-50 dark:hover:bg-hover-dark"
+                  }`}
+                >
+                  <span className="line-clamp-2 text-sm font-semibold text-slate-900 dark:text-white">{e.name}</span>
+                  <span className="block text-xs text-slate-500 dark:text-slate-400">MST: {e.taxCode || "—"}</span>
+                  <span className="block text-xs text-slate-500 dark:text-slate-400">{e.representativeName}</span>
+                </button>
+              </li>
+            ))}
+          </ul>
+        )}
+      </aside>
+      {entry ? (
+        <EntryForm key={entry.id} entry={entry} onDeleted={() => onSelect(null)} />
+      ) : (
+        <div className={`${frame} flex flex-col items-center justify-center gap-2 p-10 text-sm text-slate-500 dark:text-slate-400`}>
+          <UserRound size={32} />
+          Chọn một công ty bên trái hoặc thêm mới để chỉnh sửa.
+        </div>
+      )}
+    </div>
+  );
+}
+
+function EntryForm({ entry, onDeleted }: { entry: PartyBProfile; onDeleted: () => void }) {
+  const actions = useActions();
+  const signatures = useStore((s) => s.workspace.signatures);
+  const images = imageOptions(signatures, "-- Không gắn --");
+  const save = (next: PartyBProfile) => actions.upsertPartyB(next);
+  const text = (key: keyof PartyBProfile) => (value: string) => save({ ...entry, [key]: value });
+
+  const remove = async () => {
+    if (!(await actions.confirmDialog(deleteEntryQuestion(entry)))) return;
+    actions.deletePartyB(entry.id);
+    onDeleted();
+  };
+
+  return (
+    <section data-testid="entry-form" className={`${frame} flex flex-col gap-4 p-5`}>
+      <div className="flex flex-wrap items-start gap-3">
+        <div className="min-w-0 flex-1">
+          <h2 className="text-base font-semibold text-slate-900 dark:text-white">Hồ sơ Nhà thầu / Đối tác (Bên B)</h2>
+          <p className="mt-0.5 text-sm text-slate-500 dark:text-slate-400">
+            Dùng để chọn nhanh cho Bên B trên Hợp đồng hoặc chọn làm Đơn vị báo giá cạnh tranh.
+          </p>
+        </div>
+        <button type="button" className={`${secondaryButton} text-red-600 dark:text-red-400`} onClick={() => void remove()}>
+          <Trash2 size={15} /> Xóa
+        </button>
+      </div>
+      <div className="grid gap-3 md:grid-cols-2">
+        <TextField label="Tên đầy đủ nhà thầu (IN HOA)" value={entry.name} onChange={text("name")} className="md:col-span-2" />
+        <TextField label="Địa chỉ" value={entry.address} onChange={text("address")} className="md:col-span-2" />
+        <TextField label="Mã số thuế" value={entry.taxCode} onChange={text("taxCode")} />
+        <TextField label="Điện thoại" value={entry.phone} onChange={text("phone")} />
+        <div className="grid grid-cols-[6rem_minmax(0,1fr)] gap-2">
+          <SelectField label="Danh xưng" value={entry.salutation} options={salutations} onChange={text("salutation")} />
+          <TextField label="Người đại diện" value={entry.representativeName} onChange={text("representativeName")} />
+        </div>
+        <TextField label="Chức vụ" value={entry.representativeTitle} onChange={text("representativeTitle")} />
+        <TextField
+          label="Giấy ủy quyền Bên B (nếu có)"
+          value={entry.authorizationText}
+          onChange={text("authorizationText")}
+          placeholder="Để trống nếu Giám đốc ký trực tiếp"
+          className="md:col-span-2"
+        />
+        <TextField
+          label="Tên đơn vị thụ hưởng (Chuyển khoản)"
+          value={entry.beneficiaryName}
+          onChange={text("beneficiaryName")}
+          placeholder="Mặc định giống tên nhà thầu"
+          className="md:col-span-2"
+        />
+        <TextField label="Số tài khoản ngân hàng" value={entry.bankAccount} onChange={text("bankAccount")} />
+        <TextField label="Tên Ngân hàng & Chi nhánh" value={entry.bankName} onChange={text("bankName")} />
+        <SelectField
+          label="Chữ ký mặc định (từ Kho chữ ký)"
+          value={entry.signatureId ?? ""}
+          options={images}
+          onChange={(id) => save(withImage(entry, "signatureId", id))}
+        />
+        <SelectField
+          label="Con dấu mặc định (từ Kho chữ ký)"
+          value={entry.stampId ?? ""}
+          options={images}
+          onChange={(id) => save(withImage(entry, "stampId", id))}
+        />
+      </div>
+    </section>
+  );
+}

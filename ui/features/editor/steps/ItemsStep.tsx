@@ -1,7 +1,7 @@
 // Step "items": the item table with its totals, the payment split, the design image, the event schedule, the
 // phases and the script annex.
 import { useMemo, useRef, type ReactNode } from "react";
-import { Plus, Trash2, Upload } from "lucide-react";
+import { Trash2, Upload } from "lucide-react";
 import { contractTotals, formatMoney } from "../../../calc";
 import { effectiveScheduleColumns, type Contract } from "../../../model";
 import { CheckField, DateField, IconButton, NumberField, TextField } from "../../../components/fields";
@@ -199,7 +199,7 @@ function ScheduleSection({ contract, onChange }: StepScreenProps) {
           value={contract.eventScheduleTitleDate}
           onChange={(eventScheduleTitleDate) => onChange((c) => ({ ...c, eventScheduleTitleDate }))}
         />
-        <SectionButton icon={<Plus size={13} />} label="+ Thêm cột tùy chỉnh" onClick={() => onChange(addScheduleColumn)} />
+        <SectionButton icon={null} label="+ Thêm cột tùy chỉnh" onClick={() => onChange(addScheduleColumn)} />
       </div>
       <div className="rounded-lg border border-slate-200 p-3 dark:border-line-dark">
         <h4 className="mb-2 text-xs font-semibold text-slate-700 dark:text-slate-200">

@@ -89,10 +89,10 @@ function ColumnPanel({ columns, onChange }: { columns: ItemColumns; onChange: On
         <TextField label="Cột STT" value={columns.sttLabel} onChange={(sttLabel) => set({ sttLabel })} />
         <TextField label="Cột Nội dung" value={columns.contentLabel} onChange={(contentLabel) => set({ contentLabel })} />
         {switchable.map(([label, showKey, labelKey]) => (
-          <div key={showKey} className="flex items-end gap-2">
+          <div key={showKey} className="col-span-2 flex items-end gap-2">
             <CheckField
               label={label}
-              className="mb-2 w-40 shrink-0"
+              className="mb-2 w-44 shrink-0"
               checked={columns[showKey] === true}
               onChange={(on) => set({ [showKey]: on })}
             />
@@ -254,6 +254,7 @@ function VatBox({ contract, totals, onChange }: { contract: Contract; totals: It
       <div className="grid grid-cols-2 gap-3">
         <SelectField
           label="Cách tính thuế VAT"
+          className={added ? undefined : "col-span-2"}
           value={contract.vatMode}
           options={vatModeOptions}
           onChange={(mode) => onChange(setVatMode(mode as VatMode))}

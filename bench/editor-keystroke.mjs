@@ -1,6 +1,8 @@
 // Keystroke to updated preview in chromium: typing into the subject field of the editor in continuous view, from
 // the key event to the end of the next frame after the preview's text changed. A contract with 200 item rows and a
-// typical new contract; median and 95th percentile over 50 keystrokes each. Run by bench/editor-keystroke.sh.
+// typical new contract; then, on the items step of the 200-row contract, typing a digit into (and deleting it from)
+// the unit price of its 99th row, until the preview shows the row's new amount. Median and 95th percentile over 50
+// keystrokes each. Run by bench/editor-keystroke.sh.
 import { launchBrowser, openPage, serveDist, storedWorkspace } from "../tests/browser/harness.mjs";
 
 const keystrokes = Number(process.env.KEYSTROKES ?? 50);
@@ -30,12 +32,27 @@ async function makeWorkspace() {
   return ws;
 }
 
-async function measure(workspace, number) {
+// Typing into the subject field; the preview shows the field's text as typed.
+async function typeSubject(page) {
+  await page.getByLabel("Tên gói thầu / Đối tượng hợp đồng *").fill("Gói thầu đo ");
+  return { keys: "abcdefghij", money: false };
+}
+
+// Typing into one row's unit price (quantity 1) on the items step; the preview shows the amount with dots.
+async function typeRowPrice(page) {
+  await page.getByTestId("step-button").filter({ hasText: "4. Hạng mục & Giá" }).click();
+  const price = page.getByTestId("item-card").nth(98).getByLabel("Đơn giá (VNĐ)");
+  await price.scrollIntoViewIfNeeded();
+  await price.click();
+  await price.press("End");
+  return { keys: ["5", "Backspace"], money: true };
+}
+
+async function measure(workspace, number, prepare) {
   const { page, context, errors } = await openPage(browser, server.url, { storage: JSON.stringify(workspace), viewport: { width: 1600, height: 900 } });
   await page.getByTestId("recent-contract").filter({ hasText: number }).click();
   await page.getByRole("button", { name: "Xem cả bộ" }).click();
-  const subject = page.getByLabel("Tên gói thầu / Đối tượng hợp đồng *");
-  await subject.fill("Gói thầu đo ");
+  const { keys, money } = await prepare(page);
   await page.waitForTimeout(500);
   const stats = await page.evaluate(() => {
     const column = document.querySelector('[data-testid="sheet-column"]');
@@ -43,8 +60,10 @@ async function measure(workspace, number) {
   });
   // Per key: the key event's time, then the first mutation of the sheets holding the field's new text, then the
   // end of the frame after it (a message posted from the next animation frame runs once that frame is done).
-  await page.evaluate(() => {
+  await page.evaluate((money) => {
     const input = document.activeElement;
+    const dotted = (text) => String(Math.round(Number(text))).replace(/\B(?=(\d{3})+(?!\d))/g, ".");
+    const expected = () => (money ? dotted(input.value) : input.value);
     const column = document.querySelector('[data-testid="sheet-column"]');
     window.__latencies = [];
     let keyAt = 0;
@@ -57,7 +76,7 @@ async function measure(workspace, number) {
     channel.port1.onmessage = () => window.__latencies.push(performance.now() - keyAt);
     new MutationObserver((records) => {
       if (!waiting) return;
-      const text = input.value;
+      const text = expected();
       const shows = records.some((r) =>
         r.type === "characterData" ? r.target.data.includes(text) : [...r.addedNodes].some((n) => n.textContent?.includes(text)),
       );
@@ -65,10 +84,9 @@ async function measure(workspace, number) {
       waiting = false;
       requestAnimationFrame(() => channel.port2.postMessage(0));
     }).observe(column, { subtree: true, characterData: true, childList: true });
-  });
-  const letters = "abcdefghij";
+  }, money);
   for (let i = 0; i < keystrokes; i++) {
-    await page.keyboard.press(letters[i % letters.length]);
+    await page.keyboard.press(keys[i % keys.length]);
     await page.waitForFunction((n) => window.__latencies.length >= n, i + 1, { timeout: 10_000 });
   }
   const latencies = await page.evaluate(() => window.__latencies);
@@ -82,11 +100,12 @@ const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.ceil((p / 100
 try {
   const workspace = await makeWorkspace();
   console.log(`editor keystroke → preview frame, continuous view, ${keystrokes} keystrokes, chromium on ${process.env.BENCH_CORES ?? "all"} cores`);
-  for (const [label, number] of [
-    ["typical contract", "THUONG/01"],
-    ["200 item rows", "LON/200"],
+  for (const [label, number, prepare] of [
+    ["typical contract", "THUONG/01", typeSubject],
+    ["200 item rows", "LON/200", typeSubject],
+    ["200 item rows, one row's unit price on the items step", "LON/200", typeRowPrice],
   ]) {
-    const { latencies, sheets, nodes } = await measure(workspace, number);
+    const { latencies, sheets, nodes } = await measure(workspace, number, prepare);
     const sorted = [...latencies].sort((a, b) => a - b);
     console.log(
       `  ${label} (${sheets} sheets, ${nodes} elements): median ${pct(sorted, 50).toFixed(1)} ms, ` +

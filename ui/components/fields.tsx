@@ -73,13 +73,14 @@ export interface NumberFieldProps extends FieldFrame {
   min?: number;
   step?: number;
   placeholder?: string;
+  disabled?: boolean;
 }
 
 /**
  * A number field. Every keystroke hands back the number read by `readNumberEntry`; while the field has the focus
  * it keeps what is typed (an emptied field stays empty), and shows the stored number again when it loses it.
  */
-export function NumberField({ label, className, value, onChange, fallback = 0, min, step, placeholder }: NumberFieldProps) {
+export function NumberField({ label, className, value, onChange, fallback = 0, min, step, placeholder, disabled }: NumberFieldProps) {
   const id = useId();
   const [draft, setDraft] = useState<string | null>(null);
   const shown = draft ?? (typeof value === "number" && Number.isFinite(value) ? String(value) : "");
@@ -93,6 +94,7 @@ export function NumberField({ label, className, value, onChange, fallback = 0, m
         min={min}
         step={step}
         placeholder={placeholder}
+        disabled={disabled}
         className={inputClass}
         onFocus={() => setDraft(shown)}
         onBlur={() => setDraft(null)}

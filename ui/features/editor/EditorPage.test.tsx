@@ -4,6 +4,7 @@
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { ConfirmPromptDialog } from "../../components/ConfirmPromptDialog";
+import { HostProvider } from "../../host/context";
 import type { Contract } from "../../model";
 import { createAppStore, type AppStore } from "../../store/appStore";
 import { StoreProvider, useActions, useStore } from "../../store/react";
@@ -25,17 +26,20 @@ function Dialog() {
 }
 
 beforeEach(async () => {
-  store = createAppStore(fakeHost().host);
+  const host = fakeHost().host;
+  store = createAppStore(host);
   await store.start();
   container = document.createElement("div");
   document.body.append(container);
   root = createRoot(container);
   act(() =>
     root.render(
-      <StoreProvider store={store}>
-        <EditorPage />
-        <Dialog />
-      </StoreProvider>,
+      <HostProvider host={host}>
+        <StoreProvider store={store}>
+          <EditorPage />
+          <Dialog />
+        </StoreProvider>
+      </HostProvider>,
     ),
   );
 });
@@ -79,8 +83,10 @@ test("six step buttons in order; each shows its own screen, a step still to come
   expect(tab().activeStep).toBe("legal");
   expect(container.textContent).toContain("Danh sách Căn cứ pháp lý (đồng bộ sang Hợp đồng & Thanh lý)");
   click(stepButtons()[3]);
+  expect(container.textContent).toContain("Bảng thành phần hợp đồng & Đơn giá (Soạn thảo như Word)");
+  click(stepButtons()[2]);
   const body = container.querySelector('[data-testid="step-body"]')!;
-  expect(body.textContent).toBe("4. Hạng mục & Giá");
+  expect(body.textContent).toBe("3. Bên A & B");
   act(() => store.actions.setTabStep(active().id, "nothing-like-it"));
   expect(body.textContent).toBe("");
   expect(stepButtons().every((b) => b.getAttribute("aria-pressed") === "false")).toBe(true);

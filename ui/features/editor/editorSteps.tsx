@@ -4,6 +4,7 @@ import { Building2, ClipboardList, FileSpreadsheet, FileText, Scale, ScrollText,
 import type { StepScreenProps } from "./stepScreen";
 import { ClauseEditor } from "./steps/ClauseEditor";
 import { GeneralStep } from "./steps/GeneralStep";
+import { ItemsStep } from "./steps/ItemsStep";
 import { LegalBasesStep } from "./steps/LegalBasesStep";
 import { PartiesStep } from "./steps/PartiesStep";
 
@@ -21,7 +22,7 @@ export const editorSteps: readonly EditorStep[] = Object.freeze([
   { id: "general", label: "1. Chung & Ngày", icon: FileText, screen: GeneralStep },
   { id: "legal", label: "2. Căn cứ", icon: Scale, screen: LegalBasesStep },
   { id: "parties", label: "3. Bên A & B", icon: Building2, screen: PartiesStep },
-  { id: "items", label: "4. Hạng mục & Giá", icon: ClipboardList },
+  { id: "items", label: "4. Hạng mục & Giá", icon: ClipboardList, screen: ItemsStep },
   { id: "clauses", label: "5. Điều khoản", icon: ScrollText, screen: ClauseEditor },
   { id: "handover", label: "6. BG & Thanh toán", icon: FileSpreadsheet },
 ]);

@@ -1,0 +1,299 @@
+// The item table of the items step: the column panel, one card per item or group row, and the VAT and totals box.
+// Cards are memoised and get only their own row's figures, so typing in one row of a long table redraws that row.
+import { memo, useMemo, useState } from "react";
+import { Plus, SlidersHorizontal } from "lucide-react";
+import { amountInWords, formatMoney, type ItemTotals } from "../../../calc";
+import { effectiveItemColumns, type Contract, type GroupRow, type ItemColumns, type ItemRow, type VatMode } from "../../../model";
+import { CheckField, NumberField, RowButtons, SelectField, TextField, inputClass } from "../../../components/fields";
+import { RichTextEditor } from "../../../components/RichTextEditor";
+import type { ContractUpdater } from "../stepScreen";
+import {
+  addGroup,
+  addItem,
+  isManual,
+  moveItem,
+  patchItem,
+  removeItem,
+  setHideQuantityPrice,
+  setItemColumns,
+  setManualMode,
+  setVatMode,
+} from "./items";
+import { SectionButton, StepSection } from "./StepSection";
+
+type OnChange = (updater: ContractUpdater) => void;
+
+const vatModeOptions = [
+  { value: "included", label: "Đơn giá đã bao gồm VAT (Trọn gói)" },
+  { value: "excluded_added", label: "Đơn giá chưa VAT — Cộng thêm dòng thuế VAT" },
+];
+const vatRateOptions = [8, 10, 5, 0].map((rate) => ({ value: String(rate), label: `${rate}%` }));
+
+export function ItemTable({ contract, totals, onChange }: { contract: Contract; totals: ItemTotals; onChange: OnChange }) {
+  const [panelOpen, setPanelOpen] = useState(false);
+  const { itemColumns, itemColumnTitle } = contract;
+  const columns = useMemo(() => effectiveItemColumns({ itemColumns, itemColumnTitle }), [itemColumns, itemColumnTitle]);
+  const items = contract.items;
+  return (
+    <StepSection
+      title="Bảng thành phần hợp đồng & Đơn giá (Soạn thảo như Word)"
+      action={
+        <div className="flex flex-wrap justify-end gap-2">
+          <button
+            type="button"
+            title="Tùy chỉnh tên cột & bật/tắt từng cột riêng lẻ"
+            aria-expanded={panelOpen}
+            onClick={() => setPanelOpen((open) => !open)}
+            className="flex items-center gap-1.5 rounded-lg border border-slate-300 px-2.5 py-1.5 text-xs font-medium text-slate-700 hover:bg-slate-50 dark:border-line-dark dark:text-slate-300 dark:hover:bg-hover-dark"
+          >
+            <SlidersHorizontal size={13} aria-hidden="true" />
+            Tùy chỉnh cột
+          </button>
+          <SectionButton icon={<Plus size={13} />} label="Thêm nhóm (I, II...)" onClick={() => onChange(addGroup)} />
+          <SectionButton icon={<Plus size={13} />} label="Thêm hạng mục" onClick={() => onChange(addItem)} />
+        </div>
+      }
+    >
+      {panelOpen && <ColumnPanel columns={columns} onChange={onChange} />}
+      <div className="space-y-3" data-testid="item-cards">
+        {items.map((item, index) => {
+          const row = totals.rows[index];
+          const common = { first: index === 0, last: index === items.length - 1, amount: row?.amount ?? 0, onChange };
+          return item.isGroupHeader === true ? (
+            <GroupCard key={item.id} group={item} displayStt={row?.displayStt ?? ""} {...common} />
+          ) : (
+            <ItemCard key={item.id} item={item} displayStt={row?.displayStt ?? ""} columns={columns} {...common} />
+          );
+        })}
+      </div>
+      <VatBox contract={contract} totals={totals} onChange={onChange} />
+    </StepSection>
+  );
+}
+
+function ColumnPanel({ columns, onChange }: { columns: ItemColumns; onChange: OnChange }) {
+  const set = (patch: Partial<ItemColumns>) => onChange(setItemColumns(patch));
+  const switchable: [string, keyof ItemColumns, keyof ItemColumns][] = [
+    ["Cột ĐVT", "showUnit", "unitLabel"],
+    ["Cột Số lượng", "showQuantity", "quantityLabel"],
+    ["Cột Đơn giá", "showUnitPrice", "unitPriceLabel"],
+    ["Cột Thành tiền", "showAmount", "amountLabel"],
+    ["Cột Ghi chú (trên HĐ)", "showNote", "noteLabel"],
+  ];
+  return (
+    <div data-testid="column-panel" className="mb-3 rounded-lg border border-blue-200 bg-blue-50/50 p-3 dark:border-line-dark dark:bg-white/5">
+      <h4 className="mb-2 text-xs font-semibold text-slate-700 dark:text-slate-200">
+        Tùy chỉnh tên tiêu đề & bật/tắt hiển thị từng cột
+      </h4>
+      <div className="grid grid-cols-2 gap-3">
+        <TextField label="Cột STT" value={columns.sttLabel} onChange={(sttLabel) => set({ sttLabel })} />
+        <TextField label="Cột Nội dung" value={columns.contentLabel} onChange={(contentLabel) => set({ contentLabel })} />
+        {switchable.map(([label, showKey, labelKey]) => (
+          <div key={showKey} className="col-span-2 flex items-end gap-2">
+            <CheckField
+              label={label}
+              className="mb-2 w-44 shrink-0"
+              checked={columns[showKey] === true}
+              onChange={(on) => set({ [showKey]: on })}
+            />
+            <TextField
+              label={`Tên ${label}`}
+              className="flex-1"
+              value={columns[labelKey] as string}
+              disabled={columns[showKey] !== true}
+              onChange={(text) => set({ [labelKey]: text })}
+            />
+          </div>
+        ))}
+      </div>
+    </div>
+  );
+}
+
+interface RowCardProps {
+  displayStt: string;
+  amount: number;
+  first: boolean;
+  last: boolean;
+  onChange: OnChange;
+}
+
+const GroupCard = memo(function GroupCard({ group, displayStt, amount, first, last, onChange }: RowCardProps & { group: GroupRow }) {
+  const patch = (change: Partial<GroupRow>) => onChange(patchItem(group.id, change));
+  return (
+    <div data-testid="group-card" className="flex items-end gap-2 rounded-lg border border-amber-300 bg-amber-50 p-3 dark:border-amber-500/40 dark:bg-amber-500/10">
+      <TextField
+        label="Số nhóm"
+        className="w-20 shrink-0"
+        value={group.groupRoman || displayStt}
+        onChange={(groupRoman) => patch({ groupRoman })}
+      />
+      <TextField
+        label="Tên nhóm"
+        className="flex-1"
+        value={group.title}
+        placeholder="Tên nhóm (VD: VISUAL, VIDEO, TRAILER)"
+        onChange={(title) => patch({ title })}
+      />
+      <div className="mb-2 shrink-0 text-sm font-semibold text-amber-800 dark:text-amber-300" data-testid="group-sum">
+        {formatMoney(amount)} đ
+      </div>
+      <RowButtons
+        first={first}
+        last={last}
+        onUp={() => onChange(moveItem(group.id, -1))}
+        onDown={() => onChange(moveItem(group.id, 1))}
+        onRemove={() => onChange(removeItem(group.id))}
+      />
+    </div>
+  );
+});
+
+const ItemCard = memo(function ItemCard({
+  item,
+  displayStt,
+  amount,
+  columns,
+  first,
+  last,
+  onChange,
+}: RowCardProps & { item: ItemRow; columns: ItemColumns }) {
+  const patch = (change: Partial<ItemRow>) => onChange(patchItem(item.id, change));
+  const manual = isManual(item);
+  const hidden = item.hideQuantityPrice === true;
+  return (
+    <div data-testid="item-card" className="space-y-2 rounded-lg border border-slate-200 p-3 dark:border-line-dark">
+      <div className="flex items-end gap-2">
+        <span
+          data-testid="item-stt"
+          className="mb-2 flex h-7 min-w-7 shrink-0 items-center justify-center rounded-full bg-blue-100 px-1.5 text-xs font-bold text-blue-700 dark:bg-blue-500/20 dark:text-blue-300"
+        >
+          {displayStt}
+        </span>
+        <TextField
+          label="Tiêu đề hạng mục"
+          className="flex-1"
+          value={item.title}
+          placeholder="Tiêu đề hạng mục / sản phẩm / dịch vụ (để trống nếu chỉ nhập mô tả)"
+          onChange={(title) => patch({ title })}
+        />
+        <RowButtons
+          first={first}
+          last={last}
+          onUp={() => onChange(moveItem(item.id, -1))}
+          onDown={() => onChange(moveItem(item.id, 1))}
+          onRemove={() => onChange(removeItem(item.id))}
+        />
+      </div>
+      <RichTextEditor
+        value={item.specs}
+        minHeightPx={64}
+        placeholder="Mô tả chi tiết / thông số kỹ thuật (bôi đậm, in nghiêng, gạch chân, xuống dòng như Word...)"
+        onChange={(specs) => patch({ specs })}
+      />
+      <div className="grid grid-cols-4 gap-2">
+        <TextField label={columns.unitLabel} value={item.unit} placeholder="Gói / Cái" onChange={(unit) => patch({ unit })} />
+        <NumberField
+          label={columns.quantityLabel}
+          value={item.quantity}
+          min={0}
+          disabled={hidden}
+          onChange={(quantity) => patch({ quantity })}
+        />
+        <NumberField
+          label={`${columns.unitPriceLabel} (VNĐ)`}
+          value={item.unitPrice}
+          min={0}
+          step={1000}
+          disabled={hidden}
+          onChange={(unitPrice) => patch({ unitPrice })}
+        />
+        <div>
+          {manual ? (
+            <NumberField
+              label={columns.amountLabel}
+              value={item.manualAmount}
+              min={0}
+              step={1000}
+              onChange={(manualAmount) => patch({ manualAmount })}
+            />
+          ) : (
+            <>
+              <span className="mb-1 block text-xs font-medium text-slate-600 dark:text-slate-400">{columns.amountLabel}</span>
+              <output data-testid="item-amount" className={`${inputClass} block bg-slate-50 font-semibold dark:bg-white/5`}>
+                {formatMoney(amount)}
+              </output>
+            </>
+          )}
+          <button
+            type="button"
+            title="Chuyển giữa tự tính (SL × Đơn giá) và tự nhập Thành tiền riêng"
+            onClick={() => onChange(setManualMode(item.id, !manual))}
+            className="mt-1 text-[11px] font-medium text-blue-600 hover:underline dark:text-blue-400"
+          >
+            {manual ? "Đang nhập tay (Bấm tự tính)" : "Nhập tay riêng"}
+          </button>
+        </div>
+      </div>
+      <CheckField
+        label="Để trống ô SL & Đơn giá (chỉ hiện Thành tiền trọn gói)"
+        checked={hidden}
+        onChange={(hide) => onChange(setHideQuantityPrice(item.id, hide))}
+      />
+      {columns.showNote && (
+        <TextField label={columns.noteLabel} value={item.note} placeholder="Ghi chú riêng dòng này..." onChange={(note) => patch({ note })} />
+      )}
+    </div>
+  );
+});
+
+function VatBox({ contract, totals, onChange }: { contract: Contract; totals: ItemTotals; onChange: OnChange }) {
+  const added = contract.vatMode === "excluded_added";
+  return (
+    <div className="mt-4 space-y-3 rounded-lg border border-slate-200 bg-slate-50 p-3 dark:border-line-dark dark:bg-white/5">
+      <div className="grid grid-cols-2 gap-3">
+        <SelectField
+          label="Cách tính thuế VAT"
+          className={added ? undefined : "col-span-2"}
+          value={contract.vatMode}
+          options={vatModeOptions}
+          onChange={(mode) => onChange(setVatMode(mode as VatMode))}
+        />
+        {added && (
+          <SelectField
+            label="Thuế suất (%)"
+            value={String(contract.vatRate)}
+            options={vatRateOptions}
+            onChange={(rate) => onChange((c) => ({ ...c, vatRate: Number(rate) }))}
+          />
+        )}
+        <TextField
+          label="Dòng ghi chú thuế dưới bảng"
+          className="col-span-2"
+          value={contract.vatNoteText}
+          onChange={(vatNoteText) => onChange((c) => ({ ...c, vatNoteText }))}
+        />
+      </div>
+      <dl data-testid="items-totals" className="space-y-1 text-sm">
+        {added && (
+          <>
+            <TotalLine label="Tổng cộng (Chưa VAT):" value={`${formatMoney(totals.subtotalBeforeVat)} đồng`} />
+            <TotalLine label={`Thuế VAT (${contract.vatRate}%):`} value={`${formatMoney(totals.vatAmount)} đồng`} />
+          </>
+        )}
+        <TotalLine strong label="TỔNG GIÁ TRỊ HỢP ĐỒNG:" value={`${formatMoney(totals.grandTotal)} đồng`} />
+        <p className="italic text-slate-600 dark:text-slate-400">Bằng chữ: {amountInWords(totals.grandTotal)}</p>
+      </dl>
+    </div>
+  );
+}
+
+function TotalLine({ label, value, strong }: { label: string; value: string; strong?: boolean }) {
+  return (
+    <div className={`flex justify-between gap-3 ${strong ? "font-bold text-blue-700 dark:text-blue-300" : ""}`}>
+      <dt>{label}</dt>
+      <dd>{value}</dd>
+    </div>
+  );
+}
+

@@ -73,13 +73,15 @@ export interface NumberFieldProps extends FieldFrame {
   min?: number;
   step?: number;
   placeholder?: string;
+  /** Where given, an emptied entry calls this in place of `onChange` (a field whose blank means "no value"). */
+  onClear?: () => void;
 }
 
 /**
  * A number field. Every keystroke hands back the number read by `readNumberEntry`; while the field has the focus
  * it keeps what is typed (an emptied field stays empty), and shows the stored number again when it loses it.
  */
-export function NumberField({ label, className, value, onChange, fallback = 0, min, step, placeholder }: NumberFieldProps) {
+export function NumberField({ label, className, value, onChange, fallback = 0, min, step, placeholder, onClear }: NumberFieldProps) {
   const id = useId();
   const [draft, setDraft] = useState<string | null>(null);
   const shown = draft ?? (typeof value === "number" && Number.isFinite(value) ? String(value) : "");
@@ -98,7 +100,8 @@ export function NumberField({ label, className, value, onChange, fallback = 0, m
         onBlur={() => setDraft(null)}
         onChange={(e) => {
           setDraft(e.target.value);
-          onChange(readNumberEntry(e.target.value, fallback));
+          if (onClear && e.target.value.trim() === "") onClear();
+          else onChange(readNumberEntry(e.target.value, fallback));
         }}
       />
     </Labelled>

@@ -189,24 +189,8 @@ function QuoteCard({
 
   return (
     <div className="rounded-lg border border-slate-200 p-3 dark:border-line-dark" data-testid="quote-card">
-      <div className="mb-3 flex items-center gap-2">
-        <span className="shrink-0 text-sm font-semibold text-slate-800 dark:text-slate-100">Báo giá cạnh tranh #{index + 1}</span>
-        <select
-          aria-label="Chọn từ Danh bạ"
-          value={chosen}
-          className={`${inputClass} min-w-0 flex-1 py-1.5`}
-          onChange={(e) => {
-            const updater = chooseQuoteVendor(quote.id, directory, e.target.value);
-            if (updater) onChange(updater);
-          }}
-        >
-          <option value="">-- Chọn từ Danh bạ --</option>
-          {directory.map((entry) => (
-            <option key={entry.id} value={entry.id}>
-              {entry.name}
-            </option>
-          ))}
-        </select>
+      <div className="mb-2 flex items-center gap-2">
+        <span className="flex-1 text-sm font-semibold text-slate-800 dark:text-slate-100">Báo giá cạnh tranh #{index + 1}</span>
         <button
           type="button"
           title="Tự gợi ý giá cao hơn Bên B trúng thầu và làm tròn đẹp"
@@ -221,6 +205,22 @@ function QuoteCard({
         </button>
         {deletable && <IconButton title="Xóa đơn vị" icon={Trash2} tone="danger" onClick={() => onChange(removeQuote(quote.id))} />}
       </div>
+      <select
+        aria-label="Chọn từ Danh bạ"
+        value={chosen}
+        className={`${inputClass} mb-2`}
+        onChange={(e) => {
+          const updater = chooseQuoteVendor(quote.id, directory, e.target.value);
+          if (updater) onChange(updater);
+        }}
+      >
+        <option value="">-- Chọn từ Danh bạ --</option>
+        {directory.map((entry) => (
+          <option key={entry.id} value={entry.id}>
+            {entry.name}
+          </option>
+        ))}
+      </select>
 
       <div className="grid grid-cols-2 gap-2">
         <div className="col-span-2">{text("vendorName", "Tên Công ty báo giá cạnh tranh")}</div>
@@ -365,7 +365,7 @@ function ProposalBox({ contract, onChange }: { contract: Contract; onChange: Ste
 
   return (
     <div className="mt-4 rounded-lg border border-blue-200 bg-blue-50/40 p-3 dark:border-blue-500/30 dark:bg-blue-500/5" data-testid="proposal-box">
-      <h4 className="mb-3 text-xs font-semibold uppercase tracking-wide text-blue-700 dark:text-blue-300">
+      <h4 className="mb-3 text-xs font-semibold text-blue-700 dark:text-blue-300">
         Thông tin Phiếu trình (theo đúng mẫu Phiếu trình cơ quan)
       </h4>
       <div className="grid grid-cols-2 gap-3">

@@ -281,7 +281,7 @@ function PaymentSection({ contract, onChange }: StepScreenProps) {
     <TextField label={label} value={advance[key]} onChange={(value) => onChange(setAdvanceField(key, value))} />
   );
   const advanceNumber = (key: "previousAdvanceRemaining" | "currentAdvanceAmount", label: string) => (
-    <NumberField label={label} value={advance[key]} step={1_000_000} onChange={(value) => onChange(setAdvanceField(key, value))} />
+    <NumberField label={label} value={advance[key]} onChange={(value) => onChange(setAdvanceField(key, value))} />
   );
   const shared = (field: "requesterName" | "department" | "departmentHeadName", key: keyof PaymentAdvance, label: string) => (
     <TextField label={label} value={advance[key] as string} onChange={(value) => onChange(setSharedPaperField(field, value))} />

@@ -1,6 +1,8 @@
 // Keystroke to updated preview in chromium: typing into the subject field of the editor in continuous view, from
 // the key event to the end of the next frame after the preview's text changed. A contract with 200 item rows and a
-// typical new contract; median and 95th percentile over 50 keystrokes each. Run by bench/editor-keystroke.sh.
+// typical new contract; median and 95th percentile over 50 keystrokes each. The large contract is measured once more
+// on the handover and payment step (the requester's name), whose quotation cards hold a price field per item.
+// Run by bench/editor-keystroke.sh.
 import { launchBrowser, openPage, serveDist, storedWorkspace } from "../tests/browser/harness.mjs";
 
 const keystrokes = Number(process.env.KEYSTROKES ?? 50);
@@ -30,11 +32,12 @@ async function makeWorkspace() {
   return ws;
 }
 
-async function measure(workspace, number) {
+async function measure(workspace, number, { step, label = "Tên gói thầu / Đối tượng hợp đồng *" } = {}) {
   const { page, context, errors } = await openPage(browser, server.url, { storage: JSON.stringify(workspace), viewport: { width: 1600, height: 900 } });
   await page.getByTestId("recent-contract").filter({ hasText: number }).click();
   await page.getByRole("button", { name: "Xem cả bộ" }).click();
-  const subject = page.getByLabel("Tên gói thầu / Đối tượng hợp đồng *");
+  if (step) await page.getByTestId("step-button").filter({ hasText: step }).click();
+  const subject = page.getByLabel(label, { exact: true });
   await subject.fill("Gói thầu đo ");
   await page.waitForTimeout(500);
   const stats = await page.evaluate(() => {
@@ -82,11 +85,12 @@ const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.ceil((p / 100
 try {
   const workspace = await makeWorkspace();
   console.log(`editor keystroke → preview frame, continuous view, ${keystrokes} keystrokes, chromium on ${process.env.BENCH_CORES ?? "all"} cores`);
-  for (const [label, number] of [
+  for (const [label, number, field] of [
     ["typical contract", "THUONG/01"],
     ["200 item rows", "LON/200"],
+    ["200 item rows, handover step", "LON/200", { step: "6. BG & Thanh toán", label: "Họ tên người đề nghị thanh toán" }],
   ]) {
-    const { latencies, sheets, nodes } = await measure(workspace, number);
+    const { latencies, sheets, nodes } = await measure(workspace, number, field);
     const sorted = [...latencies].sort((a, b) => a - b);
     console.log(
       `  ${label} (${sheets} sheets, ${nodes} elements): median ${pct(sorted, 50).toFixed(1)} ms, ` +

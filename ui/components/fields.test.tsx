@@ -83,6 +83,14 @@ test("a number field keeps an emptied entry while it has the focus and stores th
   expect(input.value).toBe("30");
 });
 
+test("a number field with onClear hands an emptied entry there and a typed 0 to onChange", () => {
+  const calls: (number | "cleared")[] = [];
+  render(<NumberField label="Đơn giá" value={500} onChange={(n) => calls.push(n)} onClear={() => calls.push("cleared")} />);
+  const input = field(container, "Đơn giá");
+  for (const text of ["", "0", "1200", ""]) typeInto(input, text);
+  expect(calls).toEqual(["cleared", 0, 1200, "cleared"]);
+});
+
 test("row buttons: named Lên, Xuống, Xóa unless given names; up off on the first row, down on the last", () => {
   const pressed: string[] = [];
   const rows = (first: boolean, last: boolean, names?: { remove: string }) => (

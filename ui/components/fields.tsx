@@ -74,13 +74,26 @@ export interface NumberFieldProps extends FieldFrame {
   step?: number;
   placeholder?: string;
   disabled?: boolean;
+  /** Where given, an emptied entry calls this in place of `onChange` (a field whose blank means "no value"). */
+  onClear?: () => void;
 }
 
 /**
  * A number field. Every keystroke hands back the number read by `readNumberEntry`; while the field has the focus
  * it keeps what is typed (an emptied field stays empty), and shows the stored number again when it loses it.
  */
-export function NumberField({ label, className, value, onChange, fallback = 0, min, step, placeholder, disabled }: NumberFieldProps) {
+export function NumberField({
+  label,
+  className,
+  value,
+  onChange,
+  fallback = 0,
+  min,
+  step,
+  placeholder,
+  disabled,
+  onClear,
+}: NumberFieldProps) {
   const id = useId();
   const [draft, setDraft] = useState<string | null>(null);
   const shown = draft ?? (typeof value === "number" && Number.isFinite(value) ? String(value) : "");
@@ -100,7 +113,8 @@ export function NumberField({ label, className, value, onChange, fallback = 0, m
         onBlur={() => setDraft(null)}
         onChange={(e) => {
           setDraft(e.target.value);
-          onChange(readNumberEntry(e.target.value, fallback));
+          if (onClear && e.target.value.trim() === "") onClear();
+          else onChange(readNumberEntry(e.target.value, fallback));
         }}
       />
     </Labelled>

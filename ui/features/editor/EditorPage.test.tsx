@@ -69,7 +69,7 @@ test("without a contract the empty state offers a new one, which opens at the ge
   expect(field(container, "Số hợp đồng *").value).toBe(active().contractNumber);
 });
 
-test("six step buttons in order; each shows its own screen, a step still to come shows its name", () => {
+test("six step buttons in order; each shows its own screen, an unknown step shows none", () => {
   newOne();
   expect(stepButtons().map((b) => b.textContent)).toEqual([
     "1. Chung & Ngày",
@@ -86,7 +86,7 @@ test("six step buttons in order; each shows its own screen, a step still to come
   expect(container.textContent).toContain("Bảng thành phần hợp đồng & Đơn giá (Soạn thảo như Word)");
   click(stepButtons()[2]);
   const body = container.querySelector('[data-testid="step-body"]')!;
-  expect(body.textContent).toBe("3. Bên A & B");
+  expect(body.textContent).toContain("BÊN A — CHỦ ĐẦU TƯ");
   act(() => store.actions.setTabStep(active().id, "nothing-like-it"));
   expect(body.textContent).toBe("");
   expect(stepButtons().every((b) => b.getAttribute("aria-pressed") === "false")).toBe(true);

@@ -4,6 +4,7 @@ import { Building2, ClipboardList, FileSpreadsheet, FileText, Scale, ScrollText,
 import type { StepScreenProps } from "./stepScreen";
 import { ClauseEditor } from "./steps/ClauseEditor";
 import { GeneralStep } from "./steps/GeneralStep";
+import { HandoverPaymentStep } from "./steps/HandoverPaymentStep";
 import { ItemsStep } from "./steps/ItemsStep";
 import { LegalBasesStep } from "./steps/LegalBasesStep";
 import { PartiesStep } from "./steps/PartiesStep";
@@ -24,7 +25,7 @@ export const editorSteps: readonly EditorStep[] = Object.freeze([
   { id: "parties", label: "3. Bên A & B", icon: Building2, screen: PartiesStep },
   { id: "items", label: "4. Hạng mục & Giá", icon: ClipboardList, screen: ItemsStep },
   { id: "clauses", label: "5. Điều khoản", icon: ScrollText, screen: ClauseEditor },
-  { id: "handover", label: "6. BG & Thanh toán", icon: FileSpreadsheet },
+  { id: "handover", label: "6. BG & Thanh toán", icon: FileSpreadsheet, screen: HandoverPaymentStep },
 ]);
 
 export function findEditorStep(id: string): EditorStep | undefined {

@@ -2,12 +2,28 @@
 import type { ReactNode } from "react";
 import { toolButtonClass } from "../looks";
 
-export function StepSection({ title, action, children }: { title?: string; action?: ReactNode; children: ReactNode }) {
+export function StepSection({
+  title,
+  icon,
+  action,
+  children,
+}: {
+  title?: string;
+  /** Drawn before the title. */
+  icon?: ReactNode;
+  action?: ReactNode;
+  children: ReactNode;
+}) {
   return (
     <section className="rounded-xl border border-slate-200 bg-white p-4 dark:border-line-dark dark:bg-panel-dark">
       {(title || action) && (
         <div className="mb-3 flex items-center justify-between gap-3">
-          {title && <h3 className="text-sm font-semibold text-slate-800 dark:text-slate-100">{title}</h3>}
+          {title && (
+            <h3 className="flex items-center gap-2 text-sm font-semibold text-slate-800 dark:text-slate-100">
+              {icon}
+              {title}
+            </h3>
+          )}
           {action}
         </div>
       )}

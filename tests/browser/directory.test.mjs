@@ -108,7 +108,7 @@ const profileNames = (page) => page.getByTestId("profile-entry").allInnerTexts()
 const form = (page) => page.getByTestId("profile-form");
 const entryForm = (page) => page.getByTestId("entry-form");
 
-test("directory: a profile's account edited here is offered in the parties step of a contract", async (t) => {
+test("directory: a profile's account edited here is offered in the parties step of a contract", async () => {
   const { page, context, errors } = await openDirectory();
   assert.deepEqual(await page.getByRole("tab").allInnerTexts(), [
     "Hồ sơ Bên A — Đơn vị mình (2)",
@@ -137,11 +137,7 @@ test("directory: a profile's account edited here is offered in the parties step 
   await page.getByTestId("create-design").click();
   await page.getByTestId("step-button").filter({ hasText: "3. Bên A & B" }).click();
   const body = page.getByTestId("step-body");
-  if ((await body.getByText("Tài khoản Bên A sử dụng", { exact: false }).count()) === 0) {
-    t.skip("this build has no parties step screen yet");
-  } else {
-    await body.getByRole("button", { name: /9704 5555 1234 \(Vietin\)/ }).waitFor();
-  }
+  await body.getByRole("button", { name: /9704 5555 1234 \(Vietin\)/ }).waitFor();
   assert.deepEqual(errors, []);
   await context.close();
 });

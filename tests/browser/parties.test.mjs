@@ -138,16 +138,15 @@ test("a typed Party B saved with Lưu danh bạ goes first into the directory an
   await context.close();
 });
 
-// The directory page is built on a branch of its own; until it is merged here this test runs as a to-do.
 test(
   "a Party B saved from the step is listed on the directory page",
-  { todo: "turn into a plain test once the directory page is merged" },
   async () => {
     const { page, context } = await openPartiesStep();
     const name = "CÔNG TY CỔ PHẦN DANH BẠ THỬ";
     await page.getByTestId("partyB-section").getByLabel("Tên nhà thầu *").fill(name);
     await page.getByTestId("partyB-section").getByRole("button", { name: "Lưu danh bạ" }).click();
     await page.getByTestId("nav-parties").click();
+    await page.getByRole("tab", { name: /Danh bạ Bên B/ }).click();
     try {
       await page.getByText(name, { exact: true }).first().waitFor({ timeout: 5000 });
     } finally {

@@ -24,7 +24,7 @@ export function checkImageSize(byteLength: number): void {
 
 export interface ChosenImage {
   dataUrl: string;
-  /** The file name without its extension ("Chữ ký mới" when nothing is left). */
+  /** The file name without its extension (from the host's dialog "Chữ ký mới" when nothing is left). */
   name: string;
 }
 
@@ -80,5 +80,6 @@ export async function chooseImageFile(host: Host, filterName: string): Promise<C
   const file = await browseImageFile();
   if (!file) return null;
   checkImageSize(file.size);
-  return { dataUrl: await readFileAsDataUrl(file), name: defaultImageName(file.name) };
+  const dot = file.name.lastIndexOf(".");
+  return { dataUrl: await readFileAsDataUrl(file), name: dot >= 0 ? file.name.slice(0, dot) : file.name };
 }

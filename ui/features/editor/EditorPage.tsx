@@ -9,6 +9,7 @@ import type { OpenTab } from "../../store/state";
 import { editorSteps, findEditorStep } from "./editorSteps";
 import { signatureDisplaySwitch, templatePrompt } from "./editorLogic";
 import { pillClass, toolButtonClass } from "./looks";
+import { SignatureAssignDialog } from "./dialogs/SignatureAssignDialog";
 import { PendingDialog } from "./PendingDialog";
 import { PreviewPane } from "./preview/PreviewPane";
 import type { ContractUpdater } from "./stepScreen";
@@ -145,7 +146,7 @@ function ContractEditor({ contract, tab }: { contract: Contract; tab: OpenTab })
 
       {dialogs.export && <PendingDialog title="Xuất Word / PDF" onClose={closeExport} />}
       {dialogs.print && <PendingDialog title="In" onClose={closePrint} />}
-      {dialogs.assign && <PendingDialog title="Gắn Chữ ký & Con dấu vào Bộ hồ sơ" onClose={closeAssign} />}
+      {dialogs.assign && <SignatureAssignDialog contract={contract} onChange={onChange} onClose={closeAssign} />}
     </div>
   );
 }

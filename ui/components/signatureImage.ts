@@ -2,9 +2,13 @@
 // writing straight RGBA pixels and encoding PNG. The pixel work itself is in calc/signatureCleanup.
 import {
   base64ToBytes,
-  processSignaturePixels,
+  cleanSignaturePixels,
+  cropRgba,
+  inkCropBox,
+  signatureCropMargin,
   signatureScaledSize,
   trimPadPixels,
+  type InkBox,
   type RgbaImage,
   type SignatureCleanupOptions,
 } from "../calc";
@@ -28,13 +32,34 @@ export class SignatureImageError extends Error {
 
 const dataUrlPattern = /^data:([^;,]*)((?:;[^;,]*)*),(.*)$/s;
 
+/** Base64 characters decoded between two turns of the page (a multiple of 4). */
+const base64Chunk = 1 << 20;
+
+/** Decodes Base64 (as `base64ToBytes` does) a piece at a time, letting the page run between the pieces. */
+async function base64ToBytesInPieces(text: string): Promise<Uint8Array<ArrayBuffer>> {
+  const payload = /\s/.test(text) ? text.replace(/\s+/g, "") : text;
+  if (payload.length <= base64Chunk) return base64ToBytes(payload);
+  const parts: Uint8Array[] = [];
+  for (let at = 0; at < payload.length; at += base64Chunk) {
+    parts.push(base64ToBytes(payload.slice(at, at + base64Chunk)));
+    await yieldToPage();
+  }
+  const bytes = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+  let offset = 0;
+  for (const part of parts) {
+    bytes.set(part, offset);
+    offset += part.length;
+  }
+  return bytes;
+}
+
 /** The bytes of a data URL (Base64 or percent-encoded) and its media type, or null when it is no data URL. */
-function dataUrlBytes(dataUrl: string): { type: string; bytes: Uint8Array<ArrayBuffer> } | null {
+async function dataUrlBytes(dataUrl: string): Promise<{ type: string; bytes: Uint8Array<ArrayBuffer> } | null> {
   const match = dataUrlPattern.exec(dataUrl);
   if (!match) return null;
   const base64 = /;base64$/i.test(match[2]);
   try {
-    const bytes = base64 ? base64ToBytes(match[3]) : new TextEncoder().encode(decodeURIComponent(match[3]));
+    const bytes = base64 ? await base64ToBytesInPieces(match[3]) : new TextEncoder().encode(decodeURIComponent(match[3]));
     return { type: match[1].toLowerCase(), bytes };
   } catch {
     return null;
@@ -54,10 +79,17 @@ export function imageKeptAfterFailure(error: unknown, source: string): string | 
   return error instanceof SignatureImageError && error.failure === "surface" && keepableImageDataUrl(source) ? source : null;
 }
 
-/** Decodes the image of a data URL; fails with "Không thể tải ảnh chữ ký." when the data is no image. */
+/**
+ * Decodes the image of a data URL into a bitmap; fails with "Không thể tải ảnh chữ ký." when the data is no image.
+ * The browser decodes the image away from the page's main thread.
+ */
 export async function loadImage(dataUrl: string): Promise<ImageBitmap> {
   checkImageSize(dataUrlByteLength(dataUrl));
-  const parsed = dataUrlBytes(dataUrl);
+  return decodeBitmap(dataUrl);
+}
+
+async function decodeBitmap(dataUrl: string): Promise<ImageBitmap> {
+  const parsed = await dataUrlBytes(dataUrl);
   if (!parsed || !parsed.type.startsWith("image/")) throw new SignatureImageError("decode", imageDecodeFailed);
   try {
     return await createImageBitmap(new Blob([parsed.bytes], { type: parsed.type }));
@@ -123,20 +155,71 @@ export async function encodePng(image: RgbaImage): Promise<string> {
  * giving its straight RGBA pixels.
  */
 export async function decodeScaled(dataUrl: string): Promise<RgbaImage> {
-  const bitmap = await loadImage(dataUrl);
+  const image = await loadImage(dataUrl);
   try {
-    const { width, height } = signatureScaledSize(bitmap.width, bitmap.height);
+    const { width, height } = signatureScaledSize(image.width, image.height);
     const { ctx } = createSurface(width, height);
     ctx.imageSmoothingEnabled = true;
     ctx.imageSmoothingQuality = "high";
-    ctx.drawImage(bitmap, 0, 0, width, height);
+    ctx.drawImage(image, 0, 0, width, height);
     return readPixels(ctx, width, height);
   } catch (error) {
     if (error instanceof SignatureImageError) throw error;
     throw new SignatureImageError("surface", imageSurfaceFailed);
   } finally {
-    bitmap.close();
+    image.close();
   }
+}
+
+/** Rows cleaned between two chances for the page to handle input (about 100,000 pixels of a large image). */
+const bandRows = 100;
+
+/** Gives the page a turn: input and painting that waited run before the work goes on. */
+function yieldToPage(): Promise<void> {
+  const scheduler = (globalThis as { scheduler?: { yield?: () => Promise<void> } }).scheduler;
+  if (scheduler?.yield) return scheduler.yield();
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
+/**
+ * The clean-up of `processSignaturePixels` done in bands of rows with a pause between them, so a large image never
+ * holds the page for long: every pixel is cleaned on its own, the ink boxes of the bands are joined, then cropped.
+ * `pause` is awaited after every band but the last.
+ */
+export async function processInBands(
+  image: RgbaImage,
+  options: SignatureCleanupOptions,
+  pause: () => Promise<void> = yieldToPage,
+  rows = bandRows,
+): Promise<RgbaImage> {
+  const { width, height } = image;
+  const data = new Uint8ClampedArray(image.data.length);
+  let ink: InkBox | null = null;
+  for (let top = 0; top < height; top += rows) {
+    const bandHeight = Math.min(rows, height - top);
+    const band = cleanSignaturePixels(
+      { width, height: bandHeight, data: image.data.subarray(top * width * 4, (top + bandHeight) * width * 4) },
+      options,
+    );
+    data.set(band.image.data, top * width * 4);
+    if (band.ink) {
+      const b = band.ink;
+      ink = ink
+        ? { minX: Math.min(ink.minX, b.minX), maxX: Math.max(ink.maxX, b.maxX), minY: ink.minY, maxY: b.maxY + top }
+        : { minX: b.minX, maxX: b.maxX, minY: b.minY + top, maxY: b.maxY + top };
+    }
+    if (top + bandHeight < height) await pause();
+  }
+  const cleaned = { width, height, data };
+  if (!options.autoTrim || !ink) return cleaned;
+  return cropRgba(cleaned, inkCropBox(ink, width, height, signatureCropMargin));
 }
 
 /**
@@ -145,7 +228,7 @@ export async function decodeScaled(dataUrl: string): Promise<RgbaImage> {
  */
 export async function processSignatureImage(dataUrl: string, options: SignatureCleanupOptions): Promise<string> {
   const pixels = await decodeScaled(dataUrl);
-  const cleaned = processSignaturePixels(pixels, options);
+  const cleaned = await processInBands(pixels, options);
   try {
     return await encodePng(cleaned);
   } catch (error) {

@@ -4,6 +4,7 @@
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { ConfirmPromptDialog } from "../../components/ConfirmPromptDialog";
+import { HostProvider } from "../../host/context";
 import type { Contract } from "../../model";
 import { createAppStore, type AppStore } from "../../store/appStore";
 import { StoreProvider, useActions, useStore } from "../../store/react";
@@ -25,17 +26,20 @@ function Dialog() {
 }
 
 beforeEach(async () => {
-  store = createAppStore(fakeHost().host);
+  const { host } = fakeHost();
+  store = createAppStore(host);
   await store.start();
   container = document.createElement("div");
   document.body.append(container);
   root = createRoot(container);
   act(() =>
     root.render(
-      <StoreProvider store={store}>
-        <EditorPage />
-        <Dialog />
-      </StoreProvider>,
+      <HostProvider host={host}>
+        <StoreProvider store={store}>
+          <EditorPage />
+          <Dialog />
+        </StoreProvider>
+      </HostProvider>,
     ),
   );
 });

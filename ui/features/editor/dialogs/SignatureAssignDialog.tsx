@@ -2,6 +2,7 @@
 // uploaded file (cleaned first); "remember" writes the images back to the client profile and the directory entry.
 import { useCallback, useEffect, useState } from "react";
 import { CheckCircle2, Library, Loader2, Stamp, Upload, X } from "lucide-react";
+import { signatureWidthMm } from "../../../calc";
 import { Checkerboard } from "../../../components/Checkerboard";
 import { inputClass } from "../../../components/fields";
 import { cleanOrKeep } from "../../../components/signatureImage";
@@ -176,7 +177,7 @@ export function SignatureAssignDialog({ contract, onChange, onClose }: Signature
                       <option value="">-- Không gắn --</option>
                       {signatures.map((s) => (
                         <option key={s.id} value={s.id}>
-                          {s.name} ({s.widthMm}mm)
+                          {s.name} ({signatureWidthMm(s.widthMm)}mm)
                         </option>
                       ))}
                     </select>

@@ -31,17 +31,19 @@ after(async () => {
  * y 90–94, and a grey square (200, 200, 200) over x 450–499, y 50–99.
  */
 async function testPng(page) {
-  const base64 = await page.evaluate(async () => {
-    const w = 600;
-    const h = 200;
+  return pngOf(page, 600, 200, [
+    [100, 399, 90, 94, [15, 58, 150, 255]],
+    [450, 499, 50, 99, [200, 200, 200, 255]],
+  ]);
+}
+
+/** A white PNG of w × h with the listed rectangles [x0, x1, y0, y1, rgba] painted in, made in the page. */
+async function pngOf(page, w, h, rects) {
+  const base64 = await page.evaluate(async ([w, h, rects]) => {
     const img = new ImageData(w, h);
-    for (let y = 0; y < h; y++) {
-      for (let x = 0; x < w; x++) {
-        let px = [255, 255, 255, 255];
-        if (x >= 100 && x <= 399 && y >= 90 && y <= 94) px = [15, 58, 150, 255];
-        if (x >= 450 && x <= 499 && y >= 50 && y <= 99) px = [200, 200, 200, 255];
-        img.data.set(px, (y * w + x) * 4);
-      }
+    img.data.fill(255);
+    for (const [x0, x1, y0, y1, px] of rects) {
+      for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) img.data.set(px, (y * w + x) * 4);
     }
     const canvas = new OffscreenCanvas(w, h);
     canvas.getContext("2d").putImageData(img, 0, 0);
@@ -49,7 +51,7 @@ async function testPng(page) {
     let text = "";
     for (const b of bytes) text += String.fromCharCode(b);
     return btoa(text);
-  });
+  }, [w, h, rects]);
   return Buffer.from(base64, "base64");
 }
 
@@ -124,6 +126,27 @@ test("an uploaded scan is stored cropped to its ink with an 8-pixel margin, whit
   // Saved with the contract open: attached to the Party A signature slot.
   assert.equal(ws.contracts[0].partyA.signatureId, image.id);
   assert.equal(ws.contracts[0].showSignatures, true);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a large image is scaled to 1,000 pixels on its longer side before the clean-up", async () => {
+  const { page, context, errors } = await openSignatures();
+  // 4000 × 1000 with a blue band over the whole width at y 400–599: scaled to 1000 × 250, the band is y 100–149.
+  const png = await pngOf(page, 4000, 1000, [[0, 3999, 400, 599, [15, 58, 150, 255]]]);
+  await chooseFile(page, page.getByRole("button", { name: "Bấm để chọn ảnh chữ ký hoặc con dấu (PNG / JPG)" }), {
+    name: "rong.png",
+    mimeType: "image/png",
+    buffer: png,
+  });
+  await page.getByAltText("Xem trước chữ ký").waitFor();
+  await page.getByRole("button", { name: "Lưu vào Kho chữ ký" }).click();
+  await page.waitForFunction(() => JSON.parse(localStorage.getItem("quenlar_studio_workspace_v1")).signatures.length === 1);
+  const [image] = (await storedWorkspace(page)).signatures;
+  const read = await readImage(page, image.dataUrl, [[500, 2], [500, 33]]);
+  assert.deepEqual([read.width, read.height], [1000, 149 - 100 + 17]);
+  assert.equal(read.pixels[0][3], 0, "above the band: paper");
+  assert.equal(read.pixels[1][3], 255, "inside the band: ink");
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -156,18 +156,33 @@ export async function encodePng(image: RgbaImage): Promise<string> {
  */
 export async function decodeScaled(dataUrl: string): Promise<RgbaImage> {
   const image = await loadImage(dataUrl);
+  let scaled: ImageBitmap | null = null;
   try {
     const { width, height } = signatureScaledSize(image.width, image.height);
+    if (width !== image.width || height !== image.height) scaled = await scaledBitmap(image, width, height);
     const { ctx } = createSurface(width, height);
     ctx.imageSmoothingEnabled = true;
     ctx.imageSmoothingQuality = "high";
-    ctx.drawImage(image, 0, 0, width, height);
+    ctx.drawImage(scaled ?? image, 0, 0, width, height);
     return readPixels(ctx, width, height);
   } catch (error) {
     if (error instanceof SignatureImageError) throw error;
     throw new SignatureImageError("surface", imageSurfaceFailed);
   } finally {
+    scaled?.close();
     image.close();
+  }
+}
+
+/**
+ * The image smoothly scaled by the browser, which does it without holding the page's main thread; null where it
+ * cannot, and the drawing surface scales instead.
+ */
+async function scaledBitmap(image: ImageBitmap, width: number, height: number): Promise<ImageBitmap | null> {
+  try {
+    return await createImageBitmap(image, { resizeWidth: width, resizeHeight: height, resizeQuality: "high" });
+  } catch {
+    return null;
   }
 }
 

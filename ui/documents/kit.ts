@@ -1,7 +1,7 @@
 // The document-building kit: fixed typography, the measures derived from the settings and the factories of
 // runs, paragraphs, cells and signature cells that every builder uses. One kit per document build and target; it
 // keeps no state and makes plain tree nodes.
-import { parseRichLines } from "../calc";
+import { parseRichLines, signatureWidthMm } from "../calc";
 import type { AppSettings, SignatureImage } from "../model";
 import { makeImageRun } from "./images";
 import { richSegmentsToRuns } from "./richRuns";
@@ -277,7 +277,7 @@ export function createDocKit(settings: AppSettings, target: DocTarget = "word"):
       ];
       for (const [image, maxHeight] of wanted) {
         if (!image) continue;
-        const r = makeImageRun(image.dataUrl, Math.round(image.widthMm * factor), maxHeight);
+        const r = makeImageRun(image.dataUrl, Math.round(signatureWidthMm(image.widthMm) * factor), maxHeight);
         if (r) images.push(r);
       }
     }

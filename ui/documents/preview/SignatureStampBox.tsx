@@ -1,5 +1,6 @@
 // The image box of one signature cell: the signing space, or the stamp and the signature drawn over each other.
 import type { CSSProperties } from "react";
+import { signatureWidthMm } from "../../calc";
 import type { SignatureImage } from "../../model";
 
 export interface SignatureStampBoxProps {
@@ -13,10 +14,7 @@ function drawable(image: SignatureImage | undefined): SignatureImage | undefined
   return image && typeof image.dataUrl === "string" && image.dataUrl.startsWith("data:image/") ? image : undefined;
 }
 
-function widthOf(image: SignatureImage): number {
-  const w = Number(image.widthMm);
-  return Number.isFinite(w) && w > 0 ? w : 30;
-}
+const widthOf = (image: SignatureImage): number => signatureWidthMm(image.widthMm);
 
 /**
  * Not shown, or no image: an empty box 24 mm high. Otherwise a box 26 mm high (2 mm above and below) with the

@@ -26,7 +26,7 @@ function Dialog() {
 }
 
 beforeEach(async () => {
-  const host = fakeHost().host;
+  const { host } = fakeHost();
   store = createAppStore(host);
   await store.start();
   container = document.createElement("div");

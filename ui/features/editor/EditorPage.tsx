@@ -9,6 +9,7 @@ import type { OpenTab } from "../../store/state";
 import { editorSteps, findEditorStep } from "./editorSteps";
 import { signatureDisplaySwitch, templatePrompt } from "./editorLogic";
 import { pillClass, toolButtonClass } from "./looks";
+import { SignatureAssignDialog } from "./dialogs/SignatureAssignDialog";
 import { PendingDialog } from "./PendingDialog";
 import { PreviewPane } from "./preview/PreviewPane";
 import type { ContractUpdater } from "./stepScreen";
@@ -166,7 +167,7 @@ function ContractEditor({
         ) : (
           <PendingDialog title="In" onClose={closePrint} />
         ))}
-      {dialogs.assign && <PendingDialog title="Gắn Chữ ký & Con dấu vào Bộ hồ sơ" onClose={closeAssign} />}
+      {dialogs.assign && <SignatureAssignDialog contract={contract} onChange={onChange} onClose={closeAssign} />}
     </div>
   );
 }

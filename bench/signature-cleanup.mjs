@@ -1,0 +1,100 @@
+// The clean-up of a 4000 × 3000 photo of a signature in chromium: decode, smooth scaling to 1000 × 750, the pixel
+// pass, the crop and PNG encoding, production build. Prints the median and slowest time of the whole clean-up and
+// the longest stretch the page's main thread was busy in one piece (long tasks and gaps between frames) during it.
+import { launchBrowser } from "../tests/browser/harness.mjs";
+import { serveTestPage, projectFile } from "../tests/browser/store-testpage.mjs";
+
+const runs = Number(process.env.BENCH_RUNS ?? 11);
+const server = await serveTestPage(`
+import { processSignatureImage } from ${JSON.stringify(projectFile("ui/components/signatureImage.ts"))};
+window.__clean = processSignatureImage;
+`);
+const browser = await launchBrowser();
+try {
+  const page = await browser.newPage();
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.__clean !== undefined);
+  const result = await page.evaluate(async (n) => {
+    // A photo: greyish paper with a light gradient and grain, a blue signature and a red stamp ring; JPEG.
+    const w = 4000;
+    const h = 3000;
+    const canvas = new OffscreenCanvas(w, h);
+    const ctx = canvas.getContext("2d");
+    const paper = ctx.createLinearGradient(0, 0, w, h);
+    paper.addColorStop(0, "#f4f2ee");
+    paper.addColorStop(1, "#d9d6d0");
+    ctx.fillStyle = paper;
+    ctx.fillRect(0, 0, w, h);
+    const grain = ctx.getImageData(0, 0, w, h);
+    for (let i = 0; i < grain.data.length; i += 4) {
+      const d = (Math.random() - 0.5) * 18;
+      grain.data[i] += d;
+      grain.data[i + 1] += d;
+      grain.data[i + 2] += d;
+    }
+    ctx.putImageData(grain, 0, 0);
+    ctx.strokeStyle = "#1a3f9c";
+    ctx.lineWidth = 14;
+    ctx.beginPath();
+    for (let x = 800; x < 3200; x += 40) ctx.lineTo(x, 1500 + Math.sin(x / 90) * 300);
+    ctx.stroke();
+    ctx.strokeStyle = "#d0303a";
+    ctx.lineWidth = 24;
+    ctx.beginPath();
+    ctx.arc(2600, 1400, 500, 0, Math.PI * 2);
+    ctx.stroke();
+    const blob = await canvas.convertToBlob({ type: "image/jpeg", quality: 0.9 });
+    const dataUrl = await new Promise((resolve) => {
+      const reader = new FileReader();
+      reader.onload = () => resolve(reader.result);
+      reader.readAsDataURL(blob);
+    });
+
+    let longest = 0;
+    const observer = new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
+    });
+    observer.observe({ type: "longtask" });
+    let frameGap = 0;
+    let probing = false;
+    const probe = () => {
+      let last = performance.now();
+      const tick = () => {
+        const now = performance.now();
+        frameGap = Math.max(frameGap, now - last);
+        last = now;
+        if (probing) requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    };
+    const times = [];
+    let size = "";
+    for (let i = 0; i < n; i++) {
+      probing = true;
+      probe();
+      const start = performance.now();
+      const out = await window.__clean(dataUrl, { whiteThreshold: 222, enhanceInk: true, autoTrim: true });
+      times.push(performance.now() - start);
+      probing = false;
+      await new Promise((r) => setTimeout(r, 50));
+      if (i === 0) {
+        const bitmap = await createImageBitmap(await (await fetch(out)).blob());
+        size = `${bitmap.width} × ${bitmap.height}`;
+      }
+    }
+    observer.disconnect();
+    times.sort((a, b) => a - b);
+    return { median: times[Math.floor(n / 2)], slowest: times[n - 1], longest, frameGap, size, bytes: blob.size };
+  }, runs);
+  console.log(
+    `signature clean-up: 4000 × 3000 JPEG (${(result.bytes / 1e6).toFixed(1)} MB) → ${result.size} PNG: ` +
+      `median ${result.median.toFixed(0)} ms, slowest ${result.slowest.toFixed(0)} ms (${runs} runs, chromium)`,
+  );
+  console.log(
+    `signature clean-up: main thread busy in one piece at most ${result.longest.toFixed(0)} ms (long tasks), ` +
+      `largest gap between frames ${result.frameGap.toFixed(0)} ms`,
+  );
+} finally {
+  await browser.close();
+  await server.close();
+}

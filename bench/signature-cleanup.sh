@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# The clean-up of a 4000 × 3000 signature photo in chromium. On two cores when the machine lets us pin them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if command -v taskset >/dev/null; then exec taskset -c 0,1 node bench/signature-cleanup.mjs; fi
+exec node bench/signature-cleanup.mjs

@@ -1,0 +1,280 @@
+// The drawing-surface side of signature images: decoding a data URL, drawing it at its clean-up size, reading and
+// writing straight RGBA pixels and encoding PNG. The pixel work itself is in calc/signatureCleanup.
+import {
+  base64ToBytes,
+  cleanSignaturePixels,
+  cropRgba,
+  inkCropBox,
+  signatureCropMargin,
+  signatureScaledSize,
+  trimPadPixels,
+  type InkBox,
+  type RgbaImage,
+  type SignatureCleanupOptions,
+} from "../calc";
+import { checkImageSize, dataUrlByteLength } from "../store/imageFile";
+
+export const imageDecodeFailed = "Không thể tải ảnh chữ ký.";
+export const imageSurfaceFailed = "Không khởi tạo được bộ xử lý ảnh.";
+
+/** Why an image could not be cleaned: its data is no image, or the drawing surface failed after decoding. */
+export type SignatureImageFailure = "decode" | "surface";
+
+export class SignatureImageError extends Error {
+  constructor(
+    readonly failure: SignatureImageFailure,
+    message: string,
+  ) {
+    super(message);
+    this.name = "SignatureImageError";
+  }
+}
+
+const dataUrlPattern = /^data:([^;,]*)((?:;[^;,]*)*),(.*)$/s;
+
+/** Base64 characters decoded between two turns of the page (a multiple of 4). */
+const base64Chunk = 1 << 20;
+
+/** Decodes Base64 (as `base64ToBytes` does) a piece at a time, letting the page run between the pieces. */
+async function base64ToBytesInPieces(text: string): Promise<Uint8Array<ArrayBuffer>> {
+  const payload = /\s/.test(text) ? text.replace(/\s+/g, "") : text;
+  if (payload.length <= base64Chunk) return base64ToBytes(payload);
+  const parts: Uint8Array[] = [];
+  for (let at = 0; at < payload.length; at += base64Chunk) {
+    parts.push(base64ToBytes(payload.slice(at, at + base64Chunk)));
+    await yieldToPage();
+  }
+  const bytes = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+  let offset = 0;
+  for (const part of parts) {
+    bytes.set(part, offset);
+    offset += part.length;
+  }
+  return bytes;
+}
+
+/** The bytes of a data URL (Base64 or percent-encoded) and its media type, or null when it is no data URL. */
+async function dataUrlBytes(dataUrl: string): Promise<{ type: string; bytes: Uint8Array<ArrayBuffer> } | null> {
+  const match = dataUrlPattern.exec(dataUrl);
+  if (!match) return null;
+  const base64 = /;base64$/i.test(match[2]);
+  try {
+    const bytes = base64 ? await base64ToBytesInPieces(match[3]) : new TextEncoder().encode(decodeURIComponent(match[3]));
+    return { type: match[1].toLowerCase(), bytes };
+  } catch {
+    return null;
+  }
+}
+
+/** A data URL whose image, when its clean-up fails after decoding, may be kept as it was read. */
+export function keepableImageDataUrl(dataUrl: string): boolean {
+  return /^data:image\/(png|jpeg|webp|gif)[;,]/i.test(dataUrl);
+}
+
+/**
+ * The image to keep when the clean-up failed: the source as read, but only when it was decoded (the surface
+ * failed afterwards) and it is a PNG, JPEG, WebP or GIF data URL; otherwise null, and nothing may be stored.
+ */
+export function imageKeptAfterFailure(error: unknown, source: string): string | null {
+  return error instanceof SignatureImageError && error.failure === "surface" && keepableImageDataUrl(source) ? source : null;
+}
+
+/**
+ * Decodes the image of a data URL into a bitmap; fails with "Không thể tải ảnh chữ ký." when the data is no image.
+ * The browser decodes the image away from the page's main thread.
+ */
+export async function loadImage(dataUrl: string): Promise<ImageBitmap> {
+  checkImageSize(dataUrlByteLength(dataUrl));
+  return decodeBitmap(dataUrl);
+}
+
+async function decodeBitmap(dataUrl: string): Promise<ImageBitmap> {
+  const parsed = await dataUrlBytes(dataUrl);
+  if (!parsed || !parsed.type.startsWith("image/")) throw new SignatureImageError("decode", imageDecodeFailed);
+  try {
+    return await createImageBitmap(new Blob([parsed.bytes], { type: parsed.type }));
+  } catch {
+    throw new SignatureImageError("decode", imageDecodeFailed);
+  }
+}
+
+type Surface = HTMLCanvasElement | OffscreenCanvas;
+type Context2D = CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D;
+
+function createSurface(width: number, height: number): { canvas: Surface; ctx: Context2D } {
+  let canvas: Surface | null = null;
+  let ctx: Context2D | null = null;
+  try {
+    if (typeof OffscreenCanvas !== "undefined") {
+      canvas = new OffscreenCanvas(width, height);
+      ctx = canvas.getContext("2d", { willReadFrequently: true });
+    } else if (typeof document !== "undefined") {
+      const el = document.createElement("canvas");
+      el.width = width;
+      el.height = height;
+      canvas = el;
+      ctx = el.getContext("2d", { willReadFrequently: true });
+    }
+  } catch {
+    ctx = null;
+  }
+  if (!canvas || !ctx) throw new SignatureImageError("surface", imageSurfaceFailed);
+  return { canvas, ctx };
+}
+
+function readPixels(ctx: Context2D, width: number, height: number): RgbaImage {
+  const data = ctx.getImageData(0, 0, width, height, { colorSpace: "srgb" }).data;
+  return { width, height, data };
+}
+
+function blobToDataUrl(blob: Blob): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(String(reader.result));
+    reader.onerror = () => reject(reader.error ?? new Error(imageSurfaceFailed));
+    reader.readAsDataURL(blob);
+  });
+}
+
+/** Encodes straight RGBA pixels as a PNG data URL. */
+export async function encodePng(image: RgbaImage): Promise<string> {
+  const { canvas, ctx } = createSurface(image.width, image.height);
+  const pixels = new ImageData(image.width, image.height);
+  pixels.data.set(image.data);
+  ctx.putImageData(pixels, 0, 0);
+  const blob =
+    canvas instanceof HTMLCanvasElement
+      ? await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, "image/png"))
+      : await canvas.convertToBlob({ type: "image/png" });
+  if (!blob) throw new SignatureImageError("surface", imageSurfaceFailed);
+  return blobToDataUrl(blob);
+}
+
+/**
+ * Decodes an image and draws it smoothly onto a transparent surface with the longer side at most 1,000 pixels,
+ * giving its straight RGBA pixels.
+ */
+export async function decodeScaled(dataUrl: string): Promise<RgbaImage> {
+  const image = await loadImage(dataUrl);
+  let scaled: ImageBitmap | null = null;
+  try {
+    const { width, height } = signatureScaledSize(image.width, image.height);
+    if (width !== image.width || height !== image.height) scaled = await scaledBitmap(image, width, height);
+    const { ctx } = createSurface(width, height);
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = "high";
+    ctx.drawImage(scaled ?? image, 0, 0, width, height);
+    return readPixels(ctx, width, height);
+  } catch (error) {
+    if (error instanceof SignatureImageError) throw error;
+    throw new SignatureImageError("surface", imageSurfaceFailed);
+  } finally {
+    scaled?.close();
+    image.close();
+  }
+}
+
+/**
+ * The image smoothly scaled by the browser, which does it without holding the page's main thread; null where it
+ * cannot, and the drawing surface scales instead.
+ */
+async function scaledBitmap(image: ImageBitmap, width: number, height: number): Promise<ImageBitmap | null> {
+  try {
+    return await createImageBitmap(image, { resizeWidth: width, resizeHeight: height, resizeQuality: "high" });
+  } catch {
+    return null;
+  }
+}
+
+/** Rows cleaned between two chances for the page to handle input (about 100,000 pixels of a large image). */
+const bandRows = 100;
+
+/** Gives the page a turn: input and painting that waited run before the work goes on. */
+function yieldToPage(): Promise<void> {
+  const scheduler = (globalThis as { scheduler?: { yield?: () => Promise<void> } }).scheduler;
+  if (scheduler?.yield) return scheduler.yield();
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
+/**
+ * The clean-up of `processSignaturePixels` done in bands of rows with a pause between them, so a large image never
+ * holds the page for long: every pixel is cleaned on its own, the ink boxes of the bands are joined, then cropped.
+ * `pause` is awaited after every band but the last.
+ */
+export async function processInBands(
+  image: RgbaImage,
+  options: SignatureCleanupOptions,
+  pause: () => Promise<void> = yieldToPage,
+  rows = bandRows,
+): Promise<RgbaImage> {
+  const { width, height } = image;
+  const data = new Uint8ClampedArray(image.data.length);
+  let ink: InkBox | null = null;
+  for (let top = 0; top < height; top += rows) {
+    const bandHeight = Math.min(rows, height - top);
+    const band = cleanSignaturePixels(
+      { width, height: bandHeight, data: image.data.subarray(top * width * 4, (top + bandHeight) * width * 4) },
+      options,
+    );
+    data.set(band.image.data, top * width * 4);
+    if (band.ink) {
+      const b = band.ink;
+      ink = ink
+        ? { minX: Math.min(ink.minX, b.minX), maxX: Math.max(ink.maxX, b.maxX), minY: ink.minY, maxY: b.maxY + top }
+        : { minX: b.minX, maxX: b.maxX, minY: b.minY + top, maxY: b.maxY + top };
+    }
+    if (top + bandHeight < height) await pause();
+  }
+  const cleaned = { width, height, data };
+  if (!options.autoTrim || !ink) return cleaned;
+  return cropRgba(cleaned, inkCropBox(ink, width, height, signatureCropMargin));
+}
+
+/**
+ * Turns a photo or scan of a signature or stamp on white paper into a PNG data URL with a transparent
+ * background: decode, scale, clean (calc) and encode. Fails with a `SignatureImageError`.
+ */
+export async function processSignatureImage(dataUrl: string, options: SignatureCleanupOptions): Promise<string> {
+  const pixels = await decodeScaled(dataUrl);
+  const cleaned = await processInBands(pixels, options);
+  try {
+    return await encodePng(cleaned);
+  } catch (error) {
+    if (error instanceof SignatureImageError) throw error;
+    throw new SignatureImageError("surface", imageSurfaceFailed);
+  }
+}
+
+/** The drawing pad cropped to its ink with a 10-pixel margin, as a PNG data URL; the whole pad when it has no ink. */
+export async function trimCanvasToInk(canvas: HTMLCanvasElement): Promise<string> {
+  let pixels: RgbaImage | null = null;
+  try {
+    const ctx = canvas.getContext("2d");
+    if (ctx) pixels = readPixels(ctx, canvas.width, canvas.height);
+  } catch {
+    pixels = null;
+  }
+  return pixels ? encodePng(trimPadPixels(pixels)) : canvas.toDataURL("image/png");
+}
+
+/**
+ * The clean-up of an uploaded image with the fallback of the callers that allow it: when `keepAsRead` is on and
+ * the image was decoded but could not be processed, the image as read (PNG, JPEG, WebP or GIF only). Anything
+ * else fails with its text.
+ */
+export async function cleanOrKeep(source: string, options: SignatureCleanupOptions, keepAsRead: boolean): Promise<string> {
+  try {
+    return await processSignatureImage(source, options);
+  } catch (error) {
+    const kept = keepAsRead ? imageKeptAfterFailure(error, source) : null;
+    if (kept === null) throw error;
+    return kept;
+  }
+}

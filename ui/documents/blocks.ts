@@ -11,7 +11,7 @@ import {
 } from "../calc";
 import { effectiveItemColumns, formatShortDate, type Contract, type SignatureImage } from "../model";
 import { firstLineIndentTwips, mmToTwips, type Align, type DocKit } from "./kit";
-import { keptFromRow, richLinesOf } from "./memo";
+import { keptItemRows, richLinesOf, totalsOrigin } from "./memo";
 import { richSegmentsToRuns } from "./richRuns";
 import { xmlSafeSegments } from "./text";
 import { byTarget, type SheetTable, type Block, type DocTarget, type Paragraph, type Run, type Table, type TableCell, type TableRow } from "./tree";
@@ -261,9 +261,9 @@ export function buildItemsTable(
   const noteCell = () => (noteAt >= 0 ? [cell("", noteAt)] : []);
 
   // The rows of the items are made once per figure row and layout; the header and totals follow the contract.
-  const layoutKey = `items|${kit.measureKey}|${columns.map((c) => `${c.key}:${c.width}`).join(",")}`;
+  const layoutKey = `items|${totalsOrigin(totals)}|${kit.measureKey}|${columns.map((c) => `${c.key}:${c.width}`).join(",")}`;
   const rows: TableRow[] = [headerRow(kit, columns.map((c) => c.label), widths)];
-  for (const row of totals.rows) rows.push(keptFromRow(row, layoutKey, () => itemRow(row)));
+  rows.push(...keptItemRows(kit.target, layoutKey, totals.rows, itemRow));
   function itemRow(row: ItemTotals["rows"][number]): TableRow {
     if (row.isGroup) {
       const stop = amountAt >= 0 ? amountAt : noteAt >= 0 ? noteAt : columns.length;

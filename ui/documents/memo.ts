@@ -2,10 +2,10 @@
 // figures of an item table and the decoded signature images. The preview rebuilds every document on each
 // keystroke; with these, a build only pays for what changed. Every kept value is frozen, since all later builds
 // share it.
-import { computeItemTable, parseRichLines, type ItemTotals, type RichSegment } from "../calc";
+import { computeItemTable, parseRichLines, type ItemTableRow, type ItemTotals, type RichSegment } from "../calc";
 import type { CompetitiveQuote, Contract } from "../model";
 import { makeImageRun } from "./images";
-import type { ImageRun } from "./tree";
+import type { DocTarget, ImageRun } from "./tree";
 
 /** A map that forgets its oldest entry once it holds `limit` of them. */
 export class BoundedCache<K, V> {
@@ -16,8 +16,9 @@ export class BoundedCache<K, V> {
     return this.entries.get(key);
   }
 
+  /** Stores the value as the newest entry. */
   set(key: K, value: V): V {
-    if (!this.entries.has(key) && this.entries.size >= this.limit) {
+    if (!this.entries.delete(key) && this.entries.size >= this.limit) {
       this.entries.delete(this.entries.keys().next().value as K);
     }
     this.entries.set(key, value);
@@ -65,9 +66,21 @@ const totalsCache = new WeakMap<object, TotalsEntry[]>();
 /** Enough for the contract's own figures and those of a handful of competitive quotations. */
 const totalsPerList = 12;
 
-function totalsOf(contract: Contract, prices: CompetitiveQuote["itemUnitPrices"] | null): ItemTotals {
+/** Whose figures a kept result is: the contract's own or one quotation's, so that tables of both keep their rows apart. */
+const origins = new WeakMap<ItemTotals, string>();
+
+/** "contract", "quote|<id>", or "" for figures computed elsewhere. */
+export function totalsOrigin(totals: ItemTotals): string {
+  return origins.get(totals) ?? "";
+}
+
+function totalsOf(contract: Contract, prices: CompetitiveQuote["itemUnitPrices"] | null, origin: string): ItemTotals {
   const items = contract.items;
-  const compute = () => freezeTotals(computeItemTable(items, contract.vatMode, contract.vatRate, prices ?? undefined));
+  const compute = () => {
+    const totals = freezeTotals(computeItemTable(items, contract.vatMode, contract.vatRate, prices ?? undefined));
+    origins.set(totals, origin);
+    return totals;
+  };
   if (typeof items !== "object" || items === null) return compute();
   let entries = totalsCache.get(items);
   if (!entries) totalsCache.set(items, (entries = []));
@@ -83,28 +96,70 @@ const noPrices: NonNullable<CompetitiveQuote["itemUnitPrices"]> = Object.freeze(
 
 /** The contract's own item figures, computed once per item list, VAT mode and rate. */
 export function contractTotalsOf(contract: Contract): ItemTotals {
-  return totalsOf(contract, null);
+  return totalsOf(contract, null, "contract");
 }
 
 /** The figures of one competitive quotation: the contract's items with the vendor's prices. */
 export function quoteTotalsOf(contract: Contract, quote: CompetitiveQuote): ItemTotals {
-  return totalsOf(contract, quote.itemUnitPrices ?? noPrices);
+  return totalsOf(contract, quote.itemUnitPrices ?? noPrices, `quote|${String(quote.id)}`);
 }
 
-/** Per figure row of a kept item table: the table rows made from it, by what else they were made from. */
-const rowCache = new WeakMap<object, BoundedCache<string, unknown>>();
+/** A row of the item figures and a table row made from it (with the text outside the row that went in). */
+interface KeptRow {
+  readonly source: ItemTableRow;
+  readonly extra: string;
+  readonly made: unknown;
+}
+
+/** Per layout of an item table: the rows of its last build, by the item they show. */
+const keptLayouts = new BoundedCache<string, Map<string, KeptRow>>(48);
+
+function sameMembers(a: object, b: object): boolean {
+  const x = a as Record<string, unknown>;
+  const y = b as Record<string, unknown>;
+  const keys = Object.keys(x);
+  if (keys.length !== Object.keys(y).length) return false;
+  for (const key of keys) if (!Object.is(x[key], y[key]) || !(key in y)) return false;
+  return true;
+}
+
+function sameFigureRow(a: ItemTableRow, b: ItemTableRow): boolean {
+  return (
+    a === b ||
+    (a.isGroup === b.isGroup && a.displayStt === b.displayStt && Object.is(a.amount, b.amount) && sameMembers(a.item, b.item))
+  );
+}
 
 /**
- * A value made from one row of the item figures, kept as long as that row is: `key` must name everything else the
- * value was made from (the kit's measures, the column widths, any text outside the row). A large item table is
- * made once and shared by every later build and every document that prints it.
+ * The table rows of the item figures for one layout of a table. `layoutKey` must name everything the rows are made
+ * from beyond the figure row (the kit's measures, the columns and their widths); `extraOf` gives any further text a
+ * row is made from; the key also names whose figures they are (`totalsOrigin`), so that the tables of the contract
+ * and of each quotation keep their rows apart. A row whose item, number and amount are what they were at the last build of the layout is the
+ * same row object as then: a keystroke elsewhere, or in one item, leaves the other rows of a large table alone, and
+ * the sheet sees at once that they did not change. Kept rows are shared by later builds and never written to.
+ * Only the sheet's rows are kept: a Word file is built once, and keeping its rows would only cost memory.
  */
-export function keptFromRow<T>(source: object, key: string, make: () => T): T {
-  let kept = rowCache.get(source);
-  if (!kept) rowCache.set(source, (kept = new BoundedCache<string, unknown>(16)));
-  const found = kept.get(key);
-  if (found !== undefined) return found as T;
-  return kept.set(key, deepFreeze(make())) as T;
+export function keptItemRows<T>(
+  target: DocTarget,
+  layoutKey: string,
+  rows: readonly ItemTableRow[],
+  make: (row: ItemTableRow) => T,
+  extraOf: (row: ItemTableRow) => string = () => "",
+): T[] {
+  if (target !== "preview") return rows.map(make);
+  const before = keptLayouts.get(layoutKey);
+  const now = new Map<string, KeptRow>();
+  const out: T[] = [];
+  for (const row of rows) {
+    const extra = extraOf(row);
+    const id = `${row.isGroup ? "group" : "item"}|${String(row.item.id)}`;
+    const old = before?.get(id);
+    const kept = old && old.extra === extra && sameFigureRow(old.source, row) ? old : { source: row, extra, made: make(row) };
+    if (!now.has(id)) now.set(id, kept);
+    out.push(kept.made as T);
+  }
+  keptLayouts.set(layoutKey, now);
+  return out;
 }
 
 const imageCache = new BoundedCache<string, Map<string, ImageRun | null>>(32);

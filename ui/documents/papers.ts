@@ -36,7 +36,7 @@ import {
 } from "./blocks";
 import { contextOf, type DocContext, type PositionalArgs } from "./context";
 import { firstLineIndentTwips, mmToTwips, type DocKit } from "./kit";
-import { contractTotalsOf, keptFromRow } from "./memo";
+import { contractTotalsOf, keptItemRows, totalsOrigin } from "./memo";
 import { byTarget, ptToTwips, type Block, type Paragraph, type TableRow } from "./tree";
 
 const indented = { firstLine: firstLineIndentTwips };
@@ -481,12 +481,10 @@ export function buildPaymentProposalDoc(...args: [DocContext] | PositionalArgs):
       textCell(kit, label, widths[0], { bold }),
       textCell(kit, `${formatMoney(amount)}đ`, widths[1], { align: "right", bold }),
     ]);
-  const layoutKey = `cost|${kit.measureKey}|${widths.join(",")}`;
-  for (const row of totals.rows) {
-    if (row.isGroup) continue;
-    const label = capitalizeFirst(row.item.title || subjectLine);
-    rows.push(keptFromRow(row, `${layoutKey}|${label}`, () => costRow(label, row.amount)));
-  }
+  const layoutKey = `cost|${totalsOrigin(totals)}|${kit.measureKey}|${widths.join(",")}`;
+  const labelOf = (row: ItemTotals["rows"][number]) => capitalizeFirst(row.item.title || subjectLine);
+  const priced = totals.rows.filter((row) => !row.isGroup);
+  rows.push(...keptItemRows(kit.target, layoutKey, priced, (row) => costRow(labelOf(row), row.amount), labelOf));
   if (vatShown) rows.push(costRow(`VAT ${contract.vatRate}%`, totals.vatAmount));
   rows.push(costRow("Tổng cộng", totals.grandTotal, true));
   out.push(

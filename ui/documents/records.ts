@@ -35,7 +35,7 @@ import {
 import { contextOf, type DocContext, type PositionalArgs } from "./context";
 import { accountSplitParagraph } from "./contract";
 import { firstLineIndentTwips, type DocKit } from "./kit";
-import { contractTotalsOf, keptFromRow } from "./memo";
+import { contractTotalsOf, keptItemRows, totalsOrigin } from "./memo";
 import { byTarget, type Block, type Paragraph, type TableRow } from "./tree";
 
 const indented = { firstLine: firstLineIndentTwips };
@@ -227,7 +227,7 @@ function handoverTable(kit: DocKit, contract: Contract, phase: Phase | undefined
     );
   } else {
     const totals = contractTotalsOf(contract);
-    const layoutKey = `handover|${kit.measureKey}|${widths.join(",")}`;
+    const layoutKey = `handover|${totalsOrigin(totals)}|${kit.measureKey}|${widths.join(",")}`;
     const itemRow = (row: (typeof totals.rows)[number]): TableRow => {
       const item = row.item;
       if (row.isGroup) {
@@ -246,7 +246,7 @@ function handoverTable(kit: DocKit, contract: Contract, phase: Phase | undefined
         textCell(kit, hidden ? "" : formatQuantity(item.quantity), widths[3], { align: "center" }),
       ]);
     };
-    for (const row of totals.rows) rows.push(keptFromRow(row, layoutKey, () => itemRow(row)));
+    rows.push(...keptItemRows(kit.target, layoutKey, totals.rows, itemRow));
     if (!contract.useRomanGroups) rows.push(totalRow(formatQuantity(totals.totalQuantity)));
   }
   return fixedTable(kit, rows, widths, { borders: "grid" });

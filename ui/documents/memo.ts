@@ -1,7 +1,7 @@
 // What the builders compute again and again from the same inputs, kept: the parsed lines of a rich text, the
-// figures of an item table and the decoded signature images. The preview rebuilds every document on each
-// keystroke; with these, a build only pays for what changed. Every kept value is frozen, since all later builds
-// share it.
+// figures of an item table, the rows of the sheet's item tables and the decoded signature images. The preview rebuilds every document on each
+// keystroke; with these, a build only pays for what changed, and the sheet sees at once which blocks are the same.
+// Later builds share every kept value: parsed text and figures are frozen, kept table rows are never written to.
 import { computeItemTable, parseRichLines, type ItemTableRow, type ItemTotals, type RichSegment } from "../calc";
 import type { CompetitiveQuote, Contract } from "../model";
 import { makeImageRun } from "./images";
@@ -23,10 +23,6 @@ export class BoundedCache<K, V> {
     }
     this.entries.set(key, value);
     return value;
-  }
-
-  get size(): number {
-    return this.entries.size;
   }
 }
 

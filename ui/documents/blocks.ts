@@ -5,13 +5,13 @@ import {
   formatMoney,
   formatQuantity,
   type ItemTotals,
-  parseRichLines,
   type RichSegment,
   isBlank,
   amountInWords,
 } from "../calc";
 import { effectiveItemColumns, formatShortDate, type Contract, type SignatureImage } from "../model";
 import { firstLineIndentTwips, mmToTwips, type Align, type DocKit } from "./kit";
+import { keptItemRows, richLinesOf, totalsOrigin } from "./memo";
 import { richSegmentsToRuns } from "./richRuns";
 import { xmlSafeSegments } from "./text";
 import { byTarget, type SheetTable, type Block, type DocTarget, type Paragraph, type Run, type Table, type TableCell, type TableRow } from "./tree";
@@ -108,7 +108,7 @@ export function itemContentParagraphs(
   titleSpacing: { before: number; after: number },
   titleBold = false,
 ): Paragraph[] {
-  const lines = parseRichLines(specs ?? "");
+  const lines = richLinesOf(specs);
   const out: Paragraph[] = [];
   if (title) {
     out.push(
@@ -260,16 +260,18 @@ export function buildItemsTable(
     });
   const noteCell = () => (noteAt >= 0 ? [cell("", noteAt)] : []);
 
+  // The rows of the items are made once per figure row and layout; the header and totals follow the contract.
+  const layoutKey = `items|${totalsOrigin(totals)}|${kit.measureKey}|${columns.map((c) => `${c.key}:${c.width}`).join(",")}`;
   const rows: TableRow[] = [headerRow(kit, columns.map((c) => c.label), widths)];
-  for (const row of totals.rows) {
+  rows.push(...keptItemRows(kit.target, layoutKey, totals.rows, itemRow));
+  function itemRow(row: ItemTotals["rows"][number]): TableRow {
     if (row.isGroup) {
       const stop = amountAt >= 0 ? amountAt : noteAt >= 0 ? noteAt : columns.length;
       const span = Math.max(1, stop - 1);
       const cells = [cell(row.displayStt, 0, { align: "center", bold: true }), cell(row.item.title, 1, { bold: true, span })];
       if (amountAt >= 0) cells.push(cell(formatMoney(row.amount), amountAt, { align: "right", bold: true }));
       cells.push(...noteCell());
-      rows.push(tableRow(cells));
-      continue;
+      return tableRow(cells);
     }
     const item = row.item;
     const hidden = !item.isGroupHeader && item.hideQuantityPrice === true;
@@ -294,7 +296,7 @@ export function buildItemsTable(
           return cell(item.isGroupHeader ? "" : item.note ?? "", at);
       }
     });
-    rows.push(tableRow(cells));
+    return tableRow(cells);
   }
 
   if (amountAt >= 0) {
@@ -410,7 +412,7 @@ export function buildTwoPartySignatureTable(
  * and nothing on the sheet.
  */
 export function buildClauseParagraphs(lines: readonly string[] | null | undefined, kit: DocKit): Paragraph[] {
-  const shown = kit.target === "preview" ? (lines ?? []).filter((line) => parseRichLines(line).length > 0) : (lines ?? []);
+  const shown = kit.target === "preview" ? (lines ?? []).filter((line) => richLinesOf(line).length > 0) : (lines ?? []);
   return shown.flatMap((line) =>
     kit.richParas(line, { align: "justified", firstLine: firstLineIndentTwips, before: 25, after: 25 }),
   );

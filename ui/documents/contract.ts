@@ -4,8 +4,6 @@ import {
   copiesSentence,
   legalBasisLines,
   formatMoney,
-  contractTotals,
-  parseRichLines,
   amountInWords,
 } from "../calc";
 import {
@@ -37,7 +35,7 @@ import {
   type ExportOptions,
 } from "./blocks";
 import { contextOf, type DocContext, type PositionalArgs } from "./context";
-import { makeImageRun } from "./images";
+import { contractTotalsOf, imageRunOf, richLinesOf } from "./memo";
 import { firstLineIndentTwips, imageParagraph, type DocKit } from "./kit";
 import { byTarget, type Block, type Paragraph, type Run } from "./tree";
 
@@ -110,7 +108,7 @@ export function buildContractDoc(
 export function buildContractDoc(...args: [DocContext] | PositionalArgs): Block[] {
   const [{ contract, signatures, kit, options, target }] = contextOf(args);
   const clauses = contract.clauses;
-  const totals = contractTotals(contract);
+  const totals = contractTotalsOf(contract);
   const grandTotal = totals.grandTotal;
   const out: Block[] = [
     ...kit.quocHieu(),
@@ -150,7 +148,7 @@ export function buildContractDoc(...args: [DocContext] | PositionalArgs): Block[
     out.push(heading(kit, contract.designImageCaption || "Hình ảnh thiết kế:", 4));
     // 440 × 320 pixels in the Word file; at most 140 × 90 mm on the sheet.
     const [width, maxHeight] = byTarget(target, { word: [440, 320], preview: [529, 340] });
-    const image = makeImageRun(contract.designImageDataUrl, width, maxHeight);
+    const image = imageRunOf(contract.designImageDataUrl, width, maxHeight);
     if (image) {
       out.push(
         imageParagraph(
@@ -191,7 +189,7 @@ export function buildContractDoc(...args: [DocContext] | PositionalArgs): Block[
 
   const splits = contract.useSplitAccounts ? (contract.accountSplits ?? []) : [];
   const paymentRuns: Run[] = [kit.run("3. Phương thức thanh toán: ")];
-  const firstLine = parseRichLines(clauses.paymentMethodText ?? "")[0];
+  const firstLine = richLinesOf(clauses.paymentMethodText)[0];
   if (firstLine) paymentRuns.push(...richRuns(kit, firstLine, kit.baseSize));
   if (splits.length > 0) paymentRuns.push(kit.run(" Trong đó:"));
   out.push(kit.para(paymentRuns, { align: "justified", ...indented }), ...splits.map((s) => accountSplitParagraph(kit, s)));

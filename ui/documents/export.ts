@@ -1,6 +1,6 @@
 // Turns document kinds into files: the block list of each kind, one merged Word file of many kinds, one file per
 // kind (and per competitive quotation) for a split set, and the ASCII names of those files.
-import { contractTotals, quoteTotals, type DocKind } from "../calc";
+import type { DocKind } from "../calc";
 import type { AppSettings, BundleFileInput, CompetitiveQuote, Contract, SignatureImage } from "../model";
 import { buildContractDoc } from "./contract";
 import { createDocContext, type DocContext, type ExportOptions } from "./context";
@@ -13,6 +13,7 @@ import {
   vendorFromQuote,
 } from "./papers";
 import { buildAcceptanceDoc, buildHandoverDoc, buildLiquidationDoc } from "./records";
+import { contractTotalsOf, quoteTotalsOf } from "./memo";
 import { framePace, type Pace } from "./pacing";
 import { joinWithPageBreaks, pageBreakBlock, type Block } from "./tree";
 import { bytesToBase64, docxBase64, DocxWriter } from "./word";
@@ -71,7 +72,7 @@ export function bundleFolderName(contract: Pick<Contract, "contractNumber">): st
 
 /** The blocks of one competitive quotation, with its own vendor and prices. */
 function competitiveQuoteBlocks(ctx: DocContext, quote: CompetitiveQuote): Block[] {
-  return buildQuoteDoc(ctx, vendorFromQuote(quote), quoteTotals(ctx.contract, quote));
+  return buildQuoteDoc(ctx, vendorFromQuote(quote), quoteTotalsOf(ctx.contract, quote));
 }
 
 /**
@@ -93,7 +94,7 @@ export function documentRecords(ctx: DocContext, kind: DocKind): Block[][] {
       return phases.map((phase, i) => buildHandoverDoc(ctx, phase, i));
     }
     case "quote_main":
-      return [buildQuoteDoc(ctx, vendorFromPartyB(contract), contractTotals(contract), true)];
+      return [buildQuoteDoc(ctx, vendorFromPartyB(contract), contractTotalsOf(contract), true)];
     case "quotes_competitive":
       return (contract.competitiveQuotes ?? []).map((quote) => competitiveQuoteBlocks(ctx, quote));
     case "payment_advance":

@@ -1,9 +1,9 @@
 // The document-building kit: fixed typography, the measures derived from the settings and the factories of
 // runs, paragraphs, cells and signature cells that every builder uses. One kit per document build and target; it
 // keeps no state and makes plain tree nodes.
-import { parseRichLines, signatureWidthMm } from "../calc";
+import { signatureWidthMm } from "../calc";
 import type { AppSettings, SignatureImage } from "../model";
-import { makeImageRun } from "./images";
+import { imageRunOf, richLinesOf } from "./memo";
 import { richSegmentsToRuns } from "./richRuns";
 import { xmlSafeSegments, xmlSafeText } from "./text";
 import {
@@ -94,6 +94,8 @@ export interface DocKit {
   tableSize: number;
   spacingLine: number;
   contentWidthTwips: number;
+  /** Names everything a paragraph or cell of this kit is made from beyond its own content (for kept blocks). */
+  measureKey: string;
   run(text: string, options?: RunOptions): TextRun;
   para(content: string | readonly Run[], options?: ParaOptions): Paragraph;
   richParas(markup: string | null | undefined, options?: RichParaOptions): Paragraph[];
@@ -126,12 +128,13 @@ interface ParagraphLayout {
   sheet?: SheetParagraph;
 }
 
+/** A paragraph of the given runs; the runs are its own from here on (callers hand over a list they made). */
 function makeParagraph(runs: readonly Run[], layout: ParagraphLayout): Paragraph {
   const indentLeft = layout.indentLeft ?? 0;
   const firstLine = layout.firstLine ?? 0;
   const p: { -readonly [K in keyof Paragraph]: Paragraph[K] } = {
     kind: "paragraph",
-    runs: [...runs],
+    runs,
     spacing:
       layout.line === undefined
         ? { before: layout.before, after: layout.after }
@@ -153,8 +156,11 @@ export function imageParagraph(
   images: readonly ImageRun[],
   o: { before: number; after: number; keepNext?: boolean },
 ): Paragraph {
-  return makeParagraph(images, { align: "center", ...o });
+  return makeParagraph(images.slice(), { align: "center", before: o.before, after: o.after, keepNext: o.keepNext });
 }
+
+/** The options of a call that gives none; never written to. */
+const noOptions: Readonly<ParaOptions & RichParaOptions & CellOptions> = Object.freeze({});
 
 const cellMargins = {
   tight: { top: 20, bottom: 20, left: 10, right: 10 },
@@ -171,16 +177,15 @@ export function createDocKit(settings: AppSettings, target: DocTarget = "word"):
   });
   const preview = target === "preview";
   /** The spacing of a paragraph for the target: twips in the Word file, the sheet's points on the sheet. */
-  const spacingOf = (o: SheetSpacing & { before?: number; after?: number }, word: { before: number; after: number }) =>
-    preview
-      ? { before: ptToTwips(o.sheetBefore ?? 0), after: ptToTwips(o.sheetAfter ?? 0) }
-      : { before: o.before ?? word.before, after: o.after ?? word.after };
+  const beforeOf = (o: SheetSpacing & { before?: number }, word: number) =>
+    preview ? ptToTwips(o.sheetBefore ?? 0) : (o.before ?? word);
+  const afterOf = (o: SheetSpacing & { after?: number }, word: number) => (preview ? ptToTwips(o.sheetAfter ?? 0) : (o.after ?? word));
   const spacingLine = lineSpacingToLine(settings.lineSpacing);
   const contentWidthTwips = mmToTwips(210 - settings.marginLeftMm - settings.marginRightMm);
 
   const mark = (size: number) => (size === baseSize ? undefined : size);
 
-  const run = (text: string, o: RunOptions = {}): TextRun => {
+  const run = (text: string, o: RunOptions = noOptions): TextRun => {
     const r: { -readonly [K in keyof TextRun]: TextRun[K] } = { kind: "text", text: xmlSafeText(text), size: o.size ?? baseSize };
     if (o.bold !== undefined) r.bold = o.bold;
     if (o.italics !== undefined) r.italics = o.italics;
@@ -189,11 +194,12 @@ export function createDocKit(settings: AppSettings, target: DocTarget = "word"):
   };
 
   // A text that stored data lacks prints as an empty paragraph: a missing text never stops a build.
-  const para = (content: string | readonly Run[], o: ParaOptions = {}): Paragraph =>
-    makeParagraph(typeof content === "string" || content == null ? [run(content ?? "", o)] : content, {
+  const para = (content: string | readonly Run[], o: ParaOptions = noOptions): Paragraph =>
+    makeParagraph(typeof content === "string" || content == null ? [run(content ?? "", o)] : content.slice(), {
       align: o.align ?? "left",
       keepNext: o.keepNext,
-      ...spacingOf(o, { before: 40, after: 40 }),
+      before: beforeOf(o, 40),
+      after: afterOf(o, 40),
       line: spacingLine,
       indentLeft: o.indentLeft,
       firstLine: o.firstLine,
@@ -201,18 +207,22 @@ export function createDocKit(settings: AppSettings, target: DocTarget = "word"):
       sheet: o.sheet,
     });
 
-  const richParas = (markup: string | null | undefined, o: RichParaOptions = {}): Paragraph[] => {
+  const richParas = (markup: string | null | undefined, o: RichParaOptions = noOptions): Paragraph[] => {
     const size = o.size ?? baseSize;
-    const lines = parseRichLines(markup ?? "");
+    const lines = richLinesOf(markup);
     if (lines.length === 0) {
-      return [makeParagraph([], { ...spacingOf(o, { before: 15, after: 15 }), line: spacingLine, markSize: mark(size) })];
+      return [makeParagraph([], { before: beforeOf(o, 15), after: afterOf(o, 15), line: spacingLine, markSize: mark(size) })];
     }
+    const runOptions = { size, defaultBold: o.defaultBold, defaultItalics: o.defaultItalics };
+    const before = beforeOf(o, 20);
+    const after = afterOf(o, 20);
     return lines.map((line) =>
       makeParagraph(
-        richSegmentsToRuns(xmlSafeSegments(line), { size, defaultBold: o.defaultBold, defaultItalics: o.defaultItalics }),
+        richSegmentsToRuns(xmlSafeSegments(line), runOptions),
         {
           align: o.align,
-          ...spacingOf(o, { before: 20, after: 20 }),
+          before,
+          after,
           line: spacingLine,
           indentLeft: o.indentLeft,
           firstLine: o.firstLine,
@@ -245,9 +255,9 @@ export function createDocKit(settings: AppSettings, target: DocTarget = "word"):
     }),
   ];
 
-  const makeCell = (paragraphs: readonly Paragraph[], o: CellOptions = {}): TableCell => {
+  const makeCell = (paragraphs: readonly Paragraph[], o: CellOptions = noOptions): TableCell => {
     const cell: { -readonly [K in keyof TableCell]: TableCell[K] } = {
-      paragraphs: paragraphs.length > 0 ? [...paragraphs] : [para("", { size: tableSize })],
+      paragraphs: paragraphs.length > 0 ? paragraphs.slice() : [para("", { size: tableSize })],
       verticalAlign: o.verticalAlign === "center" ? "center" : "top",
       margins: o.tightPadding ? cellMargins.tight : o.noBorders ? cellMargins.borderless : cellMargins.ruled,
     };
@@ -277,7 +287,7 @@ export function createDocKit(settings: AppSettings, target: DocTarget = "word"):
       ];
       for (const [image, maxHeight] of wanted) {
         if (!image) continue;
-        const r = makeImageRun(image.dataUrl, Math.round(signatureWidthMm(image.widthMm) * factor), maxHeight);
+        const r = imageRunOf(image.dataUrl, Math.round(signatureWidthMm(image.widthMm) * factor), maxHeight);
         if (r) images.push(r);
       }
     }
@@ -297,6 +307,7 @@ export function createDocKit(settings: AppSettings, target: DocTarget = "word"):
     tableSize,
     spacingLine,
     contentWidthTwips,
+    measureKey: `${target}|${baseSize}|${tableSize}|${spacingLine}|${contentWidthTwips}`,
     run,
     para,
     richParas,

@@ -6,7 +6,6 @@ import {
   capitalizeFirst,
   formatMoney,
   advanceSettlement,
-  contractTotals,
   type ItemTotals,
   amountInWords,
 } from "../calc";
@@ -37,6 +36,7 @@ import {
 } from "./blocks";
 import { contextOf, type DocContext, type PositionalArgs } from "./context";
 import { firstLineIndentTwips, mmToTwips, type DocKit } from "./kit";
+import { contractTotalsOf, keptItemRows, totalsOrigin } from "./memo";
 import { byTarget, ptToTwips, type Block, type Paragraph, type TableRow } from "./tree";
 
 const indented = { firstLine: firstLineIndentTwips };
@@ -368,7 +368,7 @@ export function buildPaymentProposalDoc(...args: [DocContext] | PositionalArgs):
   const pa = contract.partyA;
   const a = partyALabel(contract);
   const w = kit.contentWidthTwips;
-  const totals = contractTotals(contract);
+  const totals = contractTotalsOf(contract);
   const trim = (t: string | null | undefined) => (t ?? "").trim();
 
   const governing = trim(r.governingAgency) || trim(pa.governingAgency) || builtInGoverningAgency;
@@ -481,9 +481,10 @@ export function buildPaymentProposalDoc(...args: [DocContext] | PositionalArgs):
       textCell(kit, label, widths[0], { bold }),
       textCell(kit, `${formatMoney(amount)}đ`, widths[1], { align: "right", bold }),
     ]);
-  for (const row of totals.rows) {
-    if (!row.isGroup) rows.push(costRow(capitalizeFirst(row.item.title || subjectLine), row.amount));
-  }
+  const layoutKey = `cost|${totalsOrigin(totals)}|${kit.measureKey}|${widths.join(",")}`;
+  const labelOf = (row: ItemTotals["rows"][number]) => capitalizeFirst(row.item.title || subjectLine);
+  const priced = totals.rows.filter((row) => !row.isGroup);
+  rows.push(...keptItemRows(kit.target, layoutKey, priced, (row) => costRow(labelOf(row), row.amount), labelOf));
   if (vatShown) rows.push(costRow(`VAT ${contract.vatRate}%`, totals.vatAmount));
   rows.push(costRow("Tổng cộng", totals.grandTotal, true));
   out.push(

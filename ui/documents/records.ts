@@ -7,7 +7,6 @@ import {
   partyBLabel,
   formatMoney,
   formatQuantity,
-  contractTotals,
   amountInWords,
 } from "../calc";
 import {
@@ -36,6 +35,7 @@ import {
 import { contextOf, type DocContext, type PositionalArgs } from "./context";
 import { accountSplitParagraph } from "./contract";
 import { firstLineIndentTwips, type DocKit } from "./kit";
+import { contractTotalsOf, keptItemRows, totalsOrigin } from "./memo";
 import { byTarget, type Block, type Paragraph, type TableRow } from "./tree";
 
 const indented = { firstLine: firstLineIndentTwips };
@@ -106,7 +106,7 @@ export function buildAcceptanceDoc(
 ): Block[];
 export function buildAcceptanceDoc(...args: [DocContext] | PositionalArgs): Block[] {
   const [{ contract, signatures, kit, options }] = contextOf(args);
-  const totals = contractTotals(contract);
+  const totals = contractTotalsOf(contract);
   const phased = contract.useMultiPhase && contract.phases?.length > 0;
   const handoverBases = phased
     ? contract.phases.map((phase, i) =>
@@ -153,7 +153,7 @@ export function buildLiquidationDoc(
 ): Block[];
 export function buildLiquidationDoc(...args: [DocContext] | PositionalArgs): Block[] {
   const [{ contract, signatures, kit, options }] = contextOf(args);
-  const totals = contractTotals(contract);
+  const totals = contractTotalsOf(contract);
   const splits = contract.useSplitAccounts ? (contract.accountSplits ?? []) : [];
   return [
     ...kit.quocHieu(),
@@ -226,30 +226,27 @@ function handoverTable(kit: DocKit, contract: Contract, phase: Phase | undefined
       totalRow("01"),
     );
   } else {
-    const totals = contractTotals(contract);
-    for (const row of totals.rows) {
+    const totals = contractTotalsOf(contract);
+    const layoutKey = `handover|${totalsOrigin(totals)}|${kit.measureKey}|${widths.join(",")}`;
+    const itemRow = (row: (typeof totals.rows)[number]): TableRow => {
       const item = row.item;
       if (row.isGroup) {
-        rows.push(
-          tableRow([
-            textCell(kit, row.displayStt, widths[0], { align: "center", bold: true }),
-            textCell(kit, item.title, widths[1] + widths[2] + widths[3], { bold: true, columnSpan: 3 }),
-          ]),
-        );
-        continue;
+        return tableRow([
+          textCell(kit, row.displayStt, widths[0], { align: "center", bold: true }),
+          textCell(kit, item.title, widths[1] + widths[2] + widths[3], { bold: true, columnSpan: 3 }),
+        ]);
       }
       const hidden = !item.isGroupHeader && item.hideQuantityPrice === true;
-      rows.push(
-        tableRow([
-          textCell(kit, row.displayStt, widths[0], { align: "center" }),
-          kit.makeCell(itemContentParagraphs(kit, item.title, item.specs, { before: 40, after: 40 }, kit.target === "preview"), {
-            widthTwips: widths[1],
-          }),
-          textCell(kit, hidden ? "" : item.unit ?? "", widths[2], { align: "center" }),
-          textCell(kit, hidden ? "" : formatQuantity(item.quantity), widths[3], { align: "center" }),
-        ]),
-      );
-    }
+      return tableRow([
+        textCell(kit, row.displayStt, widths[0], { align: "center" }),
+        kit.makeCell(itemContentParagraphs(kit, item.title, item.specs, { before: 40, after: 40 }, kit.target === "preview"), {
+          widthTwips: widths[1],
+        }),
+        textCell(kit, hidden ? "" : item.unit ?? "", widths[2], { align: "center" }),
+        textCell(kit, hidden ? "" : formatQuantity(item.quantity), widths[3], { align: "center" }),
+      ]);
+    };
+    rows.push(...keptItemRows(kit.target, layoutKey, totals.rows, itemRow));
     if (!contract.useRomanGroups) rows.push(totalRow(formatQuantity(totals.totalQuantity)));
   }
   return fixedTable(kit, rows, widths, { borders: "grid" });

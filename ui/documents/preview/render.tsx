@@ -1,9 +1,12 @@
 // The preview renderer: turns the document tree into React elements on an A4 sheet. Every stored text becomes a
 // React text node (never markup), an image is drawn only from a data:image/ URL, and sizes are written relative
-// to the sheet's own font size, so the sheet's settings decide the type.
-import type { CSSProperties, ReactNode } from "react";
+// to the sheet's own font size, so the sheet's settings decide the type. Paragraphs, tables and table rows are
+// components that draw again only when their part of the tree says something else: the preview builds the tree
+// anew on each keystroke, and a keystroke that changes one paragraph draws that paragraph again, nothing more.
+import { memo, type CSSProperties, type ReactNode } from "react";
 import { firstLineIndentTwips } from "../kit";
-import type { Block, Paragraph, Run, Table, TableCell } from "../tree";
+import { sameTree } from "../sameTree";
+import type { Block, Paragraph, Run, Table, TableCell, TableRow } from "../tree";
 import { SignatureStampBox } from "./SignatureStampBox";
 
 /** The paragraph style of body text: a first-line indent of 12.5 mm. */
@@ -84,21 +87,25 @@ function paragraphStyle(p: Paragraph, size: number, reference: number): CSSPrope
   return style;
 }
 
+/** Props are drawn again only when they say something else; a part of the tree kept from the last build is equal at once. */
+const sameProps = (a: object, b: object) => sameTree(a, b);
+
+interface ParagraphProps {
+  p: Paragraph;
+  reference: number;
+}
+
 /** One paragraph: a line of runs, a signing box, a short rule, or a block headed by a rule. */
-export function renderSheetParagraph(p: Paragraph, key: number, reference: number): ReactNode {
+const SheetParagraph = memo(function SheetParagraph({ p, reference }: ParagraphProps) {
   const sheet = p.sheet;
   if (p.signatureBox) {
     const box = p.signatureBox;
-    return <SignatureStampBox key={key} show={box.shown} signature={box.signature} stamp={box.stamp} />;
+    return <SignatureStampBox show={box.shown} signature={box.signature} stamp={box.stamp} />;
   }
   if (sheet?.rule) {
     const width = sheet.rule.widthMm !== undefined ? `${sheet.rule.widthMm}mm` : `${sheet.rule.widthPercent ?? 100}%`;
     return (
-      <div
-        key={key}
-        className="doc-rule"
-        style={{ width, margin: `${pt(p.spacing.before)} auto ${pt(p.spacing.after)}`, borderTop: "1px solid #000" }}
-      />
+      <div className="doc-rule" style={{ width, margin: `${pt(p.spacing.before)} auto ${pt(p.spacing.after)}`, borderTop: "1px solid #000" }} />
     );
   }
   const size = paragraphSize(p, reference);
@@ -108,29 +115,25 @@ export function renderSheetParagraph(p: Paragraph, key: number, reference: numbe
   if (sheet?.ruleAbove) {
     const { margin, ...textStyle } = style;
     return (
-      <div
-        key={key}
-        className="doc-opinion"
-        style={{ margin, minHeight: sheet.minHeightMm ? `${sheet.minHeightMm}mm` : undefined, breakInside: "avoid" }}
-      >
+      <div className="doc-opinion" style={{ margin, minHeight: sheet.minHeightMm ? `${sheet.minHeightMm}mm` : undefined, breakInside: "avoid" }}>
         <div style={{ width: `${sheet.ruleAbove.widthPercent}%`, margin: "0 auto", borderTop: "1px solid #000" }} />
         <p style={{ ...textStyle, marginTop: `${sheet.ruleAbove.gap}pt` }}>{runs}</p>
       </div>
     );
   }
-  return (
-    <p key={key} style={Object.keys(style).length ? style : undefined}>
-      {empty ? <br /> : runs}
-    </p>
-  );
+  return <p style={Object.keys(style).length ? style : undefined}>{empty ? <br /> : runs}</p>;
+}, sameProps);
+
+export function renderSheetParagraph(p: Paragraph, key: number, reference: number): ReactNode {
+  return <SheetParagraph key={key} p={p} reference={reference} />;
 }
 
 const tableClass = { data: "doc-table", signatures: "doc-sig-grid", layout: "doc-layout-table" } as const;
 
-function renderCell(cell: TableCell, key: number, header: boolean, table: Table, reference: number): ReactNode {
+function renderCell(cell: TableCell, key: number, header: boolean, cellPadding: number | undefined, reference: number): ReactNode {
   const style: CSSProperties = {};
   if (cell.verticalAlign === "center") style.verticalAlign = "middle";
-  if (table.sheet?.cellPadding !== undefined) style.padding = `${table.sheet.cellPadding}pt`;
+  if (cellPadding !== undefined) style.padding = `${cellPadding}pt`;
   const content = cell.paragraphs.map((p, i) => renderSheetParagraph(p, i, reference));
   const colSpan = cell.columnSpan && cell.columnSpan > 1 ? cell.columnSpan : undefined;
   return header ? (
@@ -144,7 +147,22 @@ function renderCell(cell: TableCell, key: number, header: boolean, table: Table,
   );
 }
 
-export function renderSheetTable(table: Table, key: number, reference: number): ReactNode {
+interface RowProps {
+  row: TableRow;
+  cellPadding: number | undefined;
+  reference: number;
+}
+
+const SheetTableRow = memo(function SheetTableRow({ row, cellPadding, reference }: RowProps) {
+  return <tr>{row.cells.map((cell, c) => renderCell(cell, c, row.header === true, cellPadding, reference))}</tr>;
+}, sameProps);
+
+interface TableProps {
+  table: Table;
+  reference: number;
+}
+
+const SheetTable = memo(function SheetTable({ table, reference }: TableProps) {
   const sheet = table.sheet;
   const total = table.columnWidths.reduce((sum, w) => sum + w, 0) || 1;
   const percent = (w: number) => `${round((w / total) * 100)}%`;
@@ -159,7 +177,7 @@ export function renderSheetTable(table: Table, key: number, reference: number): 
     style.width = `calc(100% + ${sheet.reach.left + sheet.reach.right}mm)`;
   }
   return (
-    <table key={key} className={tableClass[table.role]} style={style}>
+    <table className={tableClass[table.role]} style={style}>
       <colgroup>
         {table.columnWidths.map((w, i) => (
           <col key={i} style={sheet?.contentColumns && i > 0 ? undefined : { width: percent(w) }} />
@@ -167,11 +185,15 @@ export function renderSheetTable(table: Table, key: number, reference: number): 
       </colgroup>
       <tbody>
         {table.rows.map((row, r) => (
-          <tr key={r}>{row.cells.map((cell, c) => renderCell(cell, c, row.header === true, table, reference))}</tr>
+          <SheetTableRow key={r} row={row} cellPadding={sheet?.cellPadding} reference={reference} />
         ))}
       </tbody>
     </table>
   );
+}, sameProps);
+
+export function renderSheetTable(table: Table, key: number, reference: number): ReactNode {
+  return <SheetTable key={key} table={table} reference={reference} />;
 }
 
 /**

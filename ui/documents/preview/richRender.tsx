@@ -2,7 +2,8 @@
 // whatever the markup holds is shown literally and never becomes an element.
 
 import { Fragment, type ReactNode } from "react";
-import { parseRichLines, type RichSegment } from "../../calc";
+import type { RichSegment } from "../../calc";
+import { richLinesOf } from "../memo";
 
 /** Segments as inline content: underline innermost, then italics, bold outermost. */
 export function renderRichSegments(segments: readonly RichSegment[]): ReactNode {
@@ -17,7 +18,7 @@ export function renderRichSegments(segments: readonly RichSegment[]): ReactNode 
 
 /** One block per line of the markup (a no-break space keeps an empty line's height); nothing for an empty text. */
 export function renderRichBlock(markup: string | null | undefined): ReactNode {
-  const lines = parseRichLines(markup);
+  const lines = richLinesOf(markup);
   if (lines.length === 0) return null;
   return lines.map((line, index) => <div key={index}>{line.length ? renderRichSegments(line) : "\u00a0"}</div>);
 }

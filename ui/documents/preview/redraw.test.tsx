@@ -1,0 +1,62 @@
+// @vitest-environment jsdom
+import { act } from "react";
+import { createRoot } from "react-dom/client";
+import { defaultSettings, type AppSettings, type Contract } from "../../model";
+import { fixtureSignatures, fullContract } from "../fixtures";
+import { DocumentPreview } from "./DocumentPreview";
+
+// Every signing box drawn is counted: the boxes sit far from the subject and the items, so a keystroke there must
+// leave them alone.
+const drawnBoxes = vi.hoisted(() => ({ count: 0 }));
+vi.mock("./SignatureStampBox", async (original) => {
+  const real = await original<typeof import("./SignatureStampBox")>();
+  return {
+    ...real,
+    SignatureStampBox: (props: Parameters<typeof real.SignatureStampBox>[0]) => {
+      drawnBoxes.count++;
+      return real.SignatureStampBox(props);
+    },
+  };
+});
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+function mount() {
+  const container = document.createElement("div");
+  const root = createRoot(container);
+  const draw = (contract: Contract, settings: AppSettings = defaultSettings) => {
+    drawnBoxes.count = 0;
+    act(() => root.render(<DocumentPreview contract={contract} settings={settings} signatures={fixtureSignatures} kind="contract" />));
+    return drawnBoxes.count;
+  };
+  return { container, draw, unmount: () => act(() => root.unmount()) };
+}
+
+test("a keystroke redraws what it changed and leaves the rest of the sheet as it is", () => {
+  const { container, draw, unmount } = mount();
+  let contract = fullContract(14);
+  expect(draw(contract)).toBeGreaterThan(0);
+  const firstRow = container.querySelector(".doc-table tbody tr:nth-child(3)");
+
+  contract = { ...contract, subjectName: "Gói thầu đã gõ thêm" };
+  expect(draw(contract)).toBe(0);
+  expect(container.textContent).toContain("Gói thầu đã gõ thêm");
+  expect(container.querySelector(".doc-table tbody tr:nth-child(3)")).toBe(firstRow);
+
+  // An item's price: its amount, its group's sum and the totals follow.
+  const at = contract.items.findIndex((item) => !item.isGroupHeader);
+  contract = { ...contract, items: contract.items.map((item, i) => (i === at ? { ...item, unitPrice: 7_777_000, manualAmount: null } : item)) };
+  expect(draw(contract)).toBe(0);
+  const quantity = Number(contract.items[at].quantity);
+  expect(container.textContent).toContain((7_777_000 * quantity).toLocaleString("vi-VN"));
+
+  // The names under the signing boxes are drawn again with the box's paragraph left alone.
+  contract = { ...contract, partyA: { ...contract.partyA, representativeName: "Người ký mới" } };
+  expect(draw(contract)).toBe(0);
+  expect(container.textContent).toContain("Người ký mới");
+
+  // The images switched on, or another body size, draw the boxes again.
+  expect(draw({ ...contract, showSignatures: !contract.showSignatures })).toBeGreaterThan(0);
+  expect(draw(contract, { ...defaultSettings, fontSizePt: defaultSettings.fontSizePt + 1 })).toBeGreaterThan(0);
+  unmount();
+});

@@ -78,8 +78,10 @@ def main():
                   findings.get("printers") == ["QuenlarTest (Mặc định) — Sẵn sàng"], findings.get("printers"))
             check("the result box shows the host's reply",
                   findings.get("result") == "Đã gửi lệnh in (2 bản) thành công.", findings.get("result"))
+            # Other notifications (the new set's own) may still be showing; the print's must be there once.
             check("and the same text as a success notification",
-                  findings.get("toasts") == [["Đã gửi lệnh in (2 bản) thành công.", "success"]], findings.get("toasts"))
+                  (findings.get("toasts") or []).count(["Đã gửi lệnh in (2 bản) thành công.", "success"]) == 1,
+                  findings.get("toasts"))
             job, copies, jobs = wait_for_job(os.path.join(cups, "out"))
             check("the queue received one job", jobs == 1, (jobs, scheduler_log(cups)))
             check("with two copies", copies == "2", copies)

@@ -6,7 +6,8 @@
 From a fresh data folder: the set is made with the dashboard's "Tạo bộ hợp đồng mới" button, its number and
 subject are typed into their labelled fields, the preview's "Xuất Word / PDF" opens the export dialog, "Word + PDF"
 and "Bắt đầu xuất" are pressed, and the native folder dialog is given a folder by keyboard. Then the written files
-are checked: every document as DOCX and PDF, and the contract's PDF text holds the typed number and subject.
+are checked: every document as DOCX and PDF, and the contract's PDF text holds the typed number and subject. Then
+the same set is exported merged into one Word file through the native save dialog, with its PDF beside it.
 
 Every click and keystroke goes through XTEST; the page script only tells where things are and what they show.
 """
@@ -31,6 +32,7 @@ from store_e2e import click  # noqa: E402
 NUMBER = "WALK-77/2026"
 SUBJECT = "In an to roi Ngay hoi doc sach"
 FOLDER_DIALOG = "Chọn thư mục chứa bộ hồ sơ xuất ra"
+SAVE_DIALOG = "Lưu tệp bộ hồ sơ hợp đồng gộp"
 
 PAGE = r"""
 const report = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
@@ -72,11 +74,31 @@ const settle = async (el) => { await pause(400); return centre(el); };
     report("start", centre(await until(() => button("Bắt đầu xuất", dialog))));
     const status = await until(() => dialog.querySelector('[role="status"]'));
     report("result", status.textContent);
+    const merged = await until(() => [...dialog.querySelectorAll('[role="radio"]')]
+      .find((b) => b.textContent.includes("Xuất gộp 1 tệp duy nhất")));
+    report("merged", await settle(merged));
+    await until(() => merged.getAttribute("aria-checked") === "true");
+    report("start-merged", centre(await until(() => button("Bắt đầu xuất", dialog))));
+    await until(() => dialog.querySelector('[role="status"]')?.textContent.includes("gộp"));
+    report("merged-result", dialog.querySelector('[role="status"]').textContent);
   } catch (error) {
     report("crashed", String(error));
   }
 })();
 """
+
+
+def save_as(d, path):
+    """Types the whole path into the native save dialog's name field and accepts it."""
+    w = driver.find_window(d, SAVE_DIALOG, timeout=60)
+    check("the native save dialog opens with the export's title", w is not None)
+    if w is None:
+        return
+    driver.focus(d, w, settle=1.0)
+    key(d, "a", ctrl=True)
+    type_text(d, path)
+    time.sleep(0.5)
+    key(d, "Return")
 
 
 def type_into(d, w, at, text):
@@ -161,6 +183,26 @@ def main():
             text = " ".join(pdf_text(contract[0]).split())
             check("the contract's PDF holds the typed number", NUMBER in text, text[:400])
             check("the contract's PDF holds the typed subject", SUBJECT.lower() in text.lower(), text[:400])
+
+        # The same set merged into one Word file, with its PDF beside it.
+        at = step("merged")
+        click(d, w, at["x"], at["y"])
+        at = step("start-merged")
+        click(d, w, at["x"], at["y"])
+        merged = os.path.join(out, "gop", "bo-ho-so.docx")
+        os.makedirs(os.path.dirname(merged))
+        save_as(d, merged)
+        print(f"     merged export result: {step('merged-result', timeout=300)}")
+        check("the merged Word file is written where it was asked and opens", os.path.isfile(merged)
+              and docx_parts_parse(merged), sorted(glob.glob(os.path.join(out, "gop", "*"))))
+        merged_pdf = merged[:-5] + ".pdf"
+        check("the merged PDF is beside it", os.path.isfile(merged_pdf), os.listdir(os.path.dirname(merged)))
+        if os.path.isfile(merged_pdf):
+            pages = pdf_text(merged_pdf).split("\f")
+            first = " ".join(pages[0].split())
+            check("the merged PDF's first page holds the typed number", NUMBER in first, first[:400])
+            check("the merged PDF holds every document: more pages than the contract alone",
+                  contract and len(pages) > len(pdf_text(contract[0]).split("\f")), len(pages))
         driver.close_main_window_and_wait(program.proc)
         check("closing ends with exit code 0", program.proc.returncode == 0, program.proc.returncode)
     finish()

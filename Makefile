@@ -1,6 +1,6 @@
 # make run  — set up (first time), build the user interface and the host, start the program.
 # make test — set up and build once, then lint and run every test.
-.PHONY: help setup build ui host run package test test-ui test-host test-e2e lint lint-host lint-ui bench clean
+.PHONY: help setup build ui host run package test test-ui test-host test-e2e lint lint-host lint-ui bench clean screenshot walk
 .DEFAULT_GOAL := help
 
 BUILD_DIR ?= build
@@ -16,6 +16,8 @@ help:
 	@echo "make test-e2e   browser tests of the page (needs a build)"
 	@echo "make lint       formatting and lint checks"
 	@echo "make package    build the self-extracting installer for linux-x86_64 (build/package/)"
+	@echo "make walk       a clerk's walk through one contract set in the program under Xvfb (needs a build)"
+	@echo "make screenshot docs/editor.png: the editor with its preview, made by the program under Xvfb (needs a build)"
 	@echo "make bench      set up, build, run the benchmarks (they print figures)"
 	@echo "make setup      install the Debian packages and the npm packages"
 	@echo "make clean      remove the build folder and dist/"
@@ -45,7 +47,11 @@ test-ui:
 	npx vitest run
 
 test-host:
-	cd $(BUILD_DIR) && ctest --output-on-failure -j 4
+	cd $(BUILD_DIR) && ctest --output-on-failure -j 4 -LE walk
+
+# The walk through the program as a user; not part of `make test`.
+walk:
+	cd $(BUILD_DIR) && ctest --output-on-failure -L walk
 
 test-e2e:
 	node --test --test-concurrency=1 tests/browser/
@@ -57,6 +63,10 @@ lint-host:
 	@clang-format --dry-run -Werror $(HOST_SOURCES) && echo "lint-host: the host sources are formatted"
 
 lint: lint-host lint-ui
+
+# The README's picture of the editor, made by the built program itself under Xvfb.
+screenshot:
+	scripts/screenshot --build $(BUILD_DIR) --out docs/editor.png
 
 test: build
 	$(MAKE) --no-print-directory lint test-ui test-host test-e2e

@@ -121,7 +121,7 @@ def type_text(d, text):
     """Types ASCII text into the focused window, with Shift where the character needs it."""
     from Xlib import XK
 
-    names = {"/": "slash", "_": "underscore", "-": "minus", ".": "period"}
+    names = {" ": "space", "/": "slash", "_": "underscore", "-": "minus", ".": "period"}
     for ch in text:
         keysym = XK.string_to_keysym(names.get(ch, ch))
         shifted = d.keycode_to_keysym(d.keysym_to_keycode(keysym), 0) != keysym
@@ -129,9 +129,9 @@ def type_text(d, text):
         time.sleep(0.05)
 
 
-def choose_folder(d, path):
-    """Types the folder's path into the native folder dialog's location field and accepts it."""
-    w = driver.find_window(d, DIALOG_TITLE, timeout=30)
+def choose_folder(d, path, title=DIALOG_TITLE, timeout=30):
+    """Types the folder's path into the native folder dialog of this title, in its location field, and accepts it."""
+    w = driver.find_window(d, title, timeout=timeout)
     check("the native folder dialog opens with the page's title", w is not None)
     if w is None:
         return

@@ -1,6 +1,6 @@
 // Holds the place of a dialog that is still to come: a modal with its title and a close button.
 import { useEffect } from "react";
-import { X } from "lucide-react";
+import { DialogCloseButton } from "../../components/DialogCloseButton";
 
 export function PendingDialog({ title, onClose }: { title: string; onClose: () => void }) {
   useEffect(() => {
@@ -14,15 +14,7 @@ export function PendingDialog({ title, onClose }: { title: string; onClose: () =
     <div role="dialog" aria-modal="true" aria-label={title} className="no-print fixed inset-0 z-[90] flex items-center justify-center bg-slate-900/50 p-4">
       <div className="flex w-full max-w-md items-center gap-3 rounded-xl border border-slate-200 bg-white px-5 py-4 shadow-2xl dark:border-line-dark dark:bg-panel-dark">
         <h2 className="min-w-0 flex-1 text-base font-semibold text-slate-900 dark:text-white">{title}</h2>
-        <button
-          type="button"
-          title="Đóng"
-          aria-label="Đóng"
-          onClick={onClose}
-          className="rounded-md p-1 text-slate-400 hover:bg-slate-100 hover:text-slate-700 dark:hover:bg-hover-dark dark:hover:text-white"
-        >
-          <X size={18} />
-        </button>
+        <DialogCloseButton onClose={onClose} />
       </div>
     </div>
   );

@@ -1,7 +1,8 @@
 // The frame both export-side dialogs share: a dimmed backdrop over the whole window, a title row with a close
 // button, a body that scrolls when taller than 90 % of the window, and a footer. Never printed.
 import type { ReactNode } from "react";
-import { CheckCircle2, Loader2, X } from "lucide-react";
+import { CheckCircle2, Loader2 } from "lucide-react";
+import { DialogCloseButton } from "../../components/DialogCloseButton";
 
 export function DialogFrame({
   title,
@@ -31,15 +32,7 @@ export function DialogFrame({
             {icon}
           </span>
           <h2 className="min-w-0 flex-1 text-base font-semibold text-slate-900 dark:text-white">{title}</h2>
-          <button
-            type="button"
-            title="Đóng"
-            aria-label="Đóng"
-            onClick={onClose}
-            className="rounded-md p-1 text-slate-400 hover:bg-slate-100 hover:text-slate-700 dark:hover:bg-hover-dark dark:hover:text-white"
-          >
-            <X size={18} />
-          </button>
+          <DialogCloseButton onClose={onClose} />
         </div>
         <div className="min-h-0 flex-1 space-y-5 overflow-y-auto px-5 py-4 text-sm text-slate-700 dark:text-slate-300">
           {children}

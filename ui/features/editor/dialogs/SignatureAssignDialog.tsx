@@ -1,7 +1,7 @@
 // The assignment dialog of one contract: each of the eight image slots is filled from the saved images or from an
 // uploaded file (cleaned first); "remember" writes the images back to the client profile and the directory entry.
 import { useCallback, useEffect, useState } from "react";
-import { CheckCircle2, Library, Loader2, Stamp, Upload, X } from "lucide-react";
+import { CheckCircle2, Library, Loader2, Stamp, Upload } from "lucide-react";
 import { signatureWidthMm } from "../../../calc";
 import { Checkerboard } from "../../../components/Checkerboard";
 import { inputClass } from "../../../components/fields";
@@ -14,6 +14,7 @@ import { chooseImageFile } from "../../../store/imageFile";
 import { useActions, useStore, useStoreApi } from "../../../store/react";
 import type { StepScreenProps } from "../stepScreen";
 import { rememberedPartyA, rememberedPartyB } from "./signatureRemember";
+import { DialogCloseButton } from "../../../components/DialogCloseButton";
 
 export interface SignatureAssignDialogProps extends StepScreenProps {
   onClose: () => void;
@@ -95,15 +96,7 @@ export function SignatureAssignDialog({ contract, onChange, onClose }: Signature
               Chọn ảnh đã lưu trong Kho hoặc tải trực tiếp từng vị trí (tự động tách nền trắng)
             </p>
           </div>
-          <button
-            type="button"
-            title="Đóng"
-            aria-label="Đóng"
-            onClick={onClose}
-            className="rounded-md p-1 text-slate-400 hover:bg-slate-100 hover:text-slate-700 dark:hover:bg-hover-dark dark:hover:text-white"
-          >
-            <X size={18} />
-          </button>
+          <DialogCloseButton onClose={onClose} />
         </header>
 
         <div className="min-h-0 flex-1 overflow-y-auto px-5 py-4">

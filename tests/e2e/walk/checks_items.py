@@ -74,15 +74,21 @@ def check_figures(a, quotes):
     rate = a["vatRate"]
     rows = a["table"]
     t = totals(rows, rate)
-    check("the group row is first and every item is under it", "group" in rows[0] and rows[0]["numeral"] == "I", rows[:1])
+    check("a group row is first, so every item is under a group", "group" in rows[0] and rows[0]["numeral"] == "I", rows[:1])
     items = [r for r in rows if "group" not in r]
-    check("items are numbered 1, 2, 3… under the group", [r["stt"] for r in items] == [str(i + 1) for i in range(len(items))],
-          [r["stt"] for r in items])
+    numbers, n = [], 0
+    for r in rows:
+        n = 0 if "group" in r else n + 1
+        if "group" not in r:
+            numbers.append(str(n))
+    check("items are numbered 1, 2, 3… afresh under each group", [r["stt"] for r in items] == numbers,
+          ([r["stt"] for r in items], numbers))
     shown = [r.get("amount") for r in rows]
     wanted = [money(x) if x is not None else None for x in t["amounts"]]
     check("every item's amount is quantity × unit price", [s for s in shown if s is not None] == [w for w in wanted if w is not None],
           (shown, wanted))
-    check("the group's sum is the sum of its items", rows[0]["sum"] == money(t["sums"][0]) + " đ", (rows[0]["sum"], t["sums"]))
+    sums = [(rows[at]["sum"], money(total) + " đ") for at, total in t["sums"].items()]
+    check("each group's sum is the sum of its items", all(a == b for a, b in sums), sums)
     check("the step shows the subtotal before VAT", a["subtotal"] == money(t["subtotal"]) + " đồng", (a["subtotal"], t["subtotal"]))
     check(f"the step shows VAT at {rate}% on top", a["vat"] == money(t["vat"]) + " đồng", (a["vat"], t["vat"]))
     check("the step shows the grand total", a["total"] == money(t["total"]) + " đồng", (a["total"], t["total"]))

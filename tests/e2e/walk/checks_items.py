@@ -70,7 +70,7 @@ def stem(words):
     return re.sub(r"\s*đồng y(\./\.)?$", "", words).strip()
 
 
-def check_figures(a, quotes):
+def check_figures(a, quotes, quotes_issues):
     rate = a["vatRate"]
     rows = a["table"]
     t = totals(rows, rate)
@@ -95,13 +95,15 @@ def check_figures(a, quotes):
     check("the preview's contract reads the grand total in the step's words", a["words"] in a["previewWords"],
           (a["words"], a["previewWords"]))
 
+    check("the step's figures raise no issue in the preview (value, split, quotations)", quotes_issues == [], quotes_issues)
     split = a["splits"]
     amounts = [r["amount"] for r in split["rows"]]
     check("the split's two sources add up to the grand total", len(amounts) == 2 and sum(amounts) == t["total"], amounts)
     check("the split's balance line says it matches", split["balance"] == SPLIT_MATCHED, split["balance"])
 
     prices = [r["unitPrice"] for r in items]
-    want = [[suggested(p, 5) for p in prices], [round_half_up(Decimal(p) * Decimal("1.2") / 1000) * 1000 for p in prices]]
+    raised = Decimal(str(a["quoteRaise"]))
+    want = [[suggested(p, 5) for p in prices], [round_half_up(Decimal(p) * raised / 1000) * 1000 for p in prices]]
     check("two competitive quotations", len(quotes) == 2, len(quotes))
     quote_totals = []
     for i, (q, w) in enumerate(zip(quotes, want), 1):
@@ -138,6 +140,9 @@ def check_pdfs(ctx, a, quotes, t, quote_totals):
             check("contract: the table runs from its group heading to its totals, the words right under it",
                   table <= at["item"][0] <= at["subtotal"][0] <= at["words"][0] <= table + 1, at)
             check("contract: Article 5 states the value after the table", at["value"][-1] >= at["words"][0], at)
+        text = " ".join(pages)
+        for phrase in a["previewWords"]:
+            check(f"contract: the preview's \"Bằng chữ: {phrase}\" is printed", f"Bằng chữ: {phrase}" in text, phrase)
         for row in a["splits"]["rows"]:
             check(f"contract: the split source of {money(row['amount'])} đồng is printed",
                   bool(pages_with(pages, f"số tiền: {money(row['amount'])} đồng")), row)
@@ -193,5 +198,5 @@ def after_fill(ctx):
     check("the items step reported its figures", bool(a) and bool(quotes), sorted(ctx.findings))
     if not a or not quotes:
         return
-    t, quote_totals = check_figures(a, quotes)
+    t, quote_totals = check_figures(a, quotes, ctx.findings.get("itemIssues"))
     check_pdfs(ctx, a, quotes, t, quote_totals)

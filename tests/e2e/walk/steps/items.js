@@ -171,6 +171,7 @@
       previewWords: preview,
       splits,
       extras,
+      quoteRaise: data.quotes.raise,
     });
     await quotations(data, sheet);
   };
@@ -212,5 +213,9 @@
     W.report("quotes", quotes);
     const sheet = await sheetOf("6. BG cạnh tranh", quotes[1].total.replace(/ đ .*/, ""));
     W.report("quoteWords", wordsIn(sheet));
+    // The preview's issues that these figures could raise: a zero value, a split that does not add up, a quotation
+    // not above the contract's price.
+    const ours = /bằng 0 đồng|Tổng phân bổ|Báo giá cạnh tranh/;
+    W.report("itemIssues", W.all('[data-testid="issue-link"]').map(W.text).filter((t) => ours.test(t)));
   };
 })();

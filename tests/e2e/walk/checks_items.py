@@ -141,8 +141,9 @@ def check_pdfs(ctx, a, quotes, t, quote_totals):
                   table <= at["item"][0] <= at["subtotal"][0] <= at["words"][0] <= table + 1, at)
             check("contract: Article 5 states the value after the table", at["value"][-1] >= at["words"][0], at)
         text = " ".join(pages)
-        for phrase in a["previewWords"]:
-            check(f"contract: the preview's \"Bằng chữ: {phrase}\" is printed", f"Bằng chữ: {phrase}" in text, phrase)
+        missing = [p for p in a["previewWords"] if f"Bằng chữ: {p}" not in text]
+        check("contract: every amount in words the preview shows (total, value, split) is printed",
+              len(a["previewWords"]) >= 4 and not missing, missing or a["previewWords"])
         for row in a["splits"]["rows"]:
             check(f"contract: the split source of {money(row['amount'])} đồng is printed",
                   bool(pages_with(pages, f"số tiền: {money(row['amount'])} đồng")), row)
@@ -168,10 +169,12 @@ def check_pdfs(ctx, a, quotes, t, quote_totals):
         check(f"quotation {i}: its vendor, the group heading and its own total are printed",
               q["vendor"].upper() in text and group in text and f"Tổng chi phí: {money(qt)} đồng" in text, (q["vendor"], qt))
     quote_words = ctx.findings.get("quoteWords") or []
-    check("the preview of the competitive quotations reads their totals in words", len(quote_words) >= 2, quote_words)
-    for i, phrase in enumerate(quote_words, 1):
-        check(f"competitive quotations: the preview's words {i} are printed",
-              any(phrase in " ".join(p) for p in competitive), phrase)
+    check("the preview shows one sheet per competitive quotation, each with amounts in words",
+          len(quote_words) == len(quotes) and all(quote_words), quote_words)
+    for i, (pages, phrases) in enumerate(zip(competitive, quote_words), 1):
+        text = " ".join(pages)
+        check(f"quotation {i}: the amounts in words its preview shows are printed in its own PDF",
+              all(f"Bằng chữ: {p}" in text for p in phrases), phrases)
 
     # The payment proposal states the total in figures only.
     for prefix, what, worded in [("02_", "acceptance", True), ("03_", "liquidation", True),

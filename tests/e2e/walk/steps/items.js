@@ -211,8 +211,9 @@
     });
     const quotes = [read(first), read(second)];
     W.report("quotes", quotes);
-    const sheet = await sheetOf("6. BG cạnh tranh", quotes[1].total.replace(/ đ .*/, ""));
-    W.report("quoteWords", wordsIn(sheet));
+    await sheetOf("6. BG cạnh tranh", quotes[1].total.replace(/ đ .*/, ""));
+    // One sheet per quotation, in order: the words each one reads.
+    W.report("quoteWords", W.all('[data-testid="sheet-column"] .a4-doc-sheet').map((s) => wordsIn(W.text(s))));
     // The preview's issues that these figures could raise: a zero value, a split that does not add up, a quotation
     // not above the contract's price.
     const ours = /bằng 0 đồng|Tổng phân bổ|Báo giá cạnh tranh/;

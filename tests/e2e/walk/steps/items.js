@@ -102,7 +102,7 @@
       await W.type(W.field("Khoảng thời gian", phase), data.phase.range);
       await W.type(textbox("Mô tả công việc của giai đoạn...", phase), data.phase.summary);
       await W.type(textbox("Danh sách hạng mục bàn giao từng dòng (+ ...)", phase), data.phase.deliverables);
-      extras.phase = { ...data.phase, count: n + 1 };
+      extras.phase = data.phase;
     }
     if (on("Kèm Phụ lục Kịch bản TVC (VOICE | TEXT HIỂN THỊ)")) {
       const n = cards("script-row").length;
@@ -118,7 +118,7 @@
   // The sheet of one document kind in the preview: its text, once it shows `expected`.
   const sheetOf = async (tabLabel, expected) => {
     const tab = W.all('[data-testid="kind-tab"]').find((t) => W.text(t) === tabLabel);
-    if (tab && tab.getAttribute("aria-pressed") !== "true") await W.click(tab, () => tab.getAttribute("aria-pressed") === "true", "the contract's tab");
+    if (tab && tab.getAttribute("aria-pressed") !== "true") await W.click(tab, () => tab.getAttribute("aria-pressed") === "true", "the tab " + tabLabel);
     const sheet = () => W.text(document.querySelector('[data-testid="sheet-column"]'));
     await W.until(() => sheet().includes(expected), "the preview to show " + expected);
     return sheet();

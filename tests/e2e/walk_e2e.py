@@ -31,7 +31,7 @@ from import_e2e import choose_folder, tap  # noqa: E402
 from store_e2e import click  # noqa: E402
 
 TYPES = ["design", "production", "tvc", "visual_video", "event_media", "website"]
-HOOKS = ["checks_export", "twin", "printing", "restart", "reimport"]
+HOOKS = ["checks_export", "checks_items", "twin", "printing", "restart", "reimport"]
 
 
 class Keyboard:
@@ -46,6 +46,8 @@ class Keyboard:
         self.spare = [first + i for i, syms in enumerate(mapping) if not any(syms)]
         if not self.spare:
             raise RuntimeError("the keyboard map has no spare key code")
+        self.bound = {}  # keysym → the spare key code bound to it
+        self.next_spare = 0
 
     def keysym(self, ch):
         from Xlib import XK
@@ -64,23 +66,35 @@ class Keyboard:
 
         for ch in text:
             sym = self.keysym(ch)
-            code = self.d.keysym_to_keycode(sym)
-            if code and self.d.keycode_to_keysym(code, 0) == sym:
+            # A letter on a spare code keeps it; the library's cached map is not asked about spare codes.
+            code = 0 if sym in self.bound else self.d.keysym_to_keycode(sym)
+            if code and code not in self.spare and self.d.keycode_to_keysym(code, 0) == sym:
                 tap(self.d, sym)
-            elif code and self.d.keycode_to_keysym(code, 1) == sym:
+            elif code and code not in self.spare and self.d.keycode_to_keysym(code, 1) == sym:
                 tap(self.d, sym, XK.XK_Shift_L)
             else:
-                spare = self.spare[0]
-                self.d.change_keyboard_mapping(spare, [(sym, sym)])
-                self.d.sync()
-                time.sleep(0.05)  # the toolkit reads the new map before the press
-                xtest.fake_input(self.d, X.KeyPress, spare)
-                xtest.fake_input(self.d, X.KeyRelease, spare)
-                self.d.sync()
-                time.sleep(0.05)
-                self.d.change_keyboard_mapping(spare, [(0, 0)])
+                code = self.bind(sym)
+                xtest.fake_input(self.d, X.KeyPress, code)
+                xtest.fake_input(self.d, X.KeyRelease, code)
                 self.d.sync()
             time.sleep(0.03)
+
+    def bind(self, sym):
+        """The spare key code that gives `sym`. A binding stays until every other spare code has been used since:
+        the toolkit reads the map when it handles the press, which under load can be well after the press was
+        sent, so a binding taken back at once loses the letter."""
+        if sym in self.bound:
+            return self.bound[sym]
+        code = self.spare[self.next_spare % len(self.spare)]
+        self.next_spare += 1
+        for old, bound_code in list(self.bound.items()):
+            if bound_code == code:
+                del self.bound[old]
+        self.d.change_keyboard_mapping(code, [(sym, sym)])
+        self.d.sync()
+        time.sleep(0.1)  # the toolkit reads the new map before the press
+        self.bound[sym] = code
+        return code
 
     def key(self, name, ctrl=False, shift=False):
         from Xlib import X, XK

@@ -20,7 +20,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Each benchmark's own lines go to standard error as they come; its "table" lines are kept.
 keep() {
-  "$@" | tee /dev/stderr >"$work/last"
+  "$@" | tee "$work/last" >&2
   grep $'^table\t' "$work/last" >>"$work/figures"
 }
 
@@ -34,7 +34,8 @@ done
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 echo "Medians, measured $started on $(nproc) of $(nproc --all) cores ($cpu;" \
   "Debian $(cat /etc/debian_version), WebKitGTK $(pkg-config --modversion webkit2gtk-4.1)," \
-  "$(soffice --version 2>/dev/null | awk '{print $1, $2}' | head -1); load average $load at the start):"
+  "$(soffice --version 2>/dev/null | awk '{print $1, $2}' | head -1); load average $load at the start," \
+  "$(cut -d' ' -f1-3 /proc/loadavg) at the end):"
 echo
 awk -F'\t' -v typical=$typical -v large=$large '
   { value[$2] = $3; runs[$2] = $4 }

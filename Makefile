@@ -1,6 +1,6 @@
 # make run  — set up (first time), build the user interface and the host, start the program.
 # make test — set up and build once, then lint and run every test.
-.PHONY: help setup build ui host run package test test-ui test-host test-e2e lint lint-host lint-ui bench clean screenshot walk
+.PHONY: help setup build ui host run package test test-ui test-host test-e2e lint lint-host lint-ui bench bench-table clean screenshot walk
 .DEFAULT_GOAL := help
 
 BUILD_DIR ?= build
@@ -19,6 +19,7 @@ help:
 	@echo "make walk       a clerk's walk through one contract set in the program under Xvfb (needs a build)"
 	@echo "make screenshot docs/editor.png: the editor with its preview, made by the program under Xvfb (needs a build)"
 	@echo "make bench      set up, build, run the benchmarks (they print figures)"
+	@echo "make bench-table  set up, build, measure the program beside its baselines (a Markdown table)"
 	@echo "make setup      install the Debian packages and the npm packages"
 	@echo "make clean      remove the build folder and dist/"
 
@@ -72,7 +73,11 @@ test: build
 	$(MAKE) --no-print-directory lint test-ui test-host test-e2e
 
 bench: build
-	@for b in bench/*.sh; do [ -x "$$b" ] && BUILD_DIR=$(BUILD_DIR) "$$b"; done; true
+	@for b in bench/*.sh; do [ "$$b" != bench/table.sh ] && [ -x "$$b" ] && BUILD_DIR=$(BUILD_DIR) "$$b"; done; true
+
+# The README's benchmark table: each figure beside its baseline, measured in the same run.
+bench-table: build
+	@BUILD_DIR=$(BUILD_DIR) bench/table.sh
 
 clean:
 	rm -rf $(BUILD_DIR) dist

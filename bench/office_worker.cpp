@@ -1,6 +1,10 @@
 // The same set of ten Word files converted to PDF three ways, through the office runner as an export does:
 // one office run of its own (one-shot), the warm worker's first job including its start, and the warm worker
 // once loaded. Prints one line ending "ratio <one-shot ÷ warm>", then the worker's resident memory.
+//   bench_office_worker WORKER_PROGRAM [WARM_RUNS] [--table] [--name NAME] [DOCX...]
+// Given Word files, it converts those instead of its own ten. With --table it also times LibreOffice alone on
+// the same files (soffice --headless --convert-to pdf, its profile kept from a first run), in turn with the
+// warm worker's runs, and prints both medians as lines "table<TAB>pdf.NAME.program|baseline<TAB>ms<TAB>runs".
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +17,8 @@
 #include <vector>
 
 #include "../tests/integration/support/docx_fixture.h"
+#include "common/file_uri.h"
+#include "common/process.h"
 #include "office/office_runner.h"
 #include "office/warm_worker.h"
 
@@ -42,6 +48,39 @@ long resident_kb(pid_t pid) {
   return -1;
 }
 
+// LibreOffice by itself, as one would run it by hand, on the same files.
+double soffice_seconds(const std::vector<output_files::ConversionPair>& pairs, const std::string& dir) {
+  std::vector<std::string> argv = {"soffice",
+                                   "-env:UserInstallation=" + file_uri(dir + "/baseline-profile"),
+                                   "--headless",
+                                   "--convert-to",
+                                   "pdf",
+                                   "--outdir",
+                                   dir + "/baseline-out"};
+  for (const auto& pair : pairs) argv.push_back(pair.docx);
+  const auto start = std::chrono::steady_clock::now();
+  auto ran = process::run(argv);
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!ran || ran->exit_code != 0) {
+    std::fprintf(stderr, "soffice failed: %s\n", ran ? ran->err.c_str() : ran.error().c_str());
+    std::exit(1);
+  }
+  // Every PDF must be there, or a failed run would pass for a quick one; each run makes them anew.
+  for (const auto& pair : pairs) {
+    const auto pdf = std::filesystem::path(dir) / "baseline-out" / std::filesystem::path(pair.docx).stem();
+    if (!std::filesystem::remove(pdf.string() + ".pdf")) {
+      std::fprintf(stderr, "soffice made no %s.pdf\n", pdf.c_str());
+      std::exit(1);
+    }
+  }
+  return s;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 office::WarmWorkerOptions worker_options(const std::string& program, const std::string& folder) {
   office::WarmWorkerOptions options;
   options.program = program;
@@ -53,40 +92,70 @@ office::WarmWorkerOptions worker_options(const std::string& program, const std::
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: bench_office_worker WORKER_PROGRAM [WARM_RUNS]\n");
+    std::fprintf(stderr,
+                 "usage: bench_office_worker WORKER_PROGRAM [WARM_RUNS] [--table] [--name NAME] [DOCX...]\n");
     return 2;
   }
   const std::string program = argv[1];
-  const int warm_runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  int warm_runs = 5;
+  bool table = false;
+  std::string name = "set";
+  std::vector<std::string> files;
+  for (int k = 2; k < argc; ++k) {
+    const std::string arg = argv[k];
+    if (arg == "--table") {
+      table = true;
+    } else if (arg == "--name" && k + 1 < argc) {
+      name = argv[++k];
+    } else if (k == 2 && arg.find_first_not_of("0123456789") == std::string::npos) {
+      warm_runs = std::max(1, std::atoi(arg.c_str()));
+    } else {
+      files.push_back(std::filesystem::absolute(arg).string());
+    }
+  }
   std::string tmpl = (std::filesystem::temp_directory_path() / "quenlar-bench-XXXXXX").string();
   const std::string dir = ::mkdtemp(tmpl.data());
   std::vector<output_files::ConversionPair> pairs;
-  for (const auto& [docx, pdf] : quenlar::tests::write_benchmark_set(dir, 10)) pairs.push_back({docx, pdf});
+  if (files.empty()) {
+    for (const auto& [docx, pdf] : quenlar::tests::write_benchmark_set(dir, 10)) pairs.push_back({docx, pdf});
+  } else {
+    std::filesystem::create_directories(dir + "/out");
+    for (const auto& docx : files)
+      pairs.push_back({docx, dir + "/out/" + std::filesystem::path(docx).stem().string() + ".pdf"});
+  }
   const std::string folder = dir + "/worker";
   std::filesystem::create_directories(folder);
 
   const double one_shot = seconds_for(pairs, nullptr);
   double first_new_profile = 0, first = 0;
-  std::vector<double> warm;
+  std::vector<double> warm, alone;
   long rss_kb = -1;
   {
     // The very first start makes the profile; every later start finds it.
     office::WarmWorker worker(worker_options(program, folder));
     first_new_profile = seconds_for(pairs, &worker);
   }
+  if (table) soffice_seconds(pairs, dir);  // its first run makes its profile
   {
     office::WarmWorker worker(worker_options(program, folder));
     first = seconds_for(pairs, &worker);
-    for (int r = 0; r < warm_runs; ++r) warm.push_back(seconds_for(pairs, &worker));
+    for (int r = 0; r < warm_runs; ++r) {
+      warm.push_back(seconds_for(pairs, &worker));
+      if (table) alone.push_back(soffice_seconds(pairs, dir));
+    }
     rss_kb = resident_kb(worker.pid());
   }
-  std::sort(warm.begin(), warm.end());
-  const double warm_median = warm[warm.size() / 2];
+  const double warm_median = median(warm);
   std::printf(
-      "ten DOCX to PDF: one-shot %.2f s, worker first job with its start %.2f s (%.2f s with a new profile), "
+      "%zu DOCX to PDF: one-shot %.2f s, worker first job with its start %.2f s (%.2f s with a new profile), "
       "worker warm %.2f s (median of %d), ratio %.1f\n",
-      one_shot, first, first_new_profile, warm_median, warm_runs, one_shot / warm_median);
+      pairs.size(), one_shot, first, first_new_profile, warm_median, warm_runs, one_shot / warm_median);
   std::printf("office worker resident memory after the runs: %.0f MB\n", double(rss_kb) / 1024.0);
+  if (table) {
+    std::printf("LibreOffice alone (soffice --convert-to pdf): median %.2f s\n", median(alone));
+    std::printf("table\tpdf.%s.program\t%.0f\t%d\n", name.c_str(), warm_median * 1000, warm_runs);
+    std::printf("table\tpdf.%s.baseline\t%.0f\t%d\n", name.c_str(), median(alone) * 1000, warm_runs);
+  }
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -3,6 +3,10 @@
 add_executable(e2e_host "${CMAKE_CURRENT_LIST_DIR}/e2e_host.cpp")
 target_link_libraries(e2e_host PRIVATE quenlar_lib)
 set_target_properties(e2e_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+# The bare web view the start-up benchmark sets the program against (bench/startup.sh --bare; never a test).
+add_executable(bench_bare_webview "${CMAKE_SOURCE_DIR}/bench/bare_webview.cpp")
+target_link_libraries(bench_bare_webview PRIVATE PkgConfig::GTK PkgConfig::WEBKIT)
+set_target_properties(bench_bare_webview PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 
 set(QUENLAR_E2E_DRIVER "${CMAKE_CURRENT_LIST_DIR}/driver.py")
 set(QUENLAR_XVFB xvfb-run -a -s "-screen 0 1920x1080x24")

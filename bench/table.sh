@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The program's figures beside their baselines, measured in one run, as a Markdown table on standard output (the
+# benchmarks' own output goes to standard error):
+#   start-up       the program's web-view layer and page to its first command | a bare WebKitGTK window to its
+#                  first message (bench/startup.sh --bare)
+#   document build our Word writer | the docx package alone, on the same contract sets (bench/docx.sh)
+#   PDF            the warm office worker, as an export converts | LibreOffice alone (soffice --headless
+#                  --convert-to pdf) on the same Word files of those sets (bench/office_worker.sh)
+#   bench/table.sh        (BUILD_DIR defaults to build; STARTUP_RUNS 9 and RUNS 5 by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+typical=30 large=1000
+[[ -x $build/e2e_host ]] || { echo "bench table: $build/e2e_host is missing; build first" >&2; exit 1; }
+cmake --build "$build" --target bench_bare_webview bench_office_worker quenlar-office-worker >/dev/null
+
+started=$(date -u '+%Y-%m-%d %H:%M UTC')
+load=$(cut -d' ' -f1-3 /proc/loadavg)  # other work on the machine moves every figure; the table says how much
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Each benchmark's own lines go to standard error as they come; its "table" lines are kept.
+keep() {
+  "$@" | tee "$work/last" >&2
+  grep $'^table\t' "$work/last" >>"$work/figures"
+}
+
+keep bench/startup.sh "${STARTUP_RUNS:-9}" --bare "$build/bench_bare_webview" --table
+keep bench/docx.sh --table
+for rows in $typical $large; do
+  bench/docx.sh --write "$rows" "$work/set-$rows"
+  keep bench/office_worker.sh --table --name "$rows" "$work/set-$rows"/*.docx
+done
+
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
+echo "Medians, measured $started on $(nproc) of $(nproc --all) cores ($cpu;" \
+  "Debian $(cat /etc/debian_version), WebKitGTK $(pkg-config --modversion webkit2gtk-4.1)," \
+  "$(soffice --version 2>/dev/null | awk '{print $1, $2}' | head -1); load average $load at the start," \
+  "$(cut -d' ' -f1-3 /proc/loadavg) at the end):"
+echo
+awk -F'\t' -v typical=$typical -v large=$large '
+  { value[$2] = $3; runs[$2] = $4 }
+  function ms(v) { return sprintf("%.0f ms", v) }
+  function s(v) { return sprintf("%.2f s", v / 1000) }
+  function runs_of(key) {
+    return runs[key ".program"] == runs[key ".baseline"] ? runs[key ".program"] \
+      : runs[key ".program"] " / " runs[key ".baseline"]
+  }
+  function row(label, key, fmt) {
+    if (!((key ".program") in value) || !((key ".baseline") in value)) { missing = missing " " key; return }
+    printf "| %s | %s | %s | %s |\n", label,
+      fmt == "s" ? s(value[key ".program"]) : ms(value[key ".program"]),
+      fmt == "s" ? s(value[key ".baseline"]) : ms(value[key ".baseline"]), runs_of(key)
+  }
+  END {
+    print "| measure | Quenlar Studio | baseline | runs |"
+    print "|---|---|---|---|"
+    row("start-up, process start to the first message of the page (baseline: a bare WebKitGTK window)", \
+      "startup", "ms")
+    row("document build, " typical " item rows, 10 documents (baseline: `docx` package)", "docx." typical, "ms")
+    row("document build, " large " item rows, 10 documents (baseline: `docx` package)", "docx." large, "ms")
+    row("PDF of the " typical "-row set (warm worker; baseline: `soffice --convert-to pdf`)", "pdf." typical, "s")
+    row("PDF of the " large "-row set (warm worker; baseline: `soffice --convert-to pdf`)", "pdf." large, "s")
+    if (missing != "") { print "bench table: no figures for" missing > "/dev/stderr"; exit 1 }
+  }' "$work/figures"

@@ -31,7 +31,7 @@ from import_e2e import choose_folder, tap  # noqa: E402
 from store_e2e import click  # noqa: E402
 
 TYPES = ["design", "production", "tvc", "visual_video", "event_media", "website"]
-HOOKS = ["checks_export", "checks_items", "twin", "printing", "restart", "reimport"]
+HOOKS = ["checks_export", "checks_items", "checks_clauses", "twin", "printing", "restart", "reimport"]
 
 
 class Keyboard:

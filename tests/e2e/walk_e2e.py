@@ -17,6 +17,7 @@ import argparse
 import importlib
 import json
 import os
+import subprocess
 import sys
 import tempfile
 import time
@@ -35,8 +36,9 @@ HOOKS = ["checks_export", "twin", "printing", "restart", "reimport"]
 
 
 class Keyboard:
-    """Types any text through XTEST. Characters the keyboard map lacks get a spare key code bound to their keysym
-    for the moment of the press (the binding is put back afterwards)."""
+    """Types any text through XTEST. Characters the keyboard map lacks get a spare key code bound to their keysym;
+    a binding stays while spare codes last (the oldest is reused after), so the toolkit meets each new map once,
+    well before the press, and a word's repeated letters need no new map at all. `release()` puts the map back."""
 
     def __init__(self, d):
         self.d = d
@@ -46,6 +48,7 @@ class Keyboard:
         self.spare = [first + i for i, syms in enumerate(mapping) if not any(syms)]
         if not self.spare:
             raise RuntimeError("the keyboard map has no spare key code")
+        self.bound = {}  # keysym → spare code, oldest binding first
 
     def keysym(self, ch):
         from Xlib import XK
@@ -58,6 +61,27 @@ class Keyboard:
             return code  # Latin-1 keysyms are the code points
         return 0x01000000 | code
 
+    def spare_for(self, sym):
+        """The spare code bound to this keysym, binding one (the least recently bound) when none is."""
+        if sym in self.bound:
+            return self.bound[sym]
+        if len(self.bound) < len(self.spare):
+            code = self.spare[len(self.bound)]
+        else:
+            oldest = next(iter(self.bound))
+            code = self.bound.pop(oldest)
+        self.d.change_keyboard_mapping(code, [(sym, sym)])
+        self.d.sync()
+        self.bound[sym] = code
+        time.sleep(0.15)  # the toolkit reads the new map before the press
+        return code
+
+    def release(self):
+        for code in self.bound.values():
+            self.d.change_keyboard_mapping(code, [(0, 0)])
+        self.bound = {}
+        self.d.sync()
+
     def type(self, text):
         from Xlib import X, XK
         from Xlib.ext import xtest
@@ -65,20 +89,14 @@ class Keyboard:
         for ch in text:
             sym = self.keysym(ch)
             code = self.d.keysym_to_keycode(sym)
-            if code and self.d.keycode_to_keysym(code, 0) == sym:
+            if code and code not in self.bound.values() and self.d.keycode_to_keysym(code, 0) == sym:
                 tap(self.d, sym)
-            elif code and self.d.keycode_to_keysym(code, 1) == sym:
+            elif code and code not in self.bound.values() and self.d.keycode_to_keysym(code, 1) == sym:
                 tap(self.d, sym, XK.XK_Shift_L)
             else:
-                spare = self.spare[0]
-                self.d.change_keyboard_mapping(spare, [(sym, sym)])
-                self.d.sync()
-                time.sleep(0.05)  # the toolkit reads the new map before the press
+                spare = self.spare_for(sym)
                 xtest.fake_input(self.d, X.KeyPress, spare)
                 xtest.fake_input(self.d, X.KeyRelease, spare)
-                self.d.sync()
-                time.sleep(0.05)
-                self.d.change_keyboard_mapping(spare, [(0, 0)])
                 self.d.sync()
             time.sleep(0.03)
 
@@ -174,6 +192,8 @@ class Context:
                         self.kb.type(value["text"])
                 elif act == "key":
                     self.kb.key(value["name"], ctrl=value.get("ctrl"), shift=value.get("shift"))
+                elif act == "shot":  # a picture of the screen, to see what the page met
+                    subprocess.run(["import", "-window", "root", value["path"]], check=False)
                 elif act == "native":
                     answer_native(self.d, self.kb, value["kind"], value["title"], value["path"])
                 continue
@@ -187,6 +207,7 @@ class Context:
                 break
             if name == "done":
                 break
+        self.kb.release()
         driver.close_main_window_and_wait(program.proc)
         check(f"{phase}: closing ends with exit code 0", program.proc.returncode == 0, program.proc.returncode)
         return findings

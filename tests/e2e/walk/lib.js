@@ -63,7 +63,10 @@ const WALK = (() => {
     ask("type", { ...(await centre(el)), text: value, clear });
     const shown = () => (el.isContentEditable ? text(el) : el.value);
     const wanted = expect ?? (clear ? value : null);
-    await until(() => (wanted === null ? shown().endsWith(value) : shown() === wanted), "the field to show " + JSON.stringify(value));
+    await until(() => (wanted === null ? shown().endsWith(value) : shown() === wanted), "the field to show " + JSON.stringify(value))
+      .catch((error) => {
+        throw new Error(error.message + ", it shows " + JSON.stringify(shown()));
+      });
     await pause(100);
     return el;
   };
@@ -73,18 +76,22 @@ const WALK = (() => {
     if (effect) return until(effect, what);
     await pause(300);
   };
-  // Picks an option of a <select> the way a user does: focuses it and types the option's first letters is
-  // unreliable, so the driver clicks it and the page sets the chosen option through the native change path.
+  // Picks an option of a <select> the way a user does: a click opens its pop-up list with the current option
+  // highlighted, Down/Up walk to the wanted one and Return takes it.
   const choose = async (select, optionText) => {
-    const option = [...select.options].find((o) => text(o) === optionText);
-    if (!option) throw new Error(`no option "${optionText}" in ${select.id}: ` + [...select.options].map(text).join(" | "));
-    await click(select, () => true);
-    await key("Escape");
-    select.focus();
-    // A select's pop-up list is a native menu; keys walk it: Home, then Down until the option is selected.
-    await key("Home");
-    for (let i = 0; i < select.options.length && select.value !== option.value; i++) await key("Down");
-    await until(() => select.value === option.value, `"${optionText}" chosen`);
+    if (!select) throw new Error(`no list to choose "${optionText}" from`);
+    const options = [...select.options];
+    const target = options.findIndex((o) => text(o) === optionText);
+    if (target < 0) throw new Error(`no option "${optionText}" in ${select.id || select.getAttribute("aria-label")}: ` + options.map(text).join(" | "));
+    if (select.selectedIndex === target) return select;
+    const steps = target - select.selectedIndex;
+    await click(select);
+    for (let i = 0; i < Math.abs(steps); i++) await key(steps > 0 ? "Down" : "Up", {}, () => true);
+    await pause(200);
+    await key("Return");
+    await until(() => select.selectedIndex === target, `"${optionText}" chosen`).catch((error) => {
+      throw new Error(error.message + ", the list shows " + JSON.stringify(text(select.selectedOptions[0])));
+    });
     return select;
   };
   // Native dialogs are the driver's: "folder" and "save" and "open" with the dialog's title and the path to give.
@@ -101,5 +108,40 @@ const WALK = (() => {
     await pause(300);
   };
 
-  return { report, pause, until, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, native, saved, step, steps: {} };
+  // A calendar date ("2026-03-05") typed into a date field. A click on its first part opens the calendar pop-up,
+  // Escape closes it and leaves that part focused; then the digits of each part in the order the field shows them
+  // (the locale's short date), Tab from part to part, and a last Tab that leaves the field.
+  const date = async (el, iso) => {
+    if (!el) throw new Error("no date field for " + iso);
+    const [y, m, d] = iso.split("-");
+    const digits = { year: y, month: m, day: d };
+    const order = new Intl.DateTimeFormat(undefined, { year: "numeric", month: "2-digit", day: "2-digit" })
+      .formatToParts(new Date(2026, 2, 5)).map((p) => p.type).filter((t) => t in digits);
+    // The pop-up sometimes opens late and takes the first digits; a user who sees that simply types again.
+    for (let attempt = 1; ; attempt++) {
+      const { y: middle } = await centre(el);
+      const r = el.getBoundingClientRect();
+      const pad = parseFloat(getComputedStyle(el).paddingLeft) || 8;
+      ask("click", { x: Math.round(r.left + pad + 6), y: middle });
+      await pause(600);
+      await key("Escape");
+      for (const part of order) {
+        for (const digit of digits[part]) await key(digit, {}, () => true);
+        await key("Tab", {}, () => true);
+      }
+      const shown = await until(() => el.value === iso, "the date field to show " + iso, 3000).catch(() => null);
+      if (shown) break;
+      if (attempt === 3) throw new Error(`the date field shows ${JSON.stringify(el.value)}, not ${iso}`);
+    }
+    await pause(100);
+    return el;
+  };
+
+  // A picture of the whole screen written to `path` (for looking into a failing walk).
+  const shot = async (path) => {
+    ask("shot", { path });
+    await pause(1000);
+  };
+
+  return { shot, report, pause, until, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, date, native, saved, step, steps: {} };
 })();

@@ -19,6 +19,6 @@
     }
     WALK.report("done", WALK_PHASE);
   } catch (error) {
-    WALK.report("crashed", String(error?.stack ?? error));
+    WALK.report("crashed", String(error) + (error?.stack ? "\n" + error.stack : ""));
   }
 })();

@@ -63,6 +63,7 @@ const WALK = (() => {
     ask("type", { ...(await centre(el)), text: value, clear });
     const shown = () => (el.isContentEditable ? text(el) : el.value);
     const wanted = expect ?? (clear ? value : null);
+    await shiftHeard(document); // long texts take a while to type
     await until(() => (wanted === null ? shown().endsWith(value) : shown() === wanted), "the field to show " + JSON.stringify(value))
       .catch((error) => {
         throw new Error(error.message + ", it shows " + JSON.stringify(shown()));
@@ -104,37 +105,60 @@ const WALK = (() => {
   // Opens the editor step whose button reads `label` ("1. Chung & Ngày", …) and waits for it to be current.
   const step = async (label) => {
     const b = await until(() => all('[data-testid="step-button"]').find((s) => text(s).includes(label)), "step " + label);
-    await click(b, () => b.getAttribute("aria-current") === "step" || b.getAttribute("aria-pressed") === "true" || b.dataset.active === "true" || true);
+    await click(b, () => b.getAttribute("aria-pressed") === "true", "step " + label + " open");
     await pause(300);
   };
 
-  // A calendar date ("2026-03-05") typed into a date field. A click on its first part opens the calendar pop-up,
-  // Escape closes it and leaves that part focused; then the digits of each part in the order the field shows them
-  // (the locale's short date), Tab from part to part, and a last Tab that leaves the field.
+  // A calendar date ("2026-03-05") typed into a date field: a click on its first part, Escape for the calendar
+  // pop-up the click may open (it takes the keys while open), then the digits of each part in the order the field
+  // shows them (the locale's short date) with Tab from part to part and out of the field. After every part the
+  // page waits until its keys have arrived and checks the part; a part gone astray starts the date again.
   const date = async (el, iso) => {
     if (!el) throw new Error("no date field for " + iso);
     const [y, m, d] = iso.split("-");
     const digits = { year: y, month: m, day: d };
+    const at = { year: 0, month: 1, day: 2 };
     const order = new Intl.DateTimeFormat(undefined, { year: "numeric", month: "2-digit", day: "2-digit" })
       .formatToParts(new Date(2026, 2, 5)).map((p) => p.type).filter((t) => t in digits);
-    // The pop-up sometimes opens late and takes the first digits; a user who sees that simply types again.
     for (let attempt = 1; ; attempt++) {
       const { y: middle } = await centre(el);
       const r = el.getBoundingClientRect();
       const pad = parseFloat(getComputedStyle(el).paddingLeft) || 8;
       ask("click", { x: Math.round(r.left + pad + 6), y: middle });
-      await pause(600);
-      await key("Escape");
+      await pause(700);
+      for (let i = 0; i < 5 && !(await shiftHeard(el)); i++) await key("Escape", {}, () => true);
+      let typed = true;
       for (const part of order) {
         for (const digit of digits[part]) await key(digit, {}, () => true);
+        await shiftHeard(document);
+        if (el.value.split("-")[at[part]] !== digits[part]) {
+          typed = false;
+          break;
+        }
         await key("Tab", {}, () => true);
       }
-      const shown = await until(() => el.value === iso, "the date field to show " + iso, 3000).catch(() => null);
-      if (shown) break;
+      await shiftHeard(document);
+      if (typed && el.value === iso) break;
       if (attempt === 3) throw new Error(`the date field shows ${JSON.stringify(el.value)}, not ${iso}`);
     }
     await pause(100);
     return el;
+  };
+  // Presses Shift and tells whether `target` (an element, or the document for the whole page) heard it: a harmless
+  // key that shows where the keys go and, once heard, that every key asked before it has arrived. An element waits
+  // a moment; the document waits for the driver to catch up.
+  const shiftHeard = async (target) => {
+    let heard = false;
+    const listen = (e) => {
+      if (e.key === "Shift") heard = true;
+    };
+    target.addEventListener("keydown", listen, true);
+    try {
+      ask("key", { name: "Shift_L", ctrl: false, shift: false });
+      return await until(() => heard, "Shift heard", target === document ? 20000 : 1500).then(() => true, () => false);
+    } finally {
+      target.removeEventListener("keydown", listen, true);
+    }
   };
 
   // A picture of the whole screen written to `path` (for looking into a failing walk).

@@ -28,11 +28,11 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, WALK)
 import driver  # noqa: E402  (window helpers, private environment, checks)
 from driver import check, finish  # noqa: E402
-from import_e2e import choose_folder, tap  # noqa: E402
+from import_e2e import choose_folder, dialog_shown, tap  # noqa: E402
 from store_e2e import click  # noqa: E402
 
 TYPES = ["design", "production", "tvc", "visual_video", "event_media", "website"]
-HOOKS = ["checks_export", "twin", "printing", "restart", "reimport"]
+HOOKS = ["signatures", "checks_export", "twin", "printing", "restart", "reimport"]
 
 
 class Keyboard:
@@ -113,17 +113,20 @@ class Keyboard:
         self.d.sync()
 
 
-def answer_native(d, kb, kind, title, path):
-    """Answers the program's native dialog of this title: a folder chosen, a file to save, a file to open."""
+def answer_native(d, kb, kind, title, path, answered):
+    """Answers the program's native dialog of this title: a folder chosen, a file to save, a file to open. The ids
+    of the dialog windows answered before (`answered`, kept up to date) are passed over: a dialog that has just
+    been answered may still be on its way out when the next one of the same title is asked for."""
     if kind in ("folder", "save"):
         os.makedirs(path if kind == "folder" else os.path.dirname(path), exist_ok=True)
     if kind == "folder":
         choose_folder(d, path, title, timeout=60)
         return
-    w = driver.find_window(d, title, timeout=60)
+    w = driver.find_window(d, title, timeout=60, exclude=answered)
     check(f"the native dialog \"{title}\" opens", w is not None)
     if w is None:
         return
+    answered.add(w.id)
     driver.focus(d, w, settle=1.0)
     if kind == "open":
         kb.key("l", ctrl=True)  # the location field
@@ -132,6 +135,9 @@ def answer_native(d, kb, kind, title, path):
     kb.type(path)
     time.sleep(0.5)
     kb.key("Return")
+    end = time.time() + 10
+    while time.time() < end and dialog_shown(d, w):
+        time.sleep(0.1)
 
 
 class Context:
@@ -147,10 +153,11 @@ class Context:
         self.findings = {}
         self.d = driver.x()
         self.kb = Keyboard(self.d)
+        self.answered = set()  # native dialog windows answered so far
 
     def script(self, phase):
         parts = [f"const WALK_TYPE = {json.dumps(self.type)};\nconst WALK_PHASE = {json.dumps(phase)};\n"
-                 f"const WALK_OUT = {json.dumps(self.out)};\n"]
+                 f"const WALK_OUT = {json.dumps(self.out)};\nconst WALK_TMP = {json.dumps(self.tmp)};\n"]
         with open(os.path.join(WALK, "lib.js"), encoding="utf-8") as f:
             parts.append(f.read())
         steps = os.path.join(WALK, "steps")
@@ -195,13 +202,14 @@ class Context:
                 elif act == "shot":  # a picture of the screen, to see what the page met
                     subprocess.run(["import", "-window", "root", value["path"]], check=False)
                 elif act == "native":
-                    answer_native(self.d, self.kb, value["kind"], value["title"], value["path"])
+                    answer_native(self.d, self.kb, value["kind"], value["title"], value["path"], self.answered)
                 continue
             if name == "step":
                 findings["steps"].append(value)
                 print(f"     {phase}: {value}", flush=True)
                 continue
             findings.setdefault(name, value)
+            print(f"     {phase}: {name} = {json.dumps(value, ensure_ascii=False)[:300]}", flush=True)
             if name == "crashed":
                 check(f"{phase}: the page script ran without error", False, value)
                 break

@@ -49,9 +49,13 @@ const WALK = (() => {
   const ask = (act, value) => report("do", { seq: ++seq, act, ...value });
 
   // A real click in the middle of the element; then waits for `effect()` (or a short pause when nothing shows).
+  // A notification over the element (they fade after a few seconds) is waited out, as a user would.
   const click = async (el, effect, what = "the click's effect") => {
     if (!el) throw new Error("nothing to click for " + what);
-    ask("click", await centre(el));
+    const point = await centre(el);
+    const hit = () => el.contains(document.elementFromPoint(point.x, point.y));
+    await until(hit, "nothing over the element to click for " + what, 10000);
+    ask("click", point);
     if (effect) return until(effect, what);
     await pause(500);
     return el;

@@ -1,7 +1,8 @@
-// The walk's order. WALK_TYPE (the contract type), WALK_PHASE and WALK_OUT (the export folder) are set above this
-// by walk_e2e.py. Each step file fills WALK.steps.<name>; a phase other than "fill" is WALK.phases.<phase>.
+// The walk's order. WALK_TYPE (the contract type), WALK_PHASE, WALK_OUT (the export folder) and WALK_TMP (the run's
+// temporary folder) are set above this by walk_e2e.py. Each step file fills WALK.steps.<name>; a phase other than
+// "fill" is WALK.phases.<phase>.
 (async () => {
-  const ctx = { type: WALK_TYPE, out: WALK_OUT, phase: WALK_PHASE };
+  const ctx = { type: WALK_TYPE, out: WALK_OUT, tmp: WALK_TMP, phase: WALK_PHASE };
   const order = ["start", "general", "legal", "parties", "items", "clauses", "handover", "signature", "issues",
     "previewText", "export", "print"];
   try {

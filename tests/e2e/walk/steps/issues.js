@@ -1,4 +1,6 @@
-// The preview's issue banner, once the set is filled and saved: a complete, consistent set shows none.
+// The preview once the set is filled and saved: its issue banner shows none for a complete, consistent set, and
+// the amount in words it prints (the contract's price article, the main quotation's total) is reported for the
+// checks on the exported PDFs.
 WALK.steps.issues = async () => {
   await WALK.until(() => WALK.saved(), "the autosave");
   await WALK.pause(500);
@@ -7,4 +9,19 @@ WALK.steps.issues = async () => {
   WALK.report("issues", { shown, more });
   if (document.querySelector('[data-testid="issues-banner"]'))
     throw new Error("the preview lists issues: " + [...shown, more].filter(Boolean).join(" | "));
+  WALK.report("amount", await WALK.steps.amountShown());
+};
+
+// The amount in words of the contract's price article and of the main quotation, as the preview shows them.
+WALK.steps.amountShown = async () => {
+  const sheetText = async (tab) => {
+    const button = await WALK.until(() => WALK.button(tab, document.querySelector('[data-testid="preview-pane"]')), "the tab " + tab);
+    await WALK.click(button, () => button.getAttribute("aria-pressed") === "true", "the tab " + tab + " open");
+    await WALK.pause(300);
+    return WALK.text(document.querySelector('[data-testid="sheet-column"]'));
+  };
+  const contract = (await sheetText("1. Hợp đồng")).match(/Giá trị hợp đồng: ([\d.]+) đồng \(Bằng chữ: ([^)]*)\)/);
+  const quote = (await sheetText("5. Báo giá chính")).match(/\(Bằng chữ: ([^)]*)\)/);
+  if (!contract || !quote) throw new Error("the preview shows no amount in words: " + JSON.stringify({ contract, quote }));
+  return { figure: contract[1], contract: contract[2].trim(), quote: quote[1].trim() };
 };

@@ -32,7 +32,8 @@ from import_e2e import choose_folder, dialog_shown, tap  # noqa: E402
 from store_e2e import click  # noqa: E402
 
 TYPES = ["design", "production", "tvc", "visual_video", "event_media", "website"]
-HOOKS = ["signatures", "checks_export", "twin", "printing", "restart", "reimport"]
+# The restart comes right after the checks of the written files, so it meets the data folder as the fill left it.
+HOOKS = ["signatures", "checks_export", "restart", "twin", "printing", "reimport"]
 
 
 class Keyboard:
@@ -172,6 +173,9 @@ class Context:
             f.write("\n".join(parts))
         return path
 
+    def workspace_file(self):
+        return os.path.join(self.env["XDG_DATA_HOME"], "QuenlarStudio", "workspace.json")
+
     def run_phase(self, phase, env=None, timeout=900):
         """Starts the program with the page script of this phase, does what the page asks until it reports
         "done", then closes the window. Gives the phase's findings (name → first value; "steps" lists the
@@ -199,6 +203,9 @@ class Context:
                         self.kb.type(value["text"])
                 elif act == "key":
                     self.kb.key(value["name"], ctrl=value.get("ctrl"), shift=value.get("shift"))
+                elif act == "keep":  # the stored workspace file as it is now, as a finding
+                    with open(self.workspace_file(), encoding="utf-8") as f:
+                        findings.setdefault(value["name"], f.read())
                 elif act == "shot":  # a picture of the screen, to see what the page met
                     subprocess.run(["import", "-window", "root", value["path"]], check=False)
                 elif act == "native":

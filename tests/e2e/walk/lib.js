@@ -171,5 +171,12 @@ const WALK = (() => {
     await pause(1000);
   };
 
-  return { shot, report, pause, until, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, date, native, saved, step, steps: {} };
+  // Once the autosave has written the newest state, the driver keeps the stored workspace file as the finding `name`.
+  const keepWorkspace = async (name) => {
+    await until(saved, "the autosave");
+    ask("keep", { name });
+    await pause(300);
+  };
+
+  return { keepWorkspace, shot, report, pause, until, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, date, native, saved, step, steps: {}, phases: {} };
 })();

@@ -13,6 +13,7 @@
         WALK.report("step", name);
         await run(ctx);
       }
+      await WALK.keepWorkspace("workspace-before-close");
     } else {
       const run = WALK.phases?.[WALK_PHASE];
       if (!run) throw new Error("no phase " + WALK_PHASE);

@@ -14,8 +14,19 @@ WALK.steps.general = async (ctx) => {
   for (const [label, iso] of Object.entries(data.dates)) await WALK.date(WALK.field(label), iso);
   await WALK.type(WALK.field("Hiệu lực báo giá (ngày)"), data.validityDays);
 
-  WALK.report("typed", { number: data.number, subject: data.subject });
-  WALK.report("general", WALK.steps.generalShown());
+  WALK.report("typed", {
+    number: data.number,
+    subject: data.subject,
+    general: {
+      "Loại hợp đồng": data.typeName,
+      "Số hợp đồng *": data.number,
+      "Tên gói thầu / Đối tượng hợp đồng *": data.subject,
+      "Tiêu đề cột bảng hạng mục (đồng bộ toàn bộ hồ sơ)": data.contentTitle,
+      "Hiệu lực báo giá (ngày)": data.validityDays,
+      ...data.general,
+      ...data.dates,
+    },
+  });
 };
 
 // What step 1 shows, label → value (the reopen phase reports the same and the driver compares the two).

@@ -1,6 +1,6 @@
-// The preview once the set is filled and saved: its issue banner shows none for a complete, consistent set, and
-// the amount in words it prints (the contract's price article, the main quotation's total) is reported for the
-// checks on the exported PDFs.
+// The set once filled and saved: the preview's issue banner shows none for a complete, consistent set; the amount
+// in words it prints (the contract's price article, the main quotation's total) and what steps 1 to 3 show are
+// reported for the checks on the exported PDFs and for the comparison after the restart.
 WALK.steps.issues = async () => {
   await WALK.until(() => WALK.saved(), "the autosave");
   await WALK.pause(500);
@@ -10,6 +10,14 @@ WALK.steps.issues = async () => {
   if (document.querySelector('[data-testid="issues-banner"]'))
     throw new Error("the preview lists issues: " + [...shown, more].filter(Boolean).join(" | "));
   WALK.report("amount", await WALK.steps.amountShown());
+  await WALK.step("1. Chung & Ngày");
+  WALK.report("general", WALK.steps.generalShown());
+  await WALK.step("2. Căn cứ");
+  WALK.report("legal", WALK.steps.legalShown());
+  await WALK.step("3. Bên A & B");
+  const parties = WALK.steps.partiesShown();
+  WALK.report("parties", parties);
+  WALK.report("party-names", { a: parties.a["Tên Chủ đầu tư"], b: parties.b["Tên nhà thầu *"] });
 };
 
 // The amount in words of the contract's price article and of the main quotation, as the preview shows them.

@@ -16,12 +16,12 @@ WALK.steps.legal = async (ctx) => {
   const count = rows().length;
   await WALK.click(WALK.button("Thêm"), () => rows().length === count + 1 && draft.value === "", "the basis added");
 
+  WALK.report("typed-basis", data.legalBasis);
   if (WALK.field("Số Quyết định")) {
     await WALK.date(WALK.field("Ngày biên bản thương thảo"), "2026-02-27");
     await WALK.type(WALK.field("Số Quyết định"), `${data.n}9/QĐ-TT`);
     await WALK.date(WALK.field("Ngày Quyết định"), "2026-02-28");
   }
-  WALK.report("legal", WALK.steps.legalShown());
 };
 
 // What step 2 shows: every basis with its tick, and the bidding bases' fields when shown.

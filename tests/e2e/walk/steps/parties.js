@@ -14,18 +14,17 @@ WALK.steps.parties = async (ctx) => {
     await WALK.until(() => WALK.field("Tên nhà thầu *", b).value === data.directoryEntry, "Party B filled from the directory");
     for (const [label, value] of Object.entries(data.partyA)) await WALK.type(WALK.field(label, a), value);
     for (const [name, value] of Object.entries(data.partyAPeople)) await WALK.type(named(name, a), value);
+    WALK.report("typed-parties", { a: { ...data.partyA, ...data.partyAPeople }, b: { "Tên nhà thầu *": data.directoryEntry } });
   } else {
     const profile = named("Hồ sơ Bên A", a);
     if (!profile || profile.value === "") throw new Error("the new set has no client profile chosen");
     for (const [label, value] of Object.entries(data.partyB)) await WALK.type(WALK.field(label, b), value);
     await WALK.choose(WALK.field("Danh xưng", b), data.partyBSalutation);
+    WALK.report("typed-parties", { a: {}, b: { ...data.partyB, "Danh xưng": data.partyBSalutation } });
     const directory = named("Danh bạ Bên B", b);
     const entries = directory.options.length;
     await WALK.click(WALK.button("Lưu danh bạ", b), () => directory.options.length === entries + 1, "Party B saved to the directory");
   }
-  const shown = WALK.steps.partiesShown();
-  WALK.report("parties", shown);
-  WALK.report("party-names", { a: shown.a["Tên Chủ đầu tư"], b: shown.b["Tên nhà thầu *"] });
 };
 
 // What step 3 shows: the labelled fields of both parties and the named ones (people, directory choices).

@@ -1,5 +1,4 @@
 // From the dashboard of a fresh data folder: the new set made with the quick-create card of the contract type.
-WALK.phases = WALK.phases ?? {};
 WALK.steps.start = async (ctx) => {
   const name = WALK.data(ctx.type).typeName;
   const card = () => WALK.all('[data-testid^="create-"]').find((b) => WALK.text(b).includes(name));

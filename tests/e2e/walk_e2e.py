@@ -10,8 +10,11 @@ answered by keyboard. Letters outside the keyboard map (Vietnamese) are typed by
 letter for the moment of the press, as desktop typing tools do.
 
 After the fill phase, the hooks in tests/e2e/walk/*.py check what the program wrote and may start the program
-again for a later phase (reopen and compare, re-import). A hook module may define `prepare(ctx)` (extra
-environment for the fill run) and `after_fill(ctx)`.
+again for a later phase (reopen and compare, re-import). A hook module may define `prepare(ctx)` (files for the
+walk, extra environment for the fill run) and `after_fill(ctx)`.
+
+The page asks with findings named "do": click, type, key, native (a dialog answered), keep (the stored workspace
+file kept as a finding) and shot (a screen picture, for looking into a failure). Every other finding is printed.
 """
 import argparse
 import importlib

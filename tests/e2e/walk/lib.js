@@ -2,6 +2,7 @@
 // driver (walk_e2e.py) to act on them with real pointer and key events. Every action names the effect it waits
 // for, so the page never runs ahead of the driver.
 "use strict";
+// eslint-disable-next-line @typescript-eslint/no-unused-vars -- used by the step files joined after this one
 const WALK = (() => {
   const report = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
   const pause = (ms) => new Promise((r) => setTimeout(r, ms));

@@ -16,7 +16,7 @@ help:
 	@echo "make test-e2e   browser tests of the page (needs a build)"
 	@echo "make lint       formatting and lint checks"
 	@echo "make package    build the self-extracting installer for linux-x86_64 (build/package/)"
-	@echo "make walk       a clerk's walk through one contract set in the program under Xvfb (needs a build)"
+	@echo "make walk       a clerk's walk through a contract set of each of the six types under Xvfb (needs a build)"
 	@echo "make screenshot docs/editor.png: the editor with its preview, made by the program under Xvfb (needs a build)"
 	@echo "make bench      set up, build, run the benchmarks (they print figures)"
 	@echo "make bench-table  set up, build, measure the program beside its baselines (a Markdown table)"
@@ -47,12 +47,13 @@ test-ui:
 	npx tsc --noEmit -p tsconfig.json
 	npx vitest run
 
+# Two contract types of the walk run here; the other four only in `make walk`.
 test-host:
-	cd $(BUILD_DIR) && ctest --output-on-failure -j 4 -LE walk
+	cd $(BUILD_DIR) && ctest --output-on-failure -j 4 -LE walk-only
 
-# The walk through the program as a user; not part of `make test`.
+# The walk through the program as a user, all six contract types.
 walk:
-	cd $(BUILD_DIR) && ctest --output-on-failure -L walk
+	cd $(BUILD_DIR) && ctest --output-on-failure -j 2 -L walk
 
 test-e2e:
 	node --test --test-concurrency=1 tests/browser/

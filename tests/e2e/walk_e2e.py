@@ -10,13 +10,17 @@ answered by keyboard. Letters outside the keyboard map (Vietnamese) are typed by
 letter for the moment of the press, as desktop typing tools do.
 
 After the fill phase, the hooks in tests/e2e/walk/*.py check what the program wrote and may start the program
-again for a later phase (reopen and compare, re-import). A hook module may define `prepare(ctx)` (extra
-environment for the fill run) and `after_fill(ctx)`.
+again for a later phase (reopen and compare, re-import). A hook module may define `prepare(ctx)` (files for the
+walk, extra environment for the fill run) and `after_fill(ctx)`.
+
+The page asks with findings named "do": click, type, key, native (a dialog answered), keep (the stored workspace
+file kept as a finding) and shot (a screen picture, for looking into a failure). Every other finding is printed.
 """
 import argparse
 import importlib
 import json
 import os
+import subprocess
 import sys
 import tempfile
 import time
@@ -27,16 +31,18 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, WALK)
 import driver  # noqa: E402  (window helpers, private environment, checks)
 from driver import check, finish  # noqa: E402
-from import_e2e import choose_folder, tap  # noqa: E402
+from import_e2e import choose_folder, dialog_shown, tap  # noqa: E402
 from store_e2e import click  # noqa: E402
 
 TYPES = ["design", "production", "tvc", "visual_video", "event_media", "website"]
-HOOKS = ["checks_export", "checks_items", "checks_clauses", "twin", "printing", "restart", "reimport"]
+# The restart comes right after the checks of the written files, so it meets the data folder as the fill left it.
+HOOKS = ["signatures", "checks_export", "checks_items", "checks_clauses", "restart", "twin", "printing", "reimport"]
 
 
 class Keyboard:
-    """Types any text through XTEST. Characters the keyboard map lacks get a spare key code bound to their keysym
-    for the moment of the press (the binding is put back afterwards)."""
+    """Types any text through XTEST. Characters the keyboard map lacks get a spare key code bound to their keysym;
+    a binding stays while spare codes last (the oldest is reused after), so the toolkit meets each new map once,
+    well before the press, and a word's repeated letters need no new map at all. `release()` puts the map back."""
 
     def __init__(self, d):
         self.d = d
@@ -46,8 +52,7 @@ class Keyboard:
         self.spare = [first + i for i, syms in enumerate(mapping) if not any(syms)]
         if not self.spare:
             raise RuntimeError("the keyboard map has no spare key code")
-        self.bound = {}  # keysym → the spare key code bound to it
-        self.next_spare = 0
+        self.bound = {}  # keysym → spare code, oldest binding first
 
     def keysym(self, ch):
         from Xlib import XK
@@ -60,41 +65,44 @@ class Keyboard:
             return code  # Latin-1 keysyms are the code points
         return 0x01000000 | code
 
+    def spare_for(self, sym):
+        """The spare code bound to this keysym, binding one (the least recently bound) when none is."""
+        if sym in self.bound:
+            return self.bound[sym]
+        if len(self.bound) < len(self.spare):
+            code = self.spare[len(self.bound)]
+        else:
+            oldest = next(iter(self.bound))
+            code = self.bound.pop(oldest)
+        self.d.change_keyboard_mapping(code, [(sym, sym)])
+        self.d.sync()
+        self.bound[sym] = code
+        time.sleep(0.15)  # the toolkit reads the new map before the press
+        return code
+
+    def release(self):
+        for code in self.bound.values():
+            self.d.change_keyboard_mapping(code, [(0, 0)])
+        self.bound = {}
+        self.d.sync()
+
     def type(self, text):
         from Xlib import X, XK
         from Xlib.ext import xtest
 
         for ch in text:
             sym = self.keysym(ch)
-            # A letter on a spare code keeps it; the library's cached map is not asked about spare codes.
-            code = 0 if sym in self.bound else self.d.keysym_to_keycode(sym)
-            if code and code not in self.spare and self.d.keycode_to_keysym(code, 0) == sym:
+            code = self.d.keysym_to_keycode(sym)
+            if code and code not in self.bound.values() and self.d.keycode_to_keysym(code, 0) == sym:
                 tap(self.d, sym)
-            elif code and code not in self.spare and self.d.keycode_to_keysym(code, 1) == sym:
+            elif code and code not in self.bound.values() and self.d.keycode_to_keysym(code, 1) == sym:
                 tap(self.d, sym, XK.XK_Shift_L)
             else:
-                code = self.bind(sym)
-                xtest.fake_input(self.d, X.KeyPress, code)
-                xtest.fake_input(self.d, X.KeyRelease, code)
+                spare = self.spare_for(sym)
+                xtest.fake_input(self.d, X.KeyPress, spare)
+                xtest.fake_input(self.d, X.KeyRelease, spare)
                 self.d.sync()
             time.sleep(0.03)
-
-    def bind(self, sym):
-        """The spare key code that gives `sym`. A binding stays until every other spare code has been used since:
-        the toolkit reads the map when it handles the press, which under load can be well after the press was
-        sent, so a binding taken back at once loses the letter."""
-        if sym in self.bound:
-            return self.bound[sym]
-        code = self.spare[self.next_spare % len(self.spare)]
-        self.next_spare += 1
-        for old, bound_code in list(self.bound.items()):
-            if bound_code == code:
-                del self.bound[old]
-        self.d.change_keyboard_mapping(code, [(sym, sym)])
-        self.d.sync()
-        time.sleep(0.1)  # the toolkit reads the new map before the press
-        self.bound[sym] = code
-        return code
 
     def key(self, name, ctrl=False, shift=False):
         from Xlib import X, XK
@@ -109,17 +117,20 @@ class Keyboard:
         self.d.sync()
 
 
-def answer_native(d, kb, kind, title, path):
-    """Answers the program's native dialog of this title: a folder chosen, a file to save, a file to open."""
+def answer_native(d, kb, kind, title, path, answered):
+    """Answers the program's native dialog of this title: a folder chosen, a file to save, a file to open. The ids
+    of the dialog windows answered before (`answered`, kept up to date) are passed over: a dialog that has just
+    been answered may still be on its way out when the next one of the same title is asked for."""
     if kind in ("folder", "save"):
         os.makedirs(path if kind == "folder" else os.path.dirname(path), exist_ok=True)
     if kind == "folder":
         choose_folder(d, path, title, timeout=60)
         return
-    w = driver.find_window(d, title, timeout=60)
+    w = driver.find_window(d, title, timeout=60, exclude=answered)
     check(f"the native dialog \"{title}\" opens", w is not None)
     if w is None:
         return
+    answered.add(w.id)
     driver.focus(d, w, settle=1.0)
     if kind == "open":
         kb.key("l", ctrl=True)  # the location field
@@ -128,6 +139,9 @@ def answer_native(d, kb, kind, title, path):
     kb.type(path)
     time.sleep(0.5)
     kb.key("Return")
+    end = time.time() + 10
+    while time.time() < end and dialog_shown(d, w):
+        time.sleep(0.1)
 
 
 class Context:
@@ -143,10 +157,11 @@ class Context:
         self.findings = {}
         self.d = driver.x()
         self.kb = Keyboard(self.d)
+        self.answered = set()  # native dialog windows answered so far
 
     def script(self, phase):
         parts = [f"const WALK_TYPE = {json.dumps(self.type)};\nconst WALK_PHASE = {json.dumps(phase)};\n"
-                 f"const WALK_OUT = {json.dumps(self.out)};\n"]
+                 f"const WALK_OUT = {json.dumps(self.out)};\nconst WALK_TMP = {json.dumps(self.tmp)};\n"]
         with open(os.path.join(WALK, "lib.js"), encoding="utf-8") as f:
             parts.append(f.read())
         steps = os.path.join(WALK, "steps")
@@ -160,6 +175,9 @@ class Context:
         with open(path, "w", encoding="utf-8") as f:
             f.write("\n".join(parts))
         return path
+
+    def workspace_file(self):
+        return os.path.join(self.env["XDG_DATA_HOME"], "QuenlarStudio", "workspace.json")
 
     def run_phase(self, phase, env=None, timeout=900):
         """Starts the program with the page script of this phase, does what the page asks until it reports
@@ -188,19 +206,26 @@ class Context:
                         self.kb.type(value["text"])
                 elif act == "key":
                     self.kb.key(value["name"], ctrl=value.get("ctrl"), shift=value.get("shift"))
+                elif act == "keep":  # the stored workspace file as it is now, as a finding
+                    with open(self.workspace_file(), encoding="utf-8") as f:
+                        findings.setdefault(value["name"], f.read())
+                elif act == "shot":  # a picture of the screen, to see what the page met
+                    subprocess.run(["import", "-window", "root", value["path"]], check=False)
                 elif act == "native":
-                    answer_native(self.d, self.kb, value["kind"], value["title"], value["path"])
+                    answer_native(self.d, self.kb, value["kind"], value["title"], value["path"], self.answered)
                 continue
             if name == "step":
                 findings["steps"].append(value)
                 print(f"     {phase}: {value}", flush=True)
                 continue
             findings.setdefault(name, value)
+            print(f"     {phase}: {name} = {json.dumps(value, ensure_ascii=False)[:300]}", flush=True)
             if name == "crashed":
                 check(f"{phase}: the page script ran without error", False, value)
                 break
             if name == "done":
                 break
+        self.kb.release()
         driver.close_main_window_and_wait(program.proc)
         check(f"{phase}: closing ends with exit code 0", program.proc.returncode == 0, program.proc.returncode)
         return findings

@@ -2,7 +2,7 @@
 // driver (walk_e2e.py) to act on them with real pointer and key events. Every action names the effect it waits
 // for, so the page never runs ahead of the driver.
 "use strict";
-// eslint-disable-next-line @typescript-eslint/no-unused-vars -- the step files and main.js use it
+// eslint-disable-next-line @typescript-eslint/no-unused-vars -- used by the step files joined after this one
 const WALK = (() => {
   const report = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
   const pause = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -50,9 +50,13 @@ const WALK = (() => {
   const ask = (act, value) => report("do", { seq: ++seq, act, ...value });
 
   // A real click in the middle of the element; then waits for `effect()` (or a short pause when nothing shows).
+  // A notification over the element (they fade after a few seconds) is waited out, as a user would.
   const click = async (el, effect, what = "the click's effect") => {
     if (!el) throw new Error("nothing to click for " + what);
-    ask("click", await centre(el));
+    const point = await centre(el);
+    const hit = () => el.contains(document.elementFromPoint(point.x, point.y));
+    await until(hit, "nothing over the element to click for " + what, 10000);
+    ask("click", point);
     if (effect) return until(effect, what);
     await pause(500);
     return el;
@@ -64,7 +68,11 @@ const WALK = (() => {
     ask("type", { ...(await centre(el)), text: value, clear });
     const shown = () => (el.isContentEditable ? text(el) : el.value);
     const wanted = expect ?? (clear ? value : null);
-    await until(() => (wanted === null ? shown().endsWith(value) : shown() === wanted), "the field to show " + JSON.stringify(value));
+    await shiftHeard(document); // long texts take a while to type
+    await until(() => (wanted === null ? shown().endsWith(value) : shown() === wanted), "the field to show " + JSON.stringify(value))
+      .catch((error) => {
+        throw new Error(error.message + ", it shows " + JSON.stringify(shown()));
+      });
     await pause(100);
     return el;
   };
@@ -74,18 +82,22 @@ const WALK = (() => {
     if (effect) return until(effect, what);
     await pause(300);
   };
-  // Picks an option of a <select> the way a user does: focuses it and types the option's first letters is
-  // unreliable, so the driver clicks it and the page sets the chosen option through the native change path.
+  // Picks an option of a <select> the way a user does: a click opens its pop-up list with the current option
+  // highlighted, Down/Up walk to the wanted one and Return takes it.
   const choose = async (select, optionText) => {
-    const option = [...select.options].find((o) => text(o) === optionText);
-    if (!option) throw new Error(`no option "${optionText}" in ${select.id}: ` + [...select.options].map(text).join(" | "));
-    await click(select, () => true);
-    await key("Escape");
-    select.focus();
-    // A select's pop-up list is a native menu; keys walk it: Home, then Down until the option is selected.
-    await key("Home");
-    for (let i = 0; i < select.options.length && select.value !== option.value; i++) await key("Down");
-    await until(() => select.value === option.value, `"${optionText}" chosen`);
+    if (!select) throw new Error(`no list to choose "${optionText}" from`);
+    const options = [...select.options];
+    const target = options.findIndex((o) => text(o) === optionText);
+    if (target < 0) throw new Error(`no option "${optionText}" in ${select.id || select.getAttribute("aria-label")}: ` + options.map(text).join(" | "));
+    if (select.selectedIndex === target) return select;
+    const steps = target - select.selectedIndex;
+    await click(select);
+    for (let i = 0; i < Math.abs(steps); i++) await key(steps > 0 ? "Down" : "Up", {}, () => true);
+    await pause(200);
+    await key("Return");
+    await until(() => select.selectedIndex === target, `"${optionText}" chosen`).catch((error) => {
+      throw new Error(error.message + ", the list shows " + JSON.stringify(text(select.selectedOptions[0])));
+    });
     return select;
   };
   // Native dialogs are the driver's: "folder" and "save" and "open" with the dialog's title and the path to give.
@@ -98,9 +110,74 @@ const WALK = (() => {
   // Opens the editor step whose button reads `label` ("1. Chung & Ngày", …) and waits for it to be current.
   const step = async (label) => {
     const b = await until(() => all('[data-testid="step-button"]').find((s) => text(s).includes(label)), "step " + label);
-    await click(b, () => b.getAttribute("aria-current") === "step" || b.getAttribute("aria-pressed") === "true" || b.dataset.active === "true" || true);
+    await click(b, () => b.getAttribute("aria-pressed") === "true", "step " + label + " open");
     await pause(300);
   };
 
-  return { report, pause, until, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, native, saved, step, steps: {} };
+  // A calendar date ("2026-03-05") typed into a date field: a click on its first part, Escape for the calendar
+  // pop-up the click may open (it takes the keys while open), then the digits of each part in the order the field
+  // shows them (the locale's short date) with Tab from part to part and out of the field. After every part the
+  // page waits until its keys have arrived and checks the part; a part gone astray starts the date again.
+  const date = async (el, iso) => {
+    if (!el) throw new Error("no date field for " + iso);
+    const [y, m, d] = iso.split("-");
+    const digits = { year: y, month: m, day: d };
+    const at = { year: 0, month: 1, day: 2 };
+    const order = new Intl.DateTimeFormat(undefined, { year: "numeric", month: "2-digit", day: "2-digit" })
+      .formatToParts(new Date(2026, 2, 5)).map((p) => p.type).filter((t) => t in digits);
+    for (let attempt = 1; ; attempt++) {
+      const { y: middle } = await centre(el);
+      const r = el.getBoundingClientRect();
+      const pad = parseFloat(getComputedStyle(el).paddingLeft) || 8;
+      ask("click", { x: Math.round(r.left + pad + 6), y: middle });
+      await pause(700);
+      for (let i = 0; i < 5 && !(await shiftHeard(el)); i++) await key("Escape", {}, () => true);
+      let typed = true;
+      for (const part of order) {
+        for (const digit of digits[part]) await key(digit, {}, () => true);
+        await shiftHeard(document);
+        if (el.value.split("-")[at[part]] !== digits[part]) {
+          typed = false;
+          break;
+        }
+        await key("Tab", {}, () => true);
+      }
+      await shiftHeard(document);
+      if (typed && el.value === iso) break;
+      if (attempt === 3) throw new Error(`the date field shows ${JSON.stringify(el.value)}, not ${iso}`);
+    }
+    await pause(100);
+    return el;
+  };
+  // Presses Shift and tells whether `target` (an element, or the document for the whole page) heard it: a harmless
+  // key that shows where the keys go and, once heard, that every key asked before it has arrived. An element waits
+  // a moment; the document waits for the driver to catch up.
+  const shiftHeard = async (target) => {
+    let heard = false;
+    const listen = (e) => {
+      if (e.key === "Shift") heard = true;
+    };
+    target.addEventListener("keydown", listen, true);
+    try {
+      ask("key", { name: "Shift_L", ctrl: false, shift: false });
+      return await until(() => heard, "Shift heard", target === document ? 20000 : 1500).then(() => true, () => false);
+    } finally {
+      target.removeEventListener("keydown", listen, true);
+    }
+  };
+
+  // A picture of the whole screen written to `path` (for looking into a failing walk).
+  const shot = async (path) => {
+    ask("shot", { path });
+    await pause(1000);
+  };
+
+  // Once the autosave has written the newest state, the driver keeps the stored workspace file as the finding `name`.
+  const keepWorkspace = async (name) => {
+    await until(saved, "the autosave");
+    ask("keep", { name });
+    await pause(300);
+  };
+
+  return { keepWorkspace, shot, report, pause, until, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, date, native, saved, step, steps: {}, phases: {} };
 })();

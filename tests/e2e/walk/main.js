@@ -1,7 +1,8 @@
-// The walk's order. WALK_TYPE (the contract type), WALK_PHASE and WALK_OUT (the export folder) are set above this
-// by walk_e2e.py. Each step file fills WALK.steps.<name>; a phase other than "fill" is WALK.phases.<phase>.
+// The walk's order. WALK_TYPE (the contract type), WALK_PHASE, WALK_OUT (the export folder) and WALK_TMP (the run's
+// temporary folder) are set above this by walk_e2e.py. Each step file fills WALK.steps.<name>; a phase other than
+// "fill" is WALK.phases.<phase>.
 (async () => {
-  const ctx = { type: WALK_TYPE, out: WALK_OUT, phase: WALK_PHASE };
+  const ctx = { type: WALK_TYPE, out: WALK_OUT, tmp: WALK_TMP, phase: WALK_PHASE };
   const order = ["start", "general", "legal", "parties", "items", "clauses", "handover", "signature", "issues",
     "previewText", "export", "print"];
   try {
@@ -12,6 +13,7 @@
         WALK.report("step", name);
         await run(ctx);
       }
+      await WALK.keepWorkspace("workspace-before-close");
     } else {
       const run = WALK.phases?.[WALK_PHASE];
       if (!run) throw new Error("no phase " + WALK_PHASE);
@@ -19,6 +21,6 @@
     }
     WALK.report("done", WALK_PHASE);
   } catch (error) {
-    WALK.report("crashed", String(error?.stack ?? error));
+    WALK.report("crashed", String(error) + (error?.stack ? "\n" + error.stack : ""));
   }
 })();

@@ -137,8 +137,13 @@ def check_pdfs(ctx, a, quotes, t, quote_totals):
         check("contract: the group heading, the added item, the totals and the words are printed", all(at.values()), at)
         if all(at.values()):
             table = at["group"][0]
+            # The same figures may also be printed before the table (the split, an earlier article), so each is
+            # looked for from the page where the one before it was found.
+            item = next((p for p in at["item"] if p >= table), None)
+            subtotal = next((p for p in at["subtotal"] if item and p >= item), None)
+            words_at = next((p for p in at["words"] if subtotal and p >= subtotal), None)
             check("contract: the table runs from its group heading to its totals, the words right under it",
-                  table <= at["item"][0] <= at["subtotal"][0] <= at["words"][0] <= table + 1, at)
+                  None not in (item, subtotal, words_at) and words_at <= table + 1, at)
             check("contract: Article 5 states the value after the table", at["value"][-1] >= at["words"][0], at)
         text = " ".join(pages)
         missing = [p for p in a["previewWords"] if f"Bằng chữ: {p}" not in text]

@@ -11,23 +11,7 @@
   // "12.345.678 đồng" → 12345678
   const figure = (shown) => Number(String(shown).replace(/[^\d-]/g, "")) || 0;
 
-  // A <select> chosen as a user does: a click gives it the focus (its pop-up list, which the page cannot see, is
-  // closed again with Escape), then arrow keys walk from the option now selected to the wanted one.
-  const pick = async (select, optionText) => {
-    const options = [...select.options];
-    const target = options.findIndex((o) => W.text(o) === optionText);
-    if (target < 0) throw new Error(`no option "${optionText}": ` + options.map(W.text).join(" | "));
-    if (select.selectedIndex === target) return select;
-    await W.click(select, () => document.activeElement === select, "the list of " + optionText);
-    await W.pause(400);
-    await W.key("Escape");
-    while (select.selectedIndex !== target) {
-      const at = select.selectedIndex;
-      await W.key(target > at ? "Down" : "Up", {}, () => select.selectedIndex !== at, `the list to move towards "${optionText}"`);
-    }
-    return select;
-  };
-  W.pick = pick;
+  const pick = W.choose;
 
   const totalsShown = () => {
     const box = document.querySelector('[data-testid="items-totals"]');

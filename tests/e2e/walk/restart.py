@@ -47,6 +47,10 @@ def check_as_typed(ctx):
     off = {f"{side}: {label}": (value, seen.get(side, {}).get(label))
            for side in ("a", "b") for label, value in parties.get(side, {}).items() if seen.get(side, {}).get(label) != value}
     check("step 3 shows both parties as typed or picked", parties and not off, off)
+    decision = ctx.findings.get("typed-decision")
+    if decision:  # the types whose bidding bases are on
+        shown = {k: ctx.findings.get("legal", {}).get(k) for k in decision}
+        check("step 2 shows the award decision and the negotiation date as typed", shown == decision, shown)
     bases = ctx.findings.get("legal", {}).get("bases", [])
     check("step 2 shows the typed basis last, switched on",
           bases and bases[-1] == {"text": ctx.findings.get("typed-basis"), "on": True}, bases[-1:])

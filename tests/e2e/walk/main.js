@@ -19,6 +19,7 @@
     }
     WALK.report("done", WALK_PHASE);
   } catch (error) {
-    WALK.report("crashed", String(error?.stack ?? error));
+    // WebKit's stack leaves out the message.
+    WALK.report("crashed", String(error) + "\n" + String(error?.stack ?? ""));
   }
 })();

@@ -1,0 +1,47 @@
+"""The exported split folder imported back: the program started again on a fresh data folder, its directory page's
+import from a folder of Word files given the split folder of the fill phase; the set's two parties must then be in
+the directory (the client as a profile, the contractor as an entry)."""
+import glob
+import os
+import re
+
+import driver
+from checks_export import pdf_text, words
+from driver import check
+
+
+def contract_text(ctx):
+    pdfs = glob.glob(os.path.join(ctx.out, "tach", "**", "01_*.pdf"), recursive=True)
+    if not pdfs:
+        return ""
+    return words(pdf_text(pdfs[0]))
+
+
+def named_in_contract(text, label, names):
+    """The names of the list that the contract gives after this label, whole (the next line's label follows)."""
+    return [n for n in names if re.search(re.escape(f"{label} {words(n)}") + r" Địa chỉ:", text)]
+
+
+def after_fill(ctx):
+    fresh = os.path.join(ctx.tmp, "reimport")
+    os.makedirs(fresh)
+    env = dict(ctx.env)
+    env.update({k: v for k, v in driver.private_env(fresh).items() if k.startswith("XDG_")})
+    found = ctx.run_phase("reimport", env=env)
+    toast = found.get("import-toast", "")
+    directory = found.get("directory") or {}
+    party_a, party_b = directory.get("partyA", []), directory.get("partyB", [])
+    files = len(glob.glob(os.path.join(ctx.out, "tach", "**", "*.docx"), recursive=True))
+    check("the import read every exported Word file", toast.startswith(f"Đã quét {files} file Word"), (toast, files))
+    # The two parties as the fill phase typed or picked them (when it says), and as the contract names them.
+    typed = ctx.findings.get("parties")
+    if isinstance(typed, dict):
+        for side, name in typed.items():
+            if isinstance(name, str) and name:
+                check(f"the directory holds the party {side} \"{name}\"", name in party_a + party_b, directory)
+    text = contract_text(ctx)
+    check("the contract's PDF is there to name the parties", text != "")
+    check("the client the contract names is a profile of the fresh folder",
+          named_in_contract(text, "Tên Chủ đầu tư:", party_a) != [], (party_a, text[:600]))
+    check("the contractor the contract names is in the directory",
+          named_in_contract(text, "Tên nhà thầu:", party_b) != [], (party_b, text[:600]))

@@ -37,6 +37,7 @@ def after_fill(ctx):
         return
     check("the dialog's result says the job with 2 copies went out",
           found["result"] == "Đã gửi lệnh in (2 bản) thành công.", found["result"])
+    check("the test queue was the chosen printer", found["printer"].startswith("QuenlarTest"), found["printer"])
     check("every document of the set was ticked", len(found["kinds"]) >= 8, found["kinds"])
     job, copies, jobs = wait_for_job(os.path.join(state["cups"], "out"))
     check("the queue received one job", jobs == 1, (jobs, scheduler_log(state["cups"])))

@@ -14,7 +14,9 @@ WALK.steps.print = async () => {
   const printers = [...select.options].map((o) => WALK.text(o));
   const queue = printers.find((p) => p.startsWith("QuenlarTest"));
   if (!queue) throw new Error("the test queue is not in the printer list: " + printers.join(" | "));
-  await WALK.choose(select, queue);
+  // The test queue is the scheduler's default, so the list usually shows it already; opening the list then
+  // would only leave a native pop-up in the way of the next click.
+  if (WALK.text(select.selectedOptions[0]) !== queue) await WALK.choose(select, queue);
   const bundle = WALK.all('[role="radio"]', dialog).find((b) => WALK.text(b).includes("In nhiều văn bản"));
   await WALK.click(bundle, () => bundle.getAttribute("aria-checked") === "true", "the whole set chosen");
   const ticked = WALK.all('input[type="checkbox"]', dialog).filter((box) => WALK.text(box.closest("label")).match(/^\d\.|^Phụ lục/));
@@ -23,6 +25,6 @@ WALK.steps.print = async () => {
   // Converting the set and handing it to the queue takes a while: the click's effect is the busy label.
   await WALK.click(WALK.button("In ngay ra máy in", dialog), () => true);
   const result = await WALK.until(() => dialog.querySelector('[role="status"]'), "the print's result", 240000);
-  WALK.report("print", { printers, kinds, copies: WALK.field("Số bản in (Copies)", dialog).value, result: WALK.text(result) });
+  WALK.report("print", { printers, printer: WALK.text(select.selectedOptions[0]), kinds, copies: WALK.field("Số bản in (Copies)", dialog).value, result: WALK.text(result) });
   await WALK.click(WALK.button("Đóng", dialog), () => !WALK.dialog(), "the dialog closed");
 };

@@ -19,7 +19,6 @@
     }
     WALK.report("done", WALK_PHASE);
   } catch (error) {
-    // WebKit's stack leaves out the message.
-    WALK.report("crashed", String(error) + "\n" + String(error?.stack ?? ""));
+    WALK.report("crashed", String(error?.stack ?? error));
   }
 })();

@@ -34,11 +34,11 @@ def after_fill(ctx):
     files = len(glob.glob(os.path.join(ctx.out, "tach", "**", "*.docx"), recursive=True))
     check("the import read every exported Word file", toast.startswith(f"Đã quét {files} file Word"), (toast, files))
     # The two parties as the fill phase typed or picked them (when it says), and as the contract names them.
-    typed = ctx.findings.get("parties")
-    if isinstance(typed, dict):
-        for side, name in typed.items():
-            if isinstance(name, str) and name:
-                check(f"the directory holds the party {side} \"{name}\"", name in party_a + party_b, directory)
+    typed = ctx.findings.get("party-names") or {}
+    for side, listed in (("a", party_a), ("b", party_b)):
+        if typed.get(side):
+            check(f"the directory holds party {side.upper()} \"{typed[side]}\" as the fill phase showed it",
+                  typed[side] in listed, directory)
     text = contract_text(ctx)
     check("the contract's PDF is there to name the parties", text != "")
     check("the client the contract names is a profile of the fresh folder",

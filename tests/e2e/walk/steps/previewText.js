@@ -10,6 +10,9 @@ WALK.steps.previewText = async () => {
       return copy.innerHTML;
     });
   const shownKind = () => [...(column()?.children ?? [])].map((el) => el.dataset.kind).join(",");
+  // The tabs show outside the continuous view of the whole set.
+  const whole = WALK.button("Đang xem cả bộ");
+  if (whole) await WALK.click(whole, () => WALK.button("Xem cả bộ"), "the view of one document");
   const tabs = await WALK.until(() => WALK.all('[data-testid="kind-tab"]').length > 0 && WALK.all('[data-testid="kind-tab"]'), "the kind tabs");
   const found = {};
   for (let i = 0; i < tabs.length; i++) {

@@ -3,6 +3,7 @@ CUPS_SERVER); the print step prints the whole set with 2 copies, and the queue m
 with 2 copies. Without a private scheduler (not root, no cupsd) the printing checks are skipped, not failed."""
 import atexit
 import os
+import signal
 import subprocess
 
 from checks_export import pdf_text, words
@@ -18,12 +19,24 @@ def prepare(ctx):
     os.chmod(ctx.tmp, 0o755)
     cups = os.path.join(ctx.tmp, "cups")
     subprocess.run([QUEUE, "start", cups], check=True)
-    atexit.register(subprocess.run, [QUEUE, "stop", cups], check=False)
+    # Ended by its process id when the walk ends: the temporary folder (with the id's file) is gone by then.
+    pid_file = os.path.join(cups, "cupsd.pid")
+    if os.path.isfile(pid_file):
+        with open(pid_file) as f:
+            atexit.register(stop, int(f.read().strip()))
     with open(os.path.join(cups, "status")) as f:
         state["status"] = f.read().strip()
     state["cups"] = cups
     # Also when no scheduler runs: the program then finds no printer instead of the machine's own.
     return {"CUPS_SERVER": os.path.join(cups, "cups.sock")}
+
+
+def stop(pid):
+    try:
+        os.kill(pid, signal.SIGTERM)
+        os.waitpid(pid, 0)
+    except (ProcessLookupError, ChildProcessError):
+        pass
 
 
 def after_fill(ctx):

@@ -6,7 +6,7 @@ import os
 import signal
 import subprocess
 
-from checks_export import pdf_text, words
+from checks_export import pdf_pages
 from dialog_print_e2e import scheduler_log, wait_for_job
 from driver import HERE, check
 
@@ -59,8 +59,8 @@ def after_fill(ctx):
         return
     with open(job, "rb") as f:
         check("as a PDF", f.read(5) == b"%PDF-")
-    pages = pdf_text(job).split("\f")
-    text = words(" ".join(pages))
+    pages = pdf_pages(job)
+    text = " ".join(pages)
     typed = ctx.findings.get("typed", {})
     check("the printed set holds the typed number and subject",
           typed.get("number", "?") in text and typed.get("subject", "?") in text, text[:300])
@@ -69,6 +69,6 @@ def after_fill(ctx):
     check("the documents of the set in set order", -1 not in at and at == sorted(at), dict(zip(titles, at)))
     merged = os.path.join(ctx.out, "gop", "bo-ho-so.pdf")
     if os.path.isfile(merged):
-        exported = pdf_text(merged).split("\f")
+        exported = pdf_pages(merged)
         check("as many pages as the merged export of the same set", len(pages) == len(exported),
               (len(pages), len(exported)))

@@ -6,7 +6,7 @@ import os
 import re
 
 import driver
-from checks_export import pdf_text, words
+from checks_export import pdf_pages, words
 from driver import check
 
 
@@ -14,7 +14,7 @@ def contract_text(ctx):
     pdfs = glob.glob(os.path.join(ctx.out, "tach", "**", "01_*.pdf"), recursive=True)
     if not pdfs:
         return ""
-    return words(pdf_text(pdfs[0]))
+    return " ".join(pdf_pages(pdfs[0]))
 
 
 def named_in_contract(text, label, names):

@@ -33,6 +33,11 @@ def after_fill(ctx):
     party_a, party_b = directory.get("partyA", []), directory.get("partyB", [])
     files = len(glob.glob(os.path.join(ctx.out, "tach", "**", "*.docx"), recursive=True))
     check("the import read every exported Word file", toast.startswith(f"Đã quét {files} file Word"), (toast, files))
+    # A party picked from the directory may be there before the import: what the import added must match its count.
+    added = [n for n in party_b if n not in directory.get("partyBBefore", [])]
+    said = re.search(r"thêm (\d+) công ty", toast)
+    check("the directory grew by the entries the notification counts", said is not None and int(said[1]) == len(added),
+          (toast, added))
     # The two parties as the fill phase typed or picked them (when it says), and as the contract names them.
     typed = ctx.findings.get("party-names") or {}
     for side, listed in (("a", party_a), ("b", party_b)):

@@ -6,7 +6,8 @@ import { documentKindsFor, type DocKind } from "../../calc";
 import { defaultSettings, type Contract } from "../../model";
 import { buildDocChildren, kindHasContent } from "../export";
 import { catalogueTypes, emptyContract, factoryContract, fixtureSignatures, fullContract } from "../fixtures";
-import { openDocx, packToBase64, paragraphTexts } from "../test-harness";
+import { packToBase64 } from "../test-harness";
+import { docxLines, firstDifference, markupLines, normaliseLines } from "../twinLines";
 import { DocumentPreview } from "./DocumentPreview";
 
 beforeAll(() => {
@@ -17,31 +18,6 @@ afterAll(() => vi.useRealTimers());
 
 const settings = { ...defaultSettings };
 
-/** White space made one blank, every run of 8 or more dots one token, empty lines dropped. */
-export function normaliseLines(lines: readonly string[]): string[] {
-  return lines
-    .map((line) =>
-      line
-        .replace(/\[image\]/g, "")
-        .replace(/\.{8,}/g, "⟨dots⟩")
-        .replace(/\s+/g, " ")
-        .trim(),
-    )
-    .filter((line) => line !== "");
-}
-
-const entities: Record<string, string> = { amp: "&", lt: "<", gt: ">", quot: '"', "#39": "'", "#x27": "'", nbsp: "\u00a0" };
-
-/** The text lines of static markup: one per paragraph element, in document order. */
-export function markupLines(html: string): string[] {
-  return [...html.matchAll(/<p\b[^>]*>([\s\S]*?)<\/p>/g)].map((m) =>
-    m[1]
-      .replace(/<br\s*\/?>/g, "")
-      .replace(/<[^>]+>/g, "")
-      .replace(/&(#?\w+);/g, (all, name: string) => entities[name] ?? all),
-  );
-}
-
 function previewMarkup(contract: Contract, kind: DocKind): string {
   return renderToStaticMarkup(
     <DocumentPreview contract={contract} settings={settings} signatures={fixtureSignatures} kind={kind} />,
@@ -50,7 +26,7 @@ function previewMarkup(contract: Contract, kind: DocKind): string {
 
 async function wordLines(contract: Contract, kind: DocKind): Promise<string[]> {
   const blocks = buildDocChildren(contract, settings, fixtureSignatures, kind, { includeSignatures: true });
-  return paragraphTexts(openDocx(await packToBase64(blocks, settings)));
+  return docxLines(await packToBase64(blocks, settings));
 }
 
 /** Rich text with every mark, a hostile-looking tag and an entity, for every field that takes mini-markup. */
@@ -169,6 +145,12 @@ describe("the preview and the Word file say the same", () => {
       [...preview.slice(0, -1), `${preview.at(-1)} ./.`],
     ];
     for (const lines of variants) expect(lines).not.toEqual(word);
+    // The first differing line is where the change is, shown from both sides.
+    expect(variants.map((lines) => firstDifference(lines, word)?.at)).toEqual([at, at, at - 1, word.length - 1]);
+    const changed = firstDifference(variants[0], word);
+    expect([changed?.preview[0], changed?.word[0]]).toEqual(["- Phương thức thanh toán: Chuyển khoản.", "- Phương thức thanh toán: Chuyển khoản"]);
+    expect(firstDifference(preview, word)).toBeNull();
+    expect(firstDifference(preview.slice(0, -1), word)).toMatchObject({ at: word.length - 1, preview: [], word: [word.at(-1)] });
     // A blank more or a longer row of dots is not a change of wording.
     expect(normaliseLines(["Tên:  ........", "  "])).toEqual(normaliseLines(["Tên: ................................"]));
   });

@@ -64,7 +64,8 @@ function PrintBody({ contract, activeDoc, onClose }: Omit<PrintDialogProps, "ope
   const [scope, setScope] = useState<PrintScope>("current");
   const [chosen, setChosen] = useState<DocKind[]>(offered);
   const [printers, setPrinters] = useState<WindowsPrinterInfo[]>([]);
-  const [loading, setLoading] = useState(false);
+  // In the desktop program the list is read as the dialog opens: never "no printer" before it is back.
+  const [loading, setLoading] = useState(onHost);
   const [printer, setPrinter] = useState("");
   const [copiesText, setCopiesText] = useState("1");
   const [includeSignatures, setIncludeSignatures] = useState(contract.showSignatures === true);

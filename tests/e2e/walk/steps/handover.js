@@ -79,7 +79,7 @@ WALK.steps.handover = async (ctx) => {
   const line = WALK.text(document.querySelector('[data-testid="settlement-line"]'));
   const figures = [...line.matchAll(/([\d.]+)\s*đ/g)].map((m) => m[1]);
   await WALK.until(() => WALK.saved(), "the autosave");
-  const { linkUrl, newLink, verb: _wanted, ...typed } = data;
+  const { linkUrl: _linkUrl, newLink: _newLink, verb: _wanted, ...typed } = data;
   WALK.report("handover", {
     ...typed,
     verb: verb.value,

@@ -53,9 +53,19 @@ const WALK = (() => {
   // A notification over the element (they fade after a few seconds) is waited out, as a user would.
   const click = async (el, effect, what = "the click's effect") => {
     if (!el) throw new Error("nothing to click for " + what);
-    const point = await centre(el);
-    const hit = () => el.contains(document.elementFromPoint(point.x, point.y));
-    await until(hit, "nothing over the element to click for " + what, 10000);
+    // The point is read again on every look: a busy page may still be moving things after the scroll.
+    let point = await centre(el);
+    const hit = () => {
+      const r = el.getBoundingClientRect();
+      point = { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
+      return el.contains(document.elementFromPoint(point.x, point.y));
+    };
+    for (let round = 1; !hit(); round++) {
+      const free = await until(hit, "", 5000).then(() => true, () => false);
+      if (free) break;
+      if (round === 3) throw new Error("timed out waiting for nothing over the element to click for " + what);
+      point = await centre(el);
+    }
     ask("click", point);
     if (effect) return until(effect, what);
     await pause(500);
@@ -82,22 +92,39 @@ const WALK = (() => {
     if (effect) return until(effect, what);
     await pause(300);
   };
-  // Picks an option of a <select> the way a user does: a click opens its pop-up list with the current option
-  // highlighted, Down/Up walk to the wanted one and Return takes it.
+  // Picks an option of a <select> the way a user does. Without a label, a click opens its pop-up list with the
+  // current option highlighted, Down/Up walk to the wanted one and Return takes it; on a busy machine the list can
+  // show after the first keys went by, so it is closed with Escape and walked again from what the select shows.
   const choose = async (select, optionText) => {
     if (!select) throw new Error(`no list to choose "${optionText}" from`);
     const options = [...select.options];
     const target = options.findIndex((o) => text(o) === optionText);
     if (target < 0) throw new Error(`no option "${optionText}" in ${select.id || select.getAttribute("aria-label")}: ` + options.map(text).join(" | "));
-    if (select.selectedIndex === target) return select;
-    const steps = target - select.selectedIndex;
-    await click(select);
-    for (let i = 0; i < Math.abs(steps); i++) await key(steps > 0 ? "Down" : "Up", {}, () => true);
-    await pause(200);
-    await key("Return");
-    await until(() => select.selectedIndex === target, `"${optionText}" chosen`).catch((error) => {
-      throw new Error(error.message + ", the list shows " + JSON.stringify(text(select.selectedOptions[0])));
-    });
+    // A list with a label: a click on the label gives the list the focus without opening it, and each arrow key
+    // moves the choice by one.
+    const label = (select.id && all("label").find((l) => l.htmlFor === select.id)) || select.closest("label");
+    if (label && select.selectedIndex !== target) {
+      await click(label, () => document.activeElement === select, "the list to take the focus from its label");
+      while (select.selectedIndex !== target) {
+        const at = select.selectedIndex;
+        await key(target > at ? "Down" : "Up", {}, () => select.selectedIndex !== at, `the list to move towards "${optionText}"`);
+      }
+    }
+    for (let attempt = 1; select.selectedIndex !== target; attempt++) {
+      await click(select, () => document.activeElement === select, "the list to take the focus");
+      await pause(300 * attempt); // the pop-up list shows
+      const steps = target - select.selectedIndex;
+      for (let i = 0; i < Math.abs(steps); i++) await key(steps > 0 ? "Down" : "Up", {}, () => true);
+      await pause(200 * attempt);
+      await key("Return");
+      const chosen = await until(() => select.selectedIndex === target, "", 3000).then(() => true, () => false);
+      if (chosen) break;
+      if (attempt === 4) {
+        throw new Error(`timed out waiting for "${optionText}" chosen, the list shows ` + JSON.stringify(text(select.selectedOptions[0])));
+      }
+      await key("Escape");
+      await pause(500);
+    }
     return select;
   };
   // Native dialogs are the driver's: "folder" and "save" and "open" with the dialog's title and the path to give.

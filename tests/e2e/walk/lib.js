@@ -39,11 +39,14 @@ const WALK = (() => {
     );
   const dialog = () => all('[role="dialog"]').at(-1) ?? null;
 
+  const middle = (el) => {
+    const r = el.getBoundingClientRect();
+    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
+  };
   const centre = async (el) => {
     el.scrollIntoView({ block: "center", inline: "center" });
     await pause(150); // layout and any smooth scroll settle before the point is read
-    const r = el.getBoundingClientRect();
-    return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
+    return middle(el);
   };
 
   let seq = 0;
@@ -56,8 +59,7 @@ const WALK = (() => {
     // The point is read again on every look: a busy page may still be moving things after the scroll.
     let point = await centre(el);
     const hit = () => {
-      const r = el.getBoundingClientRect();
-      point = { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
+      point = middle(el);
       return el.contains(document.elementFromPoint(point.x, point.y));
     };
     for (let round = 1; !hit(); round++) {

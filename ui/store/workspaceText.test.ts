@@ -82,11 +82,11 @@ describe("the stored text of a workspace", () => {
     expect(first.pauses).toBe(entries);
     expect(first.text).toBe(indented(ws));
 
-    const edited: Workspace = { ...ws, contracts: [contracts[0], { ...contracts[1], subject: "Gói thầu mới" }, contracts[2]] };
+    const edited: Workspace = { ...ws, contracts: [contracts[0], { ...contracts[1], subjectName: "Gói thầu mới" }, contracts[2]] };
     const second = textOf(edited, cache);
     expect(second.pauses).toBe(1);
     expect(second.text).toBe(indented(edited));
-    expect(second.text).toContain('"subject": "Gói thầu mới"');
+    expect(second.text).toContain('"subjectName": "Gói thầu mới"');
   });
 
   it("gives the page a turn after each slice of work, and none once the text is needed at once", async () => {

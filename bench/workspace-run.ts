@@ -4,7 +4,7 @@
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { defaultWorkspace, type Contract, type Workspace } from "../ui/model";
-import { fixtureSignatures, fullContract } from "../ui/documents/fixtures";
+import { fixtureSignatures, fullContract } from "../ui/test/documents/fixtures";
 
 export function benchWorkspace(contracts: number): Workspace {
   const base = fullContract(30);

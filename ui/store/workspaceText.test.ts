@@ -1,6 +1,6 @@
 import { defaultWorkspace, type Workspace } from "../model";
-import { fixtureSignatures, fullContract, factoryContract, emptyContract } from "../documents/fixtures";
-import { richContract, richSignatures } from "../documents/richFixture";
+import { fixtureSignatures, fullContract, factoryContract, emptyContract } from "../test/documents/fixtures";
+import { richContract, richSignatures } from "../test/documents/richFixture";
 import { runInSlices, workspaceTextSteps, type WorkspaceTextCache } from "./workspaceText";
 
 const indented = (value: unknown) => JSON.stringify(value, null, 2);

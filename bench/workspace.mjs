@@ -1,7 +1,8 @@
 // Large workspaces in chromium: the production build with a stand-in desktop host that answers the storage
 // commands at once (the stored text is ready before the page asks). For a one-contract workspace (the baseline) and
 // workspaces of 200 and 1,000 contracts of 30 item rows made from the project's fixtures (bench/workspace-run.ts):
-//   - time to the dashboard: from the start of the page to the frame that shows the dashboard's contract list;
+//   - time to the dashboard: from the start of the page to the frame that shows the dashboard's contract list, less
+//     the time the page waited for the stand-in to have the stored text (a host that answers at once);
 //   - opening a contract: from the click on its row to the frame that shows the editor's subject field;
 //   - typing with pauses: rounds of four letters typed into the subject field, then a pause in which the automatic
 //     save runs; the longest block of the page in the whole typing (long tasks, and the lag of a 10 ms timer),
@@ -33,7 +34,7 @@ if (made.status !== 0) process.exit(made.status ?? 1);
 // the start: long tasks, and the lag of a timer that asks to run every 10 ms.
 function standInHost() {
   if (!location.protocol.startsWith("http")) return;
-  const bench = (window.__bench = { saves: [], keys: [], longTasks: [], lags: [], dashboardAt: null, storedAt: null });
+  const bench = (window.__bench = { saves: [], keys: [], longTasks: [], lags: [], dashboardAt: null, storedAt: null, askedAt: null });
   const stored = fetch(`/__bench/${location.hash.slice(1)}`)
     .then((r) => r.text())
     .then((text) => {
@@ -62,7 +63,10 @@ function standInHost() {
     });
   }).observe(document, { childList: true, subtree: true });
   const answers = {
-    load_workspace_data: () => stored,
+    load_workspace_data: () => {
+      bench.askedAt = performance.now();
+      return stored;
+    },
     save_workspace_data: ({ json }) => {
       // The size in bytes is counted after the measures (counting encodes the whole text).
       bench.saves.push({ at: performance.now() });
@@ -98,8 +102,9 @@ try {
     await page.waitForFunction(() => window.__bench.dashboardAt !== null, null, { timeout: 120_000 });
     // The first save after loading writes the whole workspace; wait for it before going on.
     await page.waitForFunction(() => window.__bench.saves.length > 0, null, { timeout: 120_000 });
-    const dashboardMs = await page.evaluate(() => window.__bench.dashboardAt);
-    const storedMs = await page.evaluate(() => window.__bench.storedAt);
+    const { dashboardAt, storedAt, askedAt } = await page.evaluate(() => ({ ...window.__bench, lags: [], longTasks: [] }));
+    const waited = Math.max(0, storedAt - askedAt);
+    const dashboardMs = dashboardAt - waited;
     const firstSave = await page.evaluate(() => window.__bench.saves[0]);
 
     // Open the last contract of the list (the oldest), timed inside the page from the click to the frame after.
@@ -135,7 +140,7 @@ try {
       await page.waitForTimeout(400);
     }
     const blocks = await page.evaluate((from) => {
-      const { longTasks, lags, keys, saves } = window.__bench;
+      const { longTasks, lags, keys, saves, storedAt } = window.__bench;
       const windows = saves
         .filter((s) => s.at >= from)
         .map((s) => [Math.max(...keys.filter((k) => k < s.at)) + 300, s.at + 1]);
@@ -146,7 +151,7 @@ try {
         typingLag: longest(lags.filter((l) => l.at >= from).map((l) => l.lag)),
         saveTask: longest(longTasks.filter((t) => inAny(t.start, t.start + t.duration)).map((t) => t.duration)),
         saveLag: longest(lags.filter((l) => inAny(l.at - l.lag, l.at)).map((l) => l.lag)),
-        startTask: longest(longTasks.filter((t) => t.start < from).map((t) => t.duration)),
+        startTask: longest(longTasks.filter((t) => t.start >= storedAt && t.start < from).map((t) => t.duration)),
       };
     }, typingStart);
     const saves = await page.evaluate(() => window.__bench.saves);
@@ -156,8 +161,9 @@ try {
     const mb = (bytes / 1e6).toFixed(2);
     console.log(
       `workspace bench: ${count} contract(s), save ${mb} MB: dashboard after ${dashboardMs.toFixed(0)} ms ` +
-        `(the stand-in had the stored text at ${storedMs.toFixed(0)} ms) ` +
-        `(first save written at ${firstSave.at.toFixed(0)} ms; longest block from start to typing ${blocks.startTask.toFixed(0)} ms); ` +
+        `(not counting ${waited.toFixed(0)} ms the page waited for the stand-in to have the stored text) ` +
+        `(first save written at ${(firstSave.at - waited).toFixed(0)} ms; longest block from the stored text to typing ` +
+        `${blocks.startTask.toFixed(0)} ms); ` +
         `opening a contract ${openMs.toFixed(0)} ms; typing with pauses (${rounds} rounds of 4 keys, ${saves.length - 1} saves): ` +
         `longest block ${blocks.typingTask.toFixed(0)} ms as a long task, ${blocks.typingLag.toFixed(0)} ms of timer lag; ` +
         `while saving ${blocks.saveTask.toFixed(0)} ms long task, ${blocks.saveLag.toFixed(0)} ms timer lag ` +

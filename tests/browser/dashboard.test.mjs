@@ -89,6 +89,47 @@ test("dashboard: the table, search in lower case and the type filter", async () 
   await context.close();
 });
 
+test("dashboard: a list of a thousand sets draws the rows in view, follows the scroll and opens the last set", async () => {
+  const many = Array.from({ length: 1000 }, (_, i) =>
+    contract(`hd_many_${i + 1}`, "design", `${i + 1}/2025/HĐKT`, `Gói thầu số ${i + 1}`, "Nhà in Số 7", [item(`i${i}`, 1, (i + 1) * 1000)]),
+  );
+  const { page, context, errors } = await open({ contracts: many });
+  assert.equal(await listTitle(page), "Danh sách bộ hồ sơ đã lưu (1000)");
+  const drawn = await rows(page).count();
+  assert.ok(drawn > 0 && drawn < 200, `${drawn} rows drawn`);
+  assert.equal((await numbers(page))[0], "1/2025/HĐKT");
+
+  // The page is as tall as the whole list: scrolled to its end, the last sets are drawn in order, with their totals.
+  const scroller = page.getByTestId("page-dashboard");
+  await scroller.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+  const last = rows(page).filter({ hasText: "1000/2025/HĐKT" });
+  await last.waitFor();
+  assert.equal((await numbers(page)).at(-1), "1000/2025/HĐKT");
+  assert.ok(await last.isVisible());
+  assert.equal(await last.getByTestId("contract-value").innerText(), "1.000.000");
+  const tail = (await numbers(page)).slice(-3);
+  assert.deepEqual(tail, ["998/2025/HĐKT", "999/2025/HĐKT", "1000/2025/HĐKT"]);
+  assert.ok((await rows(page).count()) < 200);
+
+  // Back in the middle, the rows in view are the middle ones.
+  await scroller.evaluate((el) => el.scrollTo(0, el.scrollHeight / 2));
+  await page.waitForFunction(() => {
+    const view = document.querySelector('[data-testid="page-dashboard"]').getBoundingClientRect();
+    const shown = [...document.querySelectorAll('[data-testid="contract-row"]')].filter((r) => {
+      const b = r.getBoundingClientRect();
+      return b.bottom > view.top && b.top < view.bottom;
+    });
+    const n = shown.map((r) => parseInt(r.querySelector('[data-testid="contract-number"]').textContent, 10));
+    return n.length > 3 && n[0] > 400 && n.at(-1) < 600;
+  });
+
+  await scroller.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+  await last.getByRole("button", { name: "Mở sửa" }).click();
+  await page.getByTestId("crumb-contract").getByText("1000/2025/HĐKT").waitFor();
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("dashboard: delete asks first; cancelling keeps the set, confirming removes it", async () => {
   const { page, context } = await open({ contracts });
   await rows(page).nth(1).getByTitle("Xóa bộ hồ sơ").click();

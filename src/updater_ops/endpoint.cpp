@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/unicode_white_space.h"
+#include "common/utf8.h"
 
 namespace quenlar::updater_ops {
 
@@ -59,9 +60,9 @@ Result<std::string> normalize_update_endpoint(std::string_view text) {
 
 Result<std::string> parse_https_url(std::string_view text) {
   auto parsed = parse_url(std::string(text));
-  if (!parsed) return fail("\"" + std::string(text) + "\" is not a valid address: " + parsed.error());
-  if (parsed->scheme != "https") return fail("\"" + std::string(text) + "\" is not an https address");
-  if (!parsed->has_host) return fail("\"" + std::string(text) + "\" names no host");
+  if (!parsed) return fail("\"" + utf8::shorten(text) + "\" is not a valid address: " + parsed.error());
+  if (parsed->scheme != "https") return fail("\"" + utf8::shorten(text) + "\" is not an https address");
+  if (!parsed->has_host) return fail("\"" + utf8::shorten(text) + "\" names no host");
   return parsed->url;
 }
 

@@ -152,8 +152,9 @@ TEST_F(Updates, CheckComparesTheAnnouncedVersion) {
 
 TEST_F(Updates, TheEndpointBecomesTheManifestsAddress) {
   server_->put("latest.json", manifest("1.4.0", server_->url("files/setup.run"), "sig").dump());
-  for (const std::string& given :
-       {"  " + server_->url("files") + "//  ", server_->url("files/latest.json")}) {
+  const std::string host = "127.0.0.1:" + std::to_string(server_->port());
+  for (const std::string& given : {"  " + server_->url("files") + "//  ", server_->url("files/latest.json"),
+                                   "https:" + host + "\\files", "https:///" + host + "/./x/../files/"}) {
     auto info = check_for_update(host_, given, {});
     ASSERT_TRUE(info.ok()) << given << ": " << info.error();
     EXPECT_TRUE(info->available);
@@ -217,7 +218,8 @@ TEST_F(Updates, CheckFailures) {
        "Không thể thiết lập địa chỉ cập nhật: \"" + http_base + "/files/good.json\" is not an https address"},
       {"ftp endpoint", "ftp://127.0.0.1/x.json",
        "Đường dẫn cập nhật phải bắt đầu bằng https:// hoặc http://"},
-      {"no scheme", "127.0.0.1/q", "Đường dẫn cập nhật không hợp lệ (127.0.0.1/q/latest.json): Bad scheme"},
+      {"no scheme", "127.0.0.1/q",
+       "Đường dẫn cập nhật không hợp lệ (127.0.0.1/q/latest.json): missing-scheme-non-relative-URL"},
   };
   for (const auto& c : cases) {
     auto info = check_for_update(host_, c.endpoint, {});

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "common/atomic_file_write.h"
@@ -30,6 +32,10 @@ constexpr const char* kSaveFailed = "Lỗi lưu dữ liệu: ";
 constexpr const char* kCannotCreateTargetDir = "Không tạo được thư mục đích: ";
 constexpr const char* kExportFailed = "Lỗi xuất tệp sao lưu: ";
 constexpr const char* kImportFailed = "Lỗi đọc tệp sao lưu: ";
+constexpr const char* kCannotSetAside = "; không đặt được tệp sang bên để giữ lại: ";
+constexpr const char* kTooLargeToSave = "Dữ liệu quá lớn để lưu (";
+constexpr const char* kTooLargeToSaveEnd =
+    " MiB, giới hạn 256 MiB — tệp lớn hơn sẽ không mở lại được); tệp đã lưu trước đó được giữ nguyên.";
 
 constexpr const char* kNotUtf8 = "the file is not valid UTF-8 text";
 
@@ -65,6 +71,39 @@ std::optional<std::string> read_text(fs::FileSystem& fs, const std::string& path
     return fs::read_error_text(err, kWorkspaceLimit);
   if (!utf8::is_valid(out)) return std::string(kNotUtf8);
   return std::nullopt;
+}
+
+// A workspace text is one JSON object; anything else (a file cut short, a bare value) is no workspace.
+bool is_json_object(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && text[first] == '{' && nlohmann::json::accept(text);
+}
+
+// "20250601T083012Z": the time in UTC, as the page names the files it keeps aside.
+std::string utc_stamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  ::gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+// Renames a stored file that cannot be used to a dated name beside it, never over an existing file. Gives the
+// new path, or the system's error text.
+Result<std::string> set_aside(fs::FileSystem& fs, const std::string& dir, const std::string& path,
+                              const char* prefix) {
+  const std::string stamp = utc_stamp();
+  for (int n = 0; n < 100; ++n) {
+    const std::string target =
+        fs::join(dir, prefix + stamp + (n == 0 ? std::string() : "-" + std::to_string(n)) + ".json");
+    fs::Kind kind = fs::Kind::missing;
+    if (fs.status(target, kind) == 0 && kind != fs::Kind::missing) continue;
+    if (const int err = fs.rename(path, target)) return fail(fs::error_text(err));
+    fs.sync_path(dir);
+    return target;
+  }
+  return fail("no free name");
 }
 
 // Makes the current main file the backup in one rename, so that neither the main file nor a complete
@@ -110,20 +149,52 @@ Result<std::string> get_data_dir(fs::FileSystem& fs) {
 
 std::string get_app_version() { return std::string(config::kVersion); }
 
-Result<std::optional<std::string>> load_workspace_data(fs::FileSystem& fs) {
+Result<LoadedWorkspace> load_workspace(fs::FileSystem& fs) {
   const auto dir = app_data_dir(fs);
   if (!dir) return fail(dir.error());
-  const std::pair<const char*, const char*> candidates[] = {{kMainFile, kReadMainFailed},
-                                                            {kBackupFile, kReadBackupFailed}};
-  for (const auto& [name, phrase] : candidates) {
-    const std::string path = fs::join(*dir, name);
+  struct Candidate {
+    const char* name;
+    const char* phrase;
+    const char* aside_prefix;
+  };
+  const Candidate candidates[] = {{kMainFile, kReadMainFailed, kUnreadablePrefix},
+                                  {kBackupFile, kReadBackupFailed, kBackupUnreadablePrefix}};
+  LoadedWorkspace loaded;
+  bool blank_main = false;
+  for (const auto& c : candidates) {
+    const bool is_backup = &c != &candidates[0];
+    const std::string path = fs::join(*dir, c.name);
     fs::Kind kind = fs::Kind::missing;
     if (fs.status(path, kind) != 0 || kind == fs::Kind::missing) continue;
     std::string text;
-    if (auto reason = read_text(fs, path, text)) return fail(phrase + *reason);
-    if (!unicode::is_blank(text)) return std::optional<std::string>(std::move(text));
+    std::string reason;
+    if (auto error = read_text(fs, path, text)) {
+      reason = c.phrase + *error;
+    } else if (unicode::is_blank(text)) {
+      blank_main = !is_backup;  // a blank file holds nothing: nothing to keep
+      continue;
+    } else if (!is_json_object(text)) {
+      reason = c.phrase + std::string("the file is not a complete JSON object");
+    } else {
+      loaded.text = std::move(text);
+      loaded.from_backup = is_backup;
+      // A blank main file would become the backup at the next save, in place of the text just read.
+      if (is_backup && blank_main) fs.remove(fs::join(*dir, kMainFile));
+      return loaded;
+    }
+    // Keep the file that cannot be used out of the way of every later save, then try the next one.
+    auto moved = set_aside(fs, *dir, path, c.aside_prefix);
+    if (!moved) return fail(reason + kCannotSetAside + moved.error());
+    loaded.set_aside.push_back(*moved);
+    if (loaded.problem.empty()) loaded.problem = reason;
   }
-  return std::optional<std::string>();
+  return loaded;
+}
+
+Result<std::optional<std::string>> load_workspace_data(fs::FileSystem& fs) {
+  auto loaded = load_workspace(fs);
+  if (!loaded) return fail(loaded.error());
+  return std::move(loaded->text);
 }
 
 // The new text is on the disk (a temporary file of its own, flushed) before anything else changes; the
@@ -131,6 +202,10 @@ Result<std::optional<std::string>> load_workspace_data(fs::FileSystem& fs) {
 // rename, so "workspace.json" always names a complete old or complete new text. A "workspace.json" that is a
 // symbolic link is written through: the file it names is replaced, and the link stays.
 Status save_workspace_data(const std::string& json, fs::FileSystem& fs) {
+  if (json.size() > kWorkspaceLimit) {
+    return fail(kTooLargeToSave + std::to_string((json.size() + fs::kMiB - 1) / fs::kMiB) +
+                kTooLargeToSaveEnd);
+  }
   const auto dir = app_data_dir(fs);
   if (!dir) return fail(dir.error());
   std::string main;

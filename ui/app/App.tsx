@@ -1,6 +1,7 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { chooseHost, type Host } from "../host";
+import { AutosaveOffBanner } from "../features/settings/AutosaveOffBanner";
 import { UpdateModal } from "../features/update/UpdateModal";
 import { AppShell } from "../shell/AppShell";
 import { createAppStore, type AppStore } from "../store/appStore";
@@ -12,7 +13,7 @@ import "../styles.css";
 export function App({ store, host }: { store: AppStore; host: Host }) {
   return (
     <AppProviders store={store} host={host}>
-      <AppShell>
+      <AppShell banner={<AutosaveOffBanner />}>
         <SectionSwitch />
       </AppShell>
       <UpdateModal />

@@ -16,14 +16,18 @@ export function LoadingScreen() {
   );
 }
 
-/** The frame around the page shown: `children` is the page area (the section switch). */
-export function AppShell({ children }: { children: ReactNode }) {
+/**
+ * The frame around the page shown: `children` is the page area (the section switch); `banner`, when given,
+ * stands above the page column's top bar (a notice that stays, such as saving being off).
+ */
+export function AppShell({ children, banner }: { children: ReactNode; banner?: ReactNode }) {
   const loaded = useStore((s) => s.loaded);
   if (!loaded) return <LoadingScreen />;
   return (
     <div className="app-shell-root flex h-screen overflow-hidden">
       <Sidebar />
       <div className="app-shell-column flex min-w-0 flex-1 flex-col">
+        {banner}
         <TopBar />
         <ContractTabStrip />
         <main className="app-shell-main min-h-0 flex-1 overflow-auto">{children}</main>

@@ -5,7 +5,8 @@ import type { SavingState } from "./state";
 export interface AutosaveOptions<T> {
   write: (text: string) => Promise<void>;
   serialize: (value: T) => string;
-  setState: (state: SavingState) => void;
+  /** The new state; with "error" also the reason of the failure. */
+  setState: (state: SavingState, error?: string) => void;
   delayMs?: number;
 }
 
@@ -23,7 +24,17 @@ export function createAutosave<T>({ write, serialize, setState, delayMs = 350 }:
   let latest: T | undefined;
   let next: string | null = null;
   let running: Promise<void> | null = null;
-  let lastFailed = false;
+  // Why the last write failed, and why the newest value could not be turned into text; null when it did not.
+  let writeError: string | null = null;
+  let serializeError: string | null = null;
+
+  const reason = (error: unknown): string => (error instanceof Error ? error.message : String(error));
+
+  function settle(): void {
+    const error = serializeError ?? writeError;
+    if (error === null) setState("saved");
+    else setState("error", error);
+  }
 
   async function drain(): Promise<void> {
     while (next !== null) {
@@ -31,14 +42,14 @@ export function createAutosave<T>({ write, serialize, setState, delayMs = 350 }:
       next = null;
       try {
         await write(text);
-        lastFailed = false;
+        writeError = null;
       } catch (error) {
         console.error("Autosave failed:", error);
-        lastFailed = true;
+        writeError = reason(error);
       }
     }
     running = null;
-    if (timer === null) setState(lastFailed ? "error" : "saved");
+    if (timer === null) settle();
   }
 
   function enqueue(text: string): Promise<void> {
@@ -51,7 +62,18 @@ export function createAutosave<T>({ write, serialize, setState, delayMs = 350 }:
     timer = null;
     const value = latest as T;
     latest = undefined;
-    return enqueue(serialize(value));
+    let text: string;
+    try {
+      text = serialize(value);
+      serializeError = null;
+    } catch (error) {
+      // Nothing is written for this value; the next change tries again.
+      console.error("Autosave failed:", error);
+      serializeError = reason(error);
+      if (running === null) settle();
+      return running ?? Promise.resolve();
+    }
+    return enqueue(text);
   }
 
   return {

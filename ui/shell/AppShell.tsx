@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 import { LoaderCircle } from "lucide-react";
 import { ConfirmPromptDialog } from "../components/ConfirmPromptDialog";
+import { ScreenBoundary } from "../components/ScreenBoundary";
 import { useActions, useStore } from "../store/react";
 import { ContractTabStrip } from "./ContractTabStrip";
 import { Sidebar } from "./Sidebar";
@@ -41,5 +42,9 @@ export function AppShell({ children, banner }: { children: ReactNode; banner?: R
 function SharedDialog() {
   const dialog = useStore((s) => s.activeDialog);
   const { closeDialog } = useActions();
-  return <ConfirmPromptDialog dialog={dialog} onClose={closeDialog} />;
+  return (
+    <ScreenBoundary overlay resetKey={dialog} onLeave={closeDialog}>
+      <ConfirmPromptDialog dialog={dialog} onClose={closeDialog} />
+    </ScreenBoundary>
+  );
 }

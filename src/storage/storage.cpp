@@ -7,11 +7,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <nlohmann/json.hpp>
+#include <string_view>
 #include <vector>
 
 #include "common/atomic_file_write.h"
@@ -73,11 +74,127 @@ std::optional<std::string> read_text(fs::FileSystem& fs, const std::string& path
   return std::nullopt;
 }
 
-// A workspace text is one JSON object; anything else (a file cut short, a bare value) is no workspace.
-bool is_json_object(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  return first != std::string::npos && text[first] == '{' && nlohmann::json::accept(text);
-}
+// One JSON grammar check, without building anything: strings (the bulk of a workspace, images included) are
+// skipped by a tight scan. UTF-8 validity is checked before.
+class JsonChecker {
+ public:
+  explicit JsonChecker(std::string_view text) : s_(text) {}
+
+  bool object() {
+    skip_ws();
+    if (i_ >= s_.size() || s_[i_] != '{') return false;
+    std::vector<char> open;  // the containers entered, '{' or '['
+    bool want_value = true;
+    for (;;) {
+      if (want_value) {
+        skip_ws();
+        if (i_ >= s_.size()) return false;
+        const char c = s_[i_];
+        if (c == '{' || c == '[') {
+          open.push_back(c);
+          ++i_;
+          skip_ws();
+          if (i_ < s_.size() && s_[i_] == (c == '{' ? '}' : ']')) {
+            ++i_;
+            open.pop_back();
+            want_value = false;
+          } else if (c == '{' && !key()) {
+            return false;
+          }
+          continue;
+        }
+        if (!scalar()) return false;
+        want_value = false;
+        continue;
+      }
+      skip_ws();
+      if (open.empty()) return i_ == s_.size();
+      if (i_ >= s_.size()) return false;
+      const char c = s_[i_++];
+      if (c == ',') {
+        if (open.back() == '{' && !key()) return false;
+        want_value = true;
+      } else if (c == (open.back() == '{' ? '}' : ']')) {
+        open.pop_back();
+      } else {
+        return false;
+      }
+    }
+  }
+
+ private:
+  void skip_ws() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r')) ++i_;
+  }
+  // A member name and its colon.
+  bool key() {
+    skip_ws();
+    if (i_ >= s_.size() || s_[i_] != '"' || !string()) return false;
+    skip_ws();
+    if (i_ >= s_.size() || s_[i_] != ':') return false;
+    ++i_;
+    return true;
+  }
+  bool string() {
+    ++i_;  // the opening quote
+    for (;;) {
+      while (i_ < s_.size()) {
+        const auto c = static_cast<unsigned char>(s_[i_]);
+        if (c == '"' || c == '\\' || c < 0x20) break;
+        ++i_;
+      }
+      if (i_ >= s_.size() || static_cast<unsigned char>(s_[i_]) < 0x20) return false;
+      if (s_[i_++] == '"') return true;
+      if (i_ >= s_.size()) return false;
+      const char e = s_[i_++];
+      if (e == 'u') {
+        for (int k = 0; k < 4; ++k, ++i_) {
+          if (i_ >= s_.size() || !std::isxdigit(static_cast<unsigned char>(s_[i_]))) return false;
+        }
+      } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
+        return false;
+      }
+    }
+  }
+  bool digits() {
+    const std::size_t start = i_;
+    while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+    return i_ > start;
+  }
+  bool number() {
+    if (s_[i_] == '-') ++i_;
+    if (i_ < s_.size() && s_[i_] == '0') {
+      ++i_;
+    } else if (!digits()) {
+      return false;
+    }
+    if (i_ < s_.size() && s_[i_] == '.') {
+      ++i_;
+      if (!digits()) return false;
+    }
+    if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
+      ++i_;
+      if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
+      if (!digits()) return false;
+    }
+    return true;
+  }
+  bool scalar() {
+    const char c = s_[i_];
+    if (c == '"') return string();
+    if (c == '-' || (c >= '0' && c <= '9')) return number();
+    for (const std::string_view word : {"true", "false", "null"}) {
+      if (s_.substr(i_, word.size()) == word) {
+        i_ += word.size();
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::string_view s_;
+  std::size_t i_ = 0;
+};
 
 // "20250601T083012Z": the time in UTC, as the page names the files it keeps aside.
 std::string utc_stamp() {
@@ -131,6 +248,8 @@ void rotate_backup(fs::FileSystem& fs, const std::string& main, const std::strin
 
 }  // namespace
 
+bool is_workspace_text(std::string_view text) { return JsonChecker(text).object(); }
+
 Result<std::string> app_data_dir(fs::FileSystem& fs) {
   const auto base = base_dir();
   if (!base) return fail(kNoAppDataDir);
@@ -173,7 +292,7 @@ Result<LoadedWorkspace> load_workspace(fs::FileSystem& fs) {
     } else if (unicode::is_blank(text)) {
       blank_main = !is_backup;  // a blank file holds nothing: nothing to keep
       continue;
-    } else if (!is_json_object(text)) {
+    } else if (!is_workspace_text(text)) {
       reason = c.phrase + std::string("the file is not a complete JSON object");
     } else {
       loaded.text = std::move(text);

@@ -4,6 +4,7 @@
 // text is a JSON object at all, so that a damaged file is set aside and the backup read in its place.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/fs_seam.h"
@@ -30,6 +31,9 @@ struct LoadedWorkspace {
   std::vector<std::string> set_aside;  // full paths of the files set aside by this load
   std::string problem;                 // why a file was set aside ("" when none was)
 };
+
+// Whether a stored text can be a workspace at all: one complete JSON object (UTF-8 validity aside).
+bool is_workspace_text(std::string_view text);
 
 // The data folder ($XDG_DATA_HOME, else ~/.local/share, else the configuration folder; joined with
 // "QuenlarStudio"), created when missing. Looked up anew on every call.

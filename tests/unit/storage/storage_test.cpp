@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "../../integration/support/faulty_fs.h"
 #include "../common/temp_dir.h"
@@ -241,6 +242,60 @@ TEST_F(Storage, UnusableFilesAreSetAsideAndTheBackupIsRead) {
     // damaged or blank main file.
     ASSERT_TRUE(storage::save_workspace_data("{\"new\":1}").ok());
     if (c.from_backup) EXPECT_EQ(read_all(file("workspace.backup.json")), *c.backup);
+  }
+}
+
+// The check agrees with a full JSON reader on what is a complete JSON object.
+TEST(WorkspaceText, IsOneCompleteJsonObject) {
+  const std::string deep = "{\"d\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  const std::string cases[] = {
+      "{}",
+      " \r\n\t{ } ",
+      "{\"a\":1}",
+      "{\"a\":[1,-2.5e+3,0,0.0,1E2,true,false,null,{},[],\"x\"]}",
+      "{\"a\":\"\\u00e9\\n\\\"\\\\\\/\\b\\f\\r\\t\"}",
+      "{\"tên\":\"Hợp đồng\"}",
+      deep,
+      // not a workspace
+      "",
+      " ",
+      "[]",
+      "1",
+      "\"{}\"",
+      "null",
+      "{",
+      "}",
+      "{\"a\":1",
+      "{\"a\":1,}",
+      "{\"a\"}",
+      "{\"a\":}",
+      "{\"a\" 1}",
+      "{a:1}",
+      "{'a':1}",
+      "{\"a\":01}",
+      "{\"a\":1.}",
+      "{\"a\":.5}",
+      "{\"a\":-}",
+      "{\"a\":1e}",
+      "{\"a\":+1}",
+      "{\"a\":\"x\ny\"}",
+      "{\"a\":\"\\x\"}",
+      "{\"a\":\"\\u12\"}",
+      "{\"a\":tru}",
+      "{\"a\":[1,]}",
+      "{\"a\":[,1]}",
+      "{\"a\":[1 2]}",
+      "{} {}",
+      "{}x",
+      "{\"a\":1}}",
+      "{\"a\":[}",
+      "{\"a\":\"open}",
+      deep.substr(0, deep.size() - 1),
+  };
+  for (const auto& text : cases) {
+    const bool object = !text.empty() && text.find_first_not_of(" \t\r\n") != std::string::npos &&
+                        text[text.find_first_not_of(" \t\r\n")] == '{' && nlohmann::json::accept(text);
+    EXPECT_EQ(storage::is_workspace_text(text), object) << text.substr(0, 60);
   }
 }
 

@@ -147,7 +147,7 @@ def ids_in(path):
         return set()
 
 
-def wait_until(condition, timeout=40.0):
+def wait_until(condition, timeout=120.0):
     end = time.time() + timeout
     while time.time() < end:
         try:

@@ -9,6 +9,7 @@ import type { OpenTab } from "../../store/state";
 import { editorSteps, findEditorStep } from "./editorSteps";
 import { signatureDisplaySwitch, templatePrompt } from "./editorLogic";
 import { pillClass, toolButtonClass } from "./looks";
+import { ScreenBoundary } from "../../components/ScreenBoundary";
 import { SignatureAssignDialog } from "./dialogs/SignatureAssignDialog";
 import { PendingDialog } from "./PendingDialog";
 import { PreviewPane } from "./preview/PreviewPane";
@@ -131,7 +132,9 @@ function ContractEditor({
         </div>
         <div data-testid="step-body" className="min-h-0 flex-1 overflow-y-auto p-4">
           {Screen ? (
-            <Screen key={contractId} contract={contract} onChange={onChange} />
+            <ScreenBoundary resetKey={`${contractId}:${tab.activeStep}`}>
+              <Screen key={contractId} contract={contract} onChange={onChange} />
+            </ScreenBoundary>
           ) : (
             step && <h2 className="text-base font-semibold text-slate-800 dark:text-slate-100">{step.label}</h2>
           )}
@@ -155,19 +158,29 @@ function ContractEditor({
         />
       </div>
 
-      {dialogs.export &&
-        (ExportDialog ? (
-          <ExportDialog open contract={contract} onClose={closeExport} />
-        ) : (
-          <PendingDialog title="Xuất Word / PDF" onClose={closeExport} />
-        ))}
-      {dialogs.print &&
-        (PrintDialog ? (
-          <PrintDialog open contract={contract} activeDoc={tab.activeDoc} onClose={closePrint} />
-        ) : (
-          <PendingDialog title="In" onClose={closePrint} />
-        ))}
-      {dialogs.assign && <SignatureAssignDialog contract={contract} onChange={onChange} onClose={closeAssign} />}
+      {dialogs.export && (
+        <ScreenBoundary overlay onLeave={closeExport}>
+          {ExportDialog ? (
+            <ExportDialog open contract={contract} onClose={closeExport} />
+          ) : (
+            <PendingDialog title="Xuất Word / PDF" onClose={closeExport} />
+          )}
+        </ScreenBoundary>
+      )}
+      {dialogs.print && (
+        <ScreenBoundary overlay onLeave={closePrint}>
+          {PrintDialog ? (
+            <PrintDialog open contract={contract} activeDoc={tab.activeDoc} onClose={closePrint} />
+          ) : (
+            <PendingDialog title="In" onClose={closePrint} />
+          )}
+        </ScreenBoundary>
+      )}
+      {dialogs.assign && (
+        <ScreenBoundary overlay onLeave={closeAssign}>
+          <SignatureAssignDialog contract={contract} onChange={onChange} onClose={closeAssign} />
+        </ScreenBoundary>
+      )}
     </div>
   );
 }

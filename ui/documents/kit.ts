@@ -287,7 +287,7 @@ export function createDocKit(settings: AppSettings, target: DocTarget = "word"):
       ];
       for (const [image, maxHeight] of wanted) {
         if (!image) continue;
-        const r = imageRunOf(image.dataUrl, Math.round(signatureWidthMm(image.widthMm) * factor), maxHeight);
+        const r = imageRunOf(image.dataUrl, Math.round(signatureWidthMm(image.widthMm) * factor), maxHeight, target);
         if (r) images.push(r);
       }
     }

@@ -23,7 +23,11 @@ export interface TextRun {
   readonly gapBefore?: number;
 }
 
-export type ImageType = "png" | "jpg" | "gif" | "bmp";
+/**
+ * The picture types of the tree. The Word file embeds PNG, JPEG, GIF and BMP; a WebP is drawn on the sheet only,
+ * and the export turns it into a PNG before the Word file is built.
+ */
+export type ImageType = "png" | "jpg" | "gif" | "bmp" | "webp";
 
 export interface ImageRun {
   readonly kind: "image";

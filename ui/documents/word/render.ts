@@ -48,8 +48,12 @@ const alignments = {
 
 export type DocxBlock = DocxParagraph | DocxTable;
 
+/** Whether the Word file shows the run: a WebP is drawn on the sheet only. */
+const shown = (run: Run) => run.kind === "text" || run.type !== "webp";
+
 export function renderRun(run: Run): ParagraphChild {
   if (run.kind === "image") {
+    if (run.type === "webp") throw new Error("a WebP cannot be embedded");
     return new DocxImageRun({ type: run.type, data: run.data, transformation: { width: run.width, height: run.height } });
   }
   return new DocxTextRun({
@@ -64,7 +68,7 @@ export function renderRun(run: Run): ParagraphChild {
 
 export function renderParagraph(p: Paragraph, pageBreakBefore = false): DocxParagraph {
   const options: { -readonly [K in keyof IParagraphOptions]: IParagraphOptions[K] } = {
-    children: p.runs.map(renderRun),
+    children: p.runs.filter(shown).map(renderRun),
     alignment: p.align ? alignments[p.align] : undefined,
     keepNext: p.keepNext || undefined,
     spacing: p.spacing.line === undefined ? { before: p.spacing.before, after: p.spacing.after } : { ...p.spacing },

@@ -220,6 +220,8 @@ export class BodyWriter {
   }
 
   private image(run: ImageRun): string {
+    // Only what the Word file can embed: the export has turned any other picture into a PNG.
+    if (run.type === "webp") return "";
     const file = this.media.add(run);
     const id = ++this.drawings;
     const cx = Math.round(finite(run.width) * emuPerPixel);

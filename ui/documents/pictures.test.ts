@@ -1,8 +1,8 @@
 import { defaultSettings, type Contract } from "../model";
 import { buildDocChildren } from "./export";
-import { dataUrl, fixtureSignatures, fullContract, makePng } from "./fixtures";
+import { dataUrl, fixtureSignatures, fullContract, makePng } from "../test/documents/fixtures";
 import { withEmbeddablePictures, type PngConverter } from "./pictures";
-import { findParagraph, imageSizes, openDocx, packToBase64, paragraphTexts } from "./test-harness";
+import { findParagraph, imageSizes, openDocx, packToBase64, paragraphTexts } from "../test/documents/test-harness";
 
 // A real lossy WebP of 150 × 50 pixels.
 const webp150x50 =

@@ -10,7 +10,7 @@ import { inflateRawSync } from "node:zlib";
 import { documentKinds, type DocKind } from "../../calc";
 import { defaultSettings } from "../../model";
 import { exportMergedDocx, exportSplitDocx } from "../export";
-import { fixtureSignatures, fullContract } from "../fixtures";
+import { fixtureSignatures, fullContract } from "../../test/documents/fixtures";
 import { crc32, ZipBuilder } from "./zip";
 
 interface Header {

@@ -7,7 +7,7 @@ import type { Contract } from "../../model";
 import { useActions, useStore } from "../../store/react";
 import type { OpenTab } from "../../store/state";
 import { editorSteps, findEditorStep } from "./editorSteps";
-import { signatureDisplaySwitch, templatePrompt } from "./editorLogic";
+import { amountBeyondExactText, keepFiguresExact, signatureDisplaySwitch, templatePrompt } from "./editorLogic";
 import { pillClass, toolButtonClass } from "./looks";
 import { ScreenBoundary } from "../../components/ScreenBoundary";
 import { SignatureAssignDialog } from "./dialogs/SignatureAssignDialog";
@@ -51,11 +51,19 @@ function EmptyState() {
 
 /**
  * The change route of the contract shown now: an updater handed to it later (a field that loses the focus after
- * another tab was chosen) still changes this contract, not the one active by then.
+ * another tab was chosen) still changes this contract, not the one active by then. A figure that would make an
+ * amount too large to compute exactly is refused with a message.
  */
 export function useChangeRoute(contractId: string): (updater: ContractUpdater) => void {
-  const { updateContract } = useActions();
-  return useCallback((updater) => updateContract(contractId, updater), [updateContract, contractId]);
+  const { updateContract, notify } = useActions();
+  return useCallback(
+    (updater) => {
+      let refused = false;
+      updateContract(contractId, keepFiguresExact(updater, () => (refused = true)));
+      if (refused) notify(amountBeyondExactText, "error");
+    },
+    [updateContract, notify, contractId],
+  );
 }
 
 type DialogFlag = "export" | "print" | "assign";

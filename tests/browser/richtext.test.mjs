@@ -405,6 +405,20 @@ test("clause step: set switch keeps Articles 3 and 4, copies field stores what t
     c = await clauses(page);
     assert.equal(c.copiesCount, stored, `typed ${JSON.stringify(typed)}`);
   }
+
+  // Cleared with the keys and typed again: the field keeps what is typed while it has the focus.
+  await page.click(copies);
+  await page.keyboard.press("Control+A");
+  await page.keyboard.press("Backspace");
+  assert.equal(await page.inputValue(copies), "");
+  assert.equal((await clauses(page)).copiesCount, 2);
+  await page.keyboard.type("4");
+  assert.equal(await page.inputValue(copies), "4");
+  assert.equal((await clauses(page)).copiesCount, 4);
+  await page.keyboard.press("Backspace");
+  await page.keyboard.press("Tab");
+  assert.equal(await page.inputValue(copies), "2", "left empty, the field shows the stored 2");
+  assert.equal(await page.getAttribute(copies, "max"), "10");
   await page.close();
 });
 

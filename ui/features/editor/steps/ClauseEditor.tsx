@@ -4,9 +4,11 @@ import type { ReactNode } from "react";
 import { ArrowDown, ArrowUp, Plus, Trash2 } from "lucide-react";
 import { defaultArticle3Title, defaultArticle4Title, type ClauseSet, type Contract } from "../../../model";
 import { RichTextEditor } from "../../../components/RichTextEditor";
+import { NumberField } from "../../../components/fields";
 import {
   addExtraArticle,
   articleBodyText,
+  copiesFallback,
   extraArticleNumber,
   moveExtraArticle,
   removeExtraArticle,
@@ -99,17 +101,15 @@ export function ClauseEditor({ contract, onChange }: ClauseEditorProps) {
             <span className={labelClass}>Loại hợp đồng (Điều 6)</span>
             <input className={inputClass} value={c.contractFormLabel} onChange={(e) => text("contractFormLabel")(e.target.value)} />
           </label>
-          <label className="block">
-            <span className={labelClass}>Số bộ hợp đồng lập</span>
-            <input
-              className={inputClass}
-              type="number"
-              min={2}
-              max={10}
-              value={c.copiesCount}
-              onChange={(e) => onChange(setCopiesCount(e.target.value))}
-            />
-          </label>
+          <NumberField
+            label="Số bộ hợp đồng lập"
+            value={c.copiesCount}
+            fallback={copiesFallback}
+            min={2}
+            max={10}
+            step={1}
+            onChange={(count) => onChange(setCopiesCount(count))}
+          />
         </div>
         <div className="mt-3">
           <span className={labelClass}>Phương thức thanh toán (Điều 5.3)</span>

@@ -6,7 +6,7 @@ import { builtInRecipientTitle, type CompetitiveQuote, type Contract, type Payme
 import { DateField, IconButton, NumberField, SelectField, TextField, inputClass } from "../../../components/fields";
 import { RichTextEditor } from "../../../components/RichTextEditor";
 import { useActions, useStore } from "../../../store/react";
-import { setContractField, type StepScreenProps } from "../stepScreen";
+import { setContractField, useContractLists, type StepScreenProps } from "../stepScreen";
 import { toolButtonClass } from "../looks";
 import {
   addCompetitiveQuote,
@@ -71,7 +71,8 @@ function ListHeading({ title, add, onAdd }: { title: string; add: string; onAdd:
   );
 }
 
-export function HandoverPaymentStep({ contract, onChange }: StepScreenProps) {
+export function HandoverPaymentStep(props: StepScreenProps) {
+  const { contract, onChange } = useContractLists(props);
   return (
     <div className="space-y-4">
       <HandoverSection contract={contract} onChange={onChange} />

@@ -189,7 +189,7 @@ function QuoteCard({
   );
 
   return (
-    <div className="rounded-lg border border-slate-200 p-3 dark:border-line-dark" data-testid="quote-card">
+    <div className="rounded-lg border border-slate-200 p-3 dark:border-line-dark" data-testid="quote-card" data-quote-id={quote.id}>
       <div className="mb-2 flex items-center gap-2">
         <span className="flex-1 text-sm font-semibold text-slate-800 dark:text-slate-100">Báo giá cạnh tranh #{index + 1}</span>
         <button

@@ -11,6 +11,12 @@ import { serveDist } from "./harness.mjs";
 
 export const projectFile = (rel) => fileURLToPath(new URL(`../../${rel}`, import.meta.url));
 
+/** The page's build-time constants (its version), as the product's own build defines them. */
+async function pageDefines() {
+  const loaded = await loadConfigFromFile({ command: "build", mode: "production" }, projectFile("vite.config.ts"));
+  return loaded?.config.define ?? {};
+}
+
 export async function serveTestPage(entry) {
   const dir = await mkdtemp(join(tmpdir(), "quenlar-test-page-"));
   await writeFile(
@@ -30,6 +36,7 @@ export async function serveTestPage(entry) {
     base: "./",
     logLevel: "warn",
     plugins: [react(), tailwindcss()],
+    define: await pageDefines(),
     build: { outDir: join(dir, "out"), emptyOutDir: true },
   });
   const server = await serveDist(join(dir, "out"));

@@ -27,11 +27,8 @@ export async function serveTestPage(entry) {
   // The style sheet of the product, with the classes of every file under ui/ (the build root is elsewhere).
   await writeFile(join(dir, "test.css"), `@import ${JSON.stringify(projectFile("ui/styles.css"))};\n@source ${JSON.stringify(projectFile("ui"))};\n`);
   await writeFile(join(dir, "entry.js"), `import "./test.css";\n${entry}`);
-  // The program's build-time constants (its version) are defined as in the program's own build.
-  const programConfig = await loadConfigFromFile({ command: "build", mode: "production" }, projectFile("vite.config.ts"), undefined, "silent");
   await build({
     configFile: false,
-    define: programConfig?.config.define,
     root: dir,
     base: "./",
     logLevel: "warn",

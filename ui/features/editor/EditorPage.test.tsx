@@ -131,6 +131,13 @@ test("typing in a step reaches the store; the issues follow every edit and jump 
   const partyB = [...container.querySelectorAll('[data-testid="issue-link"]')].find((e) => e.textContent?.includes("Bên B"));
   click(partyB);
   expect(tab()).toMatchObject({ activeStep: "parties", activeDoc: "liquidation" });
+  // The issue's field has the focus.
+  expect(document.activeElement).toBe(field(container, "Tên nhà thầu *"));
+  // An issue of the step shown: its field takes the focus as well.
+  typeInto(field(container, "Tên nhà thầu *"), "CÔNG TY B");
+  typeInto(field(container, "Tên Chủ đầu tư"), "");
+  click([...container.querySelectorAll('[data-testid="issue-link"]')].find((e) => e.textContent?.includes("Bên A")));
+  expect(document.activeElement).toBe(field(container, "Tên Chủ đầu tư"));
 });
 
 test("a unit price that would carry the total past the exact range is refused with a message; a sound one is taken", () => {

@@ -1,6 +1,6 @@
 // The page of the section "editor": the step column (step buttons, "Lưu mẫu", the active step screen) beside the
 // live preview of the active contract. Every change a step screen makes goes to the store through one route.
-import { useCallback, useMemo, useState, type ComponentType } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ComponentType } from "react";
 import { BookmarkPlus, FileText, Plus } from "lucide-react";
 import { validateContract } from "../../calc";
 import type { Contract } from "../../model";
@@ -8,6 +8,7 @@ import { useActions, useStore } from "../../store/react";
 import type { OpenTab } from "../../store/state";
 import { editorSteps, findEditorStep } from "./editorSteps";
 import { amountBeyondExactText, keepFiguresExact, signatureDisplaySwitch, templatePrompt } from "./editorLogic";
+import { showIssueField } from "./issueField";
 import { pillClass, toolButtonClass } from "./looks";
 import { ScreenBoundary } from "../../components/ScreenBoundary";
 import { SignatureAssignDialog } from "./dialogs/SignatureAssignDialog";
@@ -90,6 +91,22 @@ function ContractEditor({
   const closePrint = useCallback(() => close("print"), [close]);
   const closeAssign = useCallback(() => close("assign"), [close]);
 
+  // A step (or another contract) opens at its top; an issue chosen in the preview then shows its field.
+  const stepBody = useRef<HTMLDivElement>(null);
+  const [issueJump, setIssueJump] = useState<{ step: string; issueId: string } | null>(null);
+  useLayoutEffect(() => {
+    if (stepBody.current) stepBody.current.scrollTop = 0;
+  }, [tab.activeStep, contractId]);
+  useEffect(() => {
+    if (!issueJump || issueJump.step !== tab.activeStep || !stepBody.current) return;
+    showIssueField(stepBody.current, issueJump.issueId);
+    setIssueJump(null);
+  }, [issueJump, tab.activeStep]);
+  const jumpToStep = (stepId: string, issueId?: string) => {
+    actions.setTabStep(contractId, stepId);
+    if (issueId) setIssueJump({ step: stepId, issueId });
+  };
+
   const saveAsTemplate = async () => {
     const name = await actions.promptDialog(templatePrompt(contract));
     if (name !== null) actions.saveContractAsTemplate(contract, name, contract.subjectName ?? "");
@@ -138,7 +155,7 @@ function ContractEditor({
             <span className="hidden xl:inline">Lưu mẫu</span>
           </button>
         </div>
-        <div data-testid="step-body" className="min-h-0 flex-1 overflow-y-auto p-4">
+        <div ref={stepBody} data-testid="step-body" className="min-h-0 flex-1 overflow-y-auto p-4">
           {Screen ? (
             <ScreenBoundary resetKey={`${contractId}:${tab.activeStep}`}>
               <Screen key={contractId} contract={contract} onChange={onChange} />
@@ -162,7 +179,7 @@ function ContractEditor({
           onOpenSignatureLibrary={() => actions.setActiveSection("signatures")}
           onOpenExport={() => open("export")}
           onOpenPrint={() => open("print")}
-          onJumpStep={(stepId) => actions.setTabStep(contractId, stepId)}
+          onJumpStep={jumpToStep}
         />
       </div>
 

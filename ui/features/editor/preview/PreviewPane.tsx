@@ -34,7 +34,8 @@ export interface PreviewPaneProps {
   onOpenSignatureLibrary: () => void;
   onOpenExport: () => void;
   onOpenPrint: () => void;
-  onJumpStep: (stepId: string) => void;
+  /** Shows the step; from an issue, with the issue's id so its field can be shown too. */
+  onJumpStep: (stepId: string, issueId?: string) => void;
 }
 
 /** 210 mm at 96 pixels per inch. */
@@ -225,7 +226,7 @@ export function PreviewPane(props: PreviewPaneProps) {
               type="button"
               data-testid="issue-link"
               onClick={() => {
-                if (issue.stepHint) props.onJumpStep(issue.stepHint);
+                if (issue.stepHint) props.onJumpStep(issue.stepHint, issue.id);
               }}
               className="underline decoration-dotted underline-offset-2 hover:decoration-solid"
             >

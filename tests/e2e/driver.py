@@ -4,6 +4,8 @@
   driver.py bridge      --host build/e2e_host   the test page's findings, native boxes and choosers, links, close
   driver.py close-stuck --host build/e2e_host   a close hook that never ends still lets the program end with 0
   driver.py close-busy  --host build/e2e_host   a close hook queued behind a long command still runs to its end
+  driver.py close-chooser --host build/e2e_host a close request while a file chooser is open closes both
+  driver.py idle-reply  --host build/e2e_host   answers after a long command with no other message of the page
   driver.py window      --app build/quenlar-studio   window title, size, minimum, icon; closing ends with 0
   driver.py no-display  --app build/quenlar-studio   exit code 101 and the set-up failure line
 """
@@ -394,6 +396,78 @@ def scenario_close_busy(args):
     finish()
 
 
+# A modal chooser makes the toolkit drop the window's close request; the request closes the chooser (the page
+# hears "cancelled") and then the window, through the page's close hook.
+def scenario_close_chooser(args):
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        script_path = os.path.join(tmp, "page.js")
+        with open(script_path, "w") as f:
+            f.write(CLOSE_PAGE.replace("@BODY@", """host.onBeforeClose(async () => {
+    await host.invoke("test_sleep", { ms: 1 });
+    out("close-hook", "done");
+  });
+  host.dialog.open({ title: "E2E chooser" }).then((v) => out("chooser", { ok: true, value: v }),
+    (e) => out("chooser", { ok: false, error: String(e) }));"""))
+        program = Program([args.host, script_path], private_env(tmp))
+        check("page ready", program.next_finding(timeout=60) == ("done", True), program.output[-5:])
+        d = x()
+        chooser = find_window(d, "E2E chooser", timeout=60)
+        check("the chooser is open", chooser is not None)
+        main = find_window(d, TITLE)
+        check("main window found", main is not None)
+        if main is not None:
+            close_window(d, main)
+        code = program.wait(60)
+        while program.next_finding(timeout=1):
+            pass
+        check("the chooser answered as cancelled", program.findings.get("chooser") == {"ok": True, "value": None},
+              program.findings.get("chooser"))
+        check("the close hook ran", program.findings.get("close-hook") == "done", program.findings.get("close-hook"))
+        check("the program ended with exit code 0", code == 0, (code, program.output[-5:]))
+    finish()
+
+
+# The web view drops the context of incoming message values after about ten seconds without a message of the
+# page. A command that outlives it, then a burst of large answers, ended the program (SIGSEGV, SIGTRAP or
+# SIGABRT inside the page's JavaScript engine) in about one cycle of eight.
+def scenario_idle_reply(args):
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        with open(os.path.join(HERE, "idle_reply_page.js"), encoding="utf-8") as f:
+            page = f.read().replace("@CYCLES@", str(args.cycles)).replace("@SLEEP_MS@", str(args.sleep_ms))
+        script_path = os.path.join(tmp, "page.js")
+        with open(script_path, "w", encoding="utf-8") as f:
+            f.write(page)
+        program = Program([args.host, script_path], private_env(tmp))
+        cycles = []
+        saved = None
+        # A cycle takes the sleep and a moment; the limit holds on a busy machine.
+        while True:
+            item = program.next_finding(timeout=args.sleep_ms / 1000 + 90)
+            if item is None or item[0] == "done":
+                break
+            name, value = item
+            if name == "saved":
+                saved = value
+            elif name == "cycle":
+                cycles.append(value)
+                print(f"     cycle {value['cycle'] + 1} of {args.cycles} answered", flush=True)
+        alive = program.proc.poll() is None
+        check("the program is still running after every cycle", alive,
+              f"exit status {program.proc.returncode}; last output: " + " | ".join(program.output[-8:]))
+        check("no error in the page", "crashed" not in program.findings, program.findings.get("crashed", ""))
+        check("the large text was saved", isinstance(saved, int) and saved > 100000, saved)
+        check(f"all {args.cycles} cycles answered", len(cycles) == args.cycles, len(cycles))
+        check("every answer of every burst is the text exactly, the long command's answer too",
+              all(c["identical"] == 12 and c["slept"] == args.sleep_ms and c["version"] == "1.3.0" for c in cycles),
+              cycles)
+        if alive:
+            main = find_window(x(), TITLE, timeout=10)
+            if main is not None:
+                close_window(x(), main)
+            check("closing ends with exit code 0", program.wait(30) == 0, program.output[-5:])
+    finish()
+
+
 def scenario_window(args):
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
         program = Program([args.app], private_env(tmp))
@@ -478,12 +552,15 @@ def scenario_no_display(args):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario",
-                        choices=["bridge", "close-stuck", "close-busy", "window", "no-display", "second-start"])
+                        choices=["bridge", "close-stuck", "close-busy", "close-chooser", "idle-reply", "window", "no-display",
+                                 "second-start"])
     parser.add_argument("--host")
+    parser.add_argument("--cycles", type=int, default=8)
+    parser.add_argument("--sleep-ms", type=int, default=21000)
     parser.add_argument("--app")
     args = parser.parse_args()
     {"bridge": scenario_bridge, "close-stuck": scenario_close_stuck, "close-busy": scenario_close_busy,
-     "window": scenario_window, "second-start": scenario_second_start,
+     "close-chooser": scenario_close_chooser, "idle-reply": scenario_idle_reply, "window": scenario_window, "second-start": scenario_second_start,
      "no-display": scenario_no_display}[args.scenario](args)
 
 

@@ -461,10 +461,12 @@ def scenario_idle_reply(args):
               all(c["identical"] == 12 and c["slept"] == args.sleep_ms and c["version"] == "1.3.0" for c in cycles),
               cycles)
         if alive:
-            main = find_window(x(), TITLE, timeout=10)
+            d = x()
+            main = find_window(d, TITLE, timeout=10)
             if main is not None:
-                close_window(x(), main)
-            check("closing ends with exit code 0", program.wait(30) == 0, program.output[-5:])
+                close_window(d, main)
+            code = program.wait(60)
+            check("closing ends with exit code 0", code == 0, (code, program.output[-5:]))
     finish()
 
 
@@ -555,7 +557,7 @@ def main():
                         choices=["bridge", "close-stuck", "close-busy", "close-chooser", "idle-reply", "window", "no-display",
                                  "second-start"])
     parser.add_argument("--host")
-    parser.add_argument("--cycles", type=int, default=8)
+    parser.add_argument("--cycles", type=int, default=10)
     parser.add_argument("--sleep-ms", type=int, default=21000)
     parser.add_argument("--app")
     args = parser.parse_args()

@@ -17,10 +17,10 @@ add_test(NAME e2e.host.close_busy
          COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} close-busy --host $<TARGET_FILE:e2e_host>)
 add_test(NAME e2e.host.close_chooser
          COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} close-chooser --host $<TARGET_FILE:e2e_host>)
-# A command that outlives the web view's context of incoming messages, then large answers; eight cycles of
-# about 22 s (the fault showed in about one cycle of eight).
+# A command that outlives the web view's context of incoming messages, then large answers; ten cycles of
+# about 22 s (the fault showed within six cycles in every run).
 add_test(NAME e2e.host.idle_reply
-         COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} idle-reply --cycles 8 --host $<TARGET_FILE:e2e_host>)
+         COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} idle-reply --cycles 10 --host $<TARGET_FILE:e2e_host>)
 add_test(NAME e2e.host.window COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} window --app $<TARGET_FILE:quenlar-studio>)
 add_test(NAME e2e.host.no_display COMMAND /usr/bin/python3 ${QUENLAR_E2E_DRIVER} no-display --app $<TARGET_FILE:quenlar-studio>)
 add_test(NAME e2e.host.second_start

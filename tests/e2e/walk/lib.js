@@ -8,8 +8,9 @@ const WALK = (() => {
   const pause = (ms) => new Promise((r) => setTimeout(r, ms));
   const text = (el) => (el?.textContent ?? "").replace(/\s+/g, " ").trim();
 
-  // Waits until probe() gives something truthy; after `timeout` ms it fails with what it was waiting for.
-  const until = async (probe, what = "a condition", timeout = 20000) => {
+  // Waits until probe() gives something truthy; after `timeout` ms it fails with what it was waiting for. The
+  // default holds on two busy cores: it only costs time when something is really wrong.
+  const until = async (probe, what = "a condition", timeout = 60000) => {
     const end = Date.now() + timeout;
     for (;;) {
       const found = probe();
@@ -63,7 +64,7 @@ const WALK = (() => {
       return el.contains(document.elementFromPoint(point.x, point.y));
     };
     for (let round = 1; !hit(); round++) {
-      const free = await until(hit, "", 5000).then(() => true, () => false);
+      const free = await until(hit, "", 10000).then(() => true, () => false);
       if (free) break;
       if (round === 3) throw new Error("timed out waiting for nothing over the element to click for " + what);
       point = await centre(el);
@@ -119,7 +120,7 @@ const WALK = (() => {
       for (let i = 0; i < Math.abs(steps); i++) await key(steps > 0 ? "Down" : "Up", {}, () => true);
       await pause(200 * attempt);
       await key("Return");
-      const chosen = await until(() => select.selectedIndex === target, "", 3000).then(() => true, () => false);
+      const chosen = await until(() => select.selectedIndex === target, "", 3000 * attempt).then(() => true, () => false);
       if (chosen) break;
       if (attempt === 4) {
         throw new Error(`timed out waiting for "${optionText}" chosen, the list shows ` + JSON.stringify(text(select.selectedOptions[0])));
@@ -189,10 +190,24 @@ const WALK = (() => {
     target.addEventListener("keydown", listen, true);
     try {
       ask("key", { name: "Shift_L", ctrl: false, shift: false });
-      return await until(() => heard, "Shift heard", target === document ? 20000 : 1500).then(() => true, () => false);
+      return await until(() => heard, "Shift heard", target === document ? 60000 : 1500).then(() => true, () => false);
     } finally {
       target.removeEventListener("keydown", listen, true);
     }
+  };
+
+  // What the screen shows, as a user would tell it: the open dialog, the notifications and the headings, then
+  // the rest of the visible text, shortened.
+  const screen = () => {
+    const clip = (t, n) => (t.length > n ? t.slice(0, n) + "…" : t);
+    const shown = (selector) => all(selector).map((el) => clip(text(el), 300)).filter(Boolean);
+    return {
+      dialog: dialog() ? clip(text(dialog()), 600) : null,
+      notices: shown('[role="alert"], [role="status"]'),
+      headings: shown("h1, h2, h3").slice(0, 12),
+      focus: document.activeElement ? clip(document.activeElement.getAttribute("aria-label") || text(document.activeElement) || document.activeElement.tagName, 120) : null,
+      text: clip((document.body?.innerText ?? "").replace(/\s+/g, " ").trim(), 1500),
+    };
   };
 
   // A picture of the whole screen written to `path` (for looking into a failing walk).
@@ -208,5 +223,5 @@ const WALK = (() => {
     await pause(300);
   };
 
-  return { keepWorkspace, shot, report, pause, until, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, date, native, saved, step, steps: {}, phases: {} };
+  return { keepWorkspace, screen, shot, report, pause, until, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, date, native, saved, step, steps: {}, phases: {} };
 })();

@@ -337,9 +337,9 @@ def scenario_bridge(args):
     finish()
 
 
-def close_with_page(args, page, timeout):
-    """Starts the test host with this page script, closes the main window once the page reports "done" and
-    waits; gives the page's findings and the exit code."""
+def close_with_page(args, page, timeout, before_close=None):
+    """Starts the test host with this page script, closes the main window once the page reports "done" (and
+    `before_close(display)` has run) and waits; gives the page's findings and the exit code."""
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
         script_path = os.path.join(tmp, "page.js")
         with open(script_path, "w") as f:
@@ -347,6 +347,8 @@ def close_with_page(args, page, timeout):
         program = Program([args.host, script_path], private_env(tmp))
         check("page ready", program.next_finding(timeout=40) == ("done", True), program.output[-5:])
         d = x()
+        if before_close:
+            before_close(d)
         main = find_window(d, TITLE)
         check("main window found", main is not None)
         if main is not None:
@@ -399,31 +401,19 @@ def scenario_close_busy(args):
 # A modal chooser makes the toolkit drop the window's close request; the request closes the chooser (the page
 # hears "cancelled") and then the window, through the page's close hook.
 def scenario_close_chooser(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
-        script_path = os.path.join(tmp, "page.js")
-        with open(script_path, "w") as f:
-            f.write(CLOSE_PAGE.replace("@BODY@", """host.onBeforeClose(async () => {
+    def chooser_open(d):
+        check("the chooser is open", find_window(d, "E2E chooser", timeout=60) is not None)
+
+    findings, code = close_with_page(args, CLOSE_PAGE.replace("@BODY@", """host.onBeforeClose(async () => {
     await host.invoke("test_sleep", { ms: 1 });
     out("close-hook", "done");
   });
   host.dialog.open({ title: "E2E chooser" }).then((v) => out("chooser", { ok: true, value: v }),
-    (e) => out("chooser", { ok: false, error: String(e) }));"""))
-        program = Program([args.host, script_path], private_env(tmp))
-        check("page ready", program.next_finding(timeout=60) == ("done", True), program.output[-5:])
-        d = x()
-        chooser = find_window(d, "E2E chooser", timeout=60)
-        check("the chooser is open", chooser is not None)
-        main = find_window(d, TITLE)
-        check("main window found", main is not None)
-        if main is not None:
-            close_window(d, main)
-        code = program.wait(60)
-        while program.next_finding(timeout=1):
-            pass
-        check("the chooser answered as cancelled", program.findings.get("chooser") == {"ok": True, "value": None},
-              program.findings.get("chooser"))
-        check("the close hook ran", program.findings.get("close-hook") == "done", program.findings.get("close-hook"))
-        check("the program ended with exit code 0", code == 0, (code, program.output[-5:]))
+    (e) => out("chooser", { ok: false, error: String(e) }));"""), 60, before_close=chooser_open)
+    check("the chooser answered as cancelled", findings.get("chooser") == {"ok": True, "value": None},
+          findings.get("chooser"))
+    check("the close hook ran", findings.get("close-hook") == "done", findings.get("close-hook"))
+    check("the program ended with exit code 0", code == 0, code)
     finish()
 
 

@@ -53,7 +53,7 @@ test-host:
 
 # The walk through the program as a user, all six contract types.
 walk:
-	cd $(BUILD_DIR) && ctest --output-on-failure -j 2 -L walk
+	cd $(BUILD_DIR) && ctest --output-on-failure -j 4 -L walk
 
 test-e2e:
 	node --test --test-concurrency=1 tests/browser/

@@ -20,6 +20,24 @@ const WALK = (() => {
     }
   };
 
+  // Waits until probe() gives something truthy for as long as progress() keeps changing: typing a long text on a
+  // busy machine may take minutes, but `stall` ms without any change fails with what it was waiting for.
+  const untilProgress = async (probe, progress, what, stall = 60000) => {
+    let last = progress();
+    let end = Date.now() + stall;
+    for (;;) {
+      const found = probe();
+      if (found) return found;
+      const now = progress();
+      if (now !== last) {
+        last = now;
+        end = Date.now() + stall;
+      }
+      if (Date.now() > end) throw new Error("timed out waiting for " + what);
+      await pause(50);
+    }
+  };
+
   const visible = (el) => !!el && el.getClientRects().length > 0;
   const all = (selector, within = document) => [...within.querySelectorAll(selector)].filter(visible);
   // The control a <label> with exactly this text points at (labels are unique per screen part given as `within`).
@@ -81,8 +99,8 @@ const WALK = (() => {
     ask("type", { ...(await centre(el)), text: value, clear });
     const shown = () => (el.isContentEditable ? text(el) : el.value);
     const wanted = expect ?? (clear ? value : null);
-    await shiftHeard(document); // long texts take a while to type
-    await until(() => (wanted === null ? shown().endsWith(value) : shown() === wanted), "the field to show " + JSON.stringify(value))
+    await shiftHeard(document, shown); // long texts take a while to type
+    await untilProgress(() => (wanted === null ? shown().endsWith(value) : shown() === wanted), shown, "the field to show " + JSON.stringify(value))
       .catch((error) => {
         throw new Error(error.message + ", it shows " + JSON.stringify(shown()));
       });
@@ -181,8 +199,9 @@ const WALK = (() => {
   };
   // Presses Shift and tells whether `target` (an element, or the document for the whole page) heard it: a harmless
   // key that shows where the keys go and, once heard, that every key asked before it has arrived. An element waits
-  // a moment; the document waits for the driver to catch up.
-  const shiftHeard = async (target) => {
+  // a moment; the document waits for the driver to catch up, as long as `progress()` (what the keys change)
+  // keeps changing.
+  const shiftHeard = async (target, progress = () => 0) => {
     let heard = false;
     const listen = (e) => {
       if (e.key === "Shift") heard = true;
@@ -190,7 +209,8 @@ const WALK = (() => {
     target.addEventListener("keydown", listen, true);
     try {
       ask("key", { name: "Shift_L", ctrl: false, shift: false });
-      return await until(() => heard, "Shift heard", target === document ? 60000 : 1500).then(() => true, () => false);
+      const wait = target === document ? untilProgress(() => heard, progress, "Shift heard") : until(() => heard, "Shift heard", 1500);
+      return await wait.then(() => true, () => false);
     } finally {
       target.removeEventListener("keydown", listen, true);
     }
@@ -223,5 +243,5 @@ const WALK = (() => {
     await pause(300);
   };
 
-  return { keepWorkspace, screen, shot, report, pause, until, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, date, native, saved, step, steps: {}, phases: {} };
+  return { keepWorkspace, screen, shot, report, pause, until, untilProgress, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, date, native, saved, step, steps: {}, phases: {} };
 })();

@@ -238,8 +238,9 @@ def scenario_bridge(args):
         program = Program([args.host, script_path], env)
         d = x()
         answered = set()
+        # The program starts, loads its page and runs the test page; on a busy machine that alone can take a minute.
         while True:
-            item = program.next_finding(timeout=40)
+            item = program.next_finding(timeout=120)
             if item is None:
                 check("page reported to the end", False, "; stderr: " + " | ".join(program.output[-5:]))
                 break
@@ -345,7 +346,7 @@ def close_with_page(args, page, timeout, before_close=None):
         with open(script_path, "w") as f:
             f.write(page)
         program = Program([args.host, script_path], private_env(tmp))
-        check("page ready", program.next_finding(timeout=40) == ("done", True), program.output[-5:])
+        check("page ready", program.next_finding(timeout=120) == ("done", True), program.output[-5:])
         d = x()
         if before_close:
             before_close(d)

@@ -16,9 +16,9 @@ import { joinWithPageBreaks, type Block } from "./tree";
 
 const settings: AppSettings = { ...defaultSettings, showPageNumbers: false };
 const kit = createDocKit(settings);
-// 44 body lines fit on a page with the default settings; the range holds the one that fills it with a few lines
-// to spare on either side, and no more: each count is one more file for LibreOffice to lay out.
-const lineCounts = Array.from({ length: 7 }, (_, i) => 41 + i);
+// 44 body lines fit on a page with the default settings; the range holds the one that fills it with two lines to
+// spare on either side, and no more: each count is two more files for LibreOffice to lay out in the hook.
+const lineCounts = Array.from({ length: 5 }, (_, i) => 42 + i);
 
 function firstDocument(lines: number): Block[] {
   return Array.from({ length: lines }, (_, i) => kit.para(`Dòng ${i + 1}`));

@@ -149,9 +149,10 @@ const WALK = (() => {
     return select;
   };
   // Native dialogs are the driver's: "folder" and "save" and "open" with the dialog's title and the path to give.
+  // What follows one may be a whole export through LibreOffice: on two busy cores that takes minutes.
   const native = async (kind, title, path, effect, what = "the native dialog's result") => {
     ask("native", { kind, title, path });
-    if (effect) return until(effect, what, 120000);
+    if (effect) return until(effect, what, 600000);
   };
 
   const saved = () => text(document.querySelector('[data-testid="save-state"]')).includes("Đã lưu tự động");

@@ -86,7 +86,7 @@ export async function storedWorkspace(page) {
  * The host object the desktop program places into the page, for `openPage(…, { host: desktopHost({…}) })`.
  * `answers` maps a command to a value, to {fail: text} (the call rejects with the text), or to {hold: true} (the
  * call waits until window.releaseHost(cmd, value) or window.failHost(cmd, text)); a command named in neither
- * answers as the program's defaults below, else null. The native open and save dialogs answer `dialogAnswer`, or
+ * answers as the program's defaults below, else null. A test may change an answer later through window.hostAnswers. The native open and save dialogs answer `dialogAnswer`, or
  * window.dialogAnswer once a test sets it. Every call lands in window.hostCalls as {cmd, args}, the dialogs as
  * "dialog:open" and "dialog:save"; window.emitHost(event, payload) reaches the page's listeners, and the page's
  * close hook is kept as window.closeHook.
@@ -99,7 +99,7 @@ export function fakeDesktopHost({ answers = {}, dialogAnswer = null } = {}) {
     get_app_version: "1.3.0",
     list_windows_printers: [],
   };
-  const all = { ...defaults, ...answers };
+  window.hostAnswers = { ...defaults, ...answers };
   const held = {};
   const listeners = [];
   window.hostCalls = [];
@@ -110,7 +110,7 @@ export function fakeDesktopHost({ answers = {}, dialogAnswer = null } = {}) {
     for (const l of listeners) if (l.active && l.event === event) l.cb({ event, payload });
   };
   const answer = (cmd, args) => {
-    const a = all[cmd];
+    const a = window.hostAnswers[cmd];
     if (a && typeof a === "object" && "fail" in a) return Promise.reject(a.fail);
     if (a && typeof a === "object" && a.hold) return new Promise((resolve, reject) => (held[cmd] = { resolve, reject }));
     // The backup is written where the page asked.

@@ -6,6 +6,8 @@
 #   document build our Word writer | the docx package alone, on the same contract sets (bench/docx.sh)
 #   PDF            the warm office worker, as an export converts | LibreOffice alone (soffice --headless
 #                  --convert-to pdf) on the same Word files of those sets (bench/office_worker.sh)
+#   keystroke      a key in the editor to the frame that shows it in the preview, and its multiple of | a bare page
+#                  whose one input is copied into a paragraph, in the same browser (bench/editor-keystroke.sh)
 #   bench/table.sh        (BUILD_DIR defaults to build; STARTUP_RUNS 9 and RUNS 5 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +28,7 @@ keep() {
 
 keep bench/startup.sh "${STARTUP_RUNS:-9}" --bare "$build/bench_bare_webview" --table
 keep bench/docx.sh --table
+keep bench/editor-keystroke.sh --table
 for rows in $typical $large; do
   bench/docx.sh --write "$rows" "$work/set-$rows"
   keep bench/office_worker.sh --table --name "$rows" "$work/set-$rows"/*.docx
@@ -48,9 +51,11 @@ awk -F'\t' -v typical=$typical -v large=$large '
   function row(label, key, fmt) {
     if (!((key ".program") in value) || !((key ".baseline") in value)) { missing = missing " " key; return }
     printf "| %s | %s | %s | %s |\n", label,
-      fmt == "s" ? s(value[key ".program"]) : ms(value[key ".program"]),
+      fmt == "s" ? s(value[key ".program"]) : fmt == "ratio" ? ratio(value[key ".program"], value[key ".baseline"]) \
+        : ms(value[key ".program"]),
       fmt == "s" ? s(value[key ".baseline"]) : ms(value[key ".baseline"]), runs_of(key)
   }
+  function ratio(v, base) { return sprintf("%.0f ms (%.2f ×)", v, base > 0 ? v / base : 0) }
   END {
     print "| measure | Quenlar Studio | baseline | runs |"
     print "|---|---|---|---|"
@@ -58,6 +63,12 @@ awk -F'\t' -v typical=$typical -v large=$large '
       "startup", "ms")
     row("document build, " typical " item rows, 10 documents (baseline: `docx` package)", "docx." typical, "ms")
     row("document build, " large " item rows, 10 documents (baseline: `docx` package)", "docx." large, "ms")
+    row("keystroke → preview frame, typical contract (baseline: a bare input copied into a paragraph)", \
+      "keystroke.typical", "ratio")
+    row("keystroke → preview frame, subject of a 200-row contract (baseline: the same bare page)", \
+      "keystroke.subject200", "ratio")
+    row("keystroke → preview frame, a unit price on the items step of a 200-row contract (baseline: the same bare page)", \
+      "keystroke.price200", "ratio")
     row("PDF of the " typical "-row set (warm worker; baseline: `soffice --convert-to pdf`)", "pdf." typical, "s")
     row("PDF of the " large "-row set (warm worker; baseline: `soffice --convert-to pdf`)", "pdf." large, "s")
     if (missing != "") { print "bench table: no figures for" missing > "/dev/stderr"; exit 1 }

@@ -130,63 +130,64 @@ async function measureEditor(workspace, number, prepare) {
   return { latencies, ...stats };
 }
 
-// From a click (the event's own time) to the end of the frame after `done()` first holds in the page.
-async function timeClick(page, locator, done, arg) {
+// From a click (the event's own time) to the end of the frame after each of `checks` (functions of the page, each
+// given `arg`) first holds in the page; one time per check.
+async function timeClick(page, locator, checks, arg) {
   await page.evaluate(
-    ([doneSource, arg]) => {
-      const done = new Function("arg", `return (${doneSource})(arg);`);
-      window.__clicked = null;
-      window.__clickTime = null;
+    ([sources, arg]) => {
+      const checks = sources.map((source) => new Function("arg", `return (${source})(arg);`));
+      let clicked = null;
+      window.__clickTimes = checks.map(() => null);
+      const pending = new Set(checks.keys());
       const channel = new MessageChannel();
-      channel.port1.onmessage = () => (window.__clickTime = performance.now() - window.__clicked);
+      channel.port1.onmessage = (e) => (window.__clickTimes[e.data] = performance.now() - clicked);
       const observer = new MutationObserver(() => {
-        if (window.__clicked === null || !done(arg)) return;
-        observer.disconnect();
-        requestAnimationFrame(() => channel.port2.postMessage(0));
+        if (clicked === null) return;
+        for (const i of [...pending]) {
+          if (!checks[i](arg)) continue;
+          pending.delete(i);
+          requestAnimationFrame(() => channel.port2.postMessage(i));
+        }
+        if (pending.size === 0) observer.disconnect();
       });
       observer.observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
-      document.addEventListener("click", (e) => (window.__clicked ??= e.timeStamp), { capture: true, once: true });
+      document.addEventListener("click", (e) => (clicked ??= e.timeStamp), { capture: true, once: true });
     },
-    [done.toString(), arg],
+    [checks.map(String), arg],
   );
   await locator.click();
-  await page.waitForFunction(() => window.__clickTime !== null, null, { timeout: 30_000 });
-  return page.evaluate(() => window.__clickTime);
+  await page.waitForFunction(() => window.__clickTimes.every((t) => t !== null), null, { timeout: 30_000 });
+  return page.evaluate(() => window.__clickTimes);
 }
 
 const cardCount = () => document.querySelectorAll('[data-testid="item-card"]').length;
+const hasCards = (n) => document.querySelectorAll('[data-testid="item-card"]').length === n;
 
-// The items step of the 200-row contract: open it (from the general step), add an item, delete the one added, and
-// move the 100th row up; each `clicks` times in one page, the opening in a fresh page each time.
+// The items step of the 200-row contract: open it (from the general step) until it shows its first cards and its
+// totals, and until all 200 cards are in the page; add an item, delete the one added, and move the 100th row up.
+// Each `clicks` times, the opening in a fresh page each time, the rest in one page.
 async function measureItemsStep(workspace) {
-  const times = { open: [], add: [], remove: [], move: [] };
+  const times = { open: [], full: [], add: [], remove: [], move: [] };
   for (let i = 0; i < clicks; i++) {
     const { page, context, errors } = await openContract(workspace, "LON/200");
     await page.waitForTimeout(300);
-    times.open.push(await timeClick(page, itemsStep(page), (n) => document.querySelectorAll('[data-testid="item-card"]').length === n, 200));
+    const shown = () => document.querySelector('[data-testid="items-totals"]') !== null && document.querySelector('[data-testid="item-card"]') !== null;
+    const [open, full] = await timeClick(page, itemsStep(page), [shown, hasCards], 200);
+    times.open.push(open);
+    times.full.push(full);
     if (i === 0) {
       await page.waitForTimeout(300);
       for (let k = 0; k < clicks; k++) {
         const count = await page.evaluate(cardCount);
-        times.add.push(
-          await timeClick(page, page.getByRole("button", { name: "Thêm hạng mục" }), (n) => document.querySelectorAll('[data-testid="item-card"]').length === n, count + 1),
-        );
+        times.add.push(...(await timeClick(page, page.getByRole("button", { name: "Thêm hạng mục" }), [hasCards], count + 1)));
         const last = page.getByTestId("item-card").last().getByRole("button", { name: "Xóa", exact: true });
         await last.scrollIntoViewIfNeeded();
-        times.remove.push(
-          await timeClick(page, last, (n) => document.querySelectorAll('[data-testid="item-card"]').length === n, count),
-        );
+        times.remove.push(...(await timeClick(page, last, [hasCards], count)));
         const up = page.getByTestId("item-card").nth(99).getByRole("button", { name: "Lên", exact: true });
         await up.scrollIntoViewIfNeeded();
         const title = await page.getByTestId("item-card").nth(99).getByLabel("Tiêu đề hạng mục").inputValue();
-        times.move.push(
-          await timeClick(
-            page,
-            up,
-            (title) => document.querySelectorAll('[data-testid="item-card"]')[98]?.querySelector("input")?.value === title,
-            title,
-          ),
-        );
+        const moved = (title) => document.querySelectorAll('[data-testid="item-card"]')[98]?.querySelector("input")?.value === title;
+        times.move.push(...(await timeClick(page, up, [moved], title)));
       }
     }
     await context.close();
@@ -233,7 +234,8 @@ try {
   const steps = await measureItemsStep(workspace);
   console.log(`items step of the 200-row contract, click → frame that shows the change (${clicks} clicks each):`);
   for (const [key, label] of [
-    ["open", "opening the step"],
+    ["open", "opening the step (its first cards and the totals)"],
+    ["full", "opening the step, all 200 cards in the page"],
     ["add", "adding an item"],
     ["remove", "deleting an item"],
     ["move", "moving an item up"],

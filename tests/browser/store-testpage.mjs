@@ -27,7 +27,8 @@ export async function serveTestPage(entry) {
     base: "./",
     logLevel: "warn",
     plugins: [react(), tailwindcss()],
-    build: { outDir: join(dir, "out"), emptyOutDir: true },
+    // As the product's build: no preload helper, which needs a document, so that the script also runs in a worker.
+    build: { outDir: join(dir, "out"), emptyOutDir: true, modulePreload: { polyfill: false } },
   });
   const server = await serveDist(join(dir, "out"));
   return {

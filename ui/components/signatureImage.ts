@@ -143,7 +143,7 @@ export async function encodePng(image: RgbaImage): Promise<string> {
   pixels.data.set(image.data);
   ctx.putImageData(pixels, 0, 0);
   const blob =
-    canvas instanceof HTMLCanvasElement
+    typeof HTMLCanvasElement !== "undefined" && canvas instanceof HTMLCanvasElement
       ? await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, "image/png"))
       : await canvas.convertToBlob({ type: "image/png" });
   if (!blob) throw new SignatureImageError("surface", imageSurfaceFailed);
@@ -262,19 +262,4 @@ export async function trimCanvasToInk(canvas: HTMLCanvasElement): Promise<string
     pixels = null;
   }
   return pixels ? encodePng(trimPadPixels(pixels)) : canvas.toDataURL("image/png");
-}
-
-/**
- * The clean-up of an uploaded image with the fallback of the callers that allow it: when `keepAsRead` is on and
- * the image was decoded but could not be processed, the image as read (PNG, JPEG, WebP or GIF only). Anything
- * else fails with its text.
- */
-export async function cleanOrKeep(source: string, options: SignatureCleanupOptions, keepAsRead: boolean): Promise<string> {
-  try {
-    return await processSignatureImage(source, options);
-  } catch (error) {
-    const kept = keepAsRead ? imageKeptAfterFailure(error, source) : null;
-    if (kept === null) throw error;
-    return kept;
-  }
 }

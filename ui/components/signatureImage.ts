@@ -142,10 +142,11 @@ export async function encodePng(image: RgbaImage): Promise<string> {
   const pixels = new ImageData(image.width, image.height);
   pixels.data.set(image.data);
   ctx.putImageData(pixels, 0, 0);
+  // A worker knows no HTMLCanvasElement; a page without OffscreenCanvas draws on an element.
   const blob =
-    typeof HTMLCanvasElement !== "undefined" && canvas instanceof HTMLCanvasElement
-      ? await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, "image/png"))
-      : await canvas.convertToBlob({ type: "image/png" });
+    typeof OffscreenCanvas !== "undefined" && canvas instanceof OffscreenCanvas
+      ? await canvas.convertToBlob({ type: "image/png" })
+      : await new Promise<Blob | null>((resolve) => (canvas as HTMLCanvasElement).toBlob(resolve, "image/png"));
   if (!blob) throw new SignatureImageError("surface", imageSurfaceFailed);
   return blobToDataUrl(blob);
 }

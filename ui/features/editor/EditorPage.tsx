@@ -7,8 +7,9 @@ import type { Contract } from "../../model";
 import { useActions, useStore } from "../../store/react";
 import type { OpenTab } from "../../store/state";
 import { editorSteps, findEditorStep } from "./editorSteps";
-import { signatureDisplaySwitch, templatePrompt } from "./editorLogic";
+import { amountBeyondExactText, keepFiguresExact, signatureDisplaySwitch, templatePrompt } from "./editorLogic";
 import { pillClass, toolButtonClass } from "./looks";
+import { ScreenBoundary } from "../../components/ScreenBoundary";
 import { SignatureAssignDialog } from "./dialogs/SignatureAssignDialog";
 import { PendingDialog } from "./PendingDialog";
 import { PreviewPane } from "./preview/PreviewPane";
@@ -50,11 +51,19 @@ function EmptyState() {
 
 /**
  * The change route of the contract shown now: an updater handed to it later (a field that loses the focus after
- * another tab was chosen) still changes this contract, not the one active by then.
+ * another tab was chosen) still changes this contract, not the one active by then. A figure that would make an
+ * amount too large to compute exactly is refused with a message.
  */
 export function useChangeRoute(contractId: string): (updater: ContractUpdater) => void {
-  const { updateContract } = useActions();
-  return useCallback((updater) => updateContract(contractId, updater), [updateContract, contractId]);
+  const { updateContract, notify } = useActions();
+  return useCallback(
+    (updater) => {
+      let refused = false;
+      updateContract(contractId, keepFiguresExact(updater, () => (refused = true)));
+      if (refused) notify(amountBeyondExactText, "error");
+    },
+    [updateContract, notify, contractId],
+  );
 }
 
 type DialogFlag = "export" | "print" | "assign";
@@ -131,7 +140,9 @@ function ContractEditor({
         </div>
         <div data-testid="step-body" className="min-h-0 flex-1 overflow-y-auto p-4">
           {Screen ? (
-            <Screen key={contractId} contract={contract} onChange={onChange} />
+            <ScreenBoundary resetKey={`${contractId}:${tab.activeStep}`}>
+              <Screen key={contractId} contract={contract} onChange={onChange} />
+            </ScreenBoundary>
           ) : (
             step && <h2 className="text-base font-semibold text-slate-800 dark:text-slate-100">{step.label}</h2>
           )}
@@ -155,19 +166,29 @@ function ContractEditor({
         />
       </div>
 
-      {dialogs.export &&
-        (ExportDialog ? (
-          <ExportDialog open contract={contract} onClose={closeExport} />
-        ) : (
-          <PendingDialog title="Xuất Word / PDF" onClose={closeExport} />
-        ))}
-      {dialogs.print &&
-        (PrintDialog ? (
-          <PrintDialog open contract={contract} activeDoc={tab.activeDoc} onClose={closePrint} />
-        ) : (
-          <PendingDialog title="In" onClose={closePrint} />
-        ))}
-      {dialogs.assign && <SignatureAssignDialog contract={contract} onChange={onChange} onClose={closeAssign} />}
+      {dialogs.export && (
+        <ScreenBoundary overlay onLeave={closeExport}>
+          {ExportDialog ? (
+            <ExportDialog open contract={contract} onClose={closeExport} />
+          ) : (
+            <PendingDialog title="Xuất Word / PDF" onClose={closeExport} />
+          )}
+        </ScreenBoundary>
+      )}
+      {dialogs.print && (
+        <ScreenBoundary overlay onLeave={closePrint}>
+          {PrintDialog ? (
+            <PrintDialog open contract={contract} activeDoc={tab.activeDoc} onClose={closePrint} />
+          ) : (
+            <PendingDialog title="In" onClose={closePrint} />
+          )}
+        </ScreenBoundary>
+      )}
+      {dialogs.assign && (
+        <ScreenBoundary overlay onLeave={closeAssign}>
+          <SignatureAssignDialog contract={contract} onChange={onChange} onClose={closeAssign} />
+        </ScreenBoundary>
+      )}
     </div>
   );
 }

@@ -104,7 +104,10 @@ function SaveState() {
     <span data-testid="save-state" className="flex min-w-0 shrink items-center gap-1.5 whitespace-nowrap text-xs">
       {savingState === "saving" && (
         <>
-          <LoaderCircle size={14} className="animate-spin text-blue-500" />
+          {/* Turned by the compositor: an animated SVG would make every frame lay out and paint the page again. */}
+          <span className="inline-flex animate-spin will-change-transform">
+            <LoaderCircle size={14} className="text-blue-500" />
+          </span>
           <span className="text-slate-500 dark:text-slate-400">Đang lưu...</span>
         </>
       )}

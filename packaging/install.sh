@@ -113,6 +113,8 @@ created_files=()
 new_version_dir=""
 previous_current=""
 locked=false
+# Whether a failed passive installation starts the installed version again (read by the exit trap, so global).
+restart=false
 
 # True when the command link is this installation's own (or absent): a program of that name that something else
 # put there is never replaced or removed.
@@ -233,7 +235,7 @@ install_program() {
     confirm
   fi
 
-  local restart=false
+  restart=false
   if $passive && [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then restart=true; fi
   # A failure from here on undoes what this run made; the update's mode then starts the program installed before.
   trap 'status=$?; if ((status != 0)); then undo_failed_install; if $restart; then start_when_free || true; fi; fi' EXIT

@@ -105,7 +105,7 @@ function ExportBundleBody({ contract, onClose }: { contract: Contract; onClose: 
   );
 
   return (
-    <DialogFrame title="Xuất Bộ Hồ Sơ Word (.docx) & PDF" icon={<FileDown size={18} />} onClose={onClose} footer={footer}>
+    <DialogFrame title="Xuất Bộ Hồ Sơ Word (.docx) & PDF" icon={<FileDown size={18} />} onClose={onClose} footer={footer} busy={busy}>
       <section>
         <SectionTitle
           aside={

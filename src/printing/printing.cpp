@@ -123,7 +123,8 @@ Result<std::string> print_docx_with_word(std::string_view base64Data, const std:
   auto printed =
       process::run(lp_arguments(printerName, count, pdf), {.time_limit = std::chrono::minutes(1), .env = {}});
   if (!printed) return fail(std::string(kPrintFailed) + " lp: " + printed.error());
-  if (printed->timed_out || printed->exit_code != 0) return fail(office::failure_text(*printed, kPrintFailed));
+  if (printed->timed_out || printed->exit_code != 0)
+    return fail(office::failure_text(*printed, kPrintFailed));
   return "Đã gửi lệnh in (" + std::to_string(count) + " bản) thành công.";
 }
 

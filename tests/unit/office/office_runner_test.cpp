@@ -109,11 +109,13 @@ TEST(OfficeRunner, ARunThatEndsBadlyReportsWhatItSaidOrTheFixedText) {
   said.out = " \nconvert …\n";
   EXPECT_EQ(failure_text(said, {}), "convert … (mã thoát 1)");
   said.err = "\tlp: Error - No default destination.\n";
-  EXPECT_EQ(failure_text(said, lead), "Không gửi được tài liệu tới máy in. lp: Error - No default destination. (mã thoát 1)");
+  EXPECT_EQ(failure_text(said, lead),
+            "Không gửi được tài liệu tới máy in. lp: Error - No default destination. (mã thoát 1)");
   said.exit_code = -1;
   EXPECT_EQ(failure_text(said, {}), "lp: Error - No default destination. (bị dừng bởi một tín hiệu)");
   said.exit_code = 0;
-  EXPECT_EQ(failure_text(said, lead), "Không gửi được tài liệu tới máy in. lp: Error - No default destination.");
+  EXPECT_EQ(failure_text(said, lead),
+            "Không gửi được tài liệu tới máy in. lp: Error - No default destination.");
 }
 
 TEST(OfficeRunner, ARunPastTheTimeLimitIsEndedAndReported) {

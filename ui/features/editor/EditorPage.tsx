@@ -126,7 +126,7 @@ function ContractEditor({
             className={toolButtonClass}
           >
             <BookmarkPlus size={14} />
-            <span className="hidden xl:inline">Lưu mẫu</span>
+            <span className="hidden min-[1440px]:inline">Lưu mẫu</span>
           </button>
         </div>
         <div data-testid="step-body" className="min-h-0 flex-1 overflow-y-auto p-4">

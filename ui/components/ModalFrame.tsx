@@ -6,7 +6,7 @@ import { useEffect, useRef, type ReactNode } from "react";
 
 /** The stacking layers: page dialogs, the shared confirmation or prompt above them, the update dialog on top. */
 const layers = {
-  page: "z-[90]",
+  page: "z-[90]", // notifications (z-[95]) show above these
   shared: "z-[100]",
   update: "z-[110]",
 } as const;

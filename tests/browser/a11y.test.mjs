@@ -1,0 +1,116 @@
+// Every page and every dialog in both themes through the axe accessibility checker in chromium: no serious or
+// critical finding. Also the dialogs' keyboard behaviour: the focus goes in, Tab stays inside, Escape closes and
+// the focus returns to the button that opened it. The program runs with a desktop host object placed into the
+// page (so the update dialog and the desktop-only controls are drawn too).
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { createRequire } from "node:module";
+import { launchBrowser, serveDist } from "./harness.mjs";
+
+const axePath = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
+
+let server;
+let browser;
+before(async () => {
+  server = await serveDist();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+function desktopHost() {
+  const replies = {
+    load_workspace_data: null,
+    save_workspace_data: null,
+    detect_word_available: true,
+    get_app_version: "1.3.0",
+    list_windows_printers: [],
+    check_for_update: { available: true, currentVersion: "1.3.0", version: "1.4.0", notes: "Sửa lỗi" },
+  };
+  window.__QUENLAR_HOST__ = Object.freeze({
+    invoke: async (cmd) => (cmd in replies ? replies[cmd] : null),
+    listen: async () => () => {},
+    dialog: { open: async () => null, save: async () => null, message: async () => {} },
+  });
+}
+
+/** The serious and critical findings of axe on the page as it is now, one line each. */
+async function findings(page, where) {
+  if (!(await page.evaluate(() => "axe" in window))) await page.addScriptTag({ path: axePath });
+  const violations = await page.evaluate(async () => (await window.axe.run(document, { resultTypes: ["violations"] })).violations);
+  return violations
+    .filter((v) => v.impact === "serious" || v.impact === "critical")
+    .flatMap((v) => v.nodes.map((n) => `${where}: ${v.id} — ${n.target.join(" ")} — ${n.failureSummary?.split("\n")[1] ?? ""}`));
+}
+
+/** Opens a dialog with its button, checks it, checks the keyboard, closes it with Escape. */
+async function dialogFindings(page, where, opener) {
+  await opener.focus();
+  await opener.press("Enter");
+  const dialog = page.getByRole("dialog");
+  await dialog.waitFor();
+  const found = await findings(page, where);
+  // The focus is inside; Tab and Shift+Tab go round inside.
+  const inside = () => page.evaluate(() => !!document.activeElement?.closest('[role="dialog"]'));
+  assert.ok(await inside(), `${where}: the focus moves into the dialog`);
+  for (let i = 0; i < 40; i++) {
+    await page.keyboard.press("Tab");
+    assert.ok(await inside(), `${where}: Tab stays inside`);
+  }
+  for (let i = 0; i < 5; i++) {
+    await page.keyboard.press("Shift+Tab");
+    assert.ok(await inside(), `${where}: Shift+Tab stays inside`);
+  }
+  await page.keyboard.press("Escape");
+  await dialog.waitFor({ state: "detached" });
+  assert.ok(await opener.evaluate((el) => el === document.activeElement), `${where}: the focus returns to its button`);
+  return found;
+}
+
+for (const theme of ["light", "dark"]) {
+  test(`${theme} theme: every page and dialog passes the accessibility check`, async () => {
+    const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+    await context.addInitScript(desktopHost);
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(String(e)));
+    await page.goto(server.url);
+    const all = [];
+
+    // The update dialog comes by itself after the automatic check; it closes with Escape.
+    const update = page.getByTestId("update-modal");
+    await update.waitFor({ timeout: 15_000 });
+    all.push(...(await findings(page, "update dialog")));
+    await page.keyboard.press("Escape");
+    await update.waitFor({ state: "detached" });
+
+    if (theme === "dark") await page.getByRole("button", { name: "Chuyển sang giao diện Tối" }).click();
+    await page.waitForFunction((dark) => document.documentElement.classList.contains("dark") === dark, theme === "dark");
+
+    all.push(...(await findings(page, "dashboard, empty")));
+    await page.getByTestId("new-contract").click();
+    for (const label of ["1. Chung", "2. Căn cứ", "3. Bên A", "4. Hạng mục", "5. Điều khoản", "6. BG"]) {
+      await page.getByTestId("step-button").filter({ hasText: label }).click();
+      await page.getByTestId("step-button").filter({ hasText: label }).and(page.locator('[aria-pressed="true"]')).waitFor();
+      all.push(...(await findings(page, `editor, step ${label}`)));
+    }
+    all.push(...(await dialogFindings(page, "export dialog", page.getByRole("button", { name: "Xuất Word / PDF" }))));
+    all.push(...(await dialogFindings(page, "print dialog", page.getByRole("button", { name: "In", exact: true }))));
+    all.push(...(await dialogFindings(page, "signature dialog", page.getByRole("button", { name: "Gắn ký/dấu" }))));
+    all.push(...(await dialogFindings(page, "template prompt", page.getByRole("button", { name: "Lưu mẫu" }))));
+
+    for (const id of ["parties", "templates", "signatures", "settings", "dashboard"]) {
+      await page.getByTestId(`nav-${id}`).click();
+      await page.getByTestId(`nav-${id}`).and(page.locator('[aria-current="page"]')).waitFor();
+      all.push(...(await findings(page, `page ${id}`)));
+    }
+    const remove = page.getByRole("button", { name: /^Xóa bộ hồ sơ / }).first();
+    all.push(...(await dialogFindings(page, "delete confirmation", remove)));
+
+    assert.deepEqual(all, []);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}

@@ -39,6 +39,8 @@ function desktopHost() {
 /** The serious and critical findings of axe on the page as it is now, one line each. */
 async function findings(page, where) {
   if (!(await page.evaluate(() => "axe" in window))) await page.addScriptTag({ path: axePath });
+  // Colours read while a transition runs (after the theme switch) are neither theme's.
+  await page.waitForFunction(() => document.getAnimations().every((a) => !(a instanceof CSSTransition)));
   const violations = await page.evaluate(async () => (await window.axe.run(document, { resultTypes: ["violations"] })).violations);
   return violations
     .filter((v) => v.impact === "serious" || v.impact === "critical")
@@ -106,6 +108,19 @@ for (const theme of ["light", "dark"]) {
       await page.getByTestId(`nav-${id}`).and(page.locator('[aria-current="page"]')).waitFor();
       all.push(...(await findings(page, `page ${id}`)));
     }
+    // The directory's tabs move with the arrow keys, as tabs do.
+    await page.getByTestId("nav-parties").click();
+    const tabA = page.getByRole("tab", { name: /Hồ sơ Bên A/ });
+    const tabB = page.getByRole("tab", { name: /Danh bạ Bên B/ });
+    await tabA.focus();
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await tabB.getAttribute("aria-selected"), "true");
+    assert.ok(await tabB.evaluate((el) => el === document.activeElement));
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await tabA.getAttribute("aria-selected"), "true");
+    assert.ok(await tabA.evaluate((el) => el === document.activeElement));
+    await page.getByTestId("nav-dashboard").click();
+
     const remove = page.getByRole("button", { name: /^Xóa bộ hồ sơ / }).first();
     all.push(...(await dialogFindings(page, "delete confirmation", remove)));
 

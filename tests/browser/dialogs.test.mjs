@@ -30,6 +30,7 @@ function desktopHost({ answers, dialogAnswer }) {
     list_windows_printers: [],
   };
   const all = { ...defaults, ...answers };
+  window.__answers = all;
   const held = {};
   window.__calls = [];
   window.__release = (cmd, value) => held[cmd]?.(value);
@@ -159,6 +160,16 @@ test("export dialog, desktop: busy while the host writes, the result with its fo
   assert.deepEqual(await calls(page, "open_path_in_explorer"), [{ path: "/home/clerk/Xuat/HoSo_15_2025_HĐKT" }]);
   assert.deepEqual(await toasts(page), [["Đã xuất trọn bộ hồ sơ thành công!", "success"]]);
   assert.equal((await calls(page, "save_bundle_files")).length, 1);
+  // The result says where the files went; the next folder dialog starts in the folder chosen last.
+  assert.equal(await dialog.getByTestId("result-path").textContent(), "/home/clerk/Xuat/HoSo_15_2025_HĐKT");
+  assert.equal((await calls(page, "dialog:open"))[0].defaultPath, undefined);
+  await dialog.getByRole("button", { name: "Bắt đầu xuất" }).click();
+  await page.waitForFunction(() => window.__calls.filter(([c]) => c === "save_bundle_files").length === 2);
+  assert.equal((await calls(page, "dialog:open"))[1].defaultPath, "/home/clerk/Xuat");
+  await page.evaluate(() =>
+    window.__release("save_bundle_files", { outputDir: "/home/clerk/Xuat/HoSo_15_2025_HĐKT", docxPaths: ["a"], pdfPaths: [], pdfWarnings: [] }),
+  );
+  await dialog.getByRole("status").getByText("Đã xuất thành công 1 tệp Word (.docx) vào thư mục.").waitFor();
 
   // "In ngay (A4)" closes the dialog, then prints the page.
   await dialog.getByRole("button", { name: "In ngay (A4)" }).click();
@@ -272,20 +283,23 @@ test("print dialog, desktop: failures are notified and the dialog stays usable",
   await page.waitForFunction(() => window.__dialogs.toasts().length === 1);
   assert.deepEqual(await toasts(page), [["Không lấy được danh sách máy in: lpstat: scheduler is not running", "warning"]]);
   await dialog.getByRole("note").getByText(/^Chưa tìm thấy máy in cục bộ/).waitFor();
-  await dialog.getByRole("spinbutton").fill("");
-  await dialog.getByRole("button", { name: "In ngay ra máy in" }).click();
-  await page.waitForFunction(() => window.__dialogs.toasts().length === 2);
-  assert.deepEqual((await calls(page, "print_docx_with_word")).map((a) => [a.printerName, a.copies]), [[null, 1]]);
-  await dialog.getByRole("button", { name: "Mở bằng Word" }).click();
-  await page.waitForFunction(() => window.__dialogs.toasts().length === 3);
-  assert.deepEqual((await toasts(page)).slice(1), [
-    ["Không in được: máy in từ chối lệnh", "error"],
-    ["Không mở được tệp Word: không có chương trình", "error"],
-  ]);
-  assert.equal(await dialog.getByRole("status").count(), 0);
-  // "Làm mới" asks again.
+  // No printer found: nothing to send to.
+  const printNow = dialog.getByRole("button", { name: "In ngay ra máy in" });
+  assert.equal(await printNow.isDisabled(), true);
+  // "Làm mới" asks again; now a printer answers.
+  await page.evaluate(() => (window.__answers.list_windows_printers = [{ name: "P", isDefault: false, status: "Sẵn sàng" }]));
   await dialog.getByRole("button", { name: "Làm mới" }).click();
   await page.waitForFunction(() => window.__calls.filter(([c]) => c === "list_windows_printers").length === 2);
+  await dialog.getByRole("combobox").waitFor();
+  await dialog.getByRole("spinbutton").fill("");
+  // Notifications leave after a few seconds: each is looked for by its text.
+  const toastSaid = (text) => page.waitForFunction((t) => window.__dialogs.toasts().some(([m, tone]) => m === t && tone === "error"), text);
+  await printNow.click();
+  await toastSaid("Không in được: máy in từ chối lệnh");
+  assert.deepEqual((await calls(page, "print_docx_with_word")).map((a) => [a.printerName, a.copies]), [["P", 1]]);
+  await dialog.getByRole("button", { name: "Mở bằng Word" }).click();
+  await toastSaid("Không mở được tệp Word: không có chương trình");
+  assert.equal(await dialog.getByRole("status").count(), 0);
   assert.equal(await dialog.isVisible(), true);
   assert.deepEqual(errors, []);
   await context.close();

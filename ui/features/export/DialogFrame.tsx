@@ -130,14 +130,18 @@ export function BusyLabel({ busy, icon, label, busyLabel = label }: { busy: bool
 }
 
 /** The green box with the last result, and what may go with it. */
-export function ResultBox({ message, children }: { message: string; children?: ReactNode }) {
+export function ResultBox({ message, detail, children }: { message: string; detail?: string; children?: ReactNode }) {
   return (
     <div
       role="status"
       className="flex flex-wrap items-center gap-3 rounded-lg border border-emerald-200 bg-emerald-50 p-3 text-emerald-800 dark:border-emerald-500/30 dark:bg-emerald-500/10 dark:text-emerald-200"
     >
       <CheckCircle2 size={18} className="shrink-0" />
-      <span className="min-w-0 flex-1">{message}</span>
+      <span className="min-w-0 flex-1">
+        {message}
+        {/* Where the files went. */}
+        {detail && <span data-testid="result-path" className="mt-0.5 block break-all text-xs">{detail}</span>}
+      </span>
       {children}
     </div>
   );

@@ -180,7 +180,7 @@ function ExportBundleBody({ contract, onClose }: { contract: Contract; onClose: 
       </section>
 
       {result && (
-        <ResultBox message={result.message}>
+        <ResultBox message={result.message} detail={result.outputPath ?? undefined}>
           {result.outputPath !== null && host.isDesktopHost() && (
             <button type="button" className={secondaryButton} onClick={() => void openFolder(result.outputPath!)}>
               <FolderOpen size={16} /> Mở thư mục

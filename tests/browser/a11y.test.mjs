@@ -20,14 +20,16 @@ after(async () => {
   await server?.close();
 });
 
-function desktopHost() {
+function desktopHost({ update }) {
   const replies = {
     load_workspace_data: null,
     save_workspace_data: null,
     detect_word_available: true,
     get_app_version: "1.3.0",
     list_windows_printers: [],
-    check_for_update: { available: true, currentVersion: "1.3.0", version: "1.4.0", notes: "Sửa lỗi" },
+    check_for_update: update
+      ? { available: true, currentVersion: "1.3.0", version: "1.4.0", notes: "Sửa lỗi" }
+      : { available: false, currentVersion: "1.3.0" },
   };
   window.__QUENLAR_HOST__ = Object.freeze({
     invoke: async (cmd) => (cmd in replies ? replies[cmd] : null),
@@ -74,7 +76,7 @@ async function dialogFindings(page, where, opener) {
 for (const theme of ["light", "dark"]) {
   test(`${theme} theme: every page and dialog passes the accessibility check`, async () => {
     const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
-    await context.addInitScript(desktopHost);
+    await context.addInitScript(desktopHost, { update: true });
     const page = await context.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(String(e)));
@@ -129,3 +131,24 @@ for (const theme of ["light", "dark"]) {
     await context.close();
   });
 }
+
+test("a notification raised inside a dialog is shown above the dialog's dim layer", async () => {
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+  await context.addInitScript(desktopHost, { update: false });
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await page.getByTestId("new-contract").click();
+  await page.getByRole("button", { name: "Xuất Word / PDF" }).click();
+  const dialog = page.getByRole("dialog");
+  // Every document unticked, then the export started: a warning from inside the dialog.
+  for (const box of await dialog.locator("section").first().getByRole("checkbox").all()) await box.uncheck();
+  await dialog.getByRole("button", { name: "Bắt đầu xuất" }).click();
+  const toast = page.getByTestId("toast").filter({ hasText: "Vui lòng chọn ít nhất 1 văn bản để xuất." });
+  await toast.waitFor();
+  const onTop = await toast.evaluate((el) => {
+    const r = el.getBoundingClientRect();
+    return el.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));
+  });
+  assert.ok(onTop, "the notification is drawn over the dialog's dim layer");
+  await context.close();
+});

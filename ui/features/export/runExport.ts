@@ -84,8 +84,8 @@ interface Plan {
   keepDocx: boolean;
 }
 
-// The folder of the last export in this run: the next folder or save dialog starts there.
-let lastFolder: string | null = null;
+// The folder of the last export through each host in this run: the next folder or save dialog starts there.
+const lastFolders = new WeakMap<Host, string>();
 
 /** The folder part of a path ("/a/b.docx" → "/a"); null for a bare name. */
 export function parentFolder(path: string): string | null {
@@ -101,9 +101,9 @@ async function exportSplit(plan: Plan, view: ExportView, host: Host): Promise<Ex
     view.notify(exportTexts.splitDownloaded, "success");
     return { message: `Đã tải xuống ${files.length} tệp Word (.docx).`, outputPath: null };
   }
-  const dirPath = await host.pickFolder(exportTexts.folderTitle, lastFolder ?? undefined);
+  const dirPath = await host.pickFolder(exportTexts.folderTitle, lastFolders.get(host));
   if (dirPath === null) return null;
-  lastFolder = dirPath;
+  lastFolders.set(host, dirPath);
   const reply = await saveBundleFiles(host, {
     dirPath,
     folderName: bundleFolderName(contract),
@@ -123,12 +123,14 @@ async function exportMerged(plan: Plan, view: ExportView, host: Host): Promise<E
     view.notify(exportTexts.mergedDownloaded, "success");
     return { message: `Đã tải xuống tệp ${file.fileName}.`, outputPath: null };
   }
-  const proposed = lastFolder === null ? file.fileName : `${lastFolder.replace(/[\\/]+$/, "")}/${file.fileName}`;
+  const lastFolder = lastFolders.get(host);
+  const proposed = lastFolder === undefined ? file.fileName : `${lastFolder.replace(/[\\/]+$/, "")}/${file.fileName}`;
   const path = await host.pickSavePath(exportTexts.saveTitle, proposed, [
     { name: exportTexts.wordFilterName, extensions: ["docx"] },
   ]);
   if (path === null) return null;
-  lastFolder = parentFolder(path);
+  const folder = parentFolder(path);
+  if (folder !== null) lastFolders.set(host, folder);
   const written = await saveBinaryFile(host, path, file.base64Data);
   // The Word file stays in every case, also when only PDF was asked for.
   let message: string = exportTexts.mergedSaved;

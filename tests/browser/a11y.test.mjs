@@ -83,11 +83,12 @@ for (const theme of ["light", "dark"]) {
     await page.goto(server.url);
     const all = [];
 
-    // The update dialog comes by itself after the automatic check; it closes with Escape.
+    // The update dialog comes by itself after the automatic check; the focus is in it; only its buttons close it.
     const update = page.getByTestId("update-modal");
     await update.waitFor({ timeout: 15_000 });
     all.push(...(await findings(page, "update dialog")));
-    await page.keyboard.press("Escape");
+    assert.ok(await update.evaluate((el) => el.contains(document.activeElement)));
+    await update.getByRole("button", { name: "Để sau" }).click();
     await update.waitFor({ state: "detached" });
 
     if (theme === "dark") await page.getByRole("button", { name: "Chuyển sang giao diện Tối" }).click();

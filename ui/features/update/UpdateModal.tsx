@@ -1,5 +1,6 @@
 // The update dialog: the announced version and its notes, the download's progress and the installation.
-// It reads and changes the store only; the frame's other screens stay covered while it is shown.
+// It reads and changes the store only; the frame's other screens stay covered while it is shown. Only its buttons
+// close it: clicks on the dim layer and keys (Escape too) do not.
 import { AlertCircle, ArrowRight, Download, LoaderCircle, RefreshCw, Sparkles, X } from "lucide-react";
 import { updateProgressView } from "../../calc/update";
 import { ModalFrame } from "../../components/ModalFrame";
@@ -22,8 +23,6 @@ export function UpdateModal() {
   return (
     <ModalFrame
       title="Có phiên bản mới của Quenlar Studio"
-      onClose={close}
-      closable={!installing}
       layer="update"
       testId="update-modal"
       dimClass="bg-slate-900/60 backdrop-blur-sm"

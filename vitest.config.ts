@@ -1,6 +1,8 @@
 import { defineConfig } from "vitest/config";
+import { pageDefines } from "./vite.config";
 
 export default defineConfig({
+  define: pageDefines,
   test: {
     include: ["ui/**/*.test.ts", "ui/**/*.test.tsx"],
     environment: "node",

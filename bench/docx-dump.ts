@@ -7,7 +7,7 @@ import { inflateRawSync } from "node:zlib";
 import { documentKinds, type DocKind } from "../ui/calc";
 import { defaultSettings, type Contract } from "../ui/model";
 import { exportMergedDocx, exportSplitDocx } from "../ui/documents/export";
-import { catalogueTypes, emptyContract, factoryContract, fixtureSignatures, fullContract } from "../ui/documents/fixtures";
+import { catalogueTypes, emptyContract, factoryContract, fixtureSignatures, fullContract } from "../ui/test/documents/fixtures";
 
 function unzip(bytes: Buffer): Map<string, Buffer> {
   const eocd = bytes.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));

@@ -13,7 +13,7 @@ import { exportMergedDocx } from "../ui/documents/export";
 import { defaultSettings, type AppSettings, type Contract } from "../ui/model";
 import { createDocxDocument } from "../ui/documents/word/document";
 import { docxBase64 } from "../ui/documents/word";
-import { documentSet, fixtureSignatures, fullContract } from "../ui/documents/fixtures";
+import { documentSet, fixtureSignatures, fullContract } from "../ui/test/documents/fixtures";
 
 type Pack = (blocks: Parameters<typeof docxBase64>[0], settings: AppSettings) => Promise<string> | string;
 

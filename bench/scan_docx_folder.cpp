@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
   const int paragraphs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 60000;
   std::string tmpl = (std::filesystem::temp_directory_path() / "quenlar-bench-XXXXXX").string();
   const std::string dir = ::mkdtemp(tmpl.data());
-  const std::vector<std::string> tiny(static_cast<std::size_t>(paragraphs), "a");
+  // "empty" as a fourth argument makes every paragraph empty: nothing of it is text, yet all of it is read.
+  const bool empty = argc > 4 && std::string(argv[4]) == "empty";
+  const std::vector<std::string> tiny(static_cast<std::size_t>(paragraphs), empty ? "" : "a");
   for (int k = 0; k < files; ++k) quenlar::tests::write_docx(dir + "/f" + std::to_string(k) + ".docx", tiny);
   std::uintmax_t bytes = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir)) bytes += e.file_size();
@@ -26,7 +28,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   // "unlimited" as a third argument scans without the folder budget, for comparison.
   quenlar::docx_scanner::ScanBudget budget;
-  if (argc > 3 && std::string(argv[3]) == "unlimited") budget = {SIZE_MAX, SIZE_MAX};
+  if (argc > 3 && std::string(argv[3]) == "unlimited") budget = {SIZE_MAX, SIZE_MAX, UINT64_MAX};
   auto scanned = quenlar::docx_scanner::scan_docx_folder(dir, budget);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   rusage usage{};

@@ -6,6 +6,10 @@
 #   document build our Word writer | the docx package alone, on the same contract sets (bench/docx.sh)
 #   PDF            the warm office worker, as an export converts | LibreOffice alone (soffice --headless
 #                  --convert-to pdf) on the same Word files of those sets (bench/office_worker.sh)
+#   workspaces     200 and 1,000 contracts | one contract: time to the dashboard, opening a contract, the longest
+#                  block of the page while typing with pauses and while saving, the save's size (chromium with a
+#                  stand-in host, bench/workspace.sh); the same in the real program for 1,000 contracts, with the
+#                  save command alone (bench/workspace-real.sh)
 #   bench/table.sh        (BUILD_DIR defaults to build; STARTUP_RUNS 9 and RUNS 5 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +35,9 @@ for rows in $typical $large; do
   keep bench/office_worker.sh --table --name "$rows" "$work/set-$rows"/*.docx
 done
 
+keep bench/workspace.sh --table
+keep bench/workspace-real.sh
+
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 echo "Medians, measured $started on $(nproc) of $(nproc --all) cores ($cpu;" \
   "Debian $(cat /etc/debian_version), WebKitGTK $(pkg-config --modversion webkit2gtk-4.1)," \
@@ -40,16 +47,17 @@ echo
 awk -F'\t' -v typical=$typical -v large=$large '
   { value[$2] = $3; runs[$2] = $4 }
   function ms(v) { return sprintf("%.0f ms", v) }
+  function mb(v) { return sprintf("%.2f MB", v / 1e6) }
   function s(v) { return sprintf("%.2f s", v / 1000) }
   function runs_of(key) {
     return runs[key ".program"] == runs[key ".baseline"] ? runs[key ".program"] \
       : runs[key ".program"] " / " runs[key ".baseline"]
   }
+  function show(v, fmt) { return fmt == "s" ? s(v) : fmt == "mb" ? mb(v) : ms(v) }
   function row(label, key, fmt) {
     if (!((key ".program") in value) || !((key ".baseline") in value)) { missing = missing " " key; return }
     printf "| %s | %s | %s | %s |\n", label,
-      fmt == "s" ? s(value[key ".program"]) : ms(value[key ".program"]),
-      fmt == "s" ? s(value[key ".baseline"]) : ms(value[key ".baseline"]), runs_of(key)
+      show(value[key ".program"], fmt), show(value[key ".baseline"], fmt), runs_of(key)
   }
   END {
     print "| measure | Quenlar Studio | baseline | runs |"
@@ -60,5 +68,18 @@ awk -F'\t' -v typical=$typical -v large=$large '
     row("document build, " large " item rows, 10 documents (baseline: `docx` package)", "docx." large, "ms")
     row("PDF of the " typical "-row set (warm worker; baseline: `soffice --convert-to pdf`)", "pdf." typical, "s")
     row("PDF of the " large "-row set (warm worker; baseline: `soffice --convert-to pdf`)", "pdf." large, "s")
+    for (n = 200; n <= 1000; n += 800) {
+      w = "workspace" n
+      row(n " contracts: start to the dashboard (chromium; baseline: one contract)", w ".dashboard", "ms")
+      row(n " contracts: opening a contract from the dashboard (chromium; baseline: one contract)", w ".open", "ms")
+      row(n " contracts: longest block of the page, typing with pauses (chromium; baseline: one contract)", w ".block", "ms")
+      row(n " contracts: longest block of the page while saving (chromium; baseline: one contract)", w ".saveblock", "ms")
+      row(n " contracts: size of the save (baseline: one contract)", w ".bytes", "mb")
+    }
+    row("1000 contracts, real program: start to the dashboard (baseline: one contract)", "real.dashboard", "ms")
+    row("1000 contracts, real program: opening a contract (baseline: one contract)", "real.open", "ms")
+    row("1000 contracts, real program: longest block of the page, first save and typing with pauses (timer lag; baseline: one contract)", "real.block", "ms")
+    row("1000 contracts, real program: the save command alone holds the page (baseline: one contract)", "real.held", "ms")
+    row("1000 contracts, real program: round trip of the save command (baseline: one contract)", "real.total", "ms")
     if (missing != "") { print "bench table: no figures for" missing > "/dev/stderr"; exit 1 }
   }' "$work/figures"

@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
       {"version", "1.4.0"},
       {"platforms",
        {{"linux-x86_64",
-         {{"url", server.url("files/setup.run")}, {"signature", key.sign_file(installer)}}}}}};
+         {{"url", server.url("files/setup.run")},
+          {"signature", key.sign_file(installer, "Quenlar Studio 1.4.0 linux-x86_64 setup.run")}}}}}};
   server.put("latest.json", manifest.dump());
 
   updater_ops::UpdateHost host;

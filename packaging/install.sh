@@ -94,21 +94,70 @@ lock() {
 }
 
 created_dirs=()
-# mkdir -p that remembers every folder it had to create, so that --uninstall can remove them again.
+# mkdir -p that remembers every folder it had to create, so that --uninstall can remove them again (and a failed
+# installation at once). They are remembered before they are made: a mkdir -p that fails half-way has still made
+# some of them.
 make_dir() {
   local dir=$1 missing=()
   while [[ ! -e $dir ]]; do
     missing+=("$dir")
     dir=$(dirname "$dir")
   done
-  mkdir -p "$1"
   created_dirs+=("${missing[@]+"${missing[@]}"}")
+  mkdir -p "$1"
+}
+
+# The files outside the program folder that this run placed where nothing was before, and the program's version
+# folder it unpacked: what a failed installation removes again.
+created_files=()
+new_version_dir=""
+previous_current=""
+locked=false
+
+# True when the command link is this installation's own (or absent): a program of that name that something else
+# put there is never replaced or removed.
+own_bin_link() {
+  [[ ! -e $bin_link && ! -L $bin_link ]] && return 0
+  [[ -L $bin_link && $(readlink "$bin_link") == "$lib_dir/current/$NAME" ]]
+}
+
+# Undoes what a failed installation made, so that the home is as it was: the earlier version stays the current
+# one, and whatever this run created goes again.
+undo_failed_install() {
+  set +e
+  local path
+  if $locked; then
+    undo_placed_files
+  fi
+  if ((${#created_dirs[@]})); then
+    printf '%s\n' "${created_dirs[@]}" | awk '{ print length($0) "\t" $0 }' | sort -rn | cut -f2- |
+      while IFS= read -r path; do
+        if [[ $path == "$lib_dir" || $path == "$lib_dir"/* ]]; then rm -rf -- "$path"; else rmdir -- "$path" 2>/dev/null; fi
+      done
+  fi
+  printf '%s\n' "Cài đặt không thành công; những gì lần cài này vừa tạo đã được xoá${previous_current:+, phiên bản cũ vẫn được giữ}." >&2
+}
+
+# The part of undo_failed_install that only the installer holding the lock may do.
+undo_placed_files() {
+  if [[ -n $previous_current ]]; then
+    put_link "$previous_current" "$lib_dir/current" 2>/dev/null
+  elif [[ -n $new_version_dir ]]; then
+    rm -f -- "$lib_dir/current"
+  fi
+  [[ -z $new_version_dir ]] || rm -rf -- "$new_version_dir"
+  rm -rf -- "$lib_dir"/versions/.incoming-*
+  local path
+  for path in "${created_files[@]+"${created_files[@]}"}"; do rm -f -- "$path" "$path.new"; done
+  # Nothing was installed before: the record is this run's too.
+  [[ -n $previous_current ]] || rm -f -- "$record" "$record.new"
 }
 
 # Writes a file beside its destination (as DEST.new: the lock keeps that name to one installer), flushes it and
 # renames it into place.
 put_file() {
   local source=$1 dest=$2 mode=$3
+  [[ -e $dest || -L $dest ]] || created_files+=("$dest")
   cat "$source" >"$dest.new"
   chmod "$mode" "$dest.new"
   sync "$dest.new"
@@ -168,6 +217,8 @@ start_when_free() {
 install_program() {
   local old_version
   old_version=$(installed_version)
+  own_bin_link ||
+    die "$bin_link đã có và không phải do trình cài đặt $PRODUCT tạo ra; không thay thế nó. Hãy đổi tên hoặc xoá nó rồi chạy lại trình cài đặt."
   if $passive; then
     say "Đang cài $PRODUCT $version vào $HOME/.local (không hỏi)."
   else
@@ -182,13 +233,16 @@ install_program() {
     confirm
   fi
 
+  local restart=false
+  if $passive && [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then restart=true; fi
+  # A failure from here on undoes what this run made; the update's mode then starts the program installed before.
+  trap 'status=$?; if ((status != 0)); then undo_failed_install; if $restart; then start_when_free || true; fi; fi' EXIT
   make_dir "$lib_dir/versions"
   lock
-  local restart=false
-  if $passive && [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then
-    restart=true
-    trap 'if (($? != 0)); then say "Cài đặt không thành công."; start_when_free || true; fi' EXIT
-  fi
+  if [[ -L $lib_dir/current ]]; then previous_current=$(readlink "$lib_dir/current"); fi
+  locked=true
+  # Checked again under the lock: nothing of the user's is replaced.
+  own_bin_link || die "$bin_link đã có và không phải do trình cài đặt $PRODUCT tạo ra; không thay thế nó."
 
   # What lies outside the program folder: the files of this installation and the folders this or an earlier
   # installation created for them. The list is written before anything is placed, so an interrupted
@@ -228,6 +282,7 @@ install_program() {
   chmod 644 "$incoming/version"
   sync "$incoming/$NAME" "$incoming/version" "$incoming"
   local target=$lib_dir/versions/$version-${incoming##*-}
+  new_version_dir=$target
   mv -T "$incoming" "$target"
   sync "$lib_dir/versions"
 
@@ -236,6 +291,7 @@ install_program() {
   sync "$lib_dir"
 
   say "[3/4] Tạo lệnh chạy, mục trình đơn và biểu tượng…"
+  [[ -e $bin_link || -L $bin_link ]] || created_files+=("$bin_link")
   put_link "$lib_dir/current/$NAME" "$bin_link"
   local entry=$here/$NAME.desktop template
   template=$(<"$here/$NAME.desktop.in")
@@ -251,10 +307,16 @@ install_program() {
   for old in "$lib_dir/versions"/* "$lib_dir/versions"/.incoming-*; do
     if [[ -e $old && $old != "$target" ]]; then rm -rf -- "$old"; fi
   done
-  say "Đã cài xong $PRODUCT $version."
+  trap - EXIT
+  # The menu finds a program by the path in its entry before it expands the entry's "%" codes, so a path with a
+  # "%" in it can never be started from the menu.
+  if [[ $bin_link == *%* ]]; then
+    say "Đã cài $PRODUCT $version, nhưng mục trình đơn sẽ không mở được chương trình vì đường dẫn thư mục nhà có ký tự \"%\"; hãy chạy $bin_link trực tiếp."
+  else
+    say "Đã cài xong $PRODUCT $version."
+  fi
 
   if $restart; then
-    trap - EXIT
     start_when_free "$(cd "$target" && pwd -P)"
   fi
 }
@@ -273,6 +335,8 @@ uninstall_program() {
 
   local kind path dirs=()
   while IFS=$'\t' read -r kind path; do
+    # A command of that name that something else put in place of the installation's link stays.
+    [[ $kind != file || $path != "$bin_link" ]] || own_bin_link || continue
     case $kind in
       file) rm -f -- "$path" "$path.new" ;;
       dir) dirs+=("$path") ;;

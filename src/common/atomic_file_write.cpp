@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "common/utf8.h"
+
 namespace quenlar::fs {
 
 std::string unique_tag() {
@@ -21,10 +23,13 @@ int write_temp_beside(FileSystem& fs, const std::string& target, std::string_vie
   const std::string dir = parent_of(target);
   const std::size_t slash = target.rfind('/');
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  // "." + name + "." + tag + ".tmp" stays within the longest name a folder entry can have.
+  constexpr std::size_t kMaxName = 255, kAround = 1 + 1 + 8 + 4;
+  const std::string_view kept = utf8::prefix_within(name, kMaxName - kAround);
   int fd = -1;
   int err = EEXIST;
   for (int attempt = 0; attempt < 16 && err == EEXIST; ++attempt) {
-    temp = join(dir, "." + name + "." + unique_tag() + ".tmp");
+    temp = join(dir, "." + std::string(kept) + "." + unique_tag() + ".tmp");
     err = fs.open_write(temp, true, fd);
   }
   if (err) {

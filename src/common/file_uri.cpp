@@ -42,4 +42,29 @@ std::string file_uri(std::string_view path) {
   return out;
 }
 
+std::optional<std::string> local_path_of_file_uri(std::string_view uri) {
+  constexpr std::string_view kLocal = "file:///";
+  if (!uri.starts_with(kLocal)) return std::nullopt;
+  const auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string path;
+  for (std::size_t i = kLocal.size() - 1; i < uri.size(); ++i) {
+    char c = uri[i];
+    if (c == '%') {
+      if (i + 2 >= uri.size() || hex(uri[i + 1]) < 0 || hex(uri[i + 2]) < 0) return std::nullopt;
+      c = char(hex(uri[i + 1]) * 16 + hex(uri[i + 2]));
+      i += 2;
+    } else if (c == '?' || c == '#') {
+      return std::nullopt;  // no query or fragment belongs to a file's address
+    }
+    if (c == '\0') return std::nullopt;
+    path += c;
+  }
+  return path;
+}
+
 }  // namespace quenlar

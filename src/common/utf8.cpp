@@ -86,4 +86,25 @@ std::string shorten(std::string_view text, std::size_t max_bytes) {
   return valid.substr(0, cut) + "…";
 }
 
+std::string_view prefix_within(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return text;
+  std::size_t cut = max_bytes;
+  const auto continuation = [&](std::size_t i) {
+    return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+  };
+  while (cut > 0 && continuation(cut)) --cut;
+  // Back over a letter whose combining marks would be cut off (U+0300 to U+036F, as Vietnamese tone marks in
+  // decomposed text): the marks start with 0xCC 0x80-0xBF or 0xCD 0x80-0xAF.
+  const auto combining_at = [&](std::size_t i) {
+    if (i + 1 >= text.size()) return false;
+    const auto b0 = static_cast<unsigned char>(text[i]), b1 = static_cast<unsigned char>(text[i + 1]);
+    return (b0 == 0xCC && b1 >= 0x80 && b1 <= 0xBF) || (b0 == 0xCD && b1 >= 0x80 && b1 <= 0xAF);
+  };
+  while (cut > 0 && combining_at(cut)) {
+    --cut;
+    while (cut > 0 && continuation(cut)) --cut;
+  }
+  return text.substr(0, cut);
+}
+
 }  // namespace quenlar::utf8

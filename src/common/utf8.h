@@ -15,6 +15,10 @@ std::string to_valid(std::string_view bytes);
 // `max_bytes` long, cut at a character boundary and ended with "…" when it was longer.
 std::string shorten(std::string_view text, std::size_t max_bytes = 120);
 
+// The longest start of `text` of at most `max_bytes` that ends on a character boundary: never inside a
+// UTF-8 sequence, nor between a letter and the combining marks that follow it.
+std::string_view prefix_within(std::string_view text, std::size_t max_bytes);
+
 // Decodes one code point starting at `pos`. On success returns the code point and advances `pos`; on an
 // ill-formed sequence returns -1 and advances `pos` past its maximal subpart (at least one byte).
 long decode_one(std::string_view bytes, std::size_t& pos);

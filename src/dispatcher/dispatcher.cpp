@@ -132,8 +132,13 @@ Result<std::string> read_image_as_data_url_body(const PathArgs& a) {
 }
 
 // -- scan_docx_folder (Word folder scan).
+std::stop_source& long_commands_stop() {
+  static std::stop_source source;
+  return source;
+}
+
 Result<std::vector<ScannedDocument>> scan_docx_folder_body(const DirPathArgs& a) {
-  return docx_scanner::scan_docx_folder(a.dirPath);
+  return docx_scanner::scan_docx_folder(a.dirPath, {}, long_commands_stop().get_token());
 }
 
 // -- check_for_update (updates; runs on a worker thread).
@@ -219,6 +224,8 @@ Reply run_guarded(const Command& c, const json& args, const Call& call) {
 }
 
 }  // namespace
+
+void stop_long_commands() { long_commands_stop().request_stop(); }
 
 std::string out_of_memory_text(std::string_view command) {
   return "Không đủ bộ nhớ để hoàn tất lệnh " + std::string(command) + ".";

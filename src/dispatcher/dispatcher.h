@@ -47,6 +47,9 @@ struct Reply {
   }
 };
 
+// Asks the Word-folder scan to end at once, the running one and every later one; for the program's close.
+void stop_long_commands();
+
 // The failure of a command that ran out of memory.
 std::string out_of_memory_text(std::string_view command);
 

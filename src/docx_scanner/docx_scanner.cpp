@@ -77,7 +77,13 @@ struct ZipFileCloser {
   void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-Result<std::string> read_document_part(const std::string& path) {
+// Why reading a part ended early: not at all, the folder's budget was spent, or a stop was asked for.
+enum class Cut { none, budget, stopped };
+
+// Reads "word/document.xml", counting what is unpacked against `unpacked_left` (none: no folder budget).
+Result<std::string> read_document_part(const std::string& path, std::uint64_t* unpacked_left, Cut& cut,
+                                       std::stop_token stop) {
+  cut = Cut::none;
   int zip_error_code = 0;
   std::unique_ptr<zip_t, ZipCloser> archive(zip_open(path.c_str(), ZIP_RDONLY, &zip_error_code));
   if (!archive) {
@@ -112,6 +118,17 @@ Result<std::string> read_document_part(const std::string& path) {
     const zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
     if (n < 0) return fail(zip_file_strerror(file.get()));
     if (n == 0) break;
+    if (stop.stop_requested()) {
+      cut = Cut::stopped;
+      return fail(kScanStopped);
+    }
+    if (unpacked_left) {
+      if (std::uint64_t(n) > *unpacked_left) {
+        cut = Cut::budget;
+        return fail("the folder's budget is spent");
+      }
+      *unpacked_left -= std::uint64_t(n);
+    }
     content.append(buffer, std::size_t(n));
     if (content.size() > kMaxDocumentPartSize) return fail("the document part is too large");
   }
@@ -138,24 +155,33 @@ struct DirCloser {
 
 }  // namespace
 
-std::vector<std::string> extract_paragraphs(std::string_view xml, ScanBudget& budget, bool& within) {
+std::vector<std::string> extract_paragraphs(std::string_view xml, ScanBudget& budget, bool& within,
+                                            std::stop_token stop) {
   std::vector<std::string> paragraphs;
   std::size_t cursor = 0;
   within = true;
-  while (true) {
+  for (std::size_t seen = 0;; ++seen) {
+    if (seen % 4096 == 0 && stop.stop_requested()) {
+      within = false;
+      break;
+    }
     const std::size_t start = find_start_tag(xml, "<w:p", cursor);
     if (start == std::string_view::npos) break;
     const std::size_t end = xml.find("</w:p>", start);
     if (end == std::string_view::npos) break;
     const std::string text = paragraph_text(xml.substr(start, end - start));
     cursor = end + 6;
-    const std::string_view trimmed = unicode::trim_white_space(text);
-    if (trimmed.empty()) continue;
-    if (budget.paragraphs == 0 || trimmed.size() > budget.text_bytes) {
+    if (budget.paragraphs == 0) {
       within = false;
       break;
     }
     --budget.paragraphs;
+    const std::string_view trimmed = unicode::trim_white_space(text);
+    if (trimmed.empty()) continue;
+    if (trimmed.size() > budget.text_bytes) {
+      within = false;
+      break;
+    }
     budget.text_bytes -= trimmed.size();
     paragraphs.emplace_back(trimmed);
   }
@@ -163,24 +189,27 @@ std::vector<std::string> extract_paragraphs(std::string_view xml, ScanBudget& bu
 }
 
 std::vector<std::string> extract_paragraphs(std::string_view xml) {
-  ScanBudget unlimited{SIZE_MAX, SIZE_MAX};
+  ScanBudget unlimited{SIZE_MAX, SIZE_MAX, UINT64_MAX};
   bool within = true;
   return extract_paragraphs(xml, unlimited, within);
 }
 
 Result<std::vector<std::string>> extract_docx_paragraphs(const std::string& path) {
-  auto xml = read_document_part(path);
+  Cut cut = Cut::none;
+  auto xml = read_document_part(path, nullptr, cut, {});
   if (!xml) return Error{xml.error()};
   return extract_paragraphs(*xml);
 }
 
 std::string folder_too_large_text(const ScanBudget& budget) {
   return "Thư mục quá lớn để quét: các tệp Word vượt quá giới hạn " +
+         std::to_string(budget.unpacked_bytes >> 20) + " MiB dữ liệu giải nén, " +
          std::to_string(budget.text_bytes >> 20) + " MiB văn bản hoặc " + std::to_string(budget.paragraphs) +
          " đoạn văn.";
 }
 
-Result<std::vector<ScannedDocument>> scan_docx_folder(const std::string& dirPath, ScanBudget budget) {
+Result<std::vector<ScannedDocument>> scan_docx_folder(const std::string& dirPath, ScanBudget budget,
+                                                      std::stop_token stop) {
   const ScanBudget limits = budget;
   fs::Kind kind = fs::Kind::missing;
   if (fs::real_file_system().status(dirPath, kind) != 0 || kind != fs::Kind::directory) {
@@ -191,6 +220,7 @@ Result<std::vector<ScannedDocument>> scan_docx_folder(const std::string& dirPath
 
   std::vector<ScannedDocument> documents;
   while (true) {
+    if (stop.stop_requested()) return fail(kScanStopped);
     errno = 0;
     const dirent* entry = readdir(dir.get());
     if (!entry) break;  // the end, or a listing that cannot go on: what was found so far counts
@@ -201,10 +231,14 @@ Result<std::vector<ScannedDocument>> scan_docx_folder(const std::string& dirPath
     if (!has_docx_extension(name)) continue;
     const std::string shown = utf8::is_valid(name) ? name : "document.docx";
     if (shown.rfind("~$", 0) == 0) continue;
-    auto xml = read_document_part(full);
+    Cut cut = Cut::none;
+    auto xml = read_document_part(full, &budget.unpacked_bytes, cut, stop);
+    if (cut == Cut::stopped) return fail(kScanStopped);
+    if (cut == Cut::budget) return fail(folder_too_large_text(limits));
     if (!xml) continue;
     bool within = true;
-    auto paragraphs = extract_paragraphs(*xml, budget, within);
+    auto paragraphs = extract_paragraphs(*xml, budget, within, stop);
+    if (stop.stop_requested()) return fail(kScanStopped);
     if (!within) return fail(folder_too_large_text(limits));
     documents.push_back({shown, std::move(paragraphs)});
   }

@@ -6,11 +6,13 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "common/fs_seam.h"
 #include "lib/assets.h"
@@ -323,6 +325,7 @@ gboolean on_close_tick(gpointer data) {
 void begin_close(App& app) {
   if (app.closing) return;
   app.closing = true;
+  dispatcher::stop_long_commands();  // a running folder scan ends at once
   app.close_timer = g_timeout_add(kCloseTickMs, on_close_tick, &app);
   webkit_web_view_call_async_javascript_function(
       app.view, bridge::kBeforeCloseScript.data(), static_cast<gssize>(bridge::kBeforeCloseScript.size()),
@@ -346,9 +349,16 @@ gboolean on_worker_prestart_tick(gpointer data) {
 
 // ---- One data folder, one running program
 
-gboolean on_wake(GSocketService*, GSocketConnection*, GObject*, gpointer data) {
+gboolean on_wake(GSocketService*, GSocketConnection* connection, GObject*, gpointer data) {
   App& app = *static_cast<App*>(data);
-  if (app.window && !app.closing) gtk_window_present(GTK_WINDOW(app.window));
+  // The second start is told what happened: a closing program brings nothing forward.
+  std::string_view answer = storage::kWakeClosing;
+  if (app.window && !app.closing) {
+    gtk_window_present(GTK_WINDOW(app.window));
+    answer = storage::kWakeRaised;
+  }
+  g_output_stream_write_all(g_io_stream_get_output_stream(G_IO_STREAM(connection)), answer.data(),
+                            answer.size(), nullptr, nullptr, nullptr);
   return FALSE;
 }
 
@@ -371,6 +381,19 @@ void listen_for_second_start(App& app, const std::string& data_dir) {
   g_object_unref(address);
 }
 
+// While the program that holds the lock closes, a second start waits for it to end and then takes the lock.
+bool wait_for_data_folder(App& app, const std::string& dir) {
+  std::fprintf(stderr, "Quenlar Studio is closing with this data folder; waiting for it to end.\n");
+  std::fflush(stderr);
+  constexpr auto kPoll = std::chrono::milliseconds(100);
+  constexpr int kTries = 600;  // a minute: closing waits for the page's save and the running command
+  for (int i = 0; i < kTries; ++i) {
+    std::this_thread::sleep_for(kPoll);
+    if (app.instance.acquire(dir) == storage::InstanceLock::Outcome::acquired) return true;
+  }
+  return false;
+}
+
 // Takes the data folder's lock, or hands over to the program that holds it and ends this one at once, before
 // any file of the folder is read or written.
 std::optional<std::string> claim_data_folder(App& app) {
@@ -384,9 +407,12 @@ std::optional<std::string> claim_data_folder(App& app) {
     case storage::InstanceLock::Outcome::held_elsewhere:
       break;
   }
-  if (storage::wake_running_instance(*dir)) {
+  const storage::WakeAnswer answer = storage::wake_running_instance(*dir);
+  if (answer == storage::WakeAnswer::raised) {
     std::fprintf(
         stderr, "Quenlar Studio is already running with this data folder; its window was brought forward.\n");
+  } else if (answer == storage::WakeAnswer::closing && wait_for_data_folder(app, *dir)) {
+    return *dir;  // the program that was closing has ended
   } else {
     std::fprintf(stderr, "%s\n", storage::kAlreadyRunningText);
   }

@@ -13,6 +13,8 @@
 #include "common/scratch_folder.h"
 #include "common/unicode_white_space.h"
 #include "common/utf8.h"
+#include "office/office_profile.h"
+#include "office/word_package.h"
 #include "output_files/output_files.h"
 
 namespace quenlar::office {
@@ -144,6 +146,8 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
     const std::string copy = fs::join(in, std::to_string(k + 1) + ".docx");
     if (auto reason = copy_file(pairs[k].docx, copy, kWordFileLimit)) {
       copy_errors[k] = *reason;
+    } else if (auto link = external_link_in(copy)) {
+      copy_errors[k] = std::string(kExternalLinkRefused) + " (" + *link + ")";
     } else {
       argv.push_back(copy);
       copies.push_back({copy, fs::join(out, std::to_string(k + 1) + ".pdf")});
@@ -160,6 +164,8 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
 
   process::Outcome outcome;
   if (!worker_reasons && argv.size() > fixed_args) {
+    if (auto settings = write_profile_settings(fs::join(job_path, "profile")); !settings)
+      return fail("Khong mo duoc Microsoft Word: " + settings.error());
     auto ran = process::run(argv, {.time_limit = options.time_limit, .env = {}});
     if (!ran) return fail("Khong mo duoc Microsoft Word: " + ran.error());
     outcome = std::move(*ran);

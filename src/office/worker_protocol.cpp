@@ -1,5 +1,8 @@
 #include "office/worker_protocol.h"
 
+#include "common/file_uri.h"
+#include "common/fs_seam.h"
+
 namespace quenlar::office::protocol {
 
 namespace {
@@ -27,6 +30,18 @@ std::optional<Request> parse_request(std::string_view line) {
   if (space == 0 || space == std::string_view::npos || space + 1 == line.size()) return std::nullopt;
   if (line.find(' ', space + 1) != std::string_view::npos) return std::nullopt;
   return Request{std::string(line.substr(0, space)), std::string(line.substr(space + 1))};
+}
+
+std::optional<std::string> refusal(const Request& job) {
+  const auto docx = local_path_of_file_uri(job.docx_url);
+  const auto pdf = local_path_of_file_uri(job.pdf_url);
+  if (!docx || !pdf) return std::string("Error: only local files are converted");
+  if (*docx == *pdf) return std::string("Error: the PDF would replace the Word file");
+  const auto source = fs::file_id(*docx);
+  const auto target = fs::file_id(*pdf);
+  if (source && target && source->device == target->device && source->inode == target->inode)
+    return std::string("Error: the PDF would replace the Word file");
+  return std::nullopt;
 }
 
 std::string error_reply(std::string_view text) {

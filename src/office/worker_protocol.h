@@ -25,6 +25,10 @@ std::string convert_request(std::string_view docx_url, std::string_view pdf_url)
 // None for anything but a convert request with two URLs.
 std::optional<Request> parse_request(std::string_view line);
 
+// Why the worker will not convert `job`, or none: both addresses must name local files ("file:///…"), and the
+// PDF must not be the Word file itself.
+std::optional<std::string> refusal(const Request& job);
+
 std::string error_reply(std::string_view text);
 
 // A reply: `success` for the expected word ("ready" or "ok"), else the text of an error reply; none when the

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <thread>
 
+#include "common/file_uri.h"
+#include "office/office_profile.h"
 #include "office/worker_protocol.h"
 
 namespace {
@@ -140,6 +142,8 @@ bool has_office_library(const std::string& dir) {
 
 // Converts one document; the empty text on success, else the reason.
 std::string convert(lok::Office& office, const protocol::Request& job) {
+  // Only local files, and never onto the Word file itself.
+  if (auto refused = protocol::refusal(job)) return *refused;
   std::unique_ptr<lok::Document> doc(office.documentLoad(job.docx_url.c_str()));
   // A file the type detection took for something other than a text document is no Word file.
   if (!doc || doc->getDocumentType() != LOK_DOCTYPE_TEXT) return std::string(kNotLoaded);
@@ -167,6 +171,15 @@ int main(int argc, char** argv) {
   watch_host(channel.in);
   if (!has_office_library(args->program_dir)) {
     channel.write_line(protocol::error_reply(std::string(protocol::kNoLibrary) + args->program_dir));
+    return 1;
+  }
+  // LibreOffice starts with link updates and the loading of outside resources turned off.
+  const auto profile = quenlar::local_path_of_file_uri(args->profile_url);
+  const auto settings = profile ? quenlar::office::write_profile_settings(*profile)
+                                : quenlar::Status(quenlar::fail("the profile is not a local folder"));
+  if (!settings) {
+    channel.write_line(
+        protocol::error_reply("the office profile could not be prepared: " + settings.error()));
     return 1;
   }
   std::unique_ptr<lok::Office> office(

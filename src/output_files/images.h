@@ -16,7 +16,11 @@ std::string_view image_media_type(std::string_view path);
 // a camera is about the most that belongs there.
 inline constexpr std::size_t kImageLimit = 32 * fs::kMiB;
 
-// "data:<type>;base64,<content>" of the whole file.
+// True when the first bytes are those of a PNG, JPEG, GIF, WebP or BMP picture.
+bool looks_like_picture(std::string_view bytes);
+
+// "data:<type>;base64,<content>" of the whole file, which must be a picture by its first bytes; the type
+// still follows the extension.
 Result<std::string> read_image_as_data_url(const std::string& path);
 
 }  // namespace quenlar::output_files

@@ -30,6 +30,52 @@ bool is_reserved(char32_t cp) {
   }
 }
 
+// Characters that change how a name reads without showing themselves: the bidirectional marks, embeddings,
+// overrides and isolates, and the zero-width characters.
+bool is_invisible_control(char32_t cp) {
+  return cp == 0x061C || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2060 && cp <= 0x2064) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF;
+}
+
+// A longer ending is not taken for an extension worth keeping when a name is cut.
+constexpr std::size_t kMaxKeptExtensionBytes = 16;
+
+std::string_view trim_end_of_name(std::string_view name) {
+  while (!name.empty()) {
+    const std::string_view trimmed = unicode::trim_white_space(name);
+    // trim_white_space also trims the front, which holds no white space here.
+    name = name.substr(0, trimmed.empty() ? 0 : trimmed.data() - name.data() + trimmed.size());
+    if (name.empty() || name.back() != '.') break;
+    name.remove_suffix(1);
+  }
+  return name;
+}
+
+// `stem` + `tail` + ("." + `ext` when there is one), the stem cut on a character boundary so that the whole
+// fits kMaxNameBytes.
+std::string join_within_limit(std::string_view stem, std::string_view tail, std::string_view ext) {
+  const std::size_t fixed = tail.size() + (ext.empty() ? 0 : ext.size() + 1);
+  if (stem.size() + fixed > kMaxNameBytes)
+    stem = trim_end_of_name(utf8::prefix_within(stem, kMaxNameBytes - fixed));
+  std::string out(stem.empty() ? std::string_view("BoHoSo") : stem);
+  out += tail;
+  if (!ext.empty()) {
+    out += '.';
+    out += ext;
+  }
+  return out;
+}
+
+// The ending kept when a name is cut: its extension, when it is a short one.
+std::string_view kept_extension(std::string_view name) {
+  const std::string_view ext = extension_of(name);
+  return ext.size() <= kMaxKeptExtensionBytes ? ext : std::string_view();
+}
+
+std::string_view stem_of(std::string_view name, std::string_view ext) {
+  return ext.empty() ? name : name.substr(0, name.size() - ext.size() - 1);
+}
+
 std::string format(std::string_view phrase, const std::string& detail) {
   std::string out(phrase);
   out += ": ";
@@ -39,7 +85,9 @@ std::string format(std::string_view phrase, const std::string& detail) {
 
 }  // namespace
 
-std::string sanitize_file_name(std::string_view name) {
+namespace {
+
+std::string clean_name(std::string_view name) {
   std::string replaced;
   replaced.reserve(name.size());
   std::size_t pos = 0;
@@ -48,6 +96,8 @@ std::string sanitize_file_name(std::string_view name) {
     const long cp = utf8::decode_one(name, pos);
     if (cp >= 0 && is_reserved(static_cast<char32_t>(cp))) {
       replaced += '_';
+    } else if (cp >= 0 && is_invisible_control(static_cast<char32_t>(cp))) {
+      continue;
     } else {
       replaced.append(name.substr(start, pos - start));
     }
@@ -56,6 +106,21 @@ std::string sanitize_file_name(std::string_view name) {
   while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
   while (!rest.empty() && rest.back() == '.') rest.remove_suffix(1);
   return rest.empty() ? std::string("BoHoSo") : std::string(rest);
+}
+
+}  // namespace
+
+std::string sanitize_file_name(std::string_view name) {
+  const std::string clean = clean_name(name);
+  if (clean.size() <= kMaxNameBytes) return clean;
+  const std::string_view ext = kept_extension(clean);
+  return join_within_limit(stem_of(clean, ext), "", ext);
+}
+
+std::string sanitize_folder_name(std::string_view name) {
+  const std::string clean = clean_name(name);
+  if (clean.size() <= kMaxNameBytes) return clean;
+  return join_within_limit(clean, "", "");
 }
 
 int write_whole_file(const std::string& path, std::string_view bytes, fs::FileSystem& disk) {
@@ -101,11 +166,10 @@ namespace {
 // `name`, or "stem (n).ext" with the smallest n from 2 that no earlier file of the set took.
 std::string distinct_name(const std::string& name, std::set<std::string>& taken) {
   if (taken.insert(name).second) return name;
-  const std::string_view ext = extension_of(name);
-  const std::string stem = ext.empty() ? name : name.substr(0, name.size() - ext.size() - 1);
-  const std::string suffix = ext.empty() ? "" : "." + std::string(ext);
+  const std::string_view ext = kept_extension(name);
+  const std::string_view stem = stem_of(name, ext);
   for (std::size_t n = 2;; ++n) {
-    std::string candidate = stem + " (" + std::to_string(n) + ")" + suffix;
+    std::string candidate = join_within_limit(stem, " (" + std::to_string(n) + ")", ext);
     if (taken.insert(candidate).second) return candidate;
   }
 }
@@ -134,7 +198,7 @@ Result<BundleResult> save_bundle_files(const std::string& dirPath,
 
   std::string output_dir = dirPath;
   if (folderName && !unicode::is_blank(*folderName))
-    output_dir = fs::join(dirPath, sanitize_file_name(*folderName));
+    output_dir = fs::join(dirPath, sanitize_folder_name(*folderName));
   if (const int err = fs::create_directories(disk, output_dir, 0777)) {
     return fail(format("Không thể tạo thư mục xuất", fs::error_text(err)));
   }

@@ -14,9 +14,15 @@
 
 namespace quenlar::output_files {
 
+// The longest name a folder entry can have, in bytes.
+inline constexpr std::size_t kMaxNameBytes = 255;
+
 // A name from the page made safe to join to a folder: never empty, never dots only, no path separator, no
-// reserved or control character.
+// reserved or control character, no bidirectional or zero-width mark, and at most kMaxNameBytes long (cut on
+// a character boundary, keeping a short extension).
 std::string sanitize_file_name(std::string_view name);
+// The same for a folder's name, which has no extension to keep.
+std::string sanitize_folder_name(std::string_view name);
 
 // One Word file and the PDF file to make from it.
 struct ConversionPair {

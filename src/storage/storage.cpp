@@ -1,6 +1,7 @@
 #include "storage/storage.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -195,17 +196,30 @@ InstanceLock::Outcome InstanceLock::acquire(const std::string& data_dir) {
   return Outcome::acquired;
 }
 
-bool wake_running_instance(const std::string& data_dir) {
+WakeAnswer wake_running_instance(const std::string& data_dir, int answer_ms) {
   const std::string path = fs::join(data_dir, kWakeSocket);
   sockaddr_un address{};
-  if (path.size() >= sizeof address.sun_path) return false;
+  if (path.size() >= sizeof address.sun_path) return WakeAnswer::unreachable;
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool reached = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd < 0) return WakeAnswer::unreachable;
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    // The answer is one short line; the program closes the connection after it.
+    pollfd ready{fd, POLLIN, 0};
+    char buffer[32];
+    while (answer.size() < sizeof buffer && ::poll(&ready, 1, answer_ms) > 0) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      answer.append(buffer, std::size_t(n));
+      if (answer.find('\n') != std::string::npos) break;
+    }
+  }
   ::close(fd);
-  return reached;
+  if (answer == kWakeRaised) return WakeAnswer::raised;
+  if (answer == kWakeClosing) return WakeAnswer::closing;
+  return WakeAnswer::unreachable;
 }
 
 }  // namespace quenlar::storage

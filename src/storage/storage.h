@@ -3,6 +3,7 @@
 // The workspace text is stored and returned exactly as the page sends it; it is never parsed here.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/fs_seam.h"
 #include "common/result.h"
@@ -56,8 +57,15 @@ inline constexpr const char* kLockFile = "instance.lock";
 // Where the program holding the lock listens for a second start that asks it to bring its window forward.
 inline constexpr const char* kWakeSocket = "instance.sock";
 
-// Asks the program that holds the lock of `data_dir` to bring its window forward; true when it was reached.
-bool wake_running_instance(const std::string& data_dir);
+// What the program that holds the lock answers a second start: one line.
+inline constexpr std::string_view kWakeRaised = "raised\n";
+inline constexpr std::string_view kWakeClosing = "closing\n";
+enum class WakeAnswer { raised, closing, unreachable };
+
+// Asks the program that holds the lock of `data_dir` to bring its window forward: `raised` when it did,
+// `closing` when it is closing and will not, `unreachable` when it could not be reached or gave no answer
+// within `answer_ms`.
+WakeAnswer wake_running_instance(const std::string& data_dir, int answer_ms = 5000);
 
 // What a second start on the same data folder says when the running program could not be reached.
 inline constexpr const char* kAlreadyRunningText =

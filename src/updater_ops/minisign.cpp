@@ -109,6 +109,18 @@ Status check_key_id(const PublicKey& key, const Signature& signature) {
   return ok_status();
 }
 
+Status verify_trusted_comment(const PublicKey& key, const Signature& signature) {
+  std::string signed_comment(reinterpret_cast<const char*>(signature.signature.data()),
+                             signature.signature.size());
+  signed_comment += signature.trusted_comment;
+  ensure_sodium();
+  if (crypto_sign_verify_detached(signature.global_signature.data(),
+                                  reinterpret_cast<const unsigned char*>(signed_comment.data()),
+                                  signed_comment.size(), key.key.data()) != 0)
+    return fail("the trusted comment does not match its signature");
+  return ok_status();
+}
+
 Verifier::Verifier(const PublicKey& key, const Signature& signature) : key_(key), signature_(signature) {
   ensure_sodium();
   crypto_generichash_init(&state_, nullptr, 0, crypto_generichash_BYTES_MAX);
@@ -135,14 +147,7 @@ Status Verifier::finish(const Payload& file) {
                                           key_.key.data()) == 0;
   }
   if (!file_ok) return fail("the signature does not match the downloaded file");
-  std::string signed_comment(reinterpret_cast<const char*>(signature_.signature.data()),
-                             signature_.signature.size());
-  signed_comment += signature_.trusted_comment;
-  if (crypto_sign_verify_detached(signature_.global_signature.data(),
-                                  reinterpret_cast<const unsigned char*>(signed_comment.data()),
-                                  signed_comment.size(), key_.key.data()) != 0)
-    return fail("the trusted comment does not match its signature");
-  return ok_status();
+  return verify_trusted_comment(key_, signature_);
 }
 
 Status verify(const PublicKey& key, const Signature& signature, const Payload& file) {

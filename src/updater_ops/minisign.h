@@ -38,6 +38,10 @@ Result<Signature> parse_signature(std::string_view base64_text);
 // The key ids must be equal: a signature made with another key is refused before anything is downloaded.
 Status check_key_id(const PublicKey& key, const Signature& signature);
 
+// Checks the global signature over the signature bytes and the trusted comment. It needs no file, so the
+// comment can be trusted before anything is downloaded.
+Status verify_trusted_comment(const PublicKey& key, const Signature& signature);
+
 // Checks a file as it arrives: the prehashed form digests each piece at once, so nothing is left to read when
 // the last piece is in; the legacy form reads the whole file at the end.
 class Verifier {

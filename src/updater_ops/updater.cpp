@@ -7,6 +7,7 @@
 #include "common/process.h"
 #include "common/scratch_folder.h"
 #include "common/unicode_white_space.h"
+#include "common/utf8.h"
 #include "lib/config.h"
 #include "updater_ops/endpoint.h"
 #include "updater_ops/http.h"
@@ -107,6 +108,9 @@ HttpRequest base_request(const Settings& s, std::string url) {
   return r;
 }
 
+// No release is ever numbered longer than this; a longer text is refused before it is parsed or echoed.
+constexpr std::size_t kMaxVersionBytes = 64;
+
 // An optional text member: absent and null are none, anything but a text is a fault.
 Result<std::optional<std::string>> optional_text(const json& object, const char* key,
                                                  const std::string& where) {
@@ -131,6 +135,8 @@ Result<Release> parse_manifest(const std::string& text, const std::string& targe
   Release release;
   auto version = required_text(doc, "version", in_manifest);
   if (!version) return Error{version.error()};
+  if (version->size() > kMaxVersionBytes)
+    return fail(in_manifest + "\"version\" is longer than " + std::to_string(kMaxVersionBytes) + " bytes");
   if (auto parsed = parse_semver(*version); !parsed) return Error{parsed.error()};
   release.version = *version;
   auto notes = optional_text(doc, "notes", in_manifest);
@@ -162,6 +168,17 @@ Result<Release> parse_manifest(const std::string& text, const std::string& targe
 }
 
 }  // namespace
+
+Status check_release_comment(std::string_view comment, std::string_view version, std::string_view target) {
+  std::string expected(config::kProductName);
+  expected += ' ';
+  expected += version;
+  expected += ' ';
+  expected += target;
+  if (comment == expected || comment.starts_with(expected + ' ')) return ok_status();
+  return fail("the signature's trusted comment \"" + utf8::shorten(comment) +
+              "\" does not name the release \"" + expected + "\"");
+}
 
 Result<std::optional<Release>> check(const Updater& updater, std::stop_token stop) {
   const Settings& s = updater.host->settings;
@@ -211,6 +228,13 @@ Status download_and_install_update(const UpdateHost& host, const std::optional<s
   auto signature = parse_signature(release.signature);
   if (!signature) return failed(signature.error());
   if (auto same = check_key_id(updater->key, *signature); !same) return failed(same.error());
+  // The signed comment names the release the installer was made for, so a signed older installer cannot be
+  // offered under a newer version.
+  if (auto trusted = verify_trusted_comment(updater->key, *signature); !trusted)
+    return failed(trusted.error());
+  if (auto named = check_release_comment(signature->trusted_comment, release.version, host.settings.target);
+      !named)
+    return failed(named.error());
 
   const Settings& s = host.settings;
   HttpRequest request = base_request(s, release.url);

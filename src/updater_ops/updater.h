@@ -8,6 +8,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/result.h"
@@ -101,6 +102,10 @@ struct Release {
 // normalize_update_endpoint, "Không thể thiết lập địa chỉ cập nhật: …" for an address that is not https and
 // "Không thể khởi tạo trình kiểm tra cập nhật: …" when the compiled-in settings cannot be used.
 Result<Updater> build_updater(const UpdateHost& host, const std::optional<std::string>& endpoint);
+
+// The trusted comment of an installer's signature must name the release it was made for, as the release
+// script writes it: "<product> <version> <target>", then optionally a blank and anything (the file's name).
+Status check_release_comment(std::string_view comment, std::string_view version, std::string_view target);
 
 // Fetches and validates the manifest; the release when it announces a version newer than the program's own.
 // Fails with an English reason.

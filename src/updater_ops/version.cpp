@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "common/utf8.h"
+
 namespace quenlar::updater_ops {
 
 namespace {
@@ -41,7 +43,7 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
 }
 
 Error not_semver(std::string_view text, std::string_view why) {
-  return fail("\"" + std::string(text) + "\" is not a semantic version: " + std::string(why));
+  return fail("\"" + utf8::shorten(text) + "\" is not a semantic version: " + std::string(why));
 }
 
 }  // namespace
@@ -74,7 +76,7 @@ Result<SemVer> parse_semver(std::string_view text) {
   std::uint64_t* fields[] = {&v.major, &v.minor, &v.patch};
   for (std::size_t i = 0; i < 3; ++i) {
     const auto n = number(core[i]);
-    if (!n) return not_semver(text, "invalid number \"" + std::string(core[i]) + "\"");
+    if (!n) return not_semver(text, "invalid number \"" + utf8::shorten(core[i]) + "\"");
     *fields[i] = *n;
   }
   return v;
@@ -128,7 +130,7 @@ std::string pad2(int v) {
 
 Result<std::string> format_release_date(std::string_view s) {
   const auto bad = [&](std::string_view why) {
-    return fail("\"" + std::string(s) + "\" is not an RFC 3339 date: " + std::string(why));
+    return fail("\"" + utf8::shorten(s) + "\" is not an RFC 3339 date: " + std::string(why));
   };
   int century = 0, yy = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   if (!(two_digits(s, 0, century) && two_digits(s, 2, yy) && s.size() > 4 && s[4] == '-' &&

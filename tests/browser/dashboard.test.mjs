@@ -2,9 +2,7 @@
 // stored workspace, and with a fake desktop host for the Word-folder import.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { serveDist, launchBrowser } from "./harness.mjs";
-
-const storageKey = "quenlar_studio_workspace_v1";
+import { desktopHost, launchBrowser, openPage, serveDist, storedWorkspace as readStored } from "./harness.mjs";
 
 let dist;
 let browser;
@@ -35,34 +33,17 @@ const contracts = [
   contract("hd_3", "custom", "", "", "Nhà in Số 7"),
 ];
 
-/** A fresh context over `workspace` (stored before the page loads), optionally with a fake desktop host. */
+/** A fresh page over `workspace` (stored before the page loads), or with a fake desktop host instead. */
 async function open(workspace, host) {
-  const context = await browser.newContext({ viewport: { width: 1440, height: 900 } });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(String(e)));
-  if (host) {
-    await context.addInitScript(host.script, host.arg);
-  } else {
-    await context.addInitScript(
-      ([key, text]) => {
-        if (!sessionStorage.getItem("seeded")) {
-          localStorage.setItem(key, text);
-          sessionStorage.setItem("seeded", "1");
-        }
-      },
-      [storageKey, JSON.stringify({ schemaVersion: 2, ...workspace })],
-    );
-  }
-  await page.goto(dist.url);
-  await page.getByTestId("sidebar").waitFor();
-  return { page, context, errors };
+  const opened = await openPage(browser, dist.url, host ? { host } : { storage: JSON.stringify({ schemaVersion: 2, ...workspace }) });
+  await opened.page.getByTestId("sidebar").waitFor();
+  return opened;
 }
 
 /** The stored workspace once the autosave has written what the page shows. */
 async function storedWorkspace(page) {
   await page.getByTestId("save-state").getByText("Đã lưu tự động").waitFor();
-  return JSON.parse(await page.evaluate((key) => localStorage.getItem(key), storageKey));
+  return readStored(page);
 }
 
 const rows = (page) => page.getByTestId("contract-row");
@@ -104,6 +85,47 @@ test("dashboard: the table, search in lower case and the type filter", async () 
   assert.equal(await listTitle(page), "Danh sách bộ hồ sơ đã lưu (0)");
   const empty = page.getByTestId("contract-list-empty");
   assert.match(await empty.innerText(), /Chưa có bộ hồ sơ hợp đồng nào\s+Chọn một trong 6 loại hợp đồng ở trên/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("dashboard: a list of a thousand sets draws the rows in view, follows the scroll and opens the last set", async () => {
+  const many = Array.from({ length: 1000 }, (_, i) =>
+    contract(`hd_many_${i + 1}`, "design", `${i + 1}/2025/HĐKT`, `Gói thầu số ${i + 1}`, "Nhà in Số 7", [item(`i${i}`, 1, (i + 1) * 1000)]),
+  );
+  const { page, context, errors } = await open({ contracts: many });
+  assert.equal(await listTitle(page), "Danh sách bộ hồ sơ đã lưu (1000)");
+  const drawn = await rows(page).count();
+  assert.ok(drawn > 0 && drawn < 200, `${drawn} rows drawn`);
+  assert.equal((await numbers(page))[0], "1/2025/HĐKT");
+
+  // The page is as tall as the whole list: scrolled to its end, the last sets are drawn in order, with their totals.
+  const scroller = page.getByTestId("page-dashboard");
+  await scroller.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+  const last = rows(page).filter({ hasText: "1000/2025/HĐKT" });
+  await last.waitFor();
+  assert.equal((await numbers(page)).at(-1), "1000/2025/HĐKT");
+  assert.ok(await last.isVisible());
+  assert.equal(await last.getByTestId("contract-value").innerText(), "1.000.000");
+  const tail = (await numbers(page)).slice(-3);
+  assert.deepEqual(tail, ["998/2025/HĐKT", "999/2025/HĐKT", "1000/2025/HĐKT"]);
+  assert.ok((await rows(page).count()) < 200);
+
+  // Back in the middle, the rows in view are the middle ones.
+  await scroller.evaluate((el) => el.scrollTo(0, el.scrollHeight / 2));
+  await page.waitForFunction(() => {
+    const view = document.querySelector('[data-testid="page-dashboard"]').getBoundingClientRect();
+    const shown = [...document.querySelectorAll('[data-testid="contract-row"]')].filter((r) => {
+      const b = r.getBoundingClientRect();
+      return b.bottom > view.top && b.top < view.bottom;
+    });
+    const n = shown.map((r) => parseInt(r.querySelector('[data-testid="contract-number"]').textContent, 10));
+    return n.length > 3 && n[0] > 400 && n.at(-1) < 600;
+  });
+
+  await scroller.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+  await last.getByRole("button", { name: "Mở sửa" }).click();
+  await page.getByTestId("crumb-contract").getByText("1000/2025/HĐKT").waitFor();
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -179,42 +201,14 @@ test("dashboard: the Word-folder import in a plain browser only warns", async ()
   await context.close();
 });
 
-// A fake desktop host: nothing stored; the folder dialog answers `arg.folder`; the scan waits for
-// window.releaseScan(reply) or window.failScan(text). Records calls in window.hostCalls.
-function fakeHost(arg) {
-  window.hostCalls = [];
-  window.__QUENLAR_HOST__ = Object.freeze({
-    invoke(cmd, args) {
-      window.hostCalls.push({ cmd, args });
-      if (cmd === "scan_docx_folder") {
-        return new Promise((resolve, reject) => {
-          window.releaseScan = resolve;
-          window.failScan = reject;
-        });
-      }
-      const replies = { detect_word_available: true, get_app_version: "1.3.0", load_workspace_data: null };
-      return Promise.resolve(replies[cmd] ?? null);
-    },
-    listen: async () => () => {},
-    dialog: Object.freeze({
-      open: async (options) => {
-        window.hostCalls.push({ cmd: "dialog:open", args: options });
-        return arg.folder;
-      },
-      save: async () => null,
-      message: async () => {},
-    }),
-  });
-}
-
 test("dashboard: the Word-folder import on the desktop: busy while scanning, then the merge and its report", async () => {
-  const { page, context, errors } = await open(null, { script: fakeHost, arg: { folder: "/home/an/Hợp đồng cũ" } });
+  const { page, context, errors } = await open(null, desktopHost({ answers: { scan_docx_folder: { hold: true } }, dialogAnswer: "/home/an/Hợp đồng cũ" }));
   const button = page.getByTestId("import-folder");
   const directoryCount = () => page.getByTestId("nav-parties").innerText();
   assert.match(await directoryCount(), /9$/);
 
   await button.click();
-  await page.waitForFunction(() => typeof window.releaseScan === "function");
+  await page.waitForFunction(() => window.hostCalls.some((c) => c.cmd === "scan_docx_folder"));
   assert.equal(await button.innerText(), "Đang quét thư mục...");
   assert.equal(await button.isDisabled(), true);
   const calls = await page.evaluate(() => window.hostCalls.filter((c) => c.cmd === "dialog:open" || c.cmd === "scan_docx_folder"));
@@ -223,7 +217,7 @@ test("dashboard: the Word-folder import on the desktop: busy while scanning, the
     { cmd: "scan_docx_folder", args: { dirPath: "/home/an/Hợp đồng cũ" } },
   ]);
   await page.evaluate(() =>
-    window.releaseScan([
+    window.releaseHost("scan_docx_folder", [
       { fileName: "a.docx", paragraphs: ["Tên Chủ đầu tư: Sở <b>Văn hóa</b>", "Địa chỉ: 1 Đường A"] },
       { fileName: "b.docx", paragraphs: ["Tên nhà thầu: Công ty TNHH <img src=x onerror=window.hacked=1>", "Mã số thuế: 0312"] },
     ]),
@@ -244,7 +238,7 @@ test("dashboard: the Word-folder import on the desktop: busy while scanning, the
   // A failed scan: an error notification with the host's text, and the button usable again.
   await button.click();
   await page.waitForFunction(() => window.hostCalls.filter((c) => c.cmd === "scan_docx_folder").length === 2);
-  await page.evaluate(() => window.failScan("Không thể đọc thư mục: Permission denied"));
+  await page.evaluate(() => window.failHost("scan_docx_folder", "Không thể đọc thư mục: Permission denied"));
   const toast = page.getByTestId("toast").filter({ hasText: "Không thể đọc thư mục: Permission denied" });
   await toast.waitFor();
   assert.equal(await toast.getAttribute("data-tone"), "error");

@@ -2,7 +2,7 @@
 // page before it loads (it records every call and answers as each test says).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { launchBrowser } from "./harness.mjs";
+import { fakeDesktopHost, launchBrowser } from "./harness.mjs";
 import { serveDialogsPage } from "./dialogs-page.mjs";
 
 let server;
@@ -16,44 +16,6 @@ after(async () => {
   await server?.close();
 });
 
-/**
- * The host object the desktop program places into the page. `answers` maps a command to a value, to
- * {fail: text}, or to {hold: true} (the call waits until window.__release(cmd, value) is called); the native
- * dialogs answer `dialogAnswer`. Every call lands in window.__calls.
- */
-function desktopHost({ answers, dialogAnswer }) {
-  const defaults = {
-    load_workspace_data: null,
-    save_workspace_data: null,
-    detect_word_available: true,
-    get_app_version: "1.3.0",
-    list_windows_printers: [],
-  };
-  const all = { ...defaults, ...answers };
-  window.__answers = all;
-  const held = {};
-  window.__calls = [];
-  window.__release = (cmd, value) => held[cmd]?.(value);
-  const answer = (cmd) => {
-    const a = all[cmd];
-    if (a && typeof a === "object" && "fail" in a) return Promise.reject(a.fail);
-    if (a && typeof a === "object" && a.hold) return new Promise((resolve) => (held[cmd] = resolve));
-    return Promise.resolve(a === undefined ? null : a);
-  };
-  window.__QUENLAR_HOST__ = Object.freeze({
-    invoke: (cmd, args) => {
-      window.__calls.push([cmd, args]);
-      return answer(cmd);
-    },
-    listen: async () => () => {},
-    dialog: {
-      open: async (o) => (window.__calls.push(["dialog:open", o]), dialogAnswer),
-      save: async (o) => (window.__calls.push(["dialog:save", o]), dialogAnswer),
-      message: async () => {},
-    },
-  });
-}
-
 /** A fresh page with the dialog open; `host` is the desktop host's set-up (none: a plain browser). */
 async function openDialog(which, { host, contract, settings, activeDoc } = {}) {
   const context = await browser.newContext({ viewport: { width: 1200, height: 900 } });
@@ -64,7 +26,7 @@ async function openDialog(which, { host, contract, settings, activeDoc } = {}) {
     window.__printed = 0;
     window.print = () => void window.__printed++;
   });
-  if (host) await context.addInitScript(desktopHost, host);
+  if (host) await context.addInitScript(fakeDesktopHost, host);
   await page.goto(server.url);
   await page.waitForSelector("body[data-ready]", { state: "attached" });
   await page.evaluate(([w, o]) => window.__dialogs.open(w, o), [which, { contract, settings, activeDoc }]);
@@ -73,7 +35,7 @@ async function openDialog(which, { host, contract, settings, activeDoc } = {}) {
   return { page, context, errors, dialog };
 }
 
-const calls = (page, cmd) => page.evaluate((c) => window.__calls.filter(([name]) => name === c).map(([, a]) => a), cmd);
+const calls = (page, cmd) => page.evaluate((c) => window.hostCalls.filter((call) => call.cmd === c).map((call) => call.args), cmd);
 const toasts = (page) => page.evaluate(() => window.__dialogs.toasts());
 const checked = (locator) => locator.evaluateAll((els) => els.map((el) => el.getAttribute("aria-checked") ?? String(el.checked)));
 
@@ -140,13 +102,13 @@ test("export dialog, desktop: busy while the host writes, the result with its fo
   const busy = dialog.getByRole("button", { name: "Đang xuất tệp..." });
   await busy.waitFor();
   assert.equal(await busy.isDisabled(), true);
-  await page.waitForFunction(() => window.__calls.some(([c]) => c === "save_bundle_files"));
+  await page.waitForFunction(() => window.hostCalls.some((c) => c.cmd === "save_bundle_files"));
   const [request] = await calls(page, "save_bundle_files");
   assert.equal(request.folderName, "HoSo_15_2025_HĐKT");
   assert.equal(request.dirPath, "/home/clerk/Xuat");
   assert.equal(request.files.length, 5);
   await page.evaluate(() =>
-    window.__release("save_bundle_files", {
+    window.releaseHost("save_bundle_files", {
       outputDir: "/home/clerk/Xuat/HoSo_15_2025_HĐKT",
       docxPaths: ["a", "b", "c", "d", "e"],
       pdfPaths: [],
@@ -156,7 +118,7 @@ test("export dialog, desktop: busy while the host writes, the result with its fo
   await dialog.getByRole("status").getByText("Đã xuất thành công 5 tệp Word (.docx) vào thư mục.").waitFor();
   assert.equal(await dialog.getByRole("button", { name: "Bắt đầu xuất" }).isEnabled(), true);
   await dialog.getByRole("button", { name: "Mở thư mục" }).click();
-  await page.waitForFunction(() => window.__calls.some(([c]) => c === "open_path_in_explorer"));
+  await page.waitForFunction(() => window.hostCalls.some((c) => c.cmd === "open_path_in_explorer"));
   assert.deepEqual(await calls(page, "open_path_in_explorer"), [{ path: "/home/clerk/Xuat/HoSo_15_2025_HĐKT" }]);
   assert.deepEqual(await toasts(page), [["Đã xuất trọn bộ hồ sơ thành công!", "success"]]);
   assert.equal((await calls(page, "save_bundle_files")).length, 1);
@@ -164,10 +126,10 @@ test("export dialog, desktop: busy while the host writes, the result with its fo
   assert.equal(await dialog.getByTestId("result-path").textContent(), "/home/clerk/Xuat/HoSo_15_2025_HĐKT");
   assert.equal((await calls(page, "dialog:open"))[0].defaultPath, undefined);
   await dialog.getByRole("button", { name: "Bắt đầu xuất" }).click();
-  await page.waitForFunction(() => window.__calls.filter(([c]) => c === "save_bundle_files").length === 2);
+  await page.waitForFunction(() => window.hostCalls.filter((c) => c.cmd === "save_bundle_files").length === 2);
   assert.equal((await calls(page, "dialog:open"))[1].defaultPath, "/home/clerk/Xuat");
   await page.evaluate(() =>
-    window.__release("save_bundle_files", { outputDir: "/home/clerk/Xuat/HoSo_15_2025_HĐKT", docxPaths: ["a"], pdfPaths: [], pdfWarnings: [] }),
+    window.releaseHost("save_bundle_files", { outputDir: "/home/clerk/Xuat/HoSo_15_2025_HĐKT", docxPaths: ["a"], pdfPaths: [], pdfWarnings: [] }),
   );
   await dialog.getByRole("status").getByText("Đã xuất thành công 1 tệp Word (.docx) vào thư mục.").waitFor();
 
@@ -253,7 +215,7 @@ test("print dialog, desktop: printers from the host, bundle scope, copies, the h
   await busy.waitFor();
   assert.equal(await busy.isDisabled(), true);
   assert.equal(await dialog.getByRole("button", { name: "Mở bằng Word" }).isDisabled(), true);
-  await page.waitForFunction(() => window.__calls.some(([c]) => c === "print_docx_with_word"));
+  await page.waitForFunction(() => window.hostCalls.some((c) => c.cmd === "print_docx_with_word"));
   const [request] = await calls(page, "print_docx_with_word");
   assert.deepEqual({ ...request, base64Data: request.base64Data.length > 1000 }, {
     base64Data: true,
@@ -261,7 +223,7 @@ test("print dialog, desktop: printers from the host, bundle scope, copies, the h
     printerName: "Canon LBP",
     copies: 2,
   });
-  await page.evaluate(() => window.__release("print_docx_with_word", "Đã gửi lệnh in (2 bản) thành công."));
+  await page.evaluate(() => window.releaseHost("print_docx_with_word", "Đã gửi lệnh in (2 bản) thành công."));
   await dialog.getByRole("status").getByText("Đã gửi lệnh in (2 bản) thành công.").waitFor();
   assert.deepEqual(await toasts(page), [["Đã gửi lệnh in (2 bản) thành công.", "success"]]);
   assert.equal(await dialog.getByRole("button", { name: "In ngay ra máy in" }).isEnabled(), true);
@@ -287,18 +249,18 @@ test("print dialog, desktop: failures are notified and the dialog stays usable",
   const printNow = dialog.getByRole("button", { name: "In ngay ra máy in" });
   assert.equal(await printNow.isDisabled(), true);
   // "Làm mới" asks again; now a printer answers.
-  await page.evaluate(() => (window.__answers.list_windows_printers = [{ name: "P", isDefault: false, status: "Sẵn sàng" }]));
+  await page.evaluate(() => (window.hostAnswers.list_windows_printers = [{ name: "P", isDefault: false, status: "Sẵn sàng" }]));
   await dialog.getByRole("button", { name: "Làm mới" }).click();
-  await page.waitForFunction(() => window.__calls.filter(([c]) => c === "list_windows_printers").length === 2);
+  await page.waitForFunction(() => window.hostCalls.filter((c) => c.cmd === "list_windows_printers").length === 2);
   await dialog.getByRole("combobox").waitFor();
   await dialog.getByRole("spinbutton").fill("");
-  // Notifications leave after a few seconds: each is looked for by its text.
-  const toastSaid = (text) => page.waitForFunction((t) => window.__dialogs.toasts().some(([m, tone]) => m === t && tone === "error"), text);
+  // A notification lives a few seconds: each is waited for by its own text, not by how many are shown.
+  const shown = (text) => page.waitForFunction((t) => window.__dialogs.toasts().some(([m, tone]) => m === t && tone === "error"), text);
   await printNow.click();
-  await toastSaid("Không in được: máy in từ chối lệnh");
+  await shown("Không in được: máy in từ chối lệnh");
   assert.deepEqual((await calls(page, "print_docx_with_word")).map((a) => [a.printerName, a.copies]), [["P", 1]]);
   await dialog.getByRole("button", { name: "Mở bằng Word" }).click();
-  await toastSaid("Không mở được tệp Word: không có chương trình");
+  await shown("Không mở được tệp Word: không có chương trình");
   assert.equal(await dialog.getByRole("status").count(), 0);
   assert.equal(await dialog.isVisible(), true);
   assert.deepEqual(errors, []);

@@ -2,7 +2,7 @@
 // a fake desktop host for the Word-folder import.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { serveDist, launchBrowser, openPage, storedWorkspace } from "./harness.mjs";
+import { desktopHost, launchBrowser, openPage, serveDist, storedWorkspace } from "./harness.mjs";
 
 let dist;
 let browser;
@@ -253,32 +253,6 @@ test("directory: the built-in data load appends the built-in profile once and re
   await context.close();
 });
 
-// A fake desktop host over `arg.workspace`: the folder dialog answers `arg.folder` (null: cancelled); the scan
-// answers `arg.scan` once window.releaseScan() is called, or fails with `arg.fail`. Calls are recorded in window.hostCalls.
-function fakeHost(arg) {
-  window.hostCalls = [];
-  window.__QUENLAR_HOST__ = Object.freeze({
-    invoke(cmd, args) {
-      window.hostCalls.push({ cmd, args });
-      if (cmd === "scan_docx_folder") {
-        if (arg.fail) return Promise.reject(arg.fail);
-        return new Promise((resolve) => (window.releaseScan = () => resolve(arg.scan)));
-      }
-      const replies = { detect_word_available: false, get_app_version: "1.3.0", load_workspace_data: JSON.stringify(arg.workspace) };
-      return Promise.resolve(replies[cmd] ?? null);
-    },
-    listen: async () => () => {},
-    dialog: Object.freeze({
-      open: async (options) => {
-        window.hostCalls.push({ cmd: "dialog:open", args: options });
-        return arg.folder;
-      },
-      save: async () => null,
-      message: async () => {},
-    }),
-  });
-}
-
 /** The newest workspace the page asked the fake host to save, once it passes `check`. */
 const hostSaved = (page, check) =>
   eventually(
@@ -294,10 +268,13 @@ test("directory: the Word-folder import lays the client over the shown profile a
     { fileName: "b.docx", paragraphs: ["Tên nhà thầu: Công ty TNHH Quét Mới", "Mã số thuế: 0311111111"] },
   ];
   const one = { ...workspace, partyBDirectory: [workspace.partyBDirectory[0]] };
-  const { page, context, errors } = await openDirectory(undefined, {
-    script: fakeHost,
-    arg: { workspace: one, folder: "/home/an/Hợp đồng cũ", scan },
-  });
+  const { page, context, errors } = await openDirectory(
+    undefined,
+    desktopHost({
+      answers: { detect_word_available: false, load_workspace_data: JSON.stringify(one), scan_docx_folder: { hold: true } },
+      dialogAnswer: "/home/an/Hợp đồng cũ",
+    }),
+  );
   // Show the second profile: the scan goes over it, whichever tab is open when it ends.
   await page.getByTestId("profile-entry").nth(1).click();
   // No contractor selected: delete the only one.
@@ -307,10 +284,10 @@ test("directory: the Word-folder import lays the client over the shown profile a
   await page.getByText("Chọn một công ty bên trái hoặc thêm mới để chỉnh sửa.").waitFor();
   const button = page.getByTestId("directory-import");
   await button.click();
-  await page.waitForFunction(() => typeof window.releaseScan === "function");
+  await page.waitForFunction(() => window.hostCalls.some((c) => c.cmd === "scan_docx_folder"));
   assert.equal(await button.innerText(), "Đang quét...");
   assert.equal(await button.isDisabled(), true);
-  await page.evaluate(() => window.releaseScan());
+  await page.evaluate((reply) => window.releaseHost("scan_docx_folder", reply), scan);
   await page.getByTestId("toast").getByText("Đã quét 2 file Word — cập nhật Bên A và thêm 1 công ty Bên B.").waitFor();
   assert.deepEqual(
     await page.evaluate(() => window.hostCalls.filter((c) => c.cmd === "dialog:open" || c.cmd === "scan_docx_folder")),
@@ -332,10 +309,17 @@ test("directory: the Word-folder import lays the client over the shown profile a
 });
 
 test("directory: a failed scan becomes an error notification; a plain browser only warns", async () => {
-  const failing = await openDirectory(undefined, {
-    script: fakeHost,
-    arg: { workspace, folder: "/x", fail: "Không đọc được thư mục: Permission denied" },
-  });
+  const failing = await openDirectory(
+    undefined,
+    desktopHost({
+      answers: {
+        detect_word_available: false,
+        load_workspace_data: JSON.stringify(workspace),
+        scan_docx_folder: { fail: "Không đọc được thư mục: Permission denied" },
+      },
+      dialogAnswer: "/x",
+    }),
+  );
   const button = failing.page.getByTestId("directory-import");
   await button.click();
   const toast = failing.page.getByTestId("toast").filter({ hasText: "Không đọc được thư mục: Permission denied" });

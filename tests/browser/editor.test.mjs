@@ -2,7 +2,7 @@
 // contracts the program itself made.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { launchBrowser, openPage, serveDist, storedWorkspace } from "./harness.mjs";
+import { launchBrowser, madeWorkspace, openPage, serveDist, storedWorkspace } from "./harness.mjs";
 
 let server;
 let browser;
@@ -12,19 +12,11 @@ let seed;
 before(async () => {
   server = await serveDist();
   browser = await launchBrowser();
-  const { page, context } = await openPage(browser, server.url);
-  await page.getByTestId("new-contract").click();
-  await page.getByTestId("new-contract").click();
-  await page.waitForFunction(() => {
-    const ws = JSON.parse(localStorage.getItem("quenlar_studio_workspace_v1") ?? "{}");
-    return ws.contracts?.length === 2;
-  });
-  const ws = await storedWorkspace(page);
+  const ws = await madeWorkspace(browser, server.url, 2);
   ws.contracts[0].contractNumber = "01/HĐKT/2026";
   ws.contracts[1].contractNumber = "02/HĐKT/2026";
   ws.contracts[1].useScriptAnnex = true;
   seed = ws;
-  await context.close();
 });
 
 after(async () => {

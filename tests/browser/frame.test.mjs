@@ -2,7 +2,7 @@
 // test page (the same frame plus a handle on its store) for the shared dialog and the notifications.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { serveDist, launchBrowser, openPage } from "./harness.mjs";
+import { desktopHost, launchBrowser, openPage, serveDist } from "./harness.mjs";
 import { projectFile, serveTestPage } from "./store-testpage.mjs";
 
 const storageKey = "quenlar_studio_workspace_v1";
@@ -220,30 +220,15 @@ test("top bar: texts give way to icons on narrow windows", async () => {
   await context.close();
 });
 
-// A fake desktop host: answers from `arg`, records every call in window.hostCalls, keeps the close hook.
-function fakeHost(arg) {
-  window.hostCalls = [];
-  window.__QUENLAR_HOST__ = Object.freeze({
-    invoke(cmd, args) {
-      window.hostCalls.push({ cmd, args });
-      if (cmd in arg.fail) return Promise.reject(arg.fail[cmd]);
-      const replies = {
-        load_workspace_data: arg.stored,
-        detect_word_available: true,
-        get_app_version: "1.3.0",
-        get_data_dir: "/home/an/.local/share/QuenlarStudio/",
-        export_backup_file: args?.path,
-      };
-      return Promise.resolve(replies[cmd] ?? null);
-    },
-    listen: async () => () => {},
-    dialog: Object.freeze({ open: async () => null, save: async () => null, message: async () => {} }),
-    onBeforeClose(fn) {
-      window.closeHook = fn;
+/** The fake desktop host over the stored text `stored`; `fail` maps commands to the texts they fail with. */
+const desktop = (stored, fail = {}) =>
+  desktopHost({
+    answers: {
+      load_workspace_data: stored,
+      get_data_dir: "/home/an/.local/share/QuenlarStudio/",
+      ...Object.fromEntries(Object.entries(fail).map(([cmd, text]) => [cmd, { fail: text }])),
     },
   });
-}
-const desktop = (stored, fail = {}) => ({ script: fakeHost, arg: { stored, fail } });
 const calls = (page) => page.evaluate(() => window.hostCalls);
 
 test("desktop: the Word badge, the first save and a flush through the close hook", async () => {

@@ -2,7 +2,7 @@
 // fields, each seen on the preview sheets and in the stored workspace.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { launchBrowser, openPage, serveDist, storedWorkspace } from "./harness.mjs";
+import { launchBrowser, madeWorkspace, openPage, serveDist, storedWorkspace } from "./harness.mjs";
 
 let server;
 let browser;
@@ -28,10 +28,7 @@ const vendor = {
 before(async () => {
   server = await serveDist();
   browser = await launchBrowser();
-  const { page, context } = await openPage(browser, server.url);
-  await page.getByTestId("new-contract").click();
-  await page.waitForFunction(() => JSON.parse(localStorage.getItem("quenlar_studio_workspace_v1") ?? "{}").contracts?.length === 1);
-  const ws = await storedWorkspace(page);
+  const ws = await madeWorkspace(browser, server.url);
   const c = ws.contracts[0];
   c.contractNumber = "05/HĐBG/2026";
   c.vatMode = "included";
@@ -43,7 +40,6 @@ before(async () => {
   c.competitiveQuotes = [];
   ws.partyBDirectory = [vendor, ...ws.partyBDirectory];
   seed = ws;
-  await context.close();
 });
 
 after(async () => {

@@ -81,3 +81,79 @@ export async function openPage(browser, url, { storage, host, viewport = { width
 export async function storedWorkspace(page) {
   return JSON.parse(await page.evaluate((key) => localStorage.getItem(key), workspaceStorageKey));
 }
+
+/**
+ * The host object the desktop program places into the page, for `openPage(…, { host: desktopHost({…}) })`.
+ * `answers` maps a command to a value, to {fail: text} (the call rejects with the text), or to {hold: true} (the
+ * call waits until window.releaseHost(cmd, value) or window.failHost(cmd, text)); a command named in neither
+ * answers as the program's defaults below, else null. A test may change an answer later through window.hostAnswers. The native open and save dialogs answer `dialogAnswer`, or
+ * window.dialogAnswer once a test sets it. Every call lands in window.hostCalls as {cmd, args}, the dialogs as
+ * "dialog:open" and "dialog:save"; window.emitHost(event, payload) reaches the page's listeners, and the page's
+ * close hook is kept as window.closeHook.
+ */
+export function fakeDesktopHost({ answers = {}, dialogAnswer = null } = {}) {
+  const defaults = {
+    load_workspace_data: null,
+    save_workspace_data: null,
+    detect_word_available: true,
+    get_app_version: "1.3.0",
+    list_windows_printers: [],
+  };
+  window.hostAnswers = { ...defaults, ...answers };
+  const held = {};
+  const listeners = [];
+  window.hostCalls = [];
+  window.dialogAnswer = dialogAnswer;
+  window.releaseHost = (cmd, value) => held[cmd]?.resolve(value);
+  window.failHost = (cmd, error) => held[cmd]?.reject(error);
+  window.emitHost = (event, payload) => {
+    for (const l of listeners) if (l.active && l.event === event) l.cb({ event, payload });
+  };
+  const answer = (cmd, args) => {
+    const a = window.hostAnswers[cmd];
+    if (a && typeof a === "object" && "fail" in a) return Promise.reject(a.fail);
+    if (a && typeof a === "object" && a.hold) return new Promise((resolve, reject) => (held[cmd] = { resolve, reject }));
+    // The backup is written where the page asked.
+    if (a === undefined && cmd === "export_backup_file") return Promise.resolve(args?.path);
+    return Promise.resolve(a === undefined ? null : a);
+  };
+  window.__QUENLAR_HOST__ = Object.freeze({
+    invoke(cmd, args) {
+      window.hostCalls.push({ cmd, args });
+      return answer(cmd, args);
+    },
+    async listen(event, cb) {
+      const entry = { event, cb, active: true };
+      listeners.push(entry);
+      return () => (entry.active = false);
+    },
+    dialog: Object.freeze({
+      open: async (o) => (window.hostCalls.push({ cmd: "dialog:open", args: o }), window.dialogAnswer),
+      save: async (o) => (window.hostCalls.push({ cmd: "dialog:save", args: o }), window.dialogAnswer),
+      message: async () => {},
+    }),
+    onBeforeClose(fn) {
+      window.closeHook = fn;
+    },
+  });
+}
+
+/** The init script {script, arg} that places the fake desktop host (see fakeDesktopHost). */
+export const desktopHost = (arg = {}) => ({ script: fakeDesktopHost, arg });
+
+/** The calls the page made to the fake desktop host, as {cmd, args}; only those of `cmd` when given. */
+export const hostCalls = (page, cmd) =>
+  page.evaluate((c) => window.hostCalls.filter((call) => c === undefined || call.cmd === c), cmd);
+
+/** A workspace the plain-browser build made itself: `count` new contracts, newest first. */
+export async function madeWorkspace(browser, url, count = 1) {
+  const { page, context } = await openPage(browser, url);
+  for (let i = 0; i < count; i++) await page.getByTestId("new-contract").click();
+  await page.waitForFunction(
+    ([key, n]) => JSON.parse(localStorage.getItem(key) ?? "{}").contracts?.length === n,
+    [workspaceStorageKey, count],
+  );
+  const workspace = await storedWorkspace(page);
+  await context.close();
+  return workspace;
+}

@@ -3,7 +3,7 @@
 // one test places a fake desktop host.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { launchBrowser, openPage, serveDist, storedWorkspace } from "./harness.mjs";
+import { desktopHost, launchBrowser, madeWorkspace, openPage, serveDist, storedWorkspace } from "./harness.mjs";
 
 let server;
 let browser;
@@ -18,13 +18,9 @@ const png = Buffer.from(
 before(async () => {
   server = await serveDist();
   browser = await launchBrowser();
-  const { page, context } = await openPage(browser, server.url);
-  await page.getByTestId("new-contract").click();
-  await page.waitForFunction(() => JSON.parse(localStorage.getItem("quenlar_studio_workspace_v1") ?? "{}").contracts?.length === 1);
-  const ws = await storedWorkspace(page);
+  const ws = await madeWorkspace(browser, server.url);
   Object.assign(ws.contracts[0], { contractNumber: "09/HĐKT/2026", items: [], vatMode: "included", vatRate: 0, useMultiPhase: false, phases: [] });
   seed = ws;
-  await context.close();
 });
 
 after(async () => {
@@ -114,29 +110,6 @@ test("a design image picked through the page's file chooser shows on the contrac
   await context.close();
 });
 
-// A fake desktop host holding `arg.workspace`: the file dialog answers `arg.path`; reading the image fails with
-// `arg.readError` when given, else answers a data URL. Records calls in window.hostCalls.
-function fakeDesktop(arg) {
-  window.hostCalls = [];
-  window.__QUENLAR_HOST__ = Object.freeze({
-    invoke(cmd, args) {
-      window.hostCalls.push({ cmd, args });
-      if (cmd === "read_image_as_data_url") return arg.readError ? Promise.reject(arg.readError) : Promise.resolve(arg.dataUrl);
-      const replies = { detect_word_available: true, get_app_version: "1.3.0", load_workspace_data: arg.workspace };
-      return Promise.resolve(replies[cmd] ?? null);
-    },
-    listen: async () => () => {},
-    dialog: Object.freeze({
-      open: async (options) => {
-        window.hostCalls.push({ cmd: "dialog:open", args: options });
-        return arg.path;
-      },
-      save: async () => null,
-      message: async () => {},
-    }),
-  });
-}
-
 test("desktop: the host reads the chosen image; when it cannot, its error text shows and the image stays", async () => {
   const dataUrl = `data:image/png;base64,${png.toString("base64")}`;
   const old = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
@@ -146,7 +119,10 @@ test("desktop: the host reads the chosen image; when it cannot, its error text s
   ]) {
     const workspace = structuredClone(seed);
     workspace.contracts[0].designImageDataUrl = old;
-    const host = { script: fakeDesktop, arg: { workspace: JSON.stringify(workspace), path: "/home/an/Ảnh/áo.png", dataUrl, readError } };
+    const host = desktopHost({
+      answers: { load_workspace_data: JSON.stringify(workspace), read_image_as_data_url: readError ? { fail: readError } : dataUrl },
+      dialogAnswer: "/home/an/Ảnh/áo.png",
+    });
     const { page, context, errors } = await openItems({ host });
     await page.getByRole("button", { name: "Đổi ảnh" }).click();
     if (readError) await page.getByText(readError).waitFor();

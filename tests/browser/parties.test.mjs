@@ -1,7 +1,7 @@
 // The parties step in chromium, plain-browser build: a workspace the program made, with a second client profile.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { launchBrowser, openPage, serveDist, storedWorkspace } from "./harness.mjs";
+import { launchBrowser, madeWorkspace, openPage, serveDist, storedWorkspace } from "./harness.mjs";
 
 let server;
 let browser;
@@ -36,13 +36,9 @@ const secondProfile = {
 before(async () => {
   server = await serveDist();
   browser = await launchBrowser();
-  const { page, context } = await openPage(browser, server.url);
-  await page.getByTestId("new-contract").click();
-  await page.waitForFunction(() => JSON.parse(localStorage.getItem("quenlar_studio_workspace_v1") ?? "{}").contracts?.length === 1);
-  seed = await storedWorkspace(page);
+  seed = await madeWorkspace(browser, server.url);
   seed.contracts[0].contractNumber = "05/HĐKT/2026";
   seed.partyAProfiles.push(secondProfile);
-  await context.close();
 });
 
 after(async () => {

@@ -3,7 +3,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
-import { launchBrowser } from "./harness.mjs";
+import { fakeDesktopHost, launchBrowser } from "./harness.mjs";
 import { projectFile, serveTestPage } from "./store-testpage.mjs";
 
 const storageKey = "quenlar_studio_workspace_v1";
@@ -40,53 +40,6 @@ after(async () => {
   await testPage?.close();
 });
 
-// A fake desktop host object: answers from `arg.replies` (a "fail:" text rejects with the rest), records every call
-// in window.hostCalls, lets the test emit events and finish the installation by hand, and answers the dialogs
-// with window.dialogAnswer.
-function fakeDesktop(arg) {
-  window.hostCalls = [];
-  window.hostListeners = [];
-  window.dialogAnswer = null;
-  const answer = (value) =>
-    typeof value === "string" && value.startsWith("fail:") ? Promise.reject(value.slice(5)) : Promise.resolve(value);
-  window.__QUENLAR_HOST__ = Object.freeze({
-    invoke(cmd, args) {
-      window.hostCalls.push({ cmd, args });
-      if (cmd === "check_for_update" && window.gateCheck) {
-        return new Promise((resolve) => (window.releaseCheck = resolve));
-      }
-      if (cmd === "download_and_install_update") {
-        return new Promise((resolve, reject) => {
-          window.finishInstall = (error) => (error ? reject(error) : resolve(null));
-        });
-      }
-      const replies = {
-        load_workspace_data: null,
-        detect_word_available: true,
-        get_app_version: "1.3.0",
-        get_data_dir: "/home/an/.local/share/QuenlarStudio",
-        export_backup_file: args?.path,
-        open_path_in_explorer: null,
-        ...arg.replies,
-      };
-      return answer(replies[cmd] ?? null);
-    },
-    async listen(event, cb) {
-      const entry = { event, cb, active: true };
-      window.hostListeners.push(entry);
-      return () => (entry.active = false);
-    },
-    dialog: Object.freeze({
-      open: async (o) => (window.hostCalls.push({ cmd: "dialog:open", args: o }), window.dialogAnswer),
-      save: async (o) => (window.hostCalls.push({ cmd: "dialog:save", args: o }), window.dialogAnswer),
-      message: async () => {},
-    }),
-  });
-  window.emitHost = (event, payload) => {
-    for (const l of window.hostListeners) if (l.active && l.event === event) l.cb({ event, payload });
-  };
-}
-
 /** A fresh context on the test page; `storage` seeds the browser's workspace, `replies` makes it a desktop page. */
 async function open({ storage, replies, viewport = { width: 1280, height: 900 }, acceptDownloads = false } = {}) {
   const context = await browser.newContext({ viewport, acceptDownloads });
@@ -96,7 +49,10 @@ async function open({ storage, replies, viewport = { width: 1280, height: 900 },
   if (storage !== undefined) {
     await context.addInitScript(([key, text]) => localStorage.setItem(key, text), [storageKey, storage]);
   }
-  if (replies) await context.addInitScript(fakeDesktop, { replies });
+  if (replies) {
+    const answers = { get_data_dir: "/home/an/.local/share/QuenlarStudio", download_and_install_update: { hold: true }, ...replies };
+    await context.addInitScript(fakeDesktopHost, { answers });
+  }
   await page.goto(testPage.url);
   await page.getByTestId("sidebar").waitFor();
   return { page, context, errors };
@@ -373,7 +329,7 @@ test("update: the automatic check opens the dialog; progress, installing state, 
   }
 
   // A failure: the text in the dialog and as a notification; the buttons come back; the last progress stays known.
-  await page.evaluate(() => window.finishInstall("Xác thực chữ ký bản cập nhật thất bại: bad signature"));
+  await page.evaluate(() => window.failHost("download_and_install_update", "Xác thực chữ ký bản cập nhật thất bại: bad signature"));
   await page.getByTestId("update-error").getByText("Xác thực chữ ký bản cập nhật thất bại: bad signature").waitFor();
   assert.equal(await lastToast(page).getAttribute("data-tone"), "error");
   assert.equal(await page.getByTestId("update-progress").count(), 0);
@@ -417,19 +373,19 @@ test("update: the manual check from the settings page, its states and messages",
   assert.equal(await page.getByTestId("open-update").count(), 0);
 
   // While a check runs the button is disabled and says so; a found version opens the dialog and is offered here.
-  await page.evaluate(() => (window.gateCheck = true));
+  await page.evaluate(() => (window.hostAnswers.check_for_update = { hold: true }));
   await page.getByTestId("check-update").click();
   const button = page.getByTestId("check-update");
   await button.getByText("Đang kiểm tra...").waitFor();
   assert.equal(await button.isDisabled(), true);
-  await page.evaluate((reply) => window.releaseCheck(reply), found);
+  await page.evaluate((reply) => window.releaseHost("check_for_update", reply), found);
   await page.getByTestId("update-modal").waitFor();
   await page.getByRole("button", { name: "Để sau" }).click();
   await page.getByTestId("open-update").getByText("Cài bản mới v1.4.0").waitFor();
   assert.equal(await button.isDisabled(), false);
   // A later check that finds nothing newer stops offering it.
   await button.click();
-  await page.evaluate(() => window.releaseCheck({ available: false, currentVersion: "1.3.0" }));
+  await page.evaluate(() => window.releaseHost("check_for_update", { available: false, currentVersion: "1.3.0" }));
   await page.getByTestId("open-update").waitFor({ state: "detached" });
   assert.equal(await state(page, (s) => s.availableUpdate), null);
   await context.close();

@@ -2,7 +2,7 @@
 // an undecodable file, the drawing pad, and the assignment dialog with the preview.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { launchBrowser, openPage, serveDist, storedWorkspace } from "./harness.mjs";
+import { launchBrowser, madeWorkspace, openPage, serveDist, storedWorkspace } from "./harness.mjs";
 
 let server;
 let browser;
@@ -12,13 +12,9 @@ let seed;
 before(async () => {
   server = await serveDist();
   browser = await launchBrowser();
-  const { page, context } = await openPage(browser, server.url);
-  await page.getByTestId("new-contract").click();
-  await page.waitForFunction(() => JSON.parse(localStorage.getItem("quenlar_studio_workspace_v1") ?? "{}").contracts?.length === 1);
-  seed = await storedWorkspace(page);
+  seed = await madeWorkspace(browser, server.url);
   seed.contracts[0].contractNumber = "07/HĐKT/2026";
   seed.contracts[0].showSignatures = false;
-  await context.close();
 });
 
 after(async () => {

@@ -4,12 +4,18 @@ import { mkdtemp, writeFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { build } from "vite";
+import { build, loadConfigFromFile } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import { serveDist } from "./harness.mjs";
 
 export const projectFile = (rel) => fileURLToPath(new URL(`../../${rel}`, import.meta.url));
+
+/** The page's build-time constants (its version), as the product's own build defines them. */
+async function pageDefines() {
+  const loaded = await loadConfigFromFile({ command: "build", mode: "production" }, projectFile("vite.config.ts"));
+  return loaded?.config.define ?? {};
+}
 
 export async function serveTestPage(entry) {
   const dir = await mkdtemp(join(tmpdir(), "quenlar-test-page-"));
@@ -27,6 +33,7 @@ export async function serveTestPage(entry) {
     base: "./",
     logLevel: "warn",
     plugins: [react(), tailwindcss()],
+    define: await pageDefines(),
     build: { outDir: join(dir, "out"), emptyOutDir: true },
   });
   const server = await serveDist(join(dir, "out"));

@@ -464,6 +464,45 @@ def scenario_second_start(args):
     finish()
 
 
+# A second start while the first program is closing (its close hook still running) neither claims that it brought a
+# window forward nor gives up: it waits for the first to end and then starts.
+def scenario_second_start_closing(args):
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        env = private_env(tmp)
+        stuck = os.path.join(tmp, "stuck.js")
+        with open(stuck, "w") as f:
+            # The close hook keeps the command lane busy for a while, so closing lasts well past the second start.
+            f.write(CLOSE_PAGE.replace("@BODY@", """host.onBeforeClose(async () => {
+    out("close-hook", "started");
+    await host.invoke("test_sleep", { ms: 15000 });
+  });"""))
+        plain = os.path.join(tmp, "plain.js")
+        with open(plain, "w") as f:
+            f.write(CLOSE_PAGE.replace("@BODY@", ""))
+        first = Program([args.host, stuck], env)
+        check("first page ready", first.next_finding(timeout=40) == ("done", True), first.output[-5:])
+        d = x()
+        w = find_window(d, TITLE)
+        check("first window found", w is not None)
+        if w is not None:
+            close_window(d, w)
+        check("the first program is closing", first.next_finding(timeout=30) == ("close-hook", "started"),
+              first.output[-5:])
+        second = Program([args.host, plain], env)
+        check("the second start comes up once the first has ended", second.next_finding(timeout=90) == ("done", True),
+              second.output[-8:])
+        check("the first ended with exit code 0", first.wait(30) == 0, first.output[-5:])
+        said = "\n".join(second.output)
+        check("the second start said it waits for the closing program", "waiting for it to end" in said, said[-800:])
+        check("and did not claim to have brought a window forward", "brought forward" not in said, said[-800:])
+        w2 = find_window(d, TITLE)  # the first has ended: its window id may come again
+        check("the second program's window", w2 is not None)
+        if w2 is not None:
+            close_window(d, w2)
+        check("the second ends with exit code 0", second.wait(30) == 0, second.output[-5:])
+    finish()
+
+
 def scenario_no_display(args):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     env["GDK_BACKEND"] = "x11"
@@ -478,12 +517,14 @@ def scenario_no_display(args):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario",
-                        choices=["bridge", "close-stuck", "close-busy", "window", "no-display", "second-start"])
+                        choices=["bridge", "close-stuck", "close-busy", "window", "no-display", "second-start",
+                                 "second-start-closing"])
     parser.add_argument("--host")
     parser.add_argument("--app")
     args = parser.parse_args()
     {"bridge": scenario_bridge, "close-stuck": scenario_close_stuck, "close-busy": scenario_close_busy,
      "window": scenario_window, "second-start": scenario_second_start,
+     "second-start-closing": scenario_second_start_closing,
      "no-display": scenario_no_display}[args.scenario](args)
 
 

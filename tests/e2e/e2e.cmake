@@ -19,5 +19,7 @@ add_test(NAME e2e.host.window COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR
 add_test(NAME e2e.host.no_display COMMAND /usr/bin/python3 ${QUENLAR_E2E_DRIVER} no-display --app $<TARGET_FILE:quenlar-studio>)
 add_test(NAME e2e.host.second_start
          COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} second-start --app $<TARGET_FILE:quenlar-studio>)
+add_test(NAME e2e.host.second_start_closing
+         COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} second-start-closing --host $<TARGET_FILE:e2e_host>)
 set_tests_properties(e2e.host.bridge e2e.host.close_stuck e2e.host.close_busy e2e.host.window e2e.host.no_display
-                     e2e.host.second_start PROPERTIES TIMEOUT 180 LABELS e2e)
+                     e2e.host.second_start e2e.host.second_start_closing PROPERTIES TIMEOUT 180 LABELS e2e)

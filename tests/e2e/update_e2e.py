@@ -50,7 +50,7 @@ def main():
         with open(os.path.join(root, "setup.run"), "w") as f:
             f.write(installer)
         subprocess.run(["minisign", "-S", "-s", os.path.join(args.keys, "key.sec"), "-m", os.path.join(root, "setup.run"),
-                        "-x", os.path.join(tmp, "setup.minisig"), "-t", "e2e"], check=True, stdout=subprocess.DEVNULL)
+                        "-x", os.path.join(tmp, "setup.minisig"), "-t", "Quenlar Studio 1.4.0 linux-x86_64 setup.run"], check=True, stdout=subprocess.DEVNULL)
         with open(os.path.join(tmp, "setup.minisig"), "rb") as f:
             signature = base64.b64encode(f.read()).decode()
         server, port = start_server(root, args.keys)

@@ -1,15 +1,23 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/file_uri.h"
 #include "common/process.h"
 #include "office/office_runner.h"
 #include "office/warm_worker.h"
+#include "office/word_package.h"
 #include "support/docx_fixture.h"
 #include "support/test_env.h"
 
@@ -429,4 +437,104 @@ TEST(OfficeRunnerWithWorker, WithoutTheWorkersLibraryEveryJobRunsOneShot) {
     EXPECT_EQ(tests::read_all(dir / "runs"), expected_runs);
     EXPECT_FALSE(worker.available());
   }
+}
+
+namespace {
+
+// A listener on 127.0.0.1 that counts the connections made to it and answers none of them.
+class CountingListener {
+ public:
+  CountingListener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      throw std::runtime_error("no listener");
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      pollfd ready{fd_, POLLIN, 0};
+      while (!done_) {
+        if (::poll(&ready, 1, 100) > 0) {
+          const int connection = ::accept(fd_, nullptr, nullptr);
+          if (connection >= 0) {
+            ++count_;
+            ::close(connection);
+          }
+        }
+      }
+    });
+  }
+  ~CountingListener() {
+    done_ = true;
+    thread_.join();
+    ::close(fd_);
+  }
+  int port() const { return port_; }
+  int count() const { return count_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> done_{false};
+  std::atomic<int> count_{0};
+  std::thread thread_;
+};
+
+int image_count(const std::string& pdf) {
+  auto listed = process::run({"pdfimages", "-list", pdf});
+  if (!listed || listed->exit_code != 0) return -1;
+  int lines = 0;
+  for (char c : listed->out) lines += c == '\n';
+  return lines - 2;  // two lines of heading
+}
+
+}  // namespace
+
+TEST(OfficeLinks, LibreOfficeFollowsNoLinkOutOfTheDocument) {
+  CountingListener server;
+  tests::TempDir dir;
+  // A real picture beside the document, which a link by path would embed.
+  const std::string png = dir / "secret.png";
+  tests::write_all(
+      png, std::string("\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x08"
+                       "\x00\x00\x00\x08\x08\x02\x00\x00\x00\x4B\x6D\x29\xDC\x00\x00\x00\x12\x49\x44\x41\x54"
+                       "\x78\x9C\x63\xF8\xCF\xC0\x80\x15\x61\x17\x1D\xB4\x12\x00\x28\xFF\x3F\xC1\x6E\xEC\xDF"
+                       "\x61\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82",
+                       75));  // 8 × 8 red pixels
+  const std::string image = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+  const std::pair<const char*, std::string> links[] = {
+      {"by address", "http://127.0.0.1:" + std::to_string(server.port()) + "/p.png"},
+      {"by path", file_uri(png)},
+  };
+  std::vector<WorkerJob> jobs;
+  for (const auto& [label, target] : links) {
+    const std::string stem = dir / label;
+    tests::write_docx_with_linked_picture(stem + ".docx", "<Relationship Id=\"rIdPicture\" Type=\"" + image +
+                                                              "\" Target=\"" + target +
+                                                              "\" TargetMode=\"External\"/>");
+    jobs.push_back({stem + ".docx", stem + ".pdf"});
+  }
+  // The program refuses such a file before LibreOffice sees it, with the worker and without.
+  {
+    auto refused = office::run_office_conversion(pairs_of(jobs), with_worker(nullptr));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "by address.docx: " + std::string(office::kExternalLinkRefused) +
+                                   " (word/_rels/document.xml.rels: " + links[0].second +
+                                   ")\nby path.docx: " + office::kExternalLinkRefused +
+                                   " (word/_rels/document.xml.rels: " + links[1].second + ")");
+    for (const auto& job : jobs) EXPECT_FALSE(std::filesystem::exists(job.pdf));
+  }
+  // Given to the worker as they are, LibreOffice converts them without fetching or embedding the pictures.
+  office::WarmWorker worker(worker_options());
+  auto reasons = worker.convert(jobs, 240s);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  for (std::size_t k = 0; k < jobs.size(); ++k) {
+    EXPECT_EQ((*reasons)[k], "") << jobs[k].docx;
+    ASSERT_TRUE(is_pdf(jobs[k].pdf)) << jobs[k].pdf;
+    EXPECT_EQ(image_count(jobs[k].pdf), 0) << jobs[k].pdf;
+  }
+  EXPECT_EQ(server.count(), 0) << "the picture's address was fetched";
 }

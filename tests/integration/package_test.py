@@ -218,6 +218,70 @@ class InstallTest(InstallerCase):
         self.assertEqual(sorted(os.listdir(home.root)), ["home", "tmp"])
         self.assertEqual(os.listdir(home.path), [])
 
+    def test_a_command_of_the_same_name_that_is_not_the_installations_is_never_replaced(self):
+        for kind in ("file", "link elsewhere"):
+            with self.subTest(kind=kind):
+                home = Home(self)
+                os.makedirs(os.path.dirname(home.bin))
+                if kind == "file":
+                    with open(home.bin, "w") as f:
+                        f.write("#!/bin/sh\necho mine\n")
+                else:
+                    os.symlink("/usr/bin/true", home.bin)
+                before = snapshot(home.root)
+                done = run_installer("current", home.path, "passive")
+                self.assertEqual(done.returncode, 1)
+                self.assertIn("không phải do trình cài đặt", done.stderr)
+                self.assertEqual(snapshot(home.root), before)
+        # Put there after the installation: the uninstallation leaves it.
+        home = Home(self)
+        self.assertEqual(run_installer("current", home.path, "passive").returncode, 0)
+        os.remove(home.bin)
+        with open(home.bin, "w") as f:
+            f.write("#!/bin/sh\necho mine\n")
+        gone = run_installer("current", home.path, "--uninstall", "passive")
+        self.assertEqual(gone.returncode, 0, gone.stderr)
+        with open(home.bin) as f:
+            self.assertEqual(f.read(), "#!/bin/sh\necho mine\n")
+        self.assertFalse(os.path.exists(home.lib))
+
+    def test_a_failed_installation_removes_what_it_created_and_says_so(self):
+        # The menu's folder cannot be made (a file stands in its place), once in a fresh home and once over an
+        # installed version, which stays whole.
+        for installed in (None, "current"):
+            with self.subTest(installed=installed):
+                home = Home(self)
+                if installed:
+                    self.assertEqual(run_installer(installed, home.path, "passive").returncode, 0)
+                    os.remove(home.desktop)
+                    os.rmdir(os.path.dirname(home.desktop))
+                os.makedirs(home.data_home, exist_ok=True)
+                with open(os.path.dirname(home.desktop), "w") as f:
+                    f.write("not a folder")
+                before = snapshot(home.root)
+                done = run_installer("higher", home.path, "passive")
+                self.assertNotEqual(done.returncode, 0)
+                self.assertIn("Cài đặt không thành công; những gì lần cài này vừa tạo đã được xoá", done.stderr)
+                self.assertNotIn("Đã cài xong", done.stdout)
+                self.assertEqual(snapshot(home.root), before)
+                if installed:
+                    self.assertEqual(home.version(), project_version())
+
+    def test_a_home_whose_path_the_menu_cannot_start_is_reported(self):
+        home = Home(self, "giấy 100% thật")
+        done = run_installer("current", home.path, "passive")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("mục trình đơn sẽ không mở được chương trình", done.stdout)
+        self.assertNotIn("Đã cài xong", done.stdout)
+        # The menu indeed cannot start it: the entry does not load.
+        launched = subprocess.run(["gio", "launch", home.desktop], env=environment(home.path),
+                                  capture_output=True, text=True, timeout=30)
+        self.assertNotEqual(launched.returncode, 0)
+        # A home without "%" reports plain success.
+        plain = Home(self, "giấy 100 thật")
+        done = run_installer("current", plain.path, "passive")
+        self.assertIn("Đã cài xong", done.stdout)
+
     def test_unknown_argument_changes_nothing(self):
         home = Home(self)
         before = snapshot(home.root)

@@ -63,11 +63,17 @@ class Updates : public ::testing::Test {
     return server_->url("files/" + name);
   }
 
+  // The signature the release script makes: its trusted comment names the version and the platform.
+  static std::string release_signature(const std::string& installer, const std::string& version = "1.4.0",
+                                       bool legacy = false) {
+    return key_->sign(installer, "Quenlar Studio " + version + " linux-x86_64 setup.run", legacy);
+  }
+
   // Puts an installer and a manifest announcing 1.4.0 for it; gives the manifest's address.
   std::string release(const std::string& installer, const std::string& url_kind = "files",
                       std::string signature = "") const {
     server_->put("setup.run", installer);
-    if (signature.empty()) signature = key_->sign(installer);
+    if (signature.empty()) signature = release_signature(installer);
     return put_manifest("release.json", manifest("1.4.0", server_->url(url_kind + "/setup.run"), signature));
   }
 
@@ -146,8 +152,9 @@ TEST_F(Updates, CheckComparesTheAnnouncedVersion) {
 
 TEST_F(Updates, TheEndpointBecomesTheManifestsAddress) {
   server_->put("latest.json", manifest("1.4.0", server_->url("files/setup.run"), "sig").dump());
-  for (const std::string& given :
-       {"  " + server_->url("files") + "//  ", server_->url("files/latest.json")}) {
+  const std::string host = "127.0.0.1:" + std::to_string(server_->port());
+  for (const std::string& given : {"  " + server_->url("files") + "//  ", server_->url("files/latest.json"),
+                                   "https:" + host + "\\files", "https:///" + host + "/./x/../files/"}) {
     auto info = check_for_update(host_, given, {});
     ASSERT_TRUE(info.ok()) << given << ": " << info.error();
     EXPECT_TRUE(info->available);
@@ -211,7 +218,8 @@ TEST_F(Updates, CheckFailures) {
        "Không thể thiết lập địa chỉ cập nhật: \"" + http_base + "/files/good.json\" is not an https address"},
       {"ftp endpoint", "ftp://127.0.0.1/x.json",
        "Đường dẫn cập nhật phải bắt đầu bằng https:// hoặc http://"},
-      {"no scheme", "127.0.0.1/q", "Đường dẫn cập nhật không hợp lệ (127.0.0.1/q/latest.json): Bad scheme"},
+      {"no scheme", "127.0.0.1/q",
+       "Đường dẫn cập nhật không hợp lệ (127.0.0.1/q/latest.json): missing-scheme-non-relative-URL"},
   };
   for (const auto& c : cases) {
     auto info = check_for_update(host_, c.endpoint, {});
@@ -270,7 +278,7 @@ TEST_F(Updates, DownloadVerifiesWritesStartsAndAsksToClose) {
     runs_.clear();
     events_.clear();
     exit_requests_ = 0;
-    const Status status = download(release(installer, kind, key_->sign(installer, "legacy", legacy)));
+    const Status status = download(release(installer, kind, release_signature(installer, "1.4.0", legacy)));
     ASSERT_TRUE(status.ok()) << status.error();
     ASSERT_EQ(runs_.size(), 1u);
     EXPECT_EQ(runs_[0].args, (std::vector<std::string>{"--passive"}));
@@ -297,7 +305,7 @@ TEST_F(Updates, DownloadFailures) {
   const std::string installer = "#!/bin/sh\nexit 0\n" + std::string(300 * 1024, 'x');
   std::string tampered = installer;
   tampered[20] = 'y';
-  const std::string good_signature = key_->sign(installer);
+  const std::string good_signature = release_signature(installer);
   const std::string failed = "Lỗi khi tải hoặc cài đặt bản cập nhật: ";
 
   const struct {
@@ -313,7 +321,11 @@ TEST_F(Updates, DownloadFailures) {
          return url;
        },
        failed + "the signature does not match the downloaded file", true},
-      {"wrong key", [&] { return release(installer, "files", other_key_->sign(installer)); },
+      {"wrong key",
+       [&] {
+         return release(installer, "files",
+                        other_key_->sign(installer, "Quenlar Studio 1.4.0 linux-x86_64 setup.run"));
+       },
        failed + "the signature was made with another key", false},
       {"bad Base64", [&] { return release(installer, "files", "not*base64"); },
        failed + "the signature is not valid Base64", false},
@@ -473,6 +485,90 @@ TEST_F(Updates, CommandsAnswerFromAWorkerThroughTheDispatcher) {
   // Once the owner stops its workers, a new call is answered at once.
   workers.stop_and_join();
   EXPECT_EQ(call("check_for_update", false), R"({"ok":false,"error":"the program is closing"})");
+}
+
+TEST_F(Updates, TheSignedCommentMustNameTheAnnouncedRelease) {
+  const std::string installer = "#!/bin/sh\nexit 0\n" + std::string(64 * 1024, 'o');
+  const std::string failed = "Lỗi khi tải hoặc cài đặt bản cập nhật: ";
+  const std::string names_other = failed + "the signature's trusted comment \"";
+  // The signature of an older release, genuine but offered under a newer version, and the like.
+  const struct {
+    const char* label;
+    std::string signature;
+    std::string error;  // start of the text
+  } cases[] = {
+      {"older release", release_signature(installer, "1.0.0"),
+       names_other + "Quenlar Studio 1.0.0 linux-x86_64"},
+      {"a release whose version only begins alike", release_signature(installer, "1.4.0.1"), names_other},
+      {"another platform", key_->sign(installer, "Quenlar Studio 1.4.0 windows-x86_64 setup.run"),
+       names_other},
+      {"another program", key_->sign(installer, "Other Studio 1.4.0 linux-x86_64 setup.run"), names_other},
+      {"no release named", key_->sign(installer, "timestamp:1 file:setup"), names_other},
+  };
+  for (const auto& c : cases) {
+    events_.clear();
+    const Status status = download(release(installer, "files", c.signature));
+    ASSERT_FALSE(status.ok()) << c.label;
+    EXPECT_EQ(status.error().rfind(c.error, 0), 0u) << c.label << ": " << status.error();
+    EXPECT_TRUE(events_.empty()) << c.label << ": refused before the download";
+    EXPECT_TRUE(runs_.empty()) << c.label;
+    EXPECT_TRUE(leftovers().empty()) << c.label;
+  }
+  // A comment edited after signing is refused as well, before the download.
+  std::string edited = base64::decode_strict(release_signature(installer, "1.0.0")).value();
+  const std::string older = "Quenlar Studio 1.0.0", newer = "Quenlar Studio 1.4.0";
+  ASSERT_NE(edited.find(older), std::string::npos);
+  edited.replace(edited.find(older), older.size(), newer);
+  const Status status = download(release(installer, "files", base64::encode(edited)));
+  EXPECT_EQ(status.error(), failed + "the trusted comment does not match its signature");
+  EXPECT_TRUE(events_.empty());
+  EXPECT_TRUE(runs_.empty());
+  // The comment of the announced release is accepted, the file name after it being free.
+  ASSERT_TRUE(
+      download(release(installer, "files", key_->sign(installer, "Quenlar Studio 1.4.0 linux-x86_64"))).ok());
+  EXPECT_EQ(runs_.size(), 1u);
+}
+
+TEST_F(Updates, AnOverlongVersionIsRefusedAtTheCheckAndManifestTextsAreCut) {
+  const std::string installer = server_->url("files/setup.run");
+  const std::string check_failed = "Không thể kiểm tra bản cập nhật từ Cloudflare: ";
+  const std::string long_version = "1.4.0-" + std::string(59, 'a');  // 65 bytes, a valid version otherwise
+  const std::string long_url = "http://127.0.0.1/" + std::string(5000, 'u');
+  const struct {
+    const char* label;
+    json manifest;
+    std::string error;
+  } cases[] = {
+      {"65-byte version", manifest(long_version, installer, "sig"),
+       check_failed + "the manifest's \"version\" is longer than 64 bytes"},
+      {"long bad date",
+       [&] {
+         json m = manifest("1.4.0", installer, "sig");
+         m["pub_date"] = std::string(5000, 'd');
+         return m;
+       }(),
+       check_failed + "\"" + std::string(120, 'd') + "…\" is not an RFC 3339 date: …"},
+      {"long http url", manifest("1.4.0", long_url, "sig"),
+       check_failed + "the \"linux-x86_64\" entry's url: \"" + long_url.substr(0, 120) +
+           "…\" is not an https address"},
+  };
+  for (const auto& c : cases) {
+    const std::string url = put_manifest("m.json", c.manifest);
+    auto info = check_for_update(host_, url, {});
+    ASSERT_FALSE(info.ok()) << c.label;
+    if (c.error.ends_with("…")) {
+      EXPECT_EQ(info.error().rfind(c.error.substr(0, c.error.size() - 3), 0), 0u)
+          << c.label << ": " << info.error();
+    } else {
+      EXPECT_EQ(info.error(), c.error) << c.label;
+    }
+    EXPECT_LT(info.error().size(), 400u) << c.label;
+  }
+  // 64 bytes are still a version.
+  const std::string version64 = "1.4.0-" + std::string(58, 'a');
+  auto info = check_for_update(host_, put_manifest("m.json", manifest(version64, installer, "sig")), {});
+  ASSERT_TRUE(info.ok()) << info.error();
+  EXPECT_EQ(info->version, version64);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ import {
   itemTableColumns,
 } from "./blocks";
 import type { Block } from "./tree";
-import { factoryContract, fixtureSignatures, fullContract } from "./fixtures";
+import { factoryContract, fixtureSignatures, fullContract } from "../test/documents/fixtures";
 import { createDocKit } from "./kit";
 import {
   findParagraph,
@@ -20,7 +20,7 @@ import {
   paragraphTexts,
   tables,
   tableTexts,
-} from "./test-harness";
+} from "../test/documents/test-harness";
 
 beforeAll(() => {
   vi.useFakeTimers({ toFake: ["Date"] });

@@ -1,7 +1,7 @@
 import { contractTotals, quoteTotals } from "../calc";
 import { defaultSettings, type AppSettings, type Contract } from "../model";
 import { buildContractDoc } from "./contract";
-import { catalogueTypes, documentSet, emptyContract, factoryContract, fixtureSignatures, fullContract } from "./fixtures";
+import { catalogueTypes, documentSet, emptyContract, factoryContract, fixtureSignatures, fullContract } from "../test/documents/fixtures";
 import { createDocKit } from "./kit";
 import { buildPaymentAdvanceDoc, buildQuoteDoc, vendorFromPartyB } from "./papers";
 import { buildHandoverDoc } from "./records";
@@ -17,7 +17,7 @@ import {
   visibleTexts,
   wEls,
   type DocxPackage,
-} from "./test-harness";
+} from "../test/documents/test-harness";
 
 beforeAll(() => {
   vi.useFakeTimers({ toFake: ["Date"] });

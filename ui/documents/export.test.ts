@@ -9,8 +9,8 @@ import {
   splitFileStem,
   toSafeFileStem,
 } from "./export";
-import { fixtureSignatures, fullContract } from "./fixtures";
-import { measures, openDocx, pageBreaks, paragraphText, tables, wEls, type DocxPackage } from "./test-harness";
+import { fixtureSignatures, fullContract } from "../test/documents/fixtures";
+import { measures, openDocx, pageBreaks, paragraphText, tables, wEls, type DocxPackage } from "../test/documents/test-harness";
 
 const allKinds: DocKind[] = documentKinds.map((k) => k.kind);
 const settings = { ...defaultSettings, showPageNumbers: true };

@@ -1,8 +1,8 @@
 import { defaultSettings } from "../model";
 import { imageTypeOf, makeImageRun, readImageSize } from "./images";
 import { imageParagraph } from "./kit";
-import { dataUrl, makePng } from "./fixtures";
-import { imageSizes, openDocx, packToBase64 } from "./test-harness";
+import { dataUrl, makePng } from "../test/documents/fixtures";
+import { imageSizes, openDocx, packToBase64 } from "../test/documents/test-harness";
 
 const bytes = (...b: number[]) => new Uint8Array(b);
 const png = (w: number, h: number) => makePng(w, h, () => [0, 0, 0, 255]);

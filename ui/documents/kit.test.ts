@@ -1,7 +1,7 @@
 import { defaultSettings, type AppSettings } from "../model";
 import { createDocKit, lineSpacingToLine, mmToTwips, ptToHalfPoints } from "./kit";
 import { xmlSafeText } from "./text";
-import { dataUrl, fixtureSignatures, signaturePng } from "./fixtures";
+import { dataUrl, fixtureSignatures, signaturePng } from "../test/documents/fixtures";
 import {
   allRuns,
   findParagraph,
@@ -15,7 +15,7 @@ import {
   wEls,
   wNum,
   type DocxPackage,
-} from "./test-harness";
+} from "../test/documents/test-harness";
 
 /** The run properties every run and paragraph mark starts from. */
 function defaultRun(pkg: DocxPackage) {

@@ -2,7 +2,7 @@ import { computeItemTable, parseRichLines, type DocKind } from "../calc";
 import { defaultSettings, type Contract, type LineItem } from "../model";
 import { createDocContext } from "./context";
 import { documentRecords } from "./export";
-import { fixtureSignatures, fullContract } from "./fixtures";
+import { fixtureSignatures, fullContract } from "../test/documents/fixtures";
 import { contractTotalsOf, quoteTotalsOf, richLinesOf } from "./memo";
 import { treeParagraphs } from "./tree";
 

@@ -7,11 +7,11 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { defaultSettings, type AppSettings } from "../model";
 import { createDocContext } from "./context";
-import { factoryContract } from "./fixtures";
+import { factoryContract } from "../test/documents/fixtures";
 import { createDocKit } from "./kit";
-import { convertToPdf, pages } from "./lo-harness";
+import { convertToPdf, pages } from "../test/documents/lo-harness";
 import { buildPaymentProposalDoc } from "./papers";
-import { packToBase64 } from "./test-harness";
+import { packToBase64 } from "../test/documents/test-harness";
 import { joinWithPageBreaks, type Block } from "./tree";
 
 const settings: AppSettings = { ...defaultSettings, showPageNumbers: false };

@@ -1,8 +1,8 @@
 import { defaultSettings, type Contract } from "../model";
-import { fixtureSignatures, fullContract } from "./fixtures";
+import { fixtureSignatures, fullContract } from "../test/documents/fixtures";
 import { createDocKit } from "./kit";
 import { buildPaymentProposalDoc, buildScriptAnnexDoc, vendorFromPartyB } from "./papers";
-import { findParagraph, measures, openDocx, packToBase64, tables, tableTexts, visibleTexts } from "./test-harness";
+import { findParagraph, measures, openDocx, packToBase64, tables, tableTexts, visibleTexts } from "../test/documents/test-harness";
 
 beforeAll(() => {
   vi.useFakeTimers({ toFake: ["Date"] });

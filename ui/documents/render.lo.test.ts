@@ -4,9 +4,9 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { defaultSettings, type AppSettings } from "../model";
-import { documentSet, emptyContract, fixtureSignatures, fullContract } from "./fixtures";
-import { convertToPdf, pages } from "./lo-harness";
-import { packToBase64 } from "./test-harness";
+import { documentSet, emptyContract, fixtureSignatures, fullContract } from "../test/documents/fixtures";
+import { convertToPdf, pages } from "../test/documents/lo-harness";
+import { packToBase64 } from "../test/documents/test-harness";
 
 const settings: AppSettings = { ...defaultSettings, showPageNumbers: true };
 

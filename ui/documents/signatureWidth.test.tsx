@@ -2,7 +2,7 @@
 // the Word files and on the sheet, never as NaN sizes.
 import { renderToStaticMarkup } from "react-dom/server";
 import { defaultSettings, type SignatureImage } from "../model";
-import { fixtureSignatures } from "./fixtures";
+import { fixtureSignatures } from "../test/documents/fixtures";
 import { createDocKit } from "./kit";
 import { SignatureStampBox } from "./preview/SignatureStampBox";
 import type { ImageRun } from "./tree";

@@ -3,8 +3,8 @@ import { defaultSettings, type Contract } from "../model";
 import { buildPartiesParagraphs, buildClauseParagraphs } from "./blocks";
 import { createDocContext, type DocContext } from "./context";
 import { buildDocument, documentRecords } from "./export";
-import { emptyContract, factoryContract, fixtureSignatures, fullContract } from "./fixtures";
-import { measures, openDocx, packToBase64, pageBreaks, paragraphText as xmlParagraphText, wEls } from "./test-harness";
+import { emptyContract, factoryContract, fixtureSignatures, fullContract } from "../test/documents/fixtures";
+import { measures, openDocx, packToBase64, pageBreaks, paragraphText as xmlParagraphText, wEls } from "../test/documents/test-harness";
 import { pageBreakBlock, paragraphText, treeParagraphs, type Block, type DocTarget, type Paragraph } from "./tree";
 
 beforeAll(() => {

@@ -50,13 +50,15 @@ export interface PageBridge {
 
 declare global {
   var __QUENLAR_HOST__: PageBridge | undefined;
+  /** The program version, from the host's CMake project line (set by the build). */
+  const __QUENLAR_VERSION__: string;
 }
 
 /** Browser-storage key of the workspace JSON in a plain browser. */
 export const workspaceStorageKey = "quenlar_studio_workspace_v1";
 
-/** The program version a plain browser reports. */
-export const browserAppVersion = "1.3.0";
+/** The program version a plain browser reports: the one the host is built with. */
+export const browserAppVersion = __QUENLAR_VERSION__;
 
 /** The text of a failed call: the host's own error text as it came, the message of an error object, else the value as text. */
 export function errorText(error: unknown): string {

@@ -1,3 +1,4 @@
+import { readFileSync } from "node:fs";
 import * as w from "./wrappers";
 import { chooseHost, lastPathSegment, type Host } from ".";
 import { fails, fakeHost } from "../test/fakeHost";
@@ -128,6 +129,13 @@ describe("choosing the host", () => {
     // Chosen once: the object going away later changes nothing for the host already chosen.
     expect(await w.getDataDir(host)).toBe("/home/u/.local/share/QuenlarStudio");
     expect(fake.calls).toEqual([{ cmd: "get_data_dir", args: {} }]);
+  });
+
+  it("in a plain browser reports the version of the host's build file", async () => {
+    const cmake = readFileSync(new URL("../../CMakeLists.txt", import.meta.url), "utf8");
+    const version = /project\([^)]*\bVERSION\s+([0-9.]+)/.exec(cmake)?.[1];
+    expect(version).toMatch(/^\d+\.\d+\.\d+$/);
+    expect(await w.getAppVersion(chooseHost())).toBe(version);
   });
 });
 

@@ -1,6 +1,7 @@
 import { builtInPartyBDirectory, defaultWorkspace, newContract, type Contract, type PartyBProfile, type Workspace } from "../model";
 import type { Answers, FakeHostOptions } from "../test/fakeHost";
 import { fails, fakeHost } from "../test/fakeHost";
+import { browserAppVersion } from "../host";
 import { createAppStore, type AppStore } from "./appStore";
 
 interface Deferred<T> {
@@ -110,13 +111,13 @@ describe("start-up load", () => {
     expect(store.getState()).toMatchObject({ loaded: true, wordAvailable: true, appVersion: "1.4.2" });
   });
 
-  it("takes failed Word and version requests as no Word and version 1.3.0", async () => {
+  it("takes failed Word and version requests as no Word and the version the page was built with", async () => {
     const { store, s } = await loadedStore({
       detect_word_available: fails("x"),
       get_app_version: fails(new Error("y")),
     });
     expect(store.getState().loaded).toBe(true);
-    expect(s()).toMatchObject({ wordAvailable: false, appVersion: "1.3.0", savingState: "saved" });
+    expect(s()).toMatchObject({ wordAvailable: false, appVersion: browserAppVersion, savingState: "saved" });
   });
 
   it("converts a stored older text and writes it back in the current format without a user change", async () => {

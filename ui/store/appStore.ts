@@ -32,6 +32,7 @@ import {
 } from "../host";
 import { autoCheckAddress, isUpdateFound, updateFoundNotice, upToDateNotice } from "../calc/update";
 import { createAutosave } from "./autosave";
+import { pageTurn, runInSlices, workspaceTextSteps, type WorkspaceTextCache } from "./workspaceText";
 import {
   withDerived,
   type ActiveSection,
@@ -95,6 +96,8 @@ export interface AppStore {
 
 export const toastLifetimeMs = 4200;
 export const autosaveDelayMs = 350;
+/** How long a save may hold the page before it lets the page draw and take input. */
+export const saveSliceMs = 8;
 /** How long after loading (or after the switch or address allowed it) the one automatic update check runs. */
 export const autoCheckDelayMs = 2800;
 
@@ -127,9 +130,12 @@ export function createAppStore(host: Host): AppStore {
   let autoCheckScheduled = false;
   let autoCheckTimer: ReturnType<typeof setTimeout> | null = null;
 
+  // The text of each list entry of the workspace, made once per record.
+  const entryTexts: WorkspaceTextCache = new WeakMap();
   const autosave = createAutosave<Workspace>({
     write: (text) => saveWorkspaceData(host, text),
-    serialize: (ws) => JSON.stringify(ws, null, 2),
+    serialize: (ws, urgent) =>
+      runInSlices(workspaceTextSteps(ws, entryTexts), { budgetMs: saveSliceMs, urgent, pause: pageTurn }),
     setState: (savingState) => set({ savingState }),
     delayMs: autosaveDelayMs,
   });

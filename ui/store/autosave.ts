@@ -1,10 +1,12 @@
 // Writes a value some time after its last change. Writes never overlap: while one is in flight only the newest
-// text waits, so the stored text always ends as the latest one, whatever order the writer finishes in.
+// value waits, so the stored text always ends as the latest one, whatever order the writer finishes in. Making the
+// text may take several turns of the page; it belongs to the write in flight, so a later value never overtakes it.
 import type { SavingState } from "./state";
 
 export interface AutosaveOptions<T> {
   write: (text: string) => Promise<void>;
-  serialize: (value: T) => string;
+  /** The text of a value; `urgent()` turns true when the text is needed at once (see `flush`). */
+  serialize: (value: T, urgent: () => boolean) => string | Promise<string>;
   setState: (state: SavingState) => void;
   delayMs?: number;
 }
@@ -12,7 +14,7 @@ export interface AutosaveOptions<T> {
 export interface Autosave<T> {
   /** A new value: the state becomes "saving" and the value is written `delayMs` after its last change. */
   changed(value: T): void;
-  /** Writes a waiting change at once; resolves when nothing is left to write. */
+  /** Writes a waiting change at once, without pauses; resolves when nothing is left to write. */
   flush(): Promise<void>;
   /** Drops a waiting change (the store went away). */
   cancel(): void;
@@ -21,16 +23,19 @@ export interface Autosave<T> {
 export function createAutosave<T>({ write, serialize, setState, delayMs = 350 }: AutosaveOptions<T>): Autosave<T> {
   let timer: ReturnType<typeof setTimeout> | null = null;
   let latest: T | undefined;
-  let next: string | null = null;
+  let next: { value: T } | null = null;
   let running: Promise<void> | null = null;
   let lastFailed = false;
+  let urgent = false;
+  const isUrgent = () => urgent;
 
   async function drain(): Promise<void> {
     while (next !== null) {
-      const text = next;
+      const { value } = next;
       next = null;
       try {
-        await write(text);
+        const made = serialize(value, isUrgent);
+        await write(typeof made === "string" ? made : await made);
         lastFailed = false;
       } catch (error) {
         console.error("Autosave failed:", error);
@@ -38,20 +43,16 @@ export function createAutosave<T>({ write, serialize, setState, delayMs = 350 }:
       }
     }
     running = null;
+    urgent = false;
     if (timer === null) setState(lastFailed ? "error" : "saved");
-  }
-
-  function enqueue(text: string): Promise<void> {
-    next = text;
-    if (running === null) running = drain();
-    return running;
   }
 
   function writeLatest(): Promise<void> {
     timer = null;
-    const value = latest as T;
+    next = { value: latest as T };
     latest = undefined;
-    return enqueue(serialize(value));
+    if (running === null) running = drain();
+    return running;
   }
 
   return {
@@ -62,6 +63,8 @@ export function createAutosave<T>({ write, serialize, setState, delayMs = 350 }:
       timer = setTimeout(writeLatest, delayMs);
     },
     flush() {
+      if (timer === null && running === null) return Promise.resolve();
+      urgent = true;
       if (timer !== null) {
         clearTimeout(timer);
         return writeLatest();

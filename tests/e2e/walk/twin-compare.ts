@@ -7,7 +7,7 @@ import { readdirSync, readFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import type { DocKind } from "../../../ui/calc";
 import { splitFilePrefix } from "../../../ui/documents/export";
-import { docxLines, firstDifference, markupLines, normaliseLines } from "../../../ui/documents/twinLines";
+import { docxLines, firstDifference, markupLines, normaliseLines } from "../../../ui/test/documents/twinLines";
 
 function filesUnder(dir: string): string[] {
   return readdirSync(dir, { withFileTypes: true }).flatMap((e) =>

@@ -73,6 +73,32 @@ inline void write_docx(const std::string& path, const std::vector<std::string>& 
   write_zip(path, docx_entries(document_xml(paragraphs)));
 }
 
+// A Word file whose one picture is not in the package but linked, by the relationship given in full (its Id
+// must be "rIdPicture").
+inline void write_docx_with_linked_picture(const std::string& path, const std::string& relationship) {
+  const std::string document =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+      "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+      "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+      "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body><w:p><w:r><w:t>Mẫu</"
+      "w:t></w:r>"
+      "<w:r><w:drawing><wp:inline><wp:extent cx=\"914400\" cy=\"914400\"/><wp:docPr id=\"1\" name=\"P\"/>"
+      "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+      "<pic:nvPicPr><pic:cNvPr id=\"1\" name=\"P\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>"
+      "<a:blip r:link=\"rIdPicture\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>"
+      "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"914400\" cy=\"914400\"/></a:xfrm><a:prstGeom prst=\"rect\"/>"
+      "</pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p><w:sectPr/>"
+      "</w:body></w:document>";
+  auto entries = docx_entries(document);
+  entries.push_back({"word/_rels/document.xml.rels",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships "
+                     "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+                         relationship + "</Relationships>"});
+  write_zip(path, entries);
+}
+
 // The benchmarks' set: `count` Word files "<dir>/<k>_Van_ban.docx" of 60 paragraphs of contract text each,
 // with the PDF path beside each.
 inline std::vector<std::pair<std::string, std::string>> write_benchmark_set(const std::string& dir,

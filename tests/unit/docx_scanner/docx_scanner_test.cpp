@@ -162,8 +162,10 @@ TEST(ScanDocxFolder, OneBudgetCoversTheWholeFolder) {
   auto scanned = scan_docx_folder(dir.path());
   ASSERT_FALSE(scanned.ok());
   EXPECT_EQ(scanned.error(), folder_too_large_text(ScanBudget{}));
-  EXPECT_EQ(scanned.error(),
-            "Thư mục quá lớn để quét: các tệp Word vượt quá giới hạn 64 MiB văn bản hoặc 200000 đoạn văn.");
+  EXPECT_EQ(
+      scanned.error(),
+      "Thư mục quá lớn để quét: các tệp Word vượt quá giới hạn 256 MiB dữ liệu giải nén, 64 MiB văn bản "
+      "hoặc 200000 đoạn văn.");
 
   // At the edge of a smaller budget: exactly spent is fine, one paragraph or one byte more is not.
   tests::TempDir small;
@@ -179,4 +181,62 @@ TEST(ScanDocxFolder, OneBudgetCoversTheWholeFolder) {
     EXPECT_EQ(r.ok(), c.ok) << c.budget.text_bytes << " " << c.budget.paragraphs;
     if (r.ok()) EXPECT_EQ(r->size(), 2u);
   }
+}
+
+TEST(ScanDocxFolder, EmptyParagraphsAndUnpackedBytesCountAgainstTheFolder) {
+  // Small archives of many empty paragraphs: nothing of them is text, yet they cost reading.
+  std::string empty_paragraphs;
+  for (int i = 0; i < 20'000; ++i) empty_paragraphs += "<w:p></w:p>";
+  const std::string part = tests::document_xml({"Điều 1"});
+  const std::string padded =
+      part.substr(0, part.find("<w:sectPr/>")) + empty_paragraphs + "<w:sectPr/></w:body></w:document>";
+  tests::TempDir dir;
+  for (int i = 0; i < 4; ++i)
+    tests::write_zip(dir / ("f" + std::to_string(i) + ".docx"), tests::docx_entries(padded));
+  const struct {
+    const char* label;
+    ScanBudget budget;
+    bool ok;
+  } cases[] = {
+      {"room for all", {1 << 20, 100'000, 4 * padded.size()}, true},
+      {"empty paragraphs count", {1 << 20, 4 * 20'000, 4 * padded.size()}, false},
+      {"unpacked bytes of the folder count", {1 << 20, 100'000, 4 * padded.size() - 1}, false},
+      {"one file's worth is no folder's worth", {1 << 20, 100'000, padded.size() + 1}, false},
+  };
+  for (const auto& c : cases) {
+    auto r = scan_docx_folder(dir.path(), c.budget);
+    EXPECT_EQ(r.ok(), c.ok) << c.label;
+    if (r.ok()) {
+      ASSERT_EQ(r->size(), 4u);
+      EXPECT_EQ((*r)[0].paragraphs, Paragraphs{"Điều 1"});
+    } else {
+      EXPECT_EQ(r.error(), folder_too_large_text(c.budget)) << c.label;
+    }
+  }
+}
+
+TEST(ScanDocxFolder, AStopRequestEndsTheScan) {
+  tests::TempDir dir;
+  docx(dir / "a.docx", {"một"});
+  docx(dir / "b.docx", {"hai"});
+  // Asked before the scan: it ends before the first file.
+  std::stop_source before;
+  before.request_stop();
+  auto stopped = scan_docx_folder(dir.path(), {}, before.get_token());
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error(), kScanStopped);
+
+  // The search inside a long file looks at the request too, and reports the file as not read whole.
+  const std::string xml = tests::document_xml(std::vector<std::string>(100'000, "x"));
+  ScanBudget budget;
+  bool within = true;
+  std::stop_source during;
+  during.request_stop();
+  EXPECT_TRUE(extract_paragraphs(xml, budget, within, during.get_token()).empty());
+  EXPECT_FALSE(within);
+
+  // Not asked: the same folder scans whole.
+  auto whole = scan_docx_folder(dir.path(), {}, std::stop_source().get_token());
+  ASSERT_TRUE(whole.ok()) << whole.error();
+  EXPECT_EQ(whole->size(), 2u);
 }

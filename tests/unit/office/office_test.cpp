@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "../../integration/support/docx_fixture.h"
 #include "../common/temp_dir.h"
+#include "common/file_uri.h"
 #include "office/word_package.h"
 #include "office/worker_protocol.h"
 
@@ -77,4 +79,84 @@ TEST(WordPackage, TheWarmUpDocumentIsAWordPackageWithItsText) {
   zip_discard(archive);
 
   EXPECT_FALSE(office::write_warm_up_document(dir / "no-such-folder/warm-up.docx").ok());
+}
+
+TEST(WordPackage, LinksOutOfThePackageOtherThanHyperlinksAreFound) {
+  const std::string image = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+  const std::string hyperlink =
+      "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+  const std::string tmpl =
+      "http://schemas.openxmlformats.org/officeDocument/2006/relationships/attachedTemplate";
+  const struct {
+    const char* label;
+    std::string relationship;
+    bool refused;
+  } cases[] = {
+      {"picture by address",
+       "<Relationship Id=\"rIdPicture\" Type=\"" + image +
+           "\" Target=\"http://127.0.0.1:9/p.png\" TargetMode=\"External\"/>",
+       true},
+      {"picture by path",
+       "<Relationship Id=\"rIdPicture\" Type=\"" + image +
+           "\" Target=\"file:///etc/x.png\" TargetMode=\"External\"/>",
+       true},
+      {"template",
+       "<Relationship Id=\"rIdPicture\" Type=\"" + tmpl +
+           "\" Target=\"\\\\server\\t.dotx\" TargetMode=\"External\"/>",
+       true},
+      {"single quotes and an entity in the mode",
+       "<Relationship Id='rIdPicture' Type='" + image +
+           "' TargetMode='Exter&#110;al' Target='http://a/p.png'/>",
+       true},
+      {"a prefixed element",
+       "<pr:Relationship xmlns:pr=\"x\" Id=\"rIdPicture\" Type=\"" + image +
+           "\" Target=\"http://a/p.png\" TargetMode=\"External\"/>",
+       true},
+      {"an address without the mode",
+       "<Relationship Id=\"rIdPicture\" Type=\"" + image + "\" Target=\"http://a/p.png\"/>", true},
+      {"a hyperlink",
+       "<Relationship Id=\"rIdPicture\" Type=\"" + hyperlink +
+           "\" Target=\"https://a/\" TargetMode=\"External\"/>",
+       false},
+      {"a picture in the package",
+       "<Relationship Id=\"rIdPicture\" Type=\"" + image + "\" Target=\"media/image1.png\"/>", false},
+  };
+  tests::TempDir dir;
+  for (const auto& c : cases) {
+    tests::write_docx_with_linked_picture(dir / "x.docx", c.relationship);
+    const auto found = office::external_link_in(dir / "x.docx");
+    EXPECT_EQ(found.has_value(), c.refused) << c.label << (found ? ": " + *found : "");
+    if (found) EXPECT_EQ(found->rfind("word/_rels/document.xml.rels: ", 0), 0u) << c.label;
+  }
+  tests::write_docx(dir / "plain.docx", {"Điều 1"});
+  EXPECT_FALSE(office::external_link_in(dir / "plain.docx"));
+}
+
+TEST(WorkerProtocol, TheWorkerConvertsOnlyLocalFilesAndNeverOntoTheWordFile) {
+  tests::TempDir dir;
+  tests::write_all(dir / "a.docx", "x");
+  std::filesystem::create_hard_link(dir / "a.docx", dir / "same.pdf");
+  const std::string a = file_uri(dir / "a.docx");
+  const struct {
+    const char* label;
+    std::string docx, pdf;
+    std::string refusal;  // empty: converted
+  } cases[] = {
+      {"two local files", a, file_uri(dir / "a.pdf"), ""},
+      {"a remote input", "http://127.0.0.1:9/a.docx", file_uri(dir / "a.pdf"),
+       "Error: only local files are converted"},
+      {"a remote output", a, "http://127.0.0.1:9/a.pdf", "Error: only local files are converted"},
+      {"a file on another host", "file://server/a.docx", file_uri(dir / "a.pdf"),
+       "Error: only local files are converted"},
+      {"convert X X", a, a, "Error: the PDF would replace the Word file"},
+      {"the same path written otherwise", a, "file://" + (dir / "%61.docx"),
+       "Error: the PDF would replace the Word file"},
+      {"the same file by another name", a, file_uri(dir / "same.pdf"),
+       "Error: the PDF would replace the Word file"},
+      {"a bad escape", a, "file:///tmp/%zz.pdf", "Error: only local files are converted"},
+  };
+  for (const auto& c : cases) {
+    const auto refused = office::protocol::refusal({c.docx, c.pdf});
+    EXPECT_EQ(refused.value_or(""), c.refusal) << c.label;
+  }
 }

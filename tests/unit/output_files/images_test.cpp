@@ -29,8 +29,41 @@ TEST(ReadImageAsDataUrl, EncodesTheWholeFile) {
   tests::TempDir dir;
   tests::write_all(dir / "chu ký.JPG", std::string("\xFF\xD8\xFF\x00\x01", 5));
   EXPECT_EQ(*read_image_as_data_url(dir / "chu ký.JPG"), "data:image/jpeg;base64,/9j/AAE=");
-  tests::write_all(dir / "empty.png", "");
-  EXPECT_EQ(*read_image_as_data_url(dir / "empty.png"), "data:image/png;base64,");
+  tests::write_all(dir / "sig.bmp", std::string("BM\0\0\0\0\0\0\0\0\0\0\0\0\x28\0\0\0", 18));
+  EXPECT_EQ(*read_image_as_data_url(dir / "sig.bmp"), "data:image/png;base64,Qk0AAAAAAAAAAAAAAAAoAAAA");
+}
+
+TEST(ReadImageAsDataUrl, OnlyPicturesByTheirFirstBytes) {
+  const std::string bmp_header("BM\0\0\0\0\0\0\0\0\0\0\0\0\x7C\0\0\0", 18);
+  const struct {
+    const char* label;
+    std::string bytes;
+    bool picture;
+  } cases[] = {
+      {"PNG", std::string("\x89PNG\r\n\x1A\n\0\0", 10), true},
+      {"JPEG", "\xFF\xD8\xFF\xE0", true},
+      {"GIF87a", "GIF87a..", true},
+      {"GIF89a", "GIF89a..", true},
+      {"WebP", std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), true},
+      {"BMP", bmp_header, true},
+      {"empty", "", false},
+      {"environment", std::string("HOME=/root\0PATH=/usr/bin", 24), false},
+      {"PNG cut short", "\x89PNG\r\n", false},
+      {"RIFF of sound", std::string("RIFF\x10\0\0\0WAVEfmt ", 16), false},
+      {"text beginning with BM", "BM is a text, not a bitmap header", false},
+      {"SVG", "<svg xmlns='http://www.w3.org/2000/svg'/>", false},
+  };
+  tests::TempDir dir;
+  for (const auto& c : cases) {
+    tests::write_all(dir / "x.png", c.bytes);
+    auto url = read_image_as_data_url(dir / "x.png");
+    EXPECT_EQ(url.ok(), c.picture) << c.label;
+    if (!c.picture && !url.ok())
+      EXPECT_EQ(url.error(), "Không thể đọc tệp ảnh: the file is not a PNG, JPEG, GIF, WebP or BMP picture")
+          << c.label;
+  }
+  // A regular file of the system that is no picture.
+  EXPECT_FALSE(read_image_as_data_url("/proc/self/environ").ok());
 }
 
 TEST(ReadImageAsDataUrl, OnlyARegularFileWithinTheLimitIsRead) {

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
 
 #include "../../integration/support/faulty_fs.h"
 #include "../../integration/support/test_env.h"
 #include "common/base64.h"
+#include "common/utf8.h"
 
 using namespace quenlar;
 using namespace quenlar::output_files;
@@ -36,6 +38,60 @@ TEST(SanitizeFileName, ReplacesTrimsAndStripsDots) {
       {"HoSo_Số 12/2024", "HoSo_Số 12_2024"},
   };
   for (const auto& c : cases) EXPECT_EQ(sanitize_file_name(c.in), c.out) << c.in;
+}
+
+TEST(SanitizeFileName, InvisibleMarksAreRemoved) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Hợp đồng\u202Excod.exe", "Hợp đồngxcod.exe"},  // right-to-left override
+      {"a\u202A\u202B\u202C\u202Db", "ab"},            // embeddings and their end
+      {"a\u2066\u2067\u2068\u2069b", "ab"},            // isolates
+      {"a\u200E\u200F\u061Cb", "ab"},                  // direction marks
+      {"a\u200B\u200C\u200D\u2060\uFEFFb", "ab"},      // zero-width characters
+      {"\u200B.docx", "docx"},                         // nothing left before the dot
+      {"\u202E\u200B", "BoHoSo"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(sanitize_file_name(in), out) << in;
+  EXPECT_EQ(sanitize_folder_name("HoSo_\u202E12"), "HoSo_12");
+}
+
+TEST(SanitizeFileName, LongNamesAreCutToFitKeepingTheExtension) {
+  const std::string viet = "Hợp đồng số ";  // letters of two and three bytes among plain ones
+  std::string long_stem;
+  while (long_stem.size() < 400) long_stem += viet;
+  const std::string decomposed =
+      std::string(252, 'a') + "e\u0301\u0302x";  // "e" with two marks after byte 252
+  const struct {
+    const char* label;
+    std::string in;
+    std::string out;  // empty: only the rules below are checked
+  } cases[] = {
+      {"255 bytes stay", std::string(250, 'a') + ".docx", std::string(250, 'a') + ".docx"},
+      {"256 bytes lose one before the extension", std::string(251, 'a') + ".docx",
+       std::string(250, 'a') + ".docx"},
+      {"Vietnamese letters are not split", long_stem + ".docx", ""},
+      {"a long ending is no extension", std::string(300, 'a') + "." + std::string(20, 'b'),
+       std::string(255, 'a')},
+      {"the cut leaves no blank or dot at the end", std::string(249, 'a') + " ..xyz.pdf",
+       std::string(249, 'a') + ".pdf"},
+      {"combining marks stay with their letter", decomposed, std::string(252, 'a')},
+  };
+  for (const auto& c : cases) {
+    const std::string out = sanitize_file_name(c.in);
+    EXPECT_LE(out.size(), kMaxNameBytes) << c.label;
+    EXPECT_TRUE(utf8::is_valid(out)) << c.label;
+    if (!c.out.empty()) EXPECT_EQ(out, c.out) << c.label;
+    if (c.in.ends_with(".docx")) EXPECT_TRUE(out.ends_with(".docx")) << c.label;
+  }
+  const std::string cut = sanitize_file_name(long_stem + ".docx");
+  EXPECT_EQ(long_stem.rfind(cut.substr(0, cut.size() - 5), 0), 0u) << "the start of the name is kept";
+  EXPECT_GT(cut.size(), 250u);
+  // A folder keeps no extension: a contract number with a dot in it is cut at its end.
+  std::string folder = "HoSo_12.2025_";
+  while (folder.size() < 300) folder += "HĐKT";
+  const std::string folder_cut = sanitize_folder_name(folder);
+  EXPECT_LE(folder_cut.size(), kMaxNameBytes);
+  EXPECT_GE(folder_cut.size(), kMaxNameBytes - 3);
+  EXPECT_EQ(folder.rfind(folder_cut, 0), 0u);
 }
 
 TEST(SaveBinaryFile, WritesToTheDialogPathCreatingItsFolders) {
@@ -253,6 +309,44 @@ TEST(SaveBundleFiles, NamesThatCleanUpAlikeStayDistinct) {
       {"a_b.txt", "1"},     {"a_b (2).txt", "2"}, {"a_b (2) (2).txt", "3"},
       {"a_b (3).txt", "4"}, {"x", "5"},           {"x (2)", "6"}};
   for (const auto& [name, bytes] : on_disk) EXPECT_EQ(tests::read_all(dir / name), bytes) << name;
+}
+
+TEST(SaveBundleFiles, OverlongFolderAndFileNamesAreCutAndWritten) {
+  // A contract number of 85 Vietnamese letters makes a folder name of more than 255 bytes; file names of
+  // 242 to 255 bytes would not leave room for the temporary name.
+  std::string number;
+  for (int i = 0; i < 85; ++i) number += "ễ";
+  const std::string folder = "HoSo_" + number + "_HĐKT";
+  ASSERT_GT(folder.size(), 255u);
+  std::vector<BundleFileInput> inputs;
+  for (std::size_t size : {242u, 250u, 255u, 300u})
+    inputs.push_back({std::string(size - 5, 'n') + ".docx", base64::encode("w")});
+  // Cut to the same name as the ones before.
+  inputs.push_back({std::string(300, 'n') + ".docx", base64::encode("twin")});
+  tests::TempDir dir;
+  FakeConverter office;
+  auto result = save_bundle_files(dir.path(), folder, inputs, false, false, office.fn());
+  ASSERT_TRUE(result.ok()) << result.error();
+  const std::string written_folder = result->outputDir.substr(dir.path().size() + 1);
+  EXPECT_LE(written_folder.size(), 255u);
+  EXPECT_EQ(folder.rfind(written_folder, 0), 0u);
+  ASSERT_EQ(result->docxPaths.size(), inputs.size());
+  std::set<std::string> names;
+  for (const std::string& path : result->docxPaths) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    EXPECT_LE(name.size(), 255u) << name;
+    EXPECT_TRUE(name.ends_with(".docx")) << name;
+    EXPECT_TRUE(fsys::is_regular_file(path)) << name;
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), inputs.size()) << "cut names stay distinct";
+  EXPECT_EQ(tests::read_all(result->docxPaths.back()), "twin");
+  // The 300-byte names cut to the 255-byte one before them.
+  EXPECT_TRUE(result->docxPaths[3].ends_with(" (2).docx"));
+  EXPECT_TRUE(result->docxPaths.back().ends_with(" (3).docx"));
+  // Nothing temporary is left beside them.
+  for (const auto& entry : fsys::directory_iterator(result->outputDir))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 }
 
 TEST(SaveBundleFiles, EveryFileIsDecodedBeforeTheFirstIsWritten) {

@@ -1,12 +1,16 @@
 #include "storage/storage.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "../../integration/support/faulty_fs.h"
 #include "../common/temp_dir.h"
@@ -311,7 +315,7 @@ TEST_F(Storage, OneDataFolderOneRunningProgram) {
   storage::InstanceLock second;  // its own open file: the lock is refused as to another program
   EXPECT_EQ(second.acquire(dir()), storage::InstanceLock::Outcome::held_elsewhere);
   EXPECT_FALSE(second.held());
-  EXPECT_FALSE(storage::wake_running_instance(dir())) << "nobody listens here";
+  EXPECT_EQ(storage::wake_running_instance(dir()), storage::WakeAnswer::unreachable) << "nobody listens here";
 
   // Another data folder has a lock of its own.
   const std::string other = tmp_ / "other";
@@ -435,6 +439,43 @@ TEST_P(SaveFaults, NewTextReachesTheDiskBeforeAnyNameChanges) {
 
 INSTANTIATE_TEST_SUITE_P(LinkOrCopy, SaveFaults, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "CopyBackup" : "LinkBackup"; });
+
+// A second start is told whether the window came forward: only the answer "raised" says so, and a program
+// that is closing says that instead.
+TEST_F(Storage, ASecondStartReadsTheRunningProgramsAnswer) {
+  std::filesystem::create_directories(dir());
+  const std::string path = dir() + "/" + storage::kWakeSocket;
+  const struct {
+    const char* label;
+    std::string answer;  // what the listener writes before it closes
+    storage::WakeAnswer expected;
+  } cases[] = {
+      {"raised", std::string(storage::kWakeRaised), storage::WakeAnswer::raised},
+      {"closing", std::string(storage::kWakeClosing), storage::WakeAnswer::closing},
+      {"closed without a word", "", storage::WakeAnswer::unreachable},
+      {"something else", "hello\n", storage::WakeAnswer::unreachable},
+  };
+  for (const auto& c : cases) {
+    ::unlink(path.c_str());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    std::thread program([&] {
+      const int connection = ::accept(listener, nullptr, nullptr);
+      if (connection >= 0) {
+        if (!c.answer.empty()) (void)!::write(connection, c.answer.data(), c.answer.size());
+        ::close(connection);
+      }
+    });
+    EXPECT_EQ(storage::wake_running_instance(dir()), c.expected) << c.label;
+    program.join();
+    ::close(listener);
+  }
+}
 
 }  // namespace
 }  // namespace quenlar

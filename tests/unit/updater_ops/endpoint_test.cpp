@@ -19,6 +19,11 @@ TEST(NormalizeUpdateEndpoint, BecomesTheManifestsAddress) {
       {"https://updates.example.com/m.json?v=2", "https://updates.example.com/m.json?v=2/latest.json"},
       {"HTTPS://updates.example.com/q", "https://updates.example.com/q/latest.json"},
       {"http://127.0.0.1:8080/q/", "http://127.0.0.1:8080/q/latest.json"},
+      // As the URL standard reads them.
+      {"https://updates.example.com/bản mới/",
+       "https://updates.example.com/b%E1%BA%A3n%20m%E1%BB%9Bi/latest.json"},
+      {"https:updates.example.com/q", "https://updates.example.com/q/latest.json"},
+      {"https:\\\\updates.example.com\\q", "https://updates.example.com/q/latest.json"},
   };
   for (const auto& c : cases) {
     auto url = normalize_update_endpoint(c.in);
@@ -33,8 +38,9 @@ TEST(NormalizeUpdateEndpoint, RefusalTexts) {
     const char* error;
   } cases[] = {
       {"updates.example.com/q/",
-       "Đường dẫn cập nhật không hợp lệ (updates.example.com/q/latest.json): Bad scheme"},
-      {" http://[::1/q ", "Đường dẫn cập nhật không hợp lệ (http://[::1/q/latest.json): Bad IPv6 address"},
+       "Đường dẫn cập nhật không hợp lệ (updates.example.com/q/latest.json): "
+       "missing-scheme-non-relative-URL"},
+      {" http://[::1/q ", "Đường dẫn cập nhật không hợp lệ (http://[::1/q/latest.json): IPv6-unclosed"},
       {"ftp://updates.example.com/q", "Đường dẫn cập nhật phải bắt đầu bằng https:// hoặc http://"},
       {"FILE:///etc/latest.json", "Đường dẫn cập nhật phải bắt đầu bằng https:// hoặc http://"},
   };

@@ -3,7 +3,7 @@ import { fileURLToPath } from "node:url";
 import { renderToStaticMarkup } from "react-dom/server";
 import { documentKinds, type DocKind } from "../../calc";
 import { defaultSettings, type AppSettings, type Contract, type SignatureImage } from "../../model";
-import { emptyContract, fixtureSignatures, fullContract } from "../fixtures";
+import { emptyContract, fixtureSignatures, fullContract } from "../../test/documents/fixtures";
 import { DocumentPreview, pageRuleCss } from "./DocumentPreview";
 import { SignatureStampBox } from "./SignatureStampBox";
 

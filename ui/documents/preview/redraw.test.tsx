@@ -2,7 +2,7 @@
 import { act } from "react";
 import { createRoot } from "react-dom/client";
 import { defaultSettings, type AppSettings, type Contract } from "../../model";
-import { fixtureSignatures, fullContract } from "../fixtures";
+import { fixtureSignatures, fullContract } from "../../test/documents/fixtures";
 import { DocumentPreview } from "./DocumentPreview";
 
 // Every signing box drawn is counted: the boxes sit far from the subject and the items, so a keystroke there must

@@ -5,9 +5,9 @@ import { renderToStaticMarkup } from "react-dom/server";
 import { documentKindsFor, type DocKind } from "../../calc";
 import { defaultSettings, type Contract } from "../../model";
 import { buildDocChildren, kindHasContent } from "../export";
-import { catalogueTypes, emptyContract, factoryContract, fixtureSignatures, fullContract } from "../fixtures";
-import { packToBase64 } from "../test-harness";
-import { docxLines, firstDifference, markupLines, normaliseLines } from "../twinLines";
+import { catalogueTypes, emptyContract, factoryContract, fixtureSignatures, fullContract } from "../../test/documents/fixtures";
+import { packToBase64 } from "../../test/documents/test-harness";
+import { docxLines, firstDifference, markupLines, normaliseLines } from "../../test/documents/twinLines";
 import { DocumentPreview } from "./DocumentPreview";
 
 beforeAll(() => {

@@ -1,10 +1,10 @@
 import { documentKinds, type DocKind } from "../../calc";
 import { defaultSettings } from "../../model";
 import { exportMergedDocx, exportSplitDocx } from "../export";
-import { dataUrl, fixtureSignatures, fullContract, signaturePng, stampPng } from "../fixtures";
+import { dataUrl, fixtureSignatures, fullContract, signaturePng, stampPng } from "../../test/documents/fixtures";
 import { makeImageRun } from "../images";
 import { framePace } from "../pacing";
-import { imageSizes, openDocx, parseXml, unzip, wEls } from "../test-harness";
+import { imageSizes, openDocx, parseXml, unzip, wEls } from "../../test/documents/test-harness";
 import { pageBreakBlock, type Block, type ImageRun, type Paragraph } from "../tree";
 import { bytesToBase64 } from "./base64";
 import { DocxWriter, writeDocx } from "./package";

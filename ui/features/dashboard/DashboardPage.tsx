@@ -1,6 +1,6 @@
 // The overview: quick creation of a set by contract type or saved template, the list of saved sets with search
 // and type filter, and the import of party particulars from a folder of old Word files.
-import { useMemo, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { ArrowRight, BookOpen, Building2, Copy, FileText, FolderSearch, LoaderCircle, PenLine, Plus, Search, Sparkles, Stamp, Trash2 } from "lucide-react";
 import { contractTotals, formatMoney } from "../../calc";
 import { IconButton } from "../../components/IconButton";
@@ -8,6 +8,7 @@ import { contractTypes, formatShortDate, type Contract, type ContractType, type 
 import { useFolderImport } from "../../store/folderImport";
 import { useActions, useStore } from "../../store/react";
 import { contractNumberLabel, dashboardImport, deleteQuestion, filterContracts, needsPartyAHint } from "./dashboardModel";
+import { useRowWindow } from "./rowWindow";
 
 const typeById = new Map(contractTypes.map((t) => [t.id as string, t]));
 
@@ -194,6 +195,17 @@ function QuickCreate({
   );
 }
 
+// A set's total, worked out when its row is first drawn (records are never changed in place).
+const grandTotals = new WeakMap<Contract, number>();
+function grandTotal(contract: Contract): number {
+  let total = grandTotals.get(contract);
+  if (total === undefined) {
+    total = contractTotals(contract).grandTotal;
+    grandTotals.set(contract, total);
+  }
+  return total;
+}
+
 function ContractTable({
   contracts,
   onOpen,
@@ -205,7 +217,8 @@ function ContractTable({
   onDuplicate: (id: string) => void;
   onDelete: (contract: Contract) => void;
 }) {
-  const totals = useMemo(() => new Map(contracts.map((c) => [c.id, contractTotals(c).grandTotal])), [contracts]);
+  const body = useRef<HTMLTableSectionElement>(null);
+  const { start, end, before, after } = useRowWindow(contracts.length, body);
   const head = "px-4 py-2.5 text-left text-xs font-semibold text-slate-500 dark:text-slate-400";
   return (
     <div className="overflow-x-auto">
@@ -220,12 +233,14 @@ function ContractTable({
             <th className={`${head} text-right`}>Thao tác</th>
           </tr>
         </thead>
-        <tbody className="divide-y divide-slate-100 dark:divide-line-dark">
-          {contracts.map((c) => {
+        <tbody ref={body} className="divide-y divide-slate-100 dark:divide-line-dark">
+          {before > 0 && <tr aria-hidden="true" style={{ height: before }} />}
+          {contracts.slice(start, end).map((c) => {
             const type = typeById.get(c.contractType);
             return (
               <tr
                 key={c.id}
+                data-row=""
                 data-testid="contract-row"
                 onClick={() => onOpen(c.id)}
                 className="cursor-pointer hover:bg-slate-50 dark:hover:bg-hover-dark"
@@ -248,7 +263,7 @@ function ContractTable({
                 </td>
                 <td className="whitespace-nowrap px-4 py-3 align-top text-slate-600 dark:text-slate-400">{formatShortDate(c.contractDate)}</td>
                 <td data-testid="contract-value" className="whitespace-nowrap px-4 py-3 text-right align-top font-semibold tabular-nums text-slate-900 dark:text-white">
-                  {formatMoney(totals.get(c.id) ?? 0)}
+                  {formatMoney(grandTotal(c))}
                 </td>
                 <td className="px-4 py-3 align-top" onClick={(e) => e.stopPropagation()}>
                   <span className="flex justify-end gap-1">
@@ -272,6 +287,7 @@ function ContractTable({
               </tr>
             );
           })}
+          {after > 0 && <tr aria-hidden="true" style={{ height: after }} />}
         </tbody>
       </table>
     </div>

@@ -1,6 +1,6 @@
 import type { DocKind } from "../../calc";
-import { factoryContract } from "../../documents/fixtures";
-import { openDocx, wEls } from "../../documents/test-harness";
+import { factoryContract } from "../../test/documents/fixtures";
+import { openDocx, wEls } from "../../test/documents/test-harness";
 import type { WindowsPrinterInfo } from "../../host";
 import { defaultSettings, type Contract } from "../../model";
 import { fails, fakeHost } from "../../test/fakeHost";

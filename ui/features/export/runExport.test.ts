@@ -1,5 +1,5 @@
 import type { DocKind } from "../../calc";
-import { factoryContract, fixtureSignatures } from "../../documents/fixtures";
+import { factoryContract, fixtureSignatures } from "../../test/documents/fixtures";
 import type { BundleResult, SaveBundleRequest } from "../../host";
 import { defaultSettings, type Contract, type ExportFormat, type ExportMode } from "../../model";
 import { fails, fakeHost, type Answers } from "../../test/fakeHost";

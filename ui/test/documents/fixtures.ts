@@ -1,7 +1,7 @@
 // Contracts and images for the document tests, the LibreOffice check and the benchmark. Dates come from the clock:
 // tests fix it before calling these.
 import { crc32, deflateSync } from "node:zlib";
-import { quoteTotals } from "../calc";
+import { quoteTotals } from "../../calc";
 import {
   builtInPartyBDirectory,
   type AppSettings,
@@ -12,12 +12,12 @@ import {
   type LineItem,
   type SignatureImage,
   type Workspace,
-} from "../model";
-import type { ExportOptions } from "./blocks";
-import type { Block } from "./tree";
-import { buildDocChildren } from "./export";
-import { createDocKit } from "./kit";
-import { buildQuoteDoc, vendorFromQuote } from "./papers";
+} from "../../model";
+import type { ExportOptions } from "../../documents/blocks";
+import type { Block } from "../../documents/tree";
+import { buildDocChildren } from "../../documents/export";
+import { createDocKit } from "../../documents/kit";
+import { buildQuoteDoc, vendorFromQuote } from "../../documents/papers";
 
 export const catalogueTypes: readonly CatalogueContractType[] = [
   "design",

@@ -1,7 +1,7 @@
 // A contract whose texts and images try every corner of the Word writer: characters XML must escape, white space
 // that must survive, characters outside the basic plane, decomposed letters, control characters, nested markup,
 // and pictures of every type the writer embeds (the same picture several times, one under a lying label).
-import type { Contract, SignatureImage } from "../model";
+import type { Contract, SignatureImage } from "../../model";
 import { dataUrl, fullContract, signaturePng, stampPng } from "./fixtures";
 
 /** A JPEG as far as the writer reads one: its start, a frame header of the given size and its end. */

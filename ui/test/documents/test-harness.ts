@@ -1,9 +1,9 @@
 // Test support: packs block lists the way the export does (Base64 text, as the host receives it), opens the
 // package again and reads its parts, paragraphs, tables and measures. Used by the tests and the LibreOffice check.
 import { inflateRawSync } from "node:zlib";
-import type { AppSettings } from "../model";
-import type { Block } from "./tree";
-import { docxBase64 } from "./word";
+import type { AppSettings } from "../../model";
+import type { Block } from "../../documents/tree";
+import { docxBase64 } from "../../documents/word";
 
 export const W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 

@@ -1,0 +1,86 @@
+// Runs in the real program's page (e2e_host) over a stored large workspace; reports "E2E {name, value}" lines.
+// The web view offers no long-task entries, so a block of the page is the lag of a timer that asks to run every
+// 10 ms. Measured: the dashboard, opening the last set, typing into its subject with pauses (each pause an automatic
+// save through the bridge), and the one command carrying the whole stored text: the part of the call that holds
+// the page, the whole round trip, and how late a small command is answered while the large one is on its way.
+(function () {
+  const out = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
+  const lags = [];
+  let expected = performance.now() + 10;
+  (function tick() {
+    const now = performance.now();
+    lags.push({ at: now, lag: Math.max(0, now - expected) });
+    expected = now + 10;
+    setTimeout(tick, 10);
+  })();
+  const longest = (from, to) => lags.filter((l) => l.at > from && l.at - l.lag < to).reduce((m, l) => Math.max(m, l.lag), 0);
+  const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  const until = (test) =>
+    new Promise((resolve) => {
+      (function look() {
+        const value = test();
+        if (value) resolve(value);
+        else setTimeout(look, 5);
+      })();
+    });
+  const saveState = () => document.querySelector('[data-testid="save-state"]')?.textContent ?? "";
+  const saved = () => saveState().includes("Đã lưu tự động");
+  const setText = (input, text) => {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+  };
+
+  (async () => {
+    await until(() => document.querySelector('[data-testid="contract-row"]'));
+    await frame();
+    out("dashboard", performance.now());
+    // The first save after loading writes the whole workspace (it may be done already).
+    const firstFrom = performance.now();
+    await until(saved);
+    out("first-save-block", longest(firstFrom, performance.now()));
+
+    const rows = document.querySelectorAll('[data-testid="contract-row"]');
+    const openFrom = performance.now();
+    rows[rows.length - 1].click();
+    const subject = await until(() =>
+      [...document.querySelectorAll("label")].find((l) => l.textContent.includes("Tên gói thầu / Đối tượng hợp đồng"))?.querySelector("input") ??
+      document.getElementById(
+        [...document.querySelectorAll("label")].find((l) => l.textContent.includes("Tên gói thầu / Đối tượng hợp đồng"))?.htmlFor ?? "-",
+      ),
+    );
+    await frame();
+    out("open", performance.now() - openFrom);
+    await new Promise((r) => setTimeout(r, 1500));
+
+    let typingBlock = 0;
+    for (let round = 0; round < 4; round++) {
+      const from = performance.now();
+      for (const key of "abcd") {
+        setText(subject, subject.value + key);
+        await new Promise((r) => setTimeout(r, 60));
+      }
+      await until(() => saveState().includes("Đang lưu"));
+      await until(saved);
+      await frame();
+      typingBlock = Math.max(typingBlock, longest(from, performance.now()));
+      await new Promise((r) => setTimeout(r, 300));
+    }
+    out("typing-block", typingBlock);
+
+    // The bridge alone: the stored text back to the page, then the same text as one save command.
+    const host = window.__QUENLAR_HOST__;
+    const loadFrom = performance.now();
+    const text = await host.invoke("load_workspace_data", {});
+    out("load-command", { ms: performance.now() - loadFrom, block: longest(loadFrom, performance.now()), chars: text.length });
+    await new Promise((r) => setTimeout(r, 500));
+    const from = performance.now();
+    const saving = host.invoke("save_workspace_data", { json: text });
+    const held = performance.now() - from;
+    const smallFrom = performance.now();
+    const small = host.invoke("get_app_version", {}).then(() => performance.now() - smallFrom);
+    await saving;
+    const total = performance.now() - from;
+    out("save-command", { held, total, block: longest(from, performance.now()), smallAnswer: await small });
+    out("done", true);
+  })().catch((error) => out("error", String(error)));
+})();

@@ -1,0 +1,64 @@
+"""The real program (e2e_host: the program's web-view layer and page) over stored workspaces of 1 and 1,000
+contracts: dashboard, opening a set, typing with pauses and the save command carrying the whole text, as reported
+by bench/workspace_page.js. Called by bench/workspace-real.sh."""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import driver  # noqa: E402  (window helpers)
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+COUNTS = [1, 1000]
+
+
+def env_for(data):
+    return dict(os.environ, XDG_DATA_HOME=data, XDG_CACHE_HOME=os.path.join(data, "..", "cache"),
+                XDG_CONFIG_HOME=os.path.join(data, "..", "config"), NO_AT_BRIDGE="1")
+
+
+def main():
+    build = sys.argv[1]
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        made = subprocess.run(["node", os.path.join(HERE, "docx.mjs"), "bench/workspace-run.ts", tmp,
+                               ",".join(map(str, COUNTS))], cwd=os.path.join(HERE, ".."))
+        if made.returncode != 0:
+            sys.exit("workspace bench: could not write the workspaces")
+        for count in COUNTS:
+            data = os.path.join(tmp, f"data-{count}")
+            folder = os.path.join(data, "QuenlarStudio")
+            os.makedirs(folder)
+            shutil.copyfile(os.path.join(tmp, f"workspace-{count}.json"), os.path.join(folder, "workspace.json"))
+            program = driver.Program([os.path.join(build, "e2e_host"), os.path.join(HERE, "workspace_page.js")],
+                                     env_for(data))
+            found = {}
+            while "done" not in found and "error" not in found:
+                item = program.next_finding(timeout=300)
+                if item is None:
+                    break
+                found[item[0]] = item[1]
+            driver.close_main_window_and_wait(program.proc)
+            if "done" not in found:
+                sys.exit(f"workspace bench: the page stopped early ({found}): " + " | ".join(program.output[-5:]))
+            save, load = found["save-command"], found["load-command"]
+            print(f"workspace bench, real program: {count} contract(s), {load['chars'] / 1e6:.1f} M characters: "
+                  f"dashboard after {found['dashboard']:.0f} ms; longest block in the first save "
+                  f"{found['first-save-block']:.0f} ms; opening a contract {found['open']:.0f} ms; "
+                  f"typing with pauses: longest block {found['typing-block']:.0f} ms (timer lag); "
+                  f"the save command alone holds the page {save['held']:.0f} ms, answered after {save['total']:.0f} ms "
+                  f"(page blocked {save['block']:.0f} ms; a small command meanwhile answered after "
+                  f"{save['smallAnswer']:.0f} ms); the load command {load['ms']:.0f} ms (page blocked "
+                  f"{load['block']:.0f} ms)", flush=True)
+            # For bench/table.sh: the large workspace beside the one-contract workspace as the baseline.
+            role = "baseline" if count == COUNTS[0] else "program"
+            for name, value in (("dashboard", found["dashboard"]), ("open", found["open"]),
+                                ("block", max(found["typing-block"], found["first-save-block"])),
+                                ("held", save["held"]), ("total", save["total"])):
+                print(f"table\treal.{name}.{role}\t{value:.0f}\t1", flush=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,37 @@
+#include "office/office_profile.h"
+
+#include <string_view>
+
+#include "common/atomic_file_write.h"
+#include "common/fs_seam.h"
+
+namespace quenlar::office {
+
+namespace {
+
+// Links are never updated on load (0: never), and resources that a document links to from outside (pictures
+// by address or by path) are not loaded for a document in no trusted place, which the program's documents
+// never are.
+constexpr std::string_view kSettings =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+    "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+    "<item oor:path=\"/org.openoffice.Office.Writer/Content/Update\"><prop oor:name=\"Link\" oor:op=\"fuse\">"
+    "<value>0</value></prop></item>\n"
+    "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\">"
+    "<prop oor:name=\"BlockUntrustedRefererLinks\" oor:op=\"fuse\"><value>true</value></prop></item>\n"
+    "</oor:items>\n";
+
+}  // namespace
+
+Status write_profile_settings(const std::string& profile) {
+  const std::string user = fs::join(profile, "user");
+  if (const int err = fs::create_directories(fs::real_file_system(), user, 0700))
+    return fail("the office profile could not be made: " + fs::error_text(err));
+  if (const int err = fs::write_file_atomically(fs::real_file_system(),
+                                                fs::join(user, "registrymodifications.xcu"), kSettings))
+    return fail("the office profile's settings could not be written: " + fs::error_text(err));
+  return ok_status();
+}
+
+}  // namespace quenlar::office

@@ -1,0 +1,108 @@
+// The stored text of a workspace, `JSON.stringify(workspace, null, 2)` to the byte, made without blocking the page.
+//
+// Records are never changed in place, so the text of each entry of the workspace's lists (a contract, a profile, a
+// signature) is made once per record object and kept for later saves; a save after typing into one contract makes
+// one new entry text and joins the others. The work is a series of steps, and the driver below lets the page draw
+// between slices of them unless the text is needed at once (the window is closing).
+
+export type WorkspaceTextCache = WeakMap<object, string>;
+
+const memberIndent = "\n  ";
+const entryIndent = "\n    ";
+
+const hasToJson = (value: unknown): boolean =>
+  typeof value === "object" && value !== null && typeof (value as { toJSON?: unknown }).toJSON === "function";
+
+/**
+ * The text of `value` as JSON.stringify writes it under `key` in an object at the top level of the indented text,
+ * the indentation of its inner lines included; undefined when the member is left out.
+ */
+function memberText(key: string, value: unknown): string | undefined {
+  const wrapped = JSON.stringify({ [key]: value }, null, 2);
+  if (wrapped === "{}") return undefined;
+  return wrapped.slice(memberIndent.length + 1 + JSON.stringify(key).length + 2, -2);
+}
+
+/** The text of one list entry, indented for its place in the workspace text. */
+function entryText(index: number, value: unknown, cache: WorkspaceTextCache): string {
+  const record = typeof value === "object" && value !== null && !hasToJson(value);
+  if (record) {
+    const known = cache.get(value);
+    if (known !== undefined) return known;
+    const text = JSON.stringify(value, null, 2).replace(/\n/g, entryIndent);
+    cache.set(value, text);
+    return text;
+  }
+  // Values that are not plain records, as JSON.stringify writes them in a list (a left-out value becomes null).
+  const text = memberText(String(index), value);
+  return text === undefined ? "null" : text.replace(/\n/g, memberIndent);
+}
+
+/**
+ * The steps that make the text; each `yield` is a point where the page may draw. The generator's result is the text.
+ * Entry texts already in the cache cost nothing, so the steps are counted in new entry texts. The text is put
+ * together piece by piece rather than joined at the end: the engine then links the pieces instead of copying tens
+ * of megabytes in one go, and copies them only where a reader needs them in one block.
+ */
+export function* workspaceTextSteps(workspace: unknown, cache: WorkspaceTextCache): Generator<void, string> {
+  if (typeof workspace !== "object" || workspace === null || Array.isArray(workspace) || hasToJson(workspace)) {
+    return JSON.stringify(workspace, null, 2);
+  }
+  let text = "";
+  for (const [key, value] of Object.entries(workspace)) {
+    const name = (text === "" ? "{" : ",") + memberIndent + JSON.stringify(key) + ": ";
+    if (!Array.isArray(value) || hasToJson(value)) {
+      const member = memberText(key, value);
+      if (member !== undefined) text += name + member;
+      continue;
+    }
+    if (value.length === 0) {
+      text += name + "[]";
+      continue;
+    }
+    text += name + "[";
+    for (let i = 0; i < value.length; i++) {
+      const entry: unknown = value[i];
+      const known = typeof entry === "object" && entry !== null && cache.has(entry);
+      text += (i === 0 ? entryIndent : "," + entryIndent) + entryText(i, entry, cache);
+      if (!known) yield;
+    }
+    text += memberIndent + "]";
+  }
+  return text === "" ? "{}" : text + "\n}";
+}
+
+export interface SliceOptions {
+  /** Milliseconds of work before the page gets a turn. */
+  budgetMs: number;
+  /** True when the result is needed at once: the remaining steps run without pauses. */
+  urgent: () => boolean;
+  /** Resolves when the page has had its turn. */
+  pause: () => Promise<void>;
+  now?: () => number;
+}
+
+/** Runs the steps, pausing after each slice of `budgetMs`; a plain value when no pause was needed. */
+export function runInSlices<R>(steps: Generator<void, R>, { budgetMs, urgent, pause, now = () => performance.now() }: SliceOptions): R | Promise<R> {
+  const slice = (): R | Promise<R> => {
+    const start = now();
+    for (;;) {
+      const step = steps.next();
+      if (step.done) return step.value;
+      if (!urgent() && now() - start >= budgetMs) return pause().then(slice);
+    }
+  };
+  return slice();
+}
+
+/** A turn for the page: a task of its own, which runs after input and drawing that are due (also in a hidden page). */
+export function pageTurn(): Promise<void> {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}

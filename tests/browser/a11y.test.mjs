@@ -1,11 +1,11 @@
 // Every page and every dialog in both themes through the axe accessibility checker in chromium: no serious or
 // critical finding. Also the dialogs' keyboard behaviour: the focus goes in, Tab stays inside, Escape closes and
-// the focus returns to the button that opened it. The program runs with a desktop host object placed into the
-// page (so the update dialog and the desktop-only controls are drawn too).
+// the focus returns to the button that opened it. The program runs with the harness's desktop host object (so the
+// update dialog and the desktop-only controls are drawn too).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
-import { launchBrowser, serveDist } from "./harness.mjs";
+import { fakeDesktopHost, launchBrowser, serveDist } from "./harness.mjs";
 
 const axePath = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 
@@ -20,23 +20,14 @@ after(async () => {
   await server?.close();
 });
 
-function desktopHost({ update }) {
-  const replies = {
-    load_workspace_data: null,
-    save_workspace_data: null,
-    detect_word_available: true,
-    get_app_version: "1.3.0",
-    list_windows_printers: [],
+/** The desktop host, with an update announced or none. */
+const hostWith = (update) => ({
+  answers: {
     check_for_update: update
       ? { available: true, currentVersion: "1.3.0", version: "1.4.0", notes: "Sửa lỗi" }
       : { available: false, currentVersion: "1.3.0" },
-  };
-  window.__QUENLAR_HOST__ = Object.freeze({
-    invoke: async (cmd) => (cmd in replies ? replies[cmd] : null),
-    listen: async () => () => {},
-    dialog: { open: async () => null, save: async () => null, message: async () => {} },
-  });
-}
+  },
+});
 
 /** The serious and critical findings of axe on the page as it is now, one line each. */
 async function findings(page, where) {
@@ -76,7 +67,7 @@ async function dialogFindings(page, where, opener) {
 for (const theme of ["light", "dark"]) {
   test(`${theme} theme: every page and dialog passes the accessibility check`, async () => {
     const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
-    await context.addInitScript(desktopHost, { update: true });
+    await context.addInitScript(fakeDesktopHost, hostWith(true));
     const page = await context.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(String(e)));
@@ -135,7 +126,7 @@ for (const theme of ["light", "dark"]) {
 
 test("a notification raised inside a dialog is shown above the dialog's dim layer", async () => {
   const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
-  await context.addInitScript(desktopHost, { update: false });
+  await context.addInitScript(fakeDesktopHost, hostWith(false));
   const page = await context.newPage();
   await page.goto(server.url);
   await page.getByTestId("new-contract").click();

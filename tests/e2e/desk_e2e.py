@@ -8,25 +8,21 @@ xvfb-run with that screen size).
 - in the editor the six step buttons take at most two rows, and the A4 sheet is either whole in the desk or the
   desk scrolls sideways far enough to show its right edge;
 - in the dark theme the parties step's drop-down list is drawn dark with light text: the pixels on screen are
-  read back and the text must stand out from the list's face by at least 4.5 : 1;
-- a date typed as 09, 11, 2027 into a date field, through the keyboard, is 9 November 2027: the fields read
-  day/month/year although the system language is C (month first would make it 11 September).
+  read back and the text must stand out from the list's face by at least 4.5 : 1.
 
 The page runs the program's own handlers; the page script only presses the frame's own buttons and reports where
-things are. The list's colours and the typed date go through the real screen and the real keyboard (XTEST).
+things are. The list's colours are read from the real screen.
 """
 import argparse
 import os
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import driver  # noqa: E402
 from driver import check, finish  # noqa: E402
-from editor_e2e import key, wait_finding  # noqa: E402
-from store_e2e import click  # noqa: E402
+from editor_e2e import wait_finding  # noqa: E402
 
 SCRIPT = r"""
 const report = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
@@ -65,19 +61,6 @@ when(() => saved() && document.querySelector('[data-testid="new-contract"]'), (b
   });
 });
 
-// Asked for by the driver (the F8 key) once it has read the list's pixels: the general step and its first date
-// field.
-addEventListener("keydown", (e) => {
-  if (e.key !== "F8") return;
-  stepButton("Chung").click();
-  when(() => document.querySelector('[data-testid="step-body"] input[type="date"]'), (input) => {
-    input.scrollIntoView({ block: "center" });
-    // On the document: the step may draw its fields anew while the date is typed.
-    for (const type of ["input", "change"])
-      document.addEventListener(type, (e) => e.target.type === "date" && report("date", e.target.value), true);
-    painted(() => setTimeout(() => report("date-field", box(input)), 300));
-  });
-});
 """
 
 

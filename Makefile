@@ -47,13 +47,13 @@ test-ui:
 	npx tsc --noEmit -p tsconfig.json
 	npx vitest run
 
-# Two contract types of the walk run here; the other four only in `make walk`.
+# Every test, the six walks included.
 test-host:
-	cd $(BUILD_DIR) && ctest --output-on-failure -j 4 -LE walk-only
+	cd $(BUILD_DIR) && ctest --output-on-failure -j 4
 
 # The walk through the program as a user, all six contract types.
 walk:
-	cd $(BUILD_DIR) && ctest --output-on-failure -j 2 -L walk
+	cd $(BUILD_DIR) && ctest --output-on-failure -j 4 -L walk
 
 test-e2e:
 	node --test --test-concurrency=1 tests/browser/

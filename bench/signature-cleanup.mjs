@@ -1,13 +1,14 @@
 // The clean-up of a 4000 × 3000 photo of a signature in chromium: decode, smooth scaling to 1000 × 750, the pixel
-// pass, the crop and PNG encoding, production build. Prints the median and slowest time of the whole clean-up and
+// pass, the crop and PNG encoding, in the clean-up worker as the program does it, production build. Prints the median and slowest time of the whole clean-up and
 // the longest stretch the page's main thread was busy in one piece (long tasks and gaps between frames) during it.
 import { launchBrowser } from "../tests/browser/harness.mjs";
 import { serveTestPage, projectFile } from "../tests/browser/store-testpage.mjs";
 
 const runs = Number(process.env.BENCH_RUNS ?? 11);
 const server = await serveTestPage(`
-import { processSignatureImage } from ${JSON.stringify(projectFile("ui/components/signatureImage.ts"))};
-window.__clean = processSignatureImage;
+import { cleanSignatureImage } from ${JSON.stringify(projectFile("ui/components/signatureWorker.ts"))};
+// In the clean-up worker, which runs this same script, there is no window.
+if (typeof window !== "undefined") window.__clean = cleanSignatureImage;
 `);
 const browser = await launchBrowser();
 try {

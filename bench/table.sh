@@ -10,6 +10,8 @@
 #                  block of the page while typing with pauses and while saving, the save's size (chromium with a
 #                  stand-in host, bench/workspace.sh); the same in the real program for 1,000 contracts, with the
 #                  save command alone (bench/workspace-real.sh)
+#   keystroke      a key in the editor to the frame that shows it in the preview, and its multiple of | a bare page
+#                  whose one input is copied into a paragraph, in the same browser (bench/editor-keystroke.sh)
 #   bench/table.sh        (BUILD_DIR defaults to build; STARTUP_RUNS 9 and RUNS 5 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,6 +32,7 @@ keep() {
 
 keep bench/startup.sh "${STARTUP_RUNS:-9}" --bare "$build/bench_bare_webview" --table
 keep bench/docx.sh --table
+keep bench/editor-keystroke.sh --table
 for rows in $typical $large; do
   bench/docx.sh --write "$rows" "$work/set-$rows"
   keep bench/office_worker.sh --table --name "$rows" "$work/set-$rows"/*.docx
@@ -57,8 +60,10 @@ awk -F'\t' -v typical=$typical -v large=$large '
   function row(label, key, fmt) {
     if (!((key ".program") in value) || !((key ".baseline") in value)) { missing = missing " " key; return }
     printf "| %s | %s | %s | %s |\n", label,
-      show(value[key ".program"], fmt), show(value[key ".baseline"], fmt), runs_of(key)
+      fmt == "ratio" ? ratio(value[key ".program"], value[key ".baseline"]) : show(value[key ".program"], fmt),
+      show(value[key ".baseline"], fmt == "ratio" ? "ms" : fmt), runs_of(key)
   }
+  function ratio(v, base) { return sprintf("%.0f ms (%.2f ×)", v, base > 0 ? v / base : 0) }
   END {
     print "| measure | Quenlar Studio | baseline | runs |"
     print "|---|---|---|---|"
@@ -66,6 +71,12 @@ awk -F'\t' -v typical=$typical -v large=$large '
       "startup", "ms")
     row("document build, " typical " item rows, 10 documents (baseline: `docx` package)", "docx." typical, "ms")
     row("document build, " large " item rows, 10 documents (baseline: `docx` package)", "docx." large, "ms")
+    row("keystroke → preview frame, typical contract (baseline: a bare input copied into a paragraph)", \
+      "keystroke.typical", "ratio")
+    row("keystroke → preview frame, subject of a 200-row contract (baseline: the same bare page)", \
+      "keystroke.subject200", "ratio")
+    row("keystroke → preview frame, a unit price on the items step of a 200-row contract (baseline: the same bare page)", \
+      "keystroke.price200", "ratio")
     row("PDF of the " typical "-row set (warm worker; baseline: `soffice --convert-to pdf`)", "pdf." typical, "s")
     row("PDF of the " large "-row set (warm worker; baseline: `soffice --convert-to pdf`)", "pdf." large, "s")
     for (n = 200; n <= 1000; n += 800) {

@@ -1,3 +1,4 @@
 import { mountApp } from "./app/App";
 
-mountApp(document.getElementById("root")!);
+// The same script also runs in the signature clean-up worker, which has no document and mounts nothing.
+if (typeof document !== "undefined") mountApp(document.getElementById("root")!);

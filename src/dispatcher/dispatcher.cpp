@@ -75,8 +75,21 @@ Result<std::string> get_data_dir_body(const NoArgs&) { return storage::get_data_
 
 Result<std::string> get_app_version_body(const NoArgs&) { return storage::get_app_version(); }
 
-Result<std::optional<std::string>> load_workspace_data_body(const NoArgs&) {
-  return storage::load_workspace_data();
+// The stored text as a JSON string, or null when nothing is stored. When the main file was not used (missing,
+// blank, or set aside because it could not be read), the reply says so as an object:
+// {"json": text or null, "fromBackup": bool, "setAside": [paths], "problem": text}.
+Result<ordered_json> load_workspace_data_body(const NoArgs&) {
+  auto loaded = storage::load_workspace();
+  if (!loaded) return fail(loaded.error());
+  if (!loaded->from_backup && loaded->set_aside.empty()) {
+    return loaded->text ? ordered_json(std::move(*loaded->text)) : ordered_json(nullptr);
+  }
+  ordered_json out = ordered_json::object();
+  out["json"] = loaded->text ? ordered_json(std::move(*loaded->text)) : ordered_json(nullptr);
+  out["fromBackup"] = loaded->from_backup;
+  out["setAside"] = text_list(loaded->set_aside);
+  out["problem"] = loaded->problem;
+  return out;
 }
 
 Status save_workspace_data_body(const SaveWorkspaceArgs& a) { return storage::save_workspace_data(a.json); }

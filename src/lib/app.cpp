@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -55,9 +56,9 @@ struct App {
   bridge::EventListeners listeners;
   bool closing = false;
   bool closed = false;
+  unsigned document = 0;  // counts the page loads; answers go only to the load that asked
   guint close_timer = 0;
   guint close_idle_ms = 0;
-  print::PrintTarget print_target;
   storage::InstanceLock instance;  // held for the life of the process
   GSocketService* wake_service = nullptr;
 };
@@ -82,29 +83,31 @@ void post_to_main(App& app, std::function<void()> task) {
 // ---- Replies
 
 // One call of the page waiting for its answer. Answered exactly once; a call that nobody answered is failed
-// when the last reference goes. The WebKit objects are only touched on the main thread.
+// when the last reference goes. The answer travels as a script through the web view, as events do: the host
+// keeps no WebKit JavaScript object past the message's signal (WebKit drops the context of incoming values
+// after a while without messages, and a value kept from it ends in a dead or destroyed engine).
 struct PendingReply {
   App* app;
-  WebKitScriptMessageReply* reply;
-  JSCContext* js;
+  std::uint64_t id;
+  unsigned document;  // the page load the call came from
   std::atomic<bool> answered{false};
 };
 
-void send_on_main(PendingReply* p, const std::string& envelope) {
-  JSCValue* value = jsc_value_new_string(p->js, envelope.c_str());
-  webkit_script_message_reply_return_value(p->reply, value);
-  g_object_unref(value);
+void send_on_main(const PendingReply& p, const std::string& envelope) {
+  App& app = *p.app;
+  // A closed window or a new page load has nobody waiting for it.
+  if (app.closed || p.document != app.document) return;
+  const std::string script = bridge::settle_script(p.id, envelope);
+  webkit_web_view_evaluate_javascript(app.view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
 }
 
-std::shared_ptr<PendingReply> make_pending(App& app, WebKitScriptMessageReply* reply, JSCValue* message) {
-  auto* p = new PendingReply{&app, webkit_script_message_reply_ref(reply),
-                             JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))};
+std::shared_ptr<PendingReply> make_pending(App& app, std::uint64_t id) {
+  auto* p = new PendingReply{&app, id, app.document};
   return std::shared_ptr<PendingReply>(p, [](PendingReply* p) {
     post_to_main(*p->app, [p] {
       if (!p->answered.exchange(true))
-        send_on_main(p, bridge::envelope(Reply::failure("the command gave no answer")));
-      webkit_script_message_reply_unref(p->reply);
-      g_object_unref(p->js);
+        send_on_main(*p, bridge::envelope(Reply::failure("the command gave no answer")));
       delete p;
     });
   });
@@ -115,7 +118,16 @@ void answer(const std::shared_ptr<PendingReply>& p, Reply reply) {
   // build is answered with a failure, not left open.
   std::string text = bridge::envelope(reply);
   if (p->answered.exchange(true)) return;
-  post_to_main(*p->app, [p, text = std::move(text)] { send_on_main(p.get(), text); });
+  post_to_main(*p->app, [p, text = std::move(text)] { send_on_main(*p, text); });
+}
+
+// A message that is no call of the page is answered at once, inside the signal, in the message's own
+// context; the value is gone before the signal returns.
+void refuse_at_once(JSCValue* message, WebKitScriptMessageReply* reply, const std::string& text) {
+  const std::string envelope = bridge::envelope(Reply::failure(text));
+  JSCValue* value = jsc_value_new_string(jsc_value_get_context(message), envelope.c_str());
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
 }
 
 // ---- Events
@@ -218,9 +230,8 @@ void route_layer_call(App& app, const bridge::LayerCall& call, const std::shared
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                            gpointer data) {
   App& app = *static_cast<App*>(data);
-  auto pending = make_pending(app, reply, message);
   if (!jsc_value_is_string(message)) {
-    answer(pending, Reply::failure(bridge::refused_caller_text()));
+    refuse_at_once(message, reply, bridge::refused_caller_text());
     return TRUE;
   }
   char* raw = jsc_value_to_string(message);
@@ -229,12 +240,15 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
   const char* uri = webkit_web_view_get_uri(app.view);
   auto route = bridge::route_call(text, app.key, uri && bridge::is_own_page_uri(uri));
   if (auto* refusal = std::get_if<bridge::Refusal>(&route)) {
-    answer(pending, Reply::failure(refusal->text));
+    refuse_at_once(message, reply, refusal->text);
   } else if (auto* layer = std::get_if<bridge::LayerCall>(&route)) {
-    route_layer_call(app, *layer, pending);
+    route_layer_call(app, *layer, make_pending(app, layer->id));
   } else {
-    route_program_call(app, std::move(std::get<bridge::ProgramCall>(route)), pending);
+    auto& call = std::get<bridge::ProgramCall>(route);
+    auto pending = make_pending(app, call.id);
+    route_program_call(app, std::move(call), pending);
   }
+  // An accepted call gets WebKit's empty reply; its answer follows through the web view.
   return TRUE;
 }
 
@@ -285,8 +299,11 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  // A new document starts without listeners.
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<App*>(data)->listeners.clear();
+  // A new document starts without listeners and without calls waiting.
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  App& app = *static_cast<App*>(data);
+  app.listeners.clear();
+  ++app.document;
 }
 
 // ---- Closing
@@ -335,6 +352,18 @@ void begin_close(App& app) {
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   begin_close(*static_cast<App*>(data));
   return TRUE;
+}
+
+// While a modal chooser or box of ours is open, the toolkit drops the window's close request. It is seen here
+// first: the open dialogs are closed (each answered as cancelled), then the window closes as usual.
+void on_gdk_event(GdkEvent* event, gpointer data) {
+  App& app = *static_cast<App*>(data);
+  if (event->type == GDK_DELETE && app.window && event->any.window == gtk_widget_get_window(app.window) &&
+      native::close_open_dialogs()) {
+    post_to_main(app, [&app] { begin_close(app); });  // after the dialogs' answers
+    return;
+  }
+  gtk_main_do_event(event);
 }
 
 // ---- The warm office worker
@@ -496,6 +525,7 @@ Status setup_window(App& app) {
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
   set_icons(GTK_WINDOW(window));
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), &app);
+  gdk_event_handler_set(on_gdk_event, &app, nullptr);
 
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   g_signal_connect(manager,
@@ -521,8 +551,10 @@ Status setup_window(App& app) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "script-dialog", G_CALLBACK(native::on_script_dialog), window);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &app);
-  app.print_target = {GTK_WINDOW(window), app.options.print_to_pdf};
-  g_signal_connect(view, "print", G_CALLBACK(print::on_print), &app.print_target);
+  g_signal_connect_data(
+      view, "print", G_CALLBACK(print::on_print),
+      new print::PrintTarget{GTK_WINDOW(window), app.options.print_to_pdf},
+      [](gpointer target, GClosure*) { delete static_cast<print::PrintTarget*>(target); }, GConnectFlags(0));
 
   gtk_container_add(GTK_CONTAINER(window), view_widget);
   webkit_web_view_load_uri(view, std::string(c.page_url).c_str());

@@ -33,29 +33,46 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
     return String(error);
   }
 
+  // Calls waiting for their answer, by id. The host answers a call later through __settle, as it delivers
+  // events; a refusal comes back at once as the message's own reply. The first id is drawn at random, so an
+  // answer meant for an earlier document of this view never settles a call of this one.
+  var waiting = Object.create(null);
+  var nextId = Math.floor(Math.random() * 1e9);
+
+  function settle(id, text) {
+    var entry = waiting[id];
+    if (!entry) return;
+    delete waiting[id];
+    var envelope;
+    try {
+      envelope = parse(text);
+    } catch (error) {
+      entry.reject(errorText(error));
+      return;
+    }
+    if (envelope && envelope.ok === true) entry.resolve(envelope.value);
+    else entry.reject(envelope && typeof envelope.error === "string" ? envelope.error : "invalid reply");
+  }
+
   function call(cmd, args) {
     return new Promise(function (resolve, reject) {
       // The message is put together as text, with the key outside anything that page code can hook into:
       // JSON.stringify of an object holding the key would hand that object to a toJSON the page defined.
+      var id = nextId++;
       var message;
       try {
-        message = '{"key":"' + KEY + '","cmd":' + stringify(String(cmd)) + ',"args":' +
+        message = '{"key":"' + KEY + '","id":' + id + ',"cmd":' + stringify(String(cmd)) + ',"args":' +
           stringify(args === undefined || args === null ? {} : args) + "}";
       } catch (error) {
         reject(errorText(error));
         return;
       }
+      waiting[id] = { resolve: resolve, reject: reject };
       post(message).then(function (text) {
-        var envelope;
-        try {
-          envelope = parse(text);
-        } catch (error) {
-          reject(errorText(error));
-          return;
-        }
-        if (envelope && envelope.ok === true) resolve(envelope.value);
-        else reject(envelope && typeof envelope.error === "string" ? envelope.error : "invalid reply");
+        if (typeof text === "string") settle(id, text);
       }, function (error) {
+        if (!waiting[id]) return;
+        delete waiting[id];
         reject(errorText(error));
       });
     });
@@ -109,6 +126,7 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
     dialog: dialog,
     onBeforeClose: function (fn) { closeHook = typeof fn === "function" ? fn : null; },
     __emit: emit,
+    __settle: settle,
     __close: runCloseHook
   });
   Object.defineProperty(window, "__QUENLAR_HOST__", { value: host, writable: false, configurable: false,
@@ -167,6 +185,28 @@ std::string emit_script(std::string_view name, const nlohmann::ordered_json& pay
          payload.dump(-1, ' ', true, json::error_handler_t::replace) + ");";
 }
 
+std::string js_string_literal(std::string_view text) {
+  // The JSON form of a text is a valid string literal once the line and paragraph separators are escaped;
+  // the rest of the text stays as it is (a large Vietnamese reply is not blown up into \u escapes).
+  const std::string quoted = json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+  std::string out;
+  out.reserve(quoted.size() + 16);
+  for (std::size_t i = 0; i < quoted.size(); ++i) {
+    if (quoted[i] == '\xE2' && i + 2 < quoted.size() && quoted[i + 1] == '\x80' &&
+        (quoted[i + 2] == '\xA8' || quoted[i + 2] == '\xA9')) {
+      out += quoted[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+      i += 2;
+    } else {
+      out += quoted[i];
+    }
+  }
+  return out;
+}
+
+std::string settle_script(std::uint64_t id, std::string_view envelope) {
+  return "window.__QUENLAR_HOST__.__settle(" + std::to_string(id) + "," + js_string_literal(envelope) + ");";
+}
+
 bool is_own_page_uri(std::string_view uri) { return starts_with(uri, config::kPageOrigin); }
 
 bool may_navigate_to(std::string_view uri) {
@@ -219,13 +259,18 @@ Route route_call(std::string_view message, std::string_view expected_key, bool f
     return Refusal{refused_caller_text()};
   auto cmd = parsed.find("cmd");
   if (cmd == parsed.end() || !cmd->is_string()) return Refusal{refused_caller_text()};
+  // The bridge numbers its calls; the answer goes back under that number.
+  auto id = parsed.find("id");
+  if (id == parsed.end() || !id->is_number_unsigned() || id->get<std::uint64_t>() > kMaxCallId)
+    return Refusal{refused_caller_text()};
+  const auto call_id = id->get<std::uint64_t>();
   std::string name = cmd->get<std::string>();
   auto args_it = parsed.find("args");
   json args = args_it == parsed.end() ? json::object() : std::move(*args_it);
 
-  if (name.find(':') == std::string::npos) return ProgramCall{{std::move(name), std::move(args)}};
+  if (name.find(':') == std::string::npos) return ProgramCall{{std::move(name), std::move(args), call_id}};
   for (std::string_view permitted : kPermittedLayerCommands)
-    if (name == permitted) return LayerCall{{std::move(name), std::move(args)}};
+    if (name == permitted) return LayerCall{{std::move(name), std::move(args), call_id}};
   return Refusal{permission_text(name)};
 }
 

@@ -36,6 +36,12 @@ bool key_matches(std::string_view expected, std::string_view given);
 std::string bridge_script(std::string_view key);
 // The script that hands one event to the page's listeners.
 std::string emit_script(std::string_view name, const nlohmann::ordered_json& payload);
+// A JavaScript string literal holding exactly this text (ill-formed UTF-8 becomes U+FFFD).
+std::string js_string_literal(std::string_view text);
+// The script that answers the page's call `id` with its envelope.
+std::string settle_script(std::uint64_t id, std::string_view envelope);
+// The largest call number the bridge uses: the largest integer a page number holds exactly.
+inline constexpr std::uint64_t kMaxCallId = (std::uint64_t{1} << 53) - 1;
 // The host's request to run the page's close hook; the body of an async function, resolves when it is done.
 inline constexpr std::string_view kBeforeCloseScript =
     "const host = window.__QUENLAR_HOST__; if (host && host.__close) await host.__close(); return true;";
@@ -60,6 +66,7 @@ std::string envelope(const dispatcher::Reply& reply);
 struct Call {
   std::string cmd;
   nlohmann::json args;
+  std::uint64_t id = 0;  // the bridge's number of the call, under which it is answered
 };
 struct LayerCall : Call {};
 struct ProgramCall : Call {};
@@ -68,8 +75,8 @@ struct Refusal {
 };
 using Route = std::variant<ProgramCall, LayerCall, Refusal>;
 
-// Decides what becomes of one posted message: refused (not from the page, bad key, malformed, a layer command
-// outside the permitted list), a layer command, or a program command for the dispatcher.
+// Decides what becomes of one posted message: refused (not from the page, bad key, no call number, malformed,
+// a layer command outside the permitted list), a layer command, or a program command for the dispatcher.
 Route route_call(std::string_view message, std::string_view expected_key, bool from_own_page);
 
 // Arguments of the layer commands, read by the same reader as the program's commands.

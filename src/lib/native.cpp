@@ -1,6 +1,8 @@
 #include "lib/native.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "lib/config.h"
 
@@ -21,8 +23,32 @@ void add_filters(GtkFileChooser* chooser, const std::vector<bridge::FileFilter>&
 
 bool is_dir(const std::string& path) { return g_file_test(path.c_str(), G_FILE_TEST_IS_DIR); }
 
+// The choosers and boxes on screen, so that a close request of the window can close them first.
+std::vector<GObject*>& open_dialogs() {
+  static std::vector<GObject*> dialogs;
+  return dialogs;
+}
+
+void forget(GObject* dialog) {
+  auto& open = open_dialogs();
+  open.erase(std::remove(open.begin(), open.end(), dialog), open.end());
+}
+
+// A dialog is released once the handling of its response has returned, never inside it.
+gboolean release_dialog(gpointer dialog) {
+  if (GTK_IS_WIDGET(dialog)) gtk_widget_destroy(GTK_WIDGET(dialog));
+  g_object_unref(dialog);
+  return G_SOURCE_REMOVE;
+}
+
+void release_later(GObject* dialog) {
+  forget(dialog);
+  g_idle_add(release_dialog, dialog);  // takes the reference the dialog was opened with
+}
+
 void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   auto* done = static_cast<Done*>(data);
+  g_signal_handlers_disconnect_by_data(dialog, data);  // answered once
   Reply reply = Reply::success(nullptr);
   if (response == GTK_RESPONSE_ACCEPT) {
     if (char* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
@@ -30,15 +56,24 @@ void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) 
       g_free(path);
     }
   }
+  release_later(G_OBJECT(dialog));
   (*done)(std::move(reply));
   delete done;
-  g_object_unref(dialog);
 }
 
 void show_chooser(GtkFileChooserNative* chooser, Done done) {
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
   g_signal_connect(chooser, "response", G_CALLBACK(on_chooser_response), new Done(std::move(done)));
+  open_dialogs().push_back(G_OBJECT(chooser));
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+}
+
+// A box of ours: kept by a reference of its own until its response handling has returned.
+void show_box(GtkWidget* box, GCallback on_response, gpointer data) {
+  g_object_ref_sink(box);
+  g_signal_connect(box, "response", on_response, data);
+  open_dialogs().push_back(G_OBJECT(box));
+  gtk_widget_show(box);
 }
 
 GtkWidget* new_message_box(GtkWindow* parent, GtkMessageType type, GtkButtonsType buttons,
@@ -53,18 +88,22 @@ GtkWidget* new_message_box(GtkWindow* parent, GtkMessageType type, GtkButtonsTyp
 
 void on_message_box_response(GtkDialog* box, gint, gpointer data) {
   auto* done = static_cast<Done*>(data);
-  gtk_widget_destroy(GTK_WIDGET(box));
+  g_signal_handlers_disconnect_by_data(box, data);  // answered once
+  gtk_widget_hide(GTK_WIDGET(box));
+  release_later(G_OBJECT(box));
   (*done)(Reply::success(nullptr));
   delete done;
 }
 
 void on_script_box_response(GtkDialog* box, gint response, gpointer data) {
   auto* dialog = static_cast<WebKitScriptDialog*>(data);
+  g_signal_handlers_disconnect_by_data(box, data);  // answered once
   if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM)
     webkit_script_dialog_confirm_set_confirmed(dialog, response == GTK_RESPONSE_OK);
+  gtk_widget_hide(GTK_WIDGET(box));
+  release_later(G_OBJECT(box));
   webkit_script_dialog_close(dialog);
   webkit_script_dialog_unref(dialog);
-  gtk_widget_destroy(GTK_WIDGET(box));
 }
 
 void on_link_launched(GObject*, GAsyncResult* result, gpointer data) {
@@ -130,8 +169,7 @@ void message_box(GtkWindow* parent, const bridge::MessageOptions& o, Done done) 
   if (o.kind == bridge::MessageKind::Error) type = GTK_MESSAGE_ERROR;
   GtkWidget* box = new_message_box(parent, type, GTK_BUTTONS_OK, o.text,
                                    o.title.value_or(std::string(config::kProductName)));
-  g_signal_connect(box, "response", G_CALLBACK(on_message_box_response), new Done(std::move(done)));
-  gtk_widget_show(box);
+  show_box(box, G_CALLBACK(on_message_box_response), new Done(std::move(done)));
 }
 
 void open_link(const std::string& uri, Done done) {
@@ -148,9 +186,23 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer p
                       confirm ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK,
                       webkit_script_dialog_get_message(dialog), std::string(config::kProductName));
   webkit_script_dialog_ref(dialog);
-  g_signal_connect(box, "response", G_CALLBACK(on_script_box_response), dialog);
-  gtk_widget_show(box);
+  show_box(box, G_CALLBACK(on_script_box_response), dialog);
   return TRUE;
+}
+
+bool close_open_dialogs() {
+  // Each answers as cancelled (a chooser null, a confirm false) through its own response handling, which
+  // takes it off the list.
+  const std::vector<GObject*> open = open_dialogs();
+  for (GObject* dialog : open) {
+    if (GTK_IS_NATIVE_DIALOG(dialog)) {
+      gtk_native_dialog_hide(GTK_NATIVE_DIALOG(dialog));  // emits no response of its own
+      g_signal_emit_by_name(dialog, "response", GTK_RESPONSE_DELETE_EVENT);
+    } else {
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+    }
+  }
+  return !open.empty();
 }
 
 }  // namespace quenlar::native

@@ -22,6 +22,10 @@ void message_box(GtkWindow* parent, const bridge::MessageOptions& options, Done 
 // Answers null once the default program was started, or the launcher's error.
 void open_link(const std::string& uri, Done done);
 
+// Closes every chooser and box still on screen, each answered as cancelled; false when none was open. A modal
+// one makes the toolkit drop the window's close request, so the window asks here first.
+bool close_open_dialogs();
+
 // WebKitWebView "script-dialog": alert and confirm as native message boxes; other kinds keep the default.
 gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer parent_window);
 

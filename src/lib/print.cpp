@@ -62,9 +62,15 @@ GtkPageSetup* a4_page_setup(const Margins& m) {
 
 namespace {
 
+// What a print in progress owns: its operation and parent window by a reference of their own, the target's
+// file by copy.
 struct PendingPrint {
   WebKitPrintOperation* operation;
-  const PrintTarget* target;
+  PrintTarget target;
+  ~PendingPrint() {
+    g_object_unref(operation);
+    if (target.parent) g_object_unref(target.parent);
+  }
 };
 
 void on_failed(WebKitPrintOperation*, GError* error, gpointer) {
@@ -108,16 +114,17 @@ void on_margins_read(GObject* source, GAsyncResult* result, gpointer data) {
   if (value) g_object_unref(value);
   g_clear_error(&error);
   // Without a readable rule the paper keeps no margins of its own, as the page asked.
-  run(pending->operation, *pending->target, margins.value_or(Margins{}));
-  g_object_unref(pending->operation);
+  run(pending->operation, pending->target, margins.value_or(Margins{}));
   delete pending;
 }
 
 }  // namespace
 
 gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer data) {
-  auto* pending = new PendingPrint{WEBKIT_PRINT_OPERATION(g_object_ref(operation)),
-                                   static_cast<const PrintTarget*>(data)};
+  const auto& target = *static_cast<const PrintTarget*>(data);
+  auto* pending =
+      new PendingPrint{WEBKIT_PRINT_OPERATION(g_object_ref(operation)),
+                       {target.parent ? GTK_WINDOW(g_object_ref(target.parent)) : nullptr, target.pdf_file}};
   webkit_web_view_evaluate_javascript(view, kPageMarginsScript.data(),
                                       static_cast<gssize>(kPageMarginsScript.size()), nullptr, nullptr,
                                       nullptr, on_margins_read, pending);

@@ -32,7 +32,7 @@ std::optional<Margins> parse_margins(std::string_view text);
 GtkPageSetup* a4_page_setup(const Margins& margins);
 
 // WebKitWebView "print": reads the page's margins, then runs the operation for the target; stops WebKit's own
-// handling. `target` must outlive the view.
+// handling. `target` belongs to the signal's connection; the print in progress keeps its own copy.
 gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer target);
 
 }  // namespace quenlar::print

@@ -8,9 +8,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string_view>
 #include <vector>
 
 #include "common/atomic_file_write.h"
@@ -31,6 +34,10 @@ constexpr const char* kSaveFailed = "Lỗi lưu dữ liệu: ";
 constexpr const char* kCannotCreateTargetDir = "Không tạo được thư mục đích: ";
 constexpr const char* kExportFailed = "Lỗi xuất tệp sao lưu: ";
 constexpr const char* kImportFailed = "Lỗi đọc tệp sao lưu: ";
+constexpr const char* kCannotSetAside = "; không đặt được tệp sang bên để giữ lại: ";
+constexpr const char* kTooLargeToSave = "Dữ liệu quá lớn để lưu (";
+constexpr const char* kTooLargeToSaveEnd =
+    " MiB, giới hạn 256 MiB — tệp lớn hơn sẽ không mở lại được); tệp đã lưu trước đó được giữ nguyên.";
 
 constexpr const char* kNotUtf8 = "the file is not valid UTF-8 text";
 
@@ -68,6 +75,155 @@ std::optional<std::string> read_text(fs::FileSystem& fs, const std::string& path
   return std::nullopt;
 }
 
+// One JSON grammar check, without building anything: strings (the bulk of a workspace, images included) are
+// skipped by a tight scan. UTF-8 validity is checked before.
+class JsonChecker {
+ public:
+  explicit JsonChecker(std::string_view text) : s_(text) {}
+
+  bool object() {
+    skip_ws();
+    if (i_ >= s_.size() || s_[i_] != '{') return false;
+    std::vector<char> open;  // the containers entered, '{' or '['
+    bool want_value = true;
+    for (;;) {
+      if (want_value) {
+        skip_ws();
+        if (i_ >= s_.size()) return false;
+        const char c = s_[i_];
+        if (c == '{' || c == '[') {
+          open.push_back(c);
+          ++i_;
+          skip_ws();
+          if (i_ < s_.size() && s_[i_] == (c == '{' ? '}' : ']')) {
+            ++i_;
+            open.pop_back();
+            want_value = false;
+          } else if (c == '{' && !key()) {
+            return false;
+          }
+          continue;
+        }
+        if (!scalar()) return false;
+        want_value = false;
+        continue;
+      }
+      skip_ws();
+      if (open.empty()) return i_ == s_.size();
+      if (i_ >= s_.size()) return false;
+      const char c = s_[i_++];
+      if (c == ',') {
+        if (open.back() == '{' && !key()) return false;
+        want_value = true;
+      } else if (c == (open.back() == '{' ? '}' : ']')) {
+        open.pop_back();
+      } else {
+        return false;
+      }
+    }
+  }
+
+ private:
+  void skip_ws() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r')) ++i_;
+  }
+  // A member name and its colon.
+  bool key() {
+    skip_ws();
+    if (i_ >= s_.size() || s_[i_] != '"' || !string()) return false;
+    skip_ws();
+    if (i_ >= s_.size() || s_[i_] != ':') return false;
+    ++i_;
+    return true;
+  }
+  bool string() {
+    ++i_;  // the opening quote
+    for (;;) {
+      while (i_ < s_.size()) {
+        const auto c = static_cast<unsigned char>(s_[i_]);
+        if (c == '"' || c == '\\' || c < 0x20) break;
+        ++i_;
+      }
+      if (i_ >= s_.size() || static_cast<unsigned char>(s_[i_]) < 0x20) return false;
+      if (s_[i_++] == '"') return true;
+      if (i_ >= s_.size()) return false;
+      const char e = s_[i_++];
+      if (e == 'u') {
+        for (int k = 0; k < 4; ++k, ++i_) {
+          if (i_ >= s_.size() || !std::isxdigit(static_cast<unsigned char>(s_[i_]))) return false;
+        }
+      } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
+        return false;
+      }
+    }
+  }
+  bool digits() {
+    const std::size_t start = i_;
+    while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+    return i_ > start;
+  }
+  bool number() {
+    if (s_[i_] == '-') ++i_;
+    if (i_ < s_.size() && s_[i_] == '0') {
+      ++i_;
+    } else if (!digits()) {
+      return false;
+    }
+    if (i_ < s_.size() && s_[i_] == '.') {
+      ++i_;
+      if (!digits()) return false;
+    }
+    if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
+      ++i_;
+      if (i_ < s_.size() && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
+      if (!digits()) return false;
+    }
+    return true;
+  }
+  bool scalar() {
+    const char c = s_[i_];
+    if (c == '"') return string();
+    if (c == '-' || (c >= '0' && c <= '9')) return number();
+    for (const std::string_view word : {"true", "false", "null"}) {
+      if (s_.substr(i_, word.size()) == word) {
+        i_ += word.size();
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::string_view s_;
+  std::size_t i_ = 0;
+};
+
+// "20250601T083012Z": the time in UTC, as the page names the files it keeps aside.
+std::string utc_stamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  ::gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+// Renames a stored file that cannot be used to a dated name beside it, never over an existing file. Gives the
+// new path, or the system's error text.
+Result<std::string> set_aside(fs::FileSystem& fs, const std::string& dir, const std::string& path,
+                              const char* prefix) {
+  const std::string stamp = utc_stamp();
+  for (int n = 0; n < 100; ++n) {
+    const std::string target =
+        fs::join(dir, prefix + stamp + (n == 0 ? std::string() : "-" + std::to_string(n)) + ".json");
+    fs::Kind kind = fs::Kind::missing;
+    if (fs.status(target, kind) == 0 && kind != fs::Kind::missing) continue;
+    if (const int err = fs.rename(path, target)) return fail(fs::error_text(err));
+    fs.sync_path(dir);
+    return target;
+  }
+  return fail("no free name");
+}
+
 // Makes the current main file the backup in one rename, so that neither the main file nor a complete
 // backup is ever missing. A hard link under a fresh name shares the old main file's bytes; where links are
 // not possible the bytes are copied. Failures leave the old backup as it was and are otherwise ignored.
@@ -93,6 +249,8 @@ void rotate_backup(fs::FileSystem& fs, const std::string& main, const std::strin
 
 }  // namespace
 
+bool is_workspace_text(std::string_view text) { return JsonChecker(text).object(); }
+
 Result<std::string> app_data_dir(fs::FileSystem& fs) {
   const auto base = base_dir();
   if (!base) return fail(kNoAppDataDir);
@@ -111,20 +269,52 @@ Result<std::string> get_data_dir(fs::FileSystem& fs) {
 
 std::string get_app_version() { return std::string(config::kVersion); }
 
-Result<std::optional<std::string>> load_workspace_data(fs::FileSystem& fs) {
+Result<LoadedWorkspace> load_workspace(fs::FileSystem& fs) {
   const auto dir = app_data_dir(fs);
   if (!dir) return fail(dir.error());
-  const std::pair<const char*, const char*> candidates[] = {{kMainFile, kReadMainFailed},
-                                                            {kBackupFile, kReadBackupFailed}};
-  for (const auto& [name, phrase] : candidates) {
-    const std::string path = fs::join(*dir, name);
+  struct Candidate {
+    const char* name;
+    const char* phrase;
+    const char* aside_prefix;
+  };
+  const Candidate candidates[] = {{kMainFile, kReadMainFailed, kUnreadablePrefix},
+                                  {kBackupFile, kReadBackupFailed, kBackupUnreadablePrefix}};
+  LoadedWorkspace loaded;
+  bool blank_main = false;
+  for (const auto& c : candidates) {
+    const bool is_backup = &c != &candidates[0];
+    const std::string path = fs::join(*dir, c.name);
     fs::Kind kind = fs::Kind::missing;
     if (fs.status(path, kind) != 0 || kind == fs::Kind::missing) continue;
     std::string text;
-    if (auto reason = read_text(fs, path, text)) return fail(phrase + *reason);
-    if (!unicode::is_blank(text)) return std::optional<std::string>(std::move(text));
+    std::string reason;
+    if (auto error = read_text(fs, path, text)) {
+      reason = c.phrase + *error;
+    } else if (unicode::is_blank(text)) {
+      blank_main = !is_backup;  // a blank file holds nothing: nothing to keep
+      continue;
+    } else if (!is_workspace_text(text)) {
+      reason = c.phrase + std::string("the file is not a complete JSON object");
+    } else {
+      loaded.text = std::move(text);
+      loaded.from_backup = is_backup;
+      // A blank main file would become the backup at the next save, in place of the text just read.
+      if (is_backup && blank_main) fs.remove(fs::join(*dir, kMainFile));
+      return loaded;
+    }
+    // Keep the file that cannot be used out of the way of every later save, then try the next one.
+    auto moved = set_aside(fs, *dir, path, c.aside_prefix);
+    if (!moved) return fail(reason + kCannotSetAside + moved.error());
+    loaded.set_aside.push_back(*moved);
+    if (loaded.problem.empty()) loaded.problem = reason;
   }
-  return std::optional<std::string>();
+  return loaded;
+}
+
+Result<std::optional<std::string>> load_workspace_data(fs::FileSystem& fs) {
+  auto loaded = load_workspace(fs);
+  if (!loaded) return fail(loaded.error());
+  return std::move(loaded->text);
 }
 
 // The new text is on the disk (a temporary file of its own, flushed) before anything else changes; the
@@ -132,6 +322,10 @@ Result<std::optional<std::string>> load_workspace_data(fs::FileSystem& fs) {
 // rename, so "workspace.json" always names a complete old or complete new text. A "workspace.json" that is a
 // symbolic link is written through: the file it names is replaced, and the link stays.
 Status save_workspace_data(const std::string& json, fs::FileSystem& fs) {
+  if (json.size() > kWorkspaceLimit) {
+    return fail(kTooLargeToSave + std::to_string((json.size() + fs::kMiB - 1) / fs::kMiB) +
+                kTooLargeToSaveEnd);
+  }
   const auto dir = app_data_dir(fs);
   if (!dir) return fail(dir.error());
   std::string main;

@@ -1,9 +1,11 @@
 #pragma once
 // The data folder, the workspace file with its one-generation backup, and backup files at chosen paths.
-// The workspace text is stored and returned exactly as the page sends it; it is never parsed here.
+// The workspace text is stored and returned exactly as the page sends it. Loading only checks that a stored
+// text is a JSON object at all, so that a damaged file is set aside and the backup read in its place.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/fs_seam.h"
 #include "common/result.h"
@@ -13,9 +15,25 @@ namespace quenlar::storage {
 inline constexpr const char* kDataFolderName = "QuenlarStudio";
 inline constexpr const char* kMainFile = "workspace.json";
 inline constexpr const char* kBackupFile = "workspace.backup.json";
+inline constexpr const char* kUnreadablePrefix = "workspace.unreadable-";
+inline constexpr const char* kBackupUnreadablePrefix = "workspace.backup.unreadable-";
 // The largest workspace or backup file that is read: the workspace keeps its images inline, yet a file past
 // this is no workspace of ours (and would not fit the page either).
+// The same limit holds for saving, so that nothing is saved that could not be loaded again.
 inline constexpr std::size_t kWorkspaceLimit = 256 * fs::kMiB;
+
+// What loading found. A stored file that cannot be read or is no JSON object is renamed aside before
+// anything can overwrite it ("workspace.unreadable-<UTC stamp>.json", for the backup
+// "workspace.backup.unreadable-<UTC stamp>.json"), and the next file is tried.
+struct LoadedWorkspace {
+  std::optional<std::string> text;  // the stored text, or none when nothing usable is stored
+  bool from_backup = false;         // the text is the backup's: the main file was missing, blank or set aside
+  std::vector<std::string> set_aside;  // full paths of the files set aside by this load
+  std::string problem;                 // why a file was set aside ("" when none was)
+};
+
+// Whether a stored text can be a workspace at all: one complete JSON object (UTF-8 validity aside).
+bool is_workspace_text(std::string_view text);
 
 // The data folder ($XDG_DATA_HOME, else ~/.local/share, else the configuration folder; joined with
 // "QuenlarStudio"), created when missing. Looked up anew on every call.
@@ -24,6 +42,8 @@ Result<std::string> app_data_dir(fs::FileSystem& fs = fs::real_file_system());
 // Command bodies.
 Result<std::string> get_data_dir(fs::FileSystem& fs = fs::real_file_system());
 std::string get_app_version();
+Result<LoadedWorkspace> load_workspace(fs::FileSystem& fs = fs::real_file_system());
+// The text that `load_workspace` gives, for callers that need nothing else.
 Result<std::optional<std::string>> load_workspace_data(fs::FileSystem& fs = fs::real_file_system());
 Status save_workspace_data(const std::string& json, fs::FileSystem& fs = fs::real_file_system());
 Result<std::string> export_backup_file(const std::string& path, const std::string& json,

@@ -250,6 +250,23 @@ test("directory: the built-in data load appends the built-in profile once and re
   assert.equal(ws.partyAProfiles.length, 3);
   assert.equal(ws.defaultPartyAId, ws.partyAProfiles[2].id);
   assert.equal(await page.locator("[data-testid=profile-entry][aria-current=true]").innerText(), `${ws.partyAProfiles[2].name}\nMST: ${ws.partyAProfiles[2].taxCode}`);
+
+  // The clerk's own edit of the built-in profile is replaced only after the shared confirmation names it.
+  const nameField = page.getByLabel("Tên đầy đủ Chủ đầu tư (IN HOA trên hợp đồng)");
+  await nameField.fill("TÊN ĐÃ SỬA");
+  await whenStored(page, (w) => assert.equal(w.partyAProfiles[2].name, "TÊN ĐÃ SỬA"));
+  const dialog = page.getByRole("dialog");
+  await seed.click();
+  await dialog.waitFor();
+  assert.match(await dialog.innerText(), /"TÊN ĐÃ SỬA"/);
+  await dialog.getByRole("button", { name: "Hủy" }).click();
+  await dialog.waitFor({ state: "detached" });
+  assert.equal(await nameField.inputValue(), "TÊN ĐÃ SỬA");
+  assert.equal(await toast.count(), 2, "a cancelled load reports nothing");
+  await seed.click();
+  await dialog.getByRole("button", { name: "Thay bằng dữ liệu chuẩn" }).click();
+  await whenStored(page, (w) => assert.equal(w.partyAProfiles[2].name, ws.partyAProfiles[2].name));
+  assert.equal(await nameField.inputValue(), ws.partyAProfiles[2].name);
   await context.close();
 });
 

@@ -149,6 +149,30 @@ test("clearing Số hợp đồng * raises its issue; the first typed character 
   await context.close();
 });
 
+test("a step opens at its top; an issue opens its step with its field in view and focused", async () => {
+  const workspace = structuredClone(seed);
+  workspace.contracts[0].acceptanceDate = "2026-05-10";
+  workspace.contracts[0].liquidationDate = "2026-05-01";
+  const { page, context, errors } = await openEditor(undefined, { workspace, viewport: { width: 1440, height: 700 } });
+  const body = page.getByTestId("step-body");
+  const step = (label) => page.getByTestId("step-button").filter({ hasText: label }).click();
+
+  await body.evaluate((b) => (b.scrollTop = 400));
+  await step("5. Điều khoản");
+  await page.locator('section[data-article="4"]').waitFor();
+  assert.equal(await body.evaluate((b) => b.scrollTop), 0);
+
+  await body.evaluate((b) => (b.scrollTop = b.scrollHeight));
+  await page.getByTestId("issue-link").filter({ hasText: "Ngày thanh lý đang sớm hơn Ngày nghiệm thu." }).click();
+  await page.getByLabel("Số hợp đồng *").waitFor();
+  const liquidation = page.getByLabel("Ngày thanh lý");
+  await page.waitForFunction((el) => document.activeElement === el, await liquidation.elementHandle());
+  const [field, column] = await Promise.all([liquidation.boundingBox(), body.boundingBox()]);
+  assert.ok(field.y >= column.y && field.y + field.height <= column.y + column.height, `field ${field.y} in ${column.y}+${column.height}`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("zoom steps by 10 %, stops at 50 % and 125 %, resets to 76 %; the page estimate stays", async () => {
   const { page, context } = await openEditor(undefined, { viewport: { width: 1440, height: 900 } });
   const percent = page.getByTestId("zoom-reset");

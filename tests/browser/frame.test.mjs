@@ -220,14 +220,18 @@ test("top bar: texts give way to icons on narrow windows", async () => {
   await context.close();
 });
 
-/** The fake desktop host over the stored text `stored`; `fail` maps commands to the texts they fail with. */
-const desktop = (stored, fail = {}) =>
+/**
+ * The fake desktop host over the stored text `stored`; `fail` maps commands to the texts they fail with; the
+ * native dialogs answer `savePath`.
+ */
+const desktop = (stored, fail = {}, savePath = null) =>
   desktopHost({
     answers: {
       load_workspace_data: stored,
       get_data_dir: "/home/an/.local/share/QuenlarStudio/",
       ...Object.fromEntries(Object.entries(fail).map(([cmd, text]) => [cmd, { fail: text }])),
     },
+    dialogAnswer: savePath,
   });
 const calls = (page) => page.evaluate(() => window.hostCalls);
 
@@ -263,16 +267,29 @@ test("desktop: an unreadable stored text is copied aside before the first save",
   await context.close();
 });
 
-test("desktop: a failed load shows the host's text and never saves in that run", async () => {
-  const text = "Lỗi đọc dữ liệu chính: stream did not contain valid UTF-8";
-  const { page, context } = await open({ host: desktop(null, { load_workspace_data: text }) });
-  await page.getByTestId("toast").filter({ hasText: text }).waitFor();
-  assert.equal(await page.getByTestId("toast").getAttribute("data-tone"), "error");
+test("desktop: a load that fails never saves in that run and says why and where, lastingly, with a way to keep the work", async () => {
+  const text = "Lỗi đọc dữ liệu chính: Permission denied; không đặt được tệp sang bên để giữ lại: Read-only file system";
+  const { page, context } = await open({ host: desktop(null, { load_workspace_data: text }, "/media/usb/sao-luu.json") });
+  const banner = page.getByTestId("autosave-off");
+  await banner.waitFor();
+  const said = await banner.innerText();
+  assert.ok(said.includes("Tự động lưu đã tắt trong lần chạy này"), said);
+  assert.ok(said.includes(text), said);
+  assert.ok(said.includes("/home/an/.local/share/QuenlarStudio/"), said);
   await page.getByTestId("save-state").getByText("Lỗi lưu tự động").waitFor();
   await page.getByTestId("new-contract").click();
   await page.evaluate(() => window.closeHook());
   await page.getByTestId("save-state").getByText("Lỗi lưu tự động").waitFor();
   assert.equal((await calls(page)).filter((c) => c.cmd === "save_workspace_data").length, 0);
+  // The notice stays on every page and keeps the work of the run in a backup file elsewhere.
+  await page.getByTestId("nav-settings").click();
+  await banner.getByRole("button", { name: "Xuất tệp sao lưu toàn bộ dữ liệu" }).click();
+  await page.getByTestId("toast").filter({ hasText: "Đã sao lưu toàn bộ hồ sơ & danh bạ thành công." }).waitFor();
+  const exported = (await calls(page)).filter((c) => c.cmd === "export_backup_file");
+  assert.equal(exported.length, 1);
+  assert.equal(exported[0].args.path, "/media/usb/sao-luu.json");
+  assert.equal(JSON.parse(exported[0].args.json).contracts.length, 1);
+  assert.ok(await banner.isVisible());
   await context.close();
 });
 

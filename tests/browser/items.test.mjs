@@ -71,9 +71,21 @@ test("a group and two items with VAT added at 10 % show on the step, the contrac
   }
   assert.match(totals, /Bằng chữ: Bốn triệu bốn trăm nghìn đồng/);
 
+  const shown = ["THIẾT KẾ NHẬN DIỆN", "Thiết kế logo", "In danh thiếp", "3.000.000", "Thuế VAT 10%", "400.000", "4.400.000"];
   for (const kind of ["contract", "quote_main"]) {
+    // A kind off screen follows the edits once typing pauses.
+    await page
+      .waitForFunction(
+        ([kind, shown]) => {
+          const text = document.querySelector(`[data-testid="sheet-column"] [data-kind="${kind}"]`)?.innerText ?? "";
+          return shown.every((expected) => text.includes(expected));
+        },
+        [kind, shown],
+        { timeout: 10_000 },
+      )
+      .catch(() => {});
     const text = await sheetsOf(page, kind).innerText();
-    for (const expected of ["THIẾT KẾ NHẬN DIỆN", "Thiết kế logo", "In danh thiếp", "3.000.000", "Thuế VAT 10%", "400.000", "4.400.000"]) {
+    for (const expected of shown) {
       assert.ok(text.includes(expected), `${kind}: ${expected}`);
     }
   }

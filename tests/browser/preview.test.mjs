@@ -147,3 +147,61 @@ test("a design contract's continuous set prints one sheet per page start, A4 por
     starts,
   );
 });
+
+test("a round stamp held to 26 mm under a signature: 78 % of what is drawn lies left of the box's centre line", async () => {
+  const { page, errors } = await openPreview();
+  await page.evaluate(() => {
+    const picture = (colour) => {
+      const canvas = document.createElement("canvas");
+      canvas.width = canvas.height = 200;
+      const g = canvas.getContext("2d");
+      if (colour) {
+        g.fillStyle = colour;
+        g.beginPath();
+        g.arc(100, 100, 100, 0, 2 * Math.PI);
+        g.fill();
+      }
+      return canvas.toDataURL("image/png");
+    };
+    const image = (id, dataUrl, widthMm) => ({ id, name: id, roleHint: "other", dataUrl, widthMm, createdAt: "2025-01-01T00:00:00.000Z" });
+    const signatures = [image("sig", picture(null), 36), image("stamp", picture("#ff0000"), 34)];
+    const contract = window.__preview.newContract("design");
+    contract.showSignatures = true;
+    contract.partyA = { ...contract.partyA, signatureId: "sig", stampId: "stamp" };
+    window.__preview.show({ contract, signatures, kinds: ["contract"] });
+  });
+  const box = page.locator(".doc-sig-box.has-images").first();
+  const shot = (await box.screenshot()).toString("base64");
+  // The shot read back in the page: the columns that hold the stamp's red.
+  const [from, to, width] = await page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${data}`;
+    await img.decode();
+    const canvas = document.createElement("canvas");
+    canvas.width = img.width;
+    canvas.height = img.height;
+    const g = canvas.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const { data: px } = g.getImageData(0, 0, img.width, img.height);
+    let first = -1;
+    let last = -1;
+    for (let x = 0; x < img.width; x++) {
+      for (let y = 0; y < img.height; y++) {
+        const i = (y * img.width + x) * 4;
+        if (px[i] > 200 && px[i + 1] < 120 && px[i + 2] < 120) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+      }
+    }
+    return [first, last, img.width];
+  }, shot);
+  assert.ok(from >= 0, "the stamp is drawn");
+  const drawn = to - from + 1;
+  assert.ok(Math.abs(drawn / mmToPx(26) - 1) < 0.05, `drawn ${drawn} px wide, 26 mm is ${mmToPx(26)} px`);
+  const leftShare = (width / 2 - from) / drawn;
+  assert.ok(Math.abs(leftShare - 0.78) < 0.02, `share left of the centre line: ${leftShare}`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -405,5 +405,85 @@ test("clause step: set switch keeps Articles 3 and 4, copies field stores what t
     c = await clauses(page);
     assert.equal(c.copiesCount, stored, `typed ${JSON.stringify(typed)}`);
   }
+
+  // Cleared with the keys and typed again: the field keeps what is typed while it has the focus.
+  await page.click(copies);
+  await page.keyboard.press("Control+A");
+  await page.keyboard.press("Backspace");
+  assert.equal(await page.inputValue(copies), "");
+  assert.equal((await clauses(page)).copiesCount, 2);
+  await page.keyboard.type("4");
+  assert.equal(await page.inputValue(copies), "4");
+  assert.equal((await clauses(page)).copiesCount, 4);
+  await page.keyboard.press("Backspace");
+  await page.keyboard.press("Tab");
+  assert.equal(await page.inputValue(copies), "2", "left empty, the field shows the stored 2");
+  assert.equal(await page.getAttribute(copies, "max"), "10");
+  await page.close();
+});
+
+/** Puts a collapsed caret after the first occurrence of `text` in the area (at its start with `atStart`). */
+function caretAt(page, selector, text, atStart = false) {
+  return page.$eval(
+    selector,
+    (el, [t, start]) => {
+      const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const at = node.data.indexOf(t);
+        if (at < 0) continue;
+        el.focus();
+        const range = document.createRange();
+        range.setStart(node, start ? at : at + t.length);
+        range.collapse(true);
+        getSelection().removeAllRanges();
+        getSelection().addRange(range);
+        return;
+      }
+      throw new Error(`no text ${t}`);
+    },
+    [text, atStart],
+  );
+}
+
+test("clause step: after the body is tidied and shown again, typing goes on where the caret was", async () => {
+  const { page, errors } = await open();
+  const area4 = articleArea(4);
+  await mountClauses(page, {});
+  const body = (await clauses(page)).article4PartyB;
+  assert.ok(body.length >= 6 && body.every((p) => !p.includes("<")), "the default Article 4 is plain paragraphs");
+
+  // Paragraph 5 erased letter by letter: the emptied line goes, the caret stays on that line of the area.
+  await caretAt(page, area4, body[4]);
+  for (let i = 0; i < [...body[4]].length; i++) await page.keyboard.press("Backspace");
+  assert.deepEqual((await clauses(page)).article4PartyB, [...body.slice(0, 4), ...body.slice(5)]);
+  await page.keyboard.type("Dong moi");
+  assert.deepEqual((await clauses(page)).article4PartyB, [...body.slice(0, 4), "Dong moi" + body[5], ...body.slice(6)]);
+
+  // Enter twice in the middle of the first paragraph: the empty line goes, what follows is typed on the new line.
+  await mountClauses(page, {});
+  const cut = body[0].indexOf(" ", 8);
+  await caretAt(page, area4, body[0].slice(0, cut));
+  await page.keyboard.press("Enter");
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("Q");
+  await page.keyboard.type("RS");
+  assert.deepEqual((await clauses(page)).article4PartyB, [body[0].slice(0, cut), "QRS" + body[0].slice(cut), ...body.slice(1)]);
+
+  // A pasted office passage ending in an empty paragraph: the empty line goes, typing goes on at the next line.
+  await mountClauses(page, {});
+  await caretAt(page, area4, body[1]);
+  await page.$eval(area4, (el) => {
+    const clipboardData = new DataTransfer();
+    clipboardData.setData("text/html", '<p class=MsoNormal>Thêm <b>đậm</b><o:p></o:p></p><p class=MsoNormal><o:p>&nbsp;</o:p></p>');
+    el.dispatchEvent(new ClipboardEvent("paste", { clipboardData, bubbles: true, cancelable: true }));
+  });
+  await page.keyboard.type(" tiếp");
+  assert.deepEqual((await clauses(page)).article4PartyB, [
+    body[0],
+    body[1] + "Thêm <b>đậm</b>",
+    " tiếp" + body[2],
+    ...body.slice(3),
+  ]);
+  assert.deepEqual(errors, []);
   await page.close();
 });

@@ -1,8 +1,10 @@
 // Signature images in chromium, plain-browser build: the clean-up of an uploaded image read back pixel by pixel,
-// an undecodable file, the drawing pad, and the assignment dialog with the preview.
+// an undecodable file, the drawing pad, and the assignment dialog with the preview; the clean-up worker against
+// the clean-up on the page.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { launchBrowser, madeWorkspace, openPage, serveDist, storedWorkspace } from "./harness.mjs";
+import { projectFile, serveTestPage } from "./store-testpage.mjs";
 
 let server;
 let browser;
@@ -254,4 +256,71 @@ test("assignment dialog: upload into a slot, choose and clear, and the preview s
   assert.equal(ws.contracts[0].showSignatures, false);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+test("the clean-up worker gives the PNG the page gives, the page's text for an undecodable file, and the page steps in when the worker fails", async () => {
+  const pageServer = await serveTestPage(`
+import { cleanSignatureImage } from ${JSON.stringify(projectFile("ui/components/signatureWorker.ts"))};
+import { processSignatureImage } from ${JSON.stringify(projectFile("ui/components/signatureImage.ts"))};
+// The worker runs this same script, and has no window.
+if (typeof window !== "undefined") Object.assign(window, { cleanSignatureImage, processSignatureImage });
+`);
+  try {
+    for (const broken of [false, true]) {
+      const context = await browser.newContext();
+      // A worker whose script fails at once: the clean-up has to happen on the page.
+      if (broken) await context.addInitScript(() => (window.Worker = class extends Worker { constructor(_url, options) { super("data:text/javascript,throw new Error('broken')", options); } }));
+      const page = await context.newPage();
+      const workers = [];
+      page.on("worker", (w) => workers.push(w));
+      await page.goto(pageServer.url);
+      await page.waitForFunction(() => window.cleanSignatureImage !== undefined);
+      const result = await page.evaluate(async () => {
+        // A photo-like JPEG: a lit grey ground, a blue stroke and a red ring, larger than the clean-up size.
+        const canvas = new OffscreenCanvas(1800, 1200);
+        const ctx = canvas.getContext("2d");
+        const ground = ctx.createLinearGradient(0, 0, 1800, 1200);
+        ground.addColorStop(0, "#f4f2ee");
+        ground.addColorStop(1, "#d9d6d0");
+        ctx.fillStyle = ground;
+        ctx.fillRect(0, 0, 1800, 1200);
+        ctx.strokeStyle = "#1a3f9c";
+        ctx.lineWidth = 9;
+        ctx.beginPath();
+        for (let x = 300; x < 1400; x += 25) ctx.lineTo(x, 600 + Math.sin(x / 60) * 150);
+        ctx.stroke();
+        ctx.strokeStyle = "#d0303a";
+        ctx.lineWidth = 14;
+        ctx.beginPath();
+        ctx.arc(1200, 560, 220, 0, Math.PI * 2);
+        ctx.stroke();
+        const blob = await canvas.convertToBlob({ type: "image/jpeg", quality: 0.9 });
+        const source = await new Promise((resolve) => {
+          const reader = new FileReader();
+          reader.onload = () => resolve(reader.result);
+          reader.readAsDataURL(blob);
+        });
+        const options = { whiteThreshold: 222, enhanceInk: true, autoTrim: true };
+        const failure = (promise) => promise.then(() => "cleaned", (e) => `${e.name}: ${e.failure} ${e.message}`);
+        return {
+          inWorker: await window.cleanSignatureImage(source, options),
+          onPage: await window.processSignatureImage(source, options),
+          undecodable: await failure(window.cleanSignatureImage("data:image/png;base64,AAAA", options)),
+          undecodableOnPage: await failure(window.processSignatureImage("data:image/png;base64,AAAA", options)),
+        };
+      });
+      assert.match(result.onPage, /^data:image\/png;base64,/);
+      assert.equal(result.inWorker, result.onPage, broken ? "the page's own clean-up" : "the worker's clean-up");
+      assert.equal(result.undecodable, "SignatureImageError: decode Không thể tải ảnh chữ ký.");
+      assert.equal(result.undecodable, result.undecodableOnPage);
+      if (!broken) {
+        // The answer came from a worker that runs the page's script.
+        assert.equal(workers.length, 1);
+        assert.equal(await workers[0].evaluate(() => typeof document), "undefined");
+      }
+      await context.close();
+    }
+  } finally {
+    await pageServer.close();
+  }
 });

@@ -34,7 +34,8 @@ export async function serveTestPage(entry) {
     logLevel: "warn",
     plugins: [react(), tailwindcss()],
     define: await pageDefines(),
-    build: { outDir: join(dir, "out"), emptyOutDir: true },
+    // As the product's build: no preload helper, which needs a document, so that the script also runs in a worker.
+    build: { outDir: join(dir, "out"), emptyOutDir: true, modulePreload: { polyfill: false } },
   });
   const server = await serveDist(join(dir, "out"));
   return {

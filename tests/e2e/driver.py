@@ -4,6 +4,8 @@
   driver.py bridge      --host build/e2e_host   the test page's findings, native boxes and choosers, links, close
   driver.py close-stuck --host build/e2e_host   a close hook that never ends still lets the program end with 0
   driver.py close-busy  --host build/e2e_host   a close hook queued behind a long command still runs to its end
+  driver.py close-chooser --host build/e2e_host a close request while a file chooser is open closes both
+  driver.py idle-reply  --host build/e2e_host   answers after a long command with no other message of the page
   driver.py window      --app build/quenlar-studio   window title, size, minimum, icon; closing ends with 0
   driver.py no-display  --app build/quenlar-studio   exit code 101 and the set-up failure line
 """
@@ -236,8 +238,9 @@ def scenario_bridge(args):
         program = Program([args.host, script_path], env)
         d = x()
         answered = set()
+        # The program starts, loads its page and runs the test page; on a busy machine that alone can take a minute.
         while True:
-            item = program.next_finding(timeout=40)
+            item = program.next_finding(timeout=120)
             if item is None:
                 check("page reported to the end", False, "; stderr: " + " | ".join(program.output[-5:]))
                 break
@@ -335,16 +338,18 @@ def scenario_bridge(args):
     finish()
 
 
-def close_with_page(args, page, timeout):
-    """Starts the test host with this page script, closes the main window once the page reports "done" and
-    waits; gives the page's findings and the exit code."""
+def close_with_page(args, page, timeout, before_close=None):
+    """Starts the test host with this page script, closes the main window once the page reports "done" (and
+    `before_close(display)` has run) and waits; gives the page's findings and the exit code."""
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
         script_path = os.path.join(tmp, "page.js")
         with open(script_path, "w") as f:
             f.write(page)
         program = Program([args.host, script_path], private_env(tmp))
-        check("page ready", program.next_finding(timeout=40) == ("done", True), program.output[-5:])
+        check("page ready", program.next_finding(timeout=120) == ("done", True), program.output[-5:])
         d = x()
+        if before_close:
+            before_close(d)
         main = find_window(d, TITLE)
         check("main window found", main is not None)
         if main is not None:
@@ -391,6 +396,68 @@ def scenario_close_busy(args):
     check("a close hook queued behind a long command runs to its end", findings.get("close-hook") == "done",
           findings.get("close-hook"))
     check("closing ends with exit code 0", code == 0, code)
+    finish()
+
+
+# A modal chooser makes the toolkit drop the window's close request; the request closes the chooser (the page
+# hears "cancelled") and then the window, through the page's close hook.
+def scenario_close_chooser(args):
+    def chooser_open(d):
+        check("the chooser is open", find_window(d, "E2E chooser", timeout=60) is not None)
+
+    findings, code = close_with_page(args, CLOSE_PAGE.replace("@BODY@", """host.onBeforeClose(async () => {
+    await host.invoke("test_sleep", { ms: 1 });
+    out("close-hook", "done");
+  });
+  host.dialog.open({ title: "E2E chooser" }).then((v) => out("chooser", { ok: true, value: v }),
+    (e) => out("chooser", { ok: false, error: String(e) }));"""), 60, before_close=chooser_open)
+    check("the chooser answered as cancelled", findings.get("chooser") == {"ok": True, "value": None},
+          findings.get("chooser"))
+    check("the close hook ran", findings.get("close-hook") == "done", findings.get("close-hook"))
+    check("the program ended with exit code 0", code == 0, code)
+    finish()
+
+
+# The web view drops the context of incoming message values after about ten seconds without a message of the
+# page. A command that outlives it, then a burst of large answers, ended the program (SIGSEGV, SIGTRAP or
+# SIGABRT inside the page's JavaScript engine) in about one cycle of eight.
+def scenario_idle_reply(args):
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        with open(os.path.join(HERE, "idle_reply_page.js"), encoding="utf-8") as f:
+            page = f.read().replace("@CYCLES@", str(args.cycles)).replace("@SLEEP_MS@", str(args.sleep_ms))
+        script_path = os.path.join(tmp, "page.js")
+        with open(script_path, "w", encoding="utf-8") as f:
+            f.write(page)
+        program = Program([args.host, script_path], private_env(tmp))
+        cycles = []
+        saved = None
+        # A cycle takes the sleep and a moment; the limit holds on a busy machine.
+        while True:
+            item = program.next_finding(timeout=args.sleep_ms / 1000 + 90)
+            if item is None or item[0] == "done":
+                break
+            name, value = item
+            if name == "saved":
+                saved = value
+            elif name == "cycle":
+                cycles.append(value)
+                print(f"     cycle {value['cycle'] + 1} of {args.cycles} answered", flush=True)
+        alive = program.proc.poll() is None
+        check("the program is still running after every cycle", alive,
+              f"exit status {program.proc.returncode}; last output: " + " | ".join(program.output[-8:]))
+        check("no error in the page", "crashed" not in program.findings, program.findings.get("crashed", ""))
+        check("the large text was saved", isinstance(saved, int) and saved > 100000, saved)
+        check(f"all {args.cycles} cycles answered", len(cycles) == args.cycles, len(cycles))
+        check("every answer of every burst is the text exactly, the long command's answer too",
+              all(c["identical"] == 12 and c["slept"] == args.sleep_ms and c["version"] == "1.3.0" for c in cycles),
+              cycles)
+        if alive:
+            d = x()
+            main = find_window(d, TITLE, timeout=10)
+            if main is not None:
+                close_window(d, main)
+            code = program.wait(60)
+            check("closing ends with exit code 0", code == 0, (code, program.output[-5:]))
     finish()
 
 
@@ -517,14 +584,16 @@ def scenario_no_display(args):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario",
-                        choices=["bridge", "close-stuck", "close-busy", "window", "no-display", "second-start",
-                                 "second-start-closing"])
+                        choices=["bridge", "close-stuck", "close-busy", "close-chooser", "idle-reply", "window", "no-display",
+                                 "second-start", "second-start-closing"])
     parser.add_argument("--host")
+    parser.add_argument("--cycles", type=int, default=10)
+    parser.add_argument("--sleep-ms", type=int, default=21000)
     parser.add_argument("--app")
     args = parser.parse_args()
     {"bridge": scenario_bridge, "close-stuck": scenario_close_stuck, "close-busy": scenario_close_busy,
-     "window": scenario_window, "second-start": scenario_second_start,
-     "second-start-closing": scenario_second_start_closing,
+     "close-chooser": scenario_close_chooser, "idle-reply": scenario_idle_reply, "window": scenario_window,
+     "second-start": scenario_second_start, "second-start-closing": scenario_second_start_closing,
      "no-display": scenario_no_display}[args.scenario](args)
 
 

@@ -130,26 +130,34 @@ def type_text(d, text):
 
 
 def choose_folder(d, path, title=DIALOG_TITLE, timeout=30):
-    """Types the folder's path into the native folder dialog of this title, in its location field, and accepts it."""
+    """Types the folder's path into the native folder dialog of this title, in its location field, and accepts it.
+    On a busy machine the dialog may take keys late: while it stays open, the path is typed again with more time."""
     w = driver.find_window(d, title, timeout=timeout)
     check("the native folder dialog opens with the page's title", w is not None)
     if w is None:
         return
-    driver.focus(d, w, settle=1.0)
-    # A typed "/" leaves the recent files for the folders and opens the location field; once it is there, whatever
-    # it holds is selected and typed over with the whole path.
-    key(d, "slash")
-    time.sleep(1.0)
-    key(d, "a", ctrl=True)
-    type_text(d, path + "/")
-    time.sleep(1.0)
-    key(d, "Return")
-    # Some versions step into the folder on the first Return; the second accepts it.
-    end = time.time() + 3
-    while time.time() < end and dialog_shown(d, w):
-        time.sleep(0.1)
-    if dialog_shown(d, w):
+    for attempt in range(1, 4):
+        driver.focus(d, w, settle=1.0 * attempt)
+        # A typed "/" leaves the recent files for the folders and opens the location field; once it is there,
+        # whatever it holds is selected and typed over with the whole path.
+        key(d, "slash")
+        time.sleep(1.0 * attempt)
+        key(d, "a", ctrl=True)
+        type_text(d, path + "/")
+        time.sleep(1.0 * attempt)
         key(d, "Return")
+        # Some versions step into the folder on the first Return; the second accepts it.
+        end = time.time() + 3 * attempt
+        while time.time() < end and dialog_shown(d, w):
+            time.sleep(0.1)
+        if dialog_shown(d, w):
+            key(d, "Return")
+        end = time.time() + 10 * attempt
+        while time.time() < end and dialog_shown(d, w):
+            time.sleep(0.1)
+        if not dialog_shown(d, w):
+            return
+    check("the native folder dialog takes the folder", not dialog_shown(d, w))
 
 
 def dialog_shown(d, w):

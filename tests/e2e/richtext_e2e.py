@@ -44,7 +44,10 @@ KEYSYMS = {" ": "space"}
 
 def type_text(d, text):
     for ch in text:
-        key(d, KEYSYMS.get(ch, ch))
+        if ch.isupper():
+            key(d, ch.lower(), "Shift_L")
+        else:
+            key(d, KEYSYMS.get(ch, ch))
 
 
 def wait_finding(program, name, timeout=60.0):
@@ -60,10 +63,66 @@ def wait_finding(program, name, timeout=60.0):
     return None
 
 
+def tidied(host):
+    """Paragraph 5 of Article 4 erased with Backspace: the emptied line goes and "Dong moi" is typed where it was;
+    then Enter twice in the first paragraph and "Q", "RS" typed: they start the line after the break."""
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        script = os.path.join(tmp, "page.js")
+        subprocess.run(["node", os.path.join(HERE, "richtext_page.mjs"), script, "tidy"], check=True)
+        program = driver.Program([host, script], driver.private_env(tmp))
+        where = wait_finding(program, "fifth")
+        check("the clauses step is drawn in the real page", where is not None, program.output[-5:])
+        d = driver.x()
+        w = driver.find_window(d, driver.TITLE)
+        check("main window found", w is not None)
+        if where is None or w is None:
+            finish()
+
+        body = where["body"]
+        expected = body[:4] + ["Dong moi" + body[5]] + body[6:]
+        click(d, w, where["x"], where["y"])
+        time.sleep(0.3)
+        key(d, "End")
+        for _ in body[4]:
+            key(d, "BackSpace")
+        type_text(d, "Dong moi")
+        seen = None
+        end = time.time() + 30
+        while time.time() < end and seen != expected:
+            found = program.next_finding(timeout=1.0)
+            if found and found[0] == "article4":
+                seen = found[1]
+        check("the emptied paragraph goes and the typing goes on at its place, not at the article's start",
+              seen == expected, (seen or [])[:6])
+
+        # Enter twice after the first paragraph's eleventh letter: the empty line goes, the typing starts the new line.
+        body = expected
+        expected = [body[0][:11], "QRS" + body[0][11:]] + body[1:]
+        click(d, w, where["firstX"], where["firstY"])
+        time.sleep(0.3)
+        key(d, "Return")
+        key(d, "Return")
+        type_text(d, "Q")
+        type_text(d, "RS")
+        end = time.time() + 30
+        while time.time() < end and seen != expected:
+            found = program.next_finding(timeout=1.0)
+            if found and found[0] == "article4":
+                seen = found[1]
+        check("after Enter twice the typing goes on the new line", seen == expected, (seen or [])[:3])
+        driver.close_window(d, w)
+        code = program.wait(30)
+        check("closing ends with exit code 0", code == 0, (code, program.output[-5:]))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", required=True)
+    parser.add_argument("--tidied", action="store_true", help="the emptied-paragraph case in place of the bold word")
     args = parser.parse_args()
+    if args.tidied:
+        tidied(args.host)
+        finish()
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
         script = os.path.join(tmp, "page.js")
         subprocess.run(["node", os.path.join(HERE, "richtext_page.mjs"), script], check=True)

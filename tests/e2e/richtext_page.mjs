@@ -1,7 +1,8 @@
-// Builds the page script of the rich-text end-to-end test into one file:  node richtext_page.mjs OUT.js
+// Builds the page script of the rich-text end-to-end test into one file:  node richtext_page.mjs OUT.js [tidy]
 // The script runs in the program's real page (WebKitGTK) through the test host. It starts a store of its own on the
 // desktop host, makes a contract, shows the clauses step for it in place of the frame and reports where the
-// Article 7 body is and what every change stores. Keys and clicks come from the test, through XTEST.
+// Article 7 body is and what every change stores. With "tidy" it reports instead where the fifth paragraph of the
+// Article 4 body ends and where the first one's eleventh letter is, and every change of that body. Keys and clicks come from the test, through XTEST.
 import { mkdtemp, rm, writeFile, copyFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -10,7 +11,8 @@ import { build } from "vite";
 
 const project = (rel) => fileURLToPath(new URL(`../../${rel}`, import.meta.url));
 const out = process.argv[2];
-if (!out) throw new Error("usage: node richtext_page.mjs OUT.js");
+if (!out) throw new Error("usage: node richtext_page.mjs OUT.js [tidy]");
+const tidy = process.argv[3] === "tidy";
 
 const entry = `
 import { createElement } from ${JSON.stringify(project("node_modules/react/index.js"))};
@@ -46,18 +48,46 @@ async function main() {
   store.subscribe(draw);
   draw();
 
-  let last = JSON.stringify(current().clauses.article7Body);
+  const watched = ${JSON.stringify(tidy ? "article4PartyB" : "article7Body")};
+  let last = JSON.stringify(current().clauses[watched]);
   store.subscribe(() => {
-    const body = JSON.stringify(current().clauses.article7Body);
-    if (body !== last) report("article7", JSON.parse((last = body)));
+    const body = JSON.stringify(current().clauses[watched]);
+    if (body !== last) report(${JSON.stringify(tidy ? "article4" : "article7")}, JSON.parse((last = body)));
   });
+  // The end of the fifth paragraph of Article 4: the right edge of its last letter.
+  const fifthEnd = () => {
+    const area = holder.querySelector('section[data-article="4"] .rich-text-area');
+    if (!area) return setTimeout(fifthEnd, 50);
+    const text = [...area.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE)[4];
+    const range = document.createRange();
+    range.setStart(text, text.data.length - 1);
+    range.setEnd(text, text.data.length);
+    holder.scrollTop += range.getBoundingClientRect().top - holder.clientHeight / 2;
+    // And the point after the first paragraph's eleventh letter.
+    const first = document.createRange();
+    const start = [...area.childNodes].find((n) => n.nodeType === Node.TEXT_NODE);
+    first.setStart(start, 10);
+    first.setEnd(start, 11);
+    setTimeout(() => {
+      const r = [...range.getClientRects()].at(-1);
+      const f = first.getBoundingClientRect();
+      report("fifth", {
+        x: Math.floor(r.right) - 1,
+        y: Math.round(r.top + r.height / 2),
+        firstX: Math.floor(f.right) - 1,
+        firstY: Math.round(f.top + f.height / 2),
+        id,
+        body: current().clauses.article4PartyB,
+      });
+    }, 300);
+  };
   const wait = () => {
     const area = holder.querySelector('section[data-article="7"] .rich-text-area');
     if (!area) return setTimeout(wait, 50);
     area.scrollIntoView({ block: "center" });
     setTimeout(() => report("area", { ...centre(area), id, paragraphs: current().clauses.article7Body.length }), 300);
   };
-  wait();
+  ${tidy ? "fifthEnd" : "wait"}();
 }
 main().catch((e) => report("error", String(e)));
 `;

@@ -3,7 +3,11 @@
 
   store_e2e.py first-start --app build/quenlar-studio   the first start writes workspace.json in the current format
   store_e2e.py edit-close  --app build/quenlar-studio   an edit followed at once by closing the window is on disk
+  store_e2e.py damaged     --app build/quenlar-studio   a truncated main file and a file of wrong-typed values
+                                                        cost nothing that was readable (SHOT_DIR: screenshots)
 """
+import glob
+import subprocess
 import argparse
 import json
 import os
@@ -127,12 +131,116 @@ def scenario_edit_close(args):
     finish()
 
 
+def contract(cid, number, **extra):
+    return {"id": cid, "contractNumber": number, "subjectName": f"Gói thầu {cid}", **extra}
+
+
+def stored(contracts, theme="light"):
+    return json.dumps({"schemaVersion": 2, "theme": theme, "contracts": contracts}, ensure_ascii=False, indent=2)
+
+
+def ids_in(path):
+    """The contract ids a stored file holds, or an empty set when it does not parse."""
+    try:
+        return {c["id"] for c in json.loads(read(path))["contracts"] if isinstance(c, dict)}
+    except (ValueError, KeyError, TypeError):
+        return set()
+
+
+def wait_until(condition, timeout=120.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        try:
+            if condition():
+                return True
+        except (OSError, ValueError):
+            pass
+        time.sleep(0.05)
+    return False
+
+
+def shot(d, name):
+    folder = os.environ.get("SHOT_DIR")
+    if folder:
+        subprocess.run(["import", "-window", "root", os.path.join(folder, name)], check=False)
+
+
+def run_damaged(args, name, main_text, backup_text, expect):
+    """Starts the program on a data folder holding `main_text` and `backup_text`, waits for the first save,
+    switches the theme (an edit) and closes the window; `expect(folder, stage)` checks the folder after the first
+    save ("loaded") and after the edit ("edited")."""
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        folder = data_folder(tmp)
+        os.makedirs(folder)
+        main = os.path.join(folder, "workspace.json")
+        with open(main, "w", encoding="utf-8") as f:
+            f.write(main_text)
+        if backup_text is not None:
+            with open(os.path.join(folder, "workspace.backup.json"), "w", encoding="utf-8") as f:
+                f.write(backup_text)
+        program = driver.Program([args.app], driver.private_env(tmp))
+        check(f"{name}: the first save after loading", wait_until(lambda: read(main) != main_text and json.loads(read(main))),
+              program.output[-5:])
+        d = driver.x()
+        w = driver.find_window(d, driver.TITLE)
+        check(f"{name}: main window found", w is not None)
+        if w is None:
+            finish()
+        if os.environ.get("SHOT_DIR"):
+            time.sleep(8.0)  # a picture for a person to look at: the web view paints a while after the save
+            shot(d, f"{name}.png")
+        expect(folder, "loaded")
+        g = w.get_geometry()
+        click(d, w, g.width - 16 - 17, 28)  # the theme switch: an edit that the automatic save writes
+        check(f"{name}: the edit is saved", wait_until(lambda: json.loads(read(main))["theme"] == "dark"))
+        driver.close_window(d, w)
+        code = program.wait(30)
+        check(f"{name}: closing ends with exit code 0", code == 0, (code, program.output[-5:]))
+        expect(folder, "edited")
+
+
+def scenario_damaged(args):
+    good = stored([contract("hd_a", "1/HĐ"), contract("hd_b", "2/HĐ")])
+    truncated = stored([contract("hd_a", "1/HĐ"), contract("hd_b", "2/HĐ"), contract("hd_c", "3/HĐ")])[:-40]
+
+    def truncated_main(folder, stage):
+        aside = glob.glob(os.path.join(folder, "workspace.unreadable-*.json"))
+        check(f"truncated ({stage}): the main file is set aside unchanged", len(aside) == 1 and read(aside[0]) == truncated,
+              os.listdir(folder))
+        main = os.path.join(folder, "workspace.json")
+        backup = os.path.join(folder, "workspace.backup.json")
+        check(f"truncated ({stage}): the backup's contracts are loaded and saved", ids_in(main) == {"hd_a", "hd_b"},
+              ids_in(main))
+        check(f"truncated ({stage}): the backup still holds every contract", ids_in(backup) == {"hd_a", "hd_b"})
+        # hd_c was only ever in the cut text: it is kept byte for byte in the file set aside.
+        check(f"truncated ({stage}): hd_c is kept in the file set aside", '"hd_c"' in read(aside[0]))
+
+    run_damaged(args, "truncated-main", truncated, good, truncated_main)
+
+    wrong = stored([None, contract("hd_x", 123, subjectName={"a": 1}, items={"i": 1},
+                                   accountSplits=[{"id": "s", "amount": "12"}]), 7])
+
+    def wrong_typed(folder, stage):
+        main = os.path.join(folder, "workspace.json")
+        ws = json.loads(read(main))
+        c = ws["contracts"]
+        check(f"wrong types ({stage}): the readable contract is kept, repaired", len(c) == 1 and c[0]["id"] == "hd_x"
+              and c[0]["contractNumber"] == "123" and c[0]["subjectName"] == "" and c[0]["items"] == []
+              and c[0]["accountSplits"][0]["amount"] == 12 and c[0]["phases"] == [], c)
+        kept = glob.glob(os.path.join(folder, "workspace.before-repair-*.json"))
+        check(f"wrong types ({stage}): the original text is kept aside once", len(kept) == 1 and read(kept[0]) == wrong,
+              os.listdir(folder))
+
+    run_damaged(args, "wrong-types", wrong, None, wrong_typed)
+    finish()
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=["first-start", "edit-close"])
+    parser.add_argument("scenario", choices=["first-start", "edit-close", "damaged"])
     parser.add_argument("--app", required=True)
     args = parser.parse_args()
-    {"first-start": scenario_first_start, "edit-close": scenario_edit_close}[args.scenario](args)
+    {"first-start": scenario_first_start, "edit-close": scenario_edit_close, "damaged": scenario_damaged}[args.scenario](args)
 
 
 if __name__ == "__main__":

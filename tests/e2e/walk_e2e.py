@@ -126,22 +126,28 @@ def answer_native(d, kb, kind, title, path, answered):
     if kind == "folder":
         choose_folder(d, path, title, timeout=60)
         return
-    w = driver.find_window(d, title, timeout=60, exclude=answered)
+    w = driver.find_window(d, title, timeout=120, exclude=answered)
     check(f"the native dialog \"{title}\" opens", w is not None)
     if w is None:
         return
     answered.add(w.id)
-    driver.focus(d, w, settle=1.0)
-    if kind == "open":
-        kb.key("l", ctrl=True)  # the location field
-        time.sleep(0.5)
-    kb.key("a", ctrl=True)
-    kb.type(path)
-    time.sleep(0.5)
-    kb.key("Return")
-    end = time.time() + 10
-    while time.time() < end and dialog_shown(d, w):
-        time.sleep(0.1)
+    # On a busy machine the dialog may take keys late or lose the first ones: while it stays open, the name is
+    # typed again, with more time each round.
+    for attempt in range(1, 4):
+        driver.focus(d, w, settle=1.0 * attempt)
+        if kind == "open":
+            kb.key("l", ctrl=True)  # the location field
+            time.sleep(0.5 * attempt)
+        kb.key("a", ctrl=True)
+        kb.type(path)
+        time.sleep(0.5 * attempt)
+        kb.key("Return")
+        end = time.time() + 15 * attempt
+        while time.time() < end and dialog_shown(d, w):
+            time.sleep(0.1)
+        if not dialog_shown(d, w):
+            return
+    check(f"the native dialog \"{title}\" takes the name", not dialog_shown(d, w))
 
 
 class Context:
@@ -179,6 +185,18 @@ class Context:
     def workspace_file(self):
         return os.path.join(self.env["XDG_DATA_HOME"], "QuenlarStudio", "workspace.json")
 
+    def keep_screen(self, phase):
+        """A picture of the screen where a failed walk can be looked at after the run (the run's own temporary
+        folder goes): the folder in $WALK_FAILURES, or the test's working folder."""
+        folder = os.environ.get("WALK_FAILURES") or os.getcwd()
+        path = os.path.join(folder, f"walk-{self.type}-{phase}-failed.png")
+        try:
+            os.makedirs(folder, exist_ok=True)
+            subprocess.run(["import", "-window", "root", path], check=False, timeout=60)
+        except (OSError, subprocess.SubprocessError):
+            return None
+        return path if os.path.isfile(path) else None
+
     def run_phase(self, phase, env=None, timeout=900):
         """Starts the program with the page script of this phase, does what the page asks until it reports
         "done", then closes the window. Gives the phase's findings (name → first value; "steps" lists the
@@ -190,7 +208,10 @@ class Context:
         while True:
             item = program.next_finding(timeout=max(1, end - time.time()))
             if item is None:
-                check(f"{phase}: the page reports to its end", False, program.output[-8:])
+                step = findings["steps"][-1] if findings["steps"] else "before the first step"
+                check(f"{phase}: the page reports to its end", False,
+                      f"stopped in step \"{step}\"; screen picture: {self.keep_screen(phase)}; last output: "
+                      + " | ".join(program.output[-8:]))
                 break
             name, value = item
             if name == "do":
@@ -219,9 +240,11 @@ class Context:
                 print(f"     {phase}: {value}", flush=True)
                 continue
             findings.setdefault(name, value)
-            print(f"     {phase}: {name} = {json.dumps(value, ensure_ascii=False)[:300]}", flush=True)
+            shown = json.dumps(value, ensure_ascii=False)
+            print(f"     {phase}: {name} = {shown if name == 'screen' else shown[:300]}", flush=True)
             if name == "crashed":
-                check(f"{phase}: the page script ran without error", False, value)
+                check(f"{phase}: the page script ran without error", False,
+                      f"{value}\n     screen picture: {self.keep_screen(phase)}")
                 break
             if name == "done":
                 break

@@ -7,7 +7,7 @@
 namespace quenlar::tests {
 
 inline std::string generation_text(long gen, std::size_t size) {
-  static const char* kLetters[] = {"ạ", "ă", "â", "đ", "ê", "ô", "ơ", "ư", "a", "b", "\n", " "};
+  static const char* kLetters[] = {"ạ", "ă", "â", "đ", "ê", "ô", "ơ", "ư", "a", "b", "\\n", " "};
   std::string out = "{\"gen\":" + std::to_string(gen) + ",\"pad\":\"";
   unsigned long x = static_cast<unsigned long>(gen) * 2654435761ul + 1;
   const std::size_t target = size + static_cast<std::size_t>(gen % 97) * 13;  // lengths differ by generation

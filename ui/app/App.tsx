@@ -1,21 +1,36 @@
-import { StrictMode } from "react";
+import { StrictMode, type ReactNode } from "react";
 import { createRoot } from "react-dom/client";
 import { chooseHost, type Host } from "../host";
+import { ScreenBoundary } from "../components/ScreenBoundary";
+import { AutosaveOffBanner } from "../features/settings/AutosaveOffBanner";
 import { UpdateModal } from "../features/update/UpdateModal";
 import { AppShell } from "../shell/AppShell";
 import { createAppStore, type AppStore } from "../store/appStore";
 import { connectPage } from "../store/page";
+import { useActions } from "../store/react";
 import { AppProviders } from "./providers";
 import { SectionSwitch } from "./SectionSwitch";
 import "../styles.css";
 
+/** The update dialog's boundary: its way out also closes the dialog. */
+function ClosingBoundary({ children }: { children: ReactNode }) {
+  const { setUpdateModalOpen } = useActions();
+  return (
+    <ScreenBoundary overlay onLeave={() => setUpdateModalOpen(false)}>
+      {children}
+    </ScreenBoundary>
+  );
+}
+
 export function App({ store, host }: { store: AppStore; host: Host }) {
   return (
     <AppProviders store={store} host={host}>
-      <AppShell>
+      <AppShell banner={<AutosaveOffBanner />}>
         <SectionSwitch />
       </AppShell>
-      <UpdateModal />
+      <ClosingBoundary>
+        <UpdateModal />
+      </ClosingBoundary>
     </AppProviders>
   );
 }

@@ -7,6 +7,7 @@ import { DirectoryPage } from "../features/library/DirectoryPage";
 import { SignaturesPage } from "../features/library/SignaturesPage";
 import { LibraryPage } from "../features/library/LibraryPage";
 import { SettingsPage } from "../features/settings/SettingsPage";
+import { ScreenBoundary } from "../components/ScreenBoundary";
 import { useStore } from "../store/react";
 import type { ActiveSection } from "../store/state";
 
@@ -25,6 +26,11 @@ const pages: Record<ActiveSection, ComponentType> = {
 };
 
 export function SectionSwitch() {
-  const Page = pages[useStore((s) => s.activeSection)];
-  return <Page />;
+  const section = useStore((s) => s.activeSection);
+  const Page = pages[section];
+  return (
+    <ScreenBoundary resetKey={section}>
+      <Page />
+    </ScreenBoundary>
+  );
 }

@@ -1,4 +1,13 @@
-import { advanceSettlement, computeItemTable, contractTotals, quoteTotals, suggestCompetitivePrices } from "./items";
+import { formatMoney } from "./format";
+import {
+  advanceSettlement,
+  computeItemTable,
+  contractTotals,
+  maxExactAmount,
+  moneyFiguresExact,
+  quoteTotals,
+  suggestCompetitivePrices,
+} from "./items";
 import { contractWith, group, item, quote } from "./testFixtures";
 
 describe("computeItemTable", () => {
@@ -141,5 +150,31 @@ describe("advanceSettlement", () => {
       paymentAdvance: { previousAdvanceRemaining: previous, currentAdvanceAmount: current } as never,
     });
     expect(advanceSettlement(contract)).toEqual({ ...expected, requestedPayment: 25_000_000 });
+  });
+});
+
+describe("moneyFiguresExact", () => {
+  const big = 1_000_000_000_000_000; // 10^15 đồng
+  it.each<[string, Parameters<typeof contractWith>[0], boolean]>([
+    ["an ordinary contract", {}, true],
+    ["a single amount at the limit", { items: [item("a", 1, maxExactAmount)], vatMode: "included" }, true],
+    ["ten items of 10^15: the sum is past the limit", { items: Array.from({ length: 10 }, (_, i) => item(`i${i}`, 1, big)), vatMode: "included" }, false],
+    ["a product past the limit", { items: [item("a", 1e6, 1e10)], vatMode: "included" }, false],
+    ["a product too large to be a number at all", { items: [item("a", 1e200, 1e200)], vatMode: "included" }, false],
+    ["a manual amount past the limit", { items: [item("a", 1, 1, { manualAmount: 1e16 })], vatMode: "included" }, false],
+    ["VAT added on a subtotal whose product with the rate is past the limit", { items: [item("a", 1, big)], vatMode: "excluded_added", vatRate: 10 }, false],
+    ["the same subtotal with VAT included", { items: [item("a", 1, big)], vatMode: "included", vatRate: 10 }, true],
+    ["a competitive price past the limit", { items: [item("a", 2, 1000)], competitiveQuotes: [quote("q", "V", { a: 9e15 })] }, false],
+    ["advances that add up past the limit", { paymentAdvance: { ...contractWith().paymentAdvance, previousAdvanceRemaining: 5e15, currentAdvanceAmount: 5e15 } }, false],
+    ["account splits that add up past the limit", { accountSplits: [{ id: "s", accountNumber: "", bankName: "", amount: 9e15 }, { id: "t", accountNumber: "", bankName: "", amount: 9e15 }] }, false],
+  ])("%s", (_name, overrides, exact) => {
+    expect(moneyFiguresExact(contractWith(overrides))).toBe(exact);
+  });
+
+  it("within the limit every figure prints as computed; past it the last digits are noise", () => {
+    const within = contractTotals(contractWith({ items: [item("a", 1, maxExactAmount - 1), item("b", 1, 1)], vatMode: "included" }));
+    expect(formatMoney(within.grandTotal)).toBe("9.007.199.254.740.991");
+    const past = contractTotals(contractWith({ items: [item("a", 1, maxExactAmount), item("b", 1, 2), item("c", 1, 1)], vatMode: "included" }));
+    expect(formatMoney(past.grandTotal)).not.toBe("9.007.199.254.740.994");
   });
 });

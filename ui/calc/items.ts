@@ -154,3 +154,48 @@ export function advanceSettlement(contract: Contract): AdvanceFigures {
     deficitSupplement: difference < 0 ? -difference : 0,
   };
 }
+
+/**
+ * The largest amount the calculations hold exactly: beyond it a sum of whole đồng picks up binary noise in its
+ * last digits (9.007.199.254.740.991).
+ */
+export const maxExactAmount = Number.MAX_SAFE_INTEGER;
+
+/** Whether the figures of a table, the products and sums that make them included, all stay within the exact range. */
+function tableExact(contract: Contract, overrides?: PriceOverrides | null): boolean {
+  const { items, vatMode, vatRate } = contract;
+  let sum = 0;
+  for (const item of items ?? []) {
+    if (item.isGroupHeader === true) continue;
+    const overridden = hasOwn(overrides, item.id);
+    const manual = item.manualAmount;
+    const amount =
+      !overridden && typeof manual === "number" && Number.isFinite(manual)
+        ? manual
+        : readNumber(item.quantity) * (overridden ? readNumber(overrides![item.id]) : readNumber(item.unitPrice));
+    sum += Math.abs(amount);
+    if (!(sum <= maxExactAmount)) return false;
+  }
+  // The VAT added is worked out from the subtotal times the rate.
+  return vatMode !== "excluded_added" || sum * Math.abs(readNumber(vatRate)) <= maxExactAmount;
+}
+
+/**
+ * Whether every money figure of the contract is computed exactly: its item table, each competitive quotation's,
+ * the advances with the total they are set against, and the account splits. A figure typed beyond this range
+ * would print with noise in its last digits.
+ */
+export function moneyFiguresExact(contract: Contract): boolean {
+  if (!tableExact(contract)) return false;
+  for (const quote of contract.competitiveQuotes ?? []) {
+    if (!tableExact(contract, quote.itemUnitPrices ?? {})) return false;
+  }
+  const advances =
+    Math.abs(readNumber(contract.paymentAdvance?.previousAdvanceRemaining)) +
+    Math.abs(readNumber(contract.paymentAdvance?.currentAdvanceAmount)) +
+    Math.abs(contractTotals(contract).grandTotal);
+  if (!(advances <= maxExactAmount)) return false;
+  let splits = 0;
+  for (const split of contract.accountSplits ?? []) splits += Math.abs(readNumber(split.amount));
+  return splits <= maxExactAmount;
+}

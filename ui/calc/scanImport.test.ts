@@ -340,6 +340,16 @@ describe("parseScannedDocuments", () => {
       ),
     ],
     [
+      "names left unfilled in an exported set add no contractor: a company word with dots, or dots alone",
+      [
+        ["CÔNG TY ................", "Địa chỉ: ................", "Mã số thuế: 1", "BẢNG BÁO GIÁ"],
+        ["công ty tnhh … . ..", "a", "b", "c"],
+        ["Tên nhà thầu: ................................", "Mã số thuế: 2"],
+        ["CÔNG TY .... MINH", "a", "b", "c"],
+      ],
+      result(null, [firm("CÔNG TY .... MINH")], 4),
+    ],
+    [
       "a contract and a letterhead of the same firm give two candidates when only one carries a tax code",
       [["CÔNG TY TNHH GIÓ", "a", "b", "c"], ["Tên nhà thầu: Công ty TNHH Gió", "Mã số thuế: 77"]],
       result(null, [firm("CÔNG TY TNHH GIÓ"), firm("Công ty TNHH Gió", { taxCode: "77" })], 2),

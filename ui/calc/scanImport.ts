@@ -80,6 +80,8 @@ const letterheadRepresentativeLabel = re("^Đại diện\\s*:");
 const letterheadTitleSplit = re("Chức vụ\\s*:");
 const addressStart = re("^Địa chỉ");
 const taxCodeStart = re("^Mã số thuế");
+// A name left unfilled in an exported set: a company word at most, then only dots, ellipses and blanks
+const placeholderName = re("^(?:CÔNG TY(?:\\s+(?:TNHH|CỔ PHẦN))?)?[\\s.…]*$");
 // Anywhere in a paragraph
 const emailPattern = re("[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}");
 const unitCodePattern = re("^Mã đơn vị\\s*:\\s*([0-9A-Za-z]+)");
@@ -289,7 +291,7 @@ class ScanParse {
 
   addCandidate(found: Candidate): void {
     const name = normalizeSpaces(found.name);
-    if ([...name].length < 4) return;
+    if ([...name].length < 4 || placeholderName.test(name)) return;
     const taxCode = (found.taxCode ?? "").trim();
     const key = (taxCode !== "" ? taxCode : name.toUpperCase()).replace(/\s/gu, "");
     const value = (text: string | undefined) => normalizeSpaces(text ?? "");

@@ -3,6 +3,7 @@
 import { useCallback, useLayoutEffect, useRef, type ClipboardEvent, type KeyboardEvent, type ReactNode } from "react";
 import { Bold, Eraser, Italic, List, Plus, Underline } from "lucide-react";
 import { editorHtmlToRichText, pastedEditorHtml, richTextToEditorHtml } from "./richTextEditorContent";
+import { carriedCaretOffset, placeCaret, readCaret, richTextPlain } from "./richTextCaret";
 
 export interface RichTextEditorProps {
   value: string;
@@ -29,12 +30,16 @@ export function RichTextEditor({ value, onChange, placeholder, label, minHeightP
 
   // Load only a value that differs from the last one known, so the editor's own edits coming back leave the caret
   // alone. During an input-method composition the area is left alone; the composed text is handed out at its end.
+  // A value loaded while the area holds the caret (the stored text tidied what was typed) keeps the caret at its
+  // place in the text.
   useLayoutEffect(() => {
     const area = areaRef.current;
     if (!area || composing.current || value === lastValue.current) return;
+    const caret = readCaret(area);
     // Built only from parsed, escaped segments: b, i, u and br are the only elements it can hold.
     area.innerHTML = richTextToEditorHtml(value);
     lastValue.current = value;
+    if (caret) placeCaret(area, carriedCaretOffset(caret.text, richTextPlain(value), caret.offset));
   }, [value]);
 
   const handOut = useCallback(() => {

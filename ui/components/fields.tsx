@@ -71,6 +71,7 @@ export interface NumberFieldProps extends FieldFrame {
   /** What an empty, unreadable or 0 entry stores. */
   fallback?: number;
   min?: number;
+  max?: number;
   step?: number;
   placeholder?: string;
   disabled?: boolean;
@@ -89,6 +90,7 @@ export function NumberField({
   onChange,
   fallback = 0,
   min,
+  max,
   step,
   placeholder,
   disabled,
@@ -105,6 +107,7 @@ export function NumberField({
         inputMode="decimal"
         value={shown}
         min={min}
+        max={max}
         step={step}
         placeholder={placeholder}
         disabled={disabled}

@@ -20,3 +20,13 @@ export function moveRow<T extends { id: string }>(rows: readonly T[], id: string
   [next[from], next[to]] = [next[to], next[from]];
   return next;
 }
+
+/** The row at `index` replaced by `change` of it; other rows are kept as they are, and so is a list without it. */
+export function updateRowAt<T>(rows: readonly T[], index: number, change: (row: T) => T): T[] {
+  return rows.map((row, i) => (i === index ? change(row) : row));
+}
+
+/** Without the row at `index`. */
+export function removeRowAt<T>(rows: readonly T[], index: number): T[] {
+  return rows.filter((_, i) => i !== index);
+}

@@ -142,10 +142,11 @@ export async function encodePng(image: RgbaImage): Promise<string> {
   const pixels = new ImageData(image.width, image.height);
   pixels.data.set(image.data);
   ctx.putImageData(pixels, 0, 0);
+  // A worker knows no HTMLCanvasElement; a page without OffscreenCanvas draws on an element.
   const blob =
-    canvas instanceof HTMLCanvasElement
-      ? await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, "image/png"))
-      : await canvas.convertToBlob({ type: "image/png" });
+    typeof OffscreenCanvas !== "undefined" && canvas instanceof OffscreenCanvas
+      ? await canvas.convertToBlob({ type: "image/png" })
+      : await new Promise<Blob | null>((resolve) => (canvas as HTMLCanvasElement).toBlob(resolve, "image/png"));
   if (!blob) throw new SignatureImageError("surface", imageSurfaceFailed);
   return blobToDataUrl(blob);
 }
@@ -262,19 +263,4 @@ export async function trimCanvasToInk(canvas: HTMLCanvasElement): Promise<string
     pixels = null;
   }
   return pixels ? encodePng(trimPadPixels(pixels)) : canvas.toDataURL("image/png");
-}
-
-/**
- * The clean-up of an uploaded image with the fallback of the callers that allow it: when `keepAsRead` is on and
- * the image was decoded but could not be processed, the image as read (PNG, JPEG, WebP or GIF only). Anything
- * else fails with its text.
- */
-export async function cleanOrKeep(source: string, options: SignatureCleanupOptions, keepAsRead: boolean): Promise<string> {
-  try {
-    return await processSignatureImage(source, options);
-  } catch (error) {
-    const kept = keepAsRead ? imageKeptAfterFailure(error, source) : null;
-    if (kept === null) throw error;
-    return kept;
-  }
 }

@@ -97,7 +97,8 @@ describe("item table", () => {
     expect(spec.runs.map((r) => [r.text, r.bold, r.size])).toEqual([["- Quy cách: ", false, 26], ["A3", true, 26]]);
     expect(measures(findParagraph(pkg, "Mục b")).runs[0].bold).toBe(false);
     expect(texts[0]).toBe("Đơn vị: Đồng");
-    expect(measures(findParagraph(pkg, "Đơn vị: Đồng"))).toMatchObject({ align: "right", before: 40, after: 20 });
+    // Kept with the table, never alone at the foot of a page.
+    expect(measures(findParagraph(pkg, "Đơn vị: Đồng"))).toMatchObject({ align: "right", before: 40, after: 20, keepNext: true });
     const words = "(Bằng chữ: Bảy triệu đồng y./.)";
     expect(texts.slice(-2)).toEqual([words, "Giá trên đã bao gồm thuế VAT"]);
     expect(measures(findParagraph(pkg, words))).toMatchObject({ align: "center", before: 60, after: 20 });
@@ -114,6 +115,7 @@ describe("item table", () => {
       ["Tổng cộng (Bao gồm 8% VAT)", "13.333.333"],
     ]);
     expect(vat.texts[0]).toBe("ĐVT: VNĐ");
+    expect(measures(findParagraph(vat.pkg, "ĐVT: VNĐ")).keepNext).toBe(true);
     expect(vat.texts.at(-1)).toBe("(Bằng chữ: Mười ba triệu ba trăm ba mươi ba nghìn ba trăm ba mươi ba đồng y./.)");
     const zero = await itemTable(withItems(items, { vatMode: "excluded_added", vatRate: 0 }));
     expect(tableTexts(zero.table).slice(-1)).toEqual([["Tổng cộng", "12.345.679"]]);

@@ -325,6 +325,8 @@ export function buildItemsTable(
       size: byTarget(kit.target, { word: kit.tableSize, preview: kit.baseSize * 0.92 }),
       before: 40,
       after: 20,
+      // The caption never stays alone at the foot of a page with its table on the next.
+      keepNext: true,
     }),
     fixedTable(kit, rows, widths, { borders: "grid" }),
     kit.para(`(Bằng chữ: ${amountInWords(totals.grandTotal)})`, {

@@ -148,7 +148,7 @@ export function buildContractDoc(...args: [DocContext] | PositionalArgs): Block[
     out.push(heading(kit, contract.designImageCaption || "Hình ảnh thiết kế:", 4));
     // 440 × 320 pixels in the Word file; at most 140 × 90 mm on the sheet.
     const [width, maxHeight] = byTarget(target, { word: [440, 320], preview: [529, 340] });
-    const image = imageRunOf(contract.designImageDataUrl, width, maxHeight);
+    const image = imageRunOf(contract.designImageDataUrl, width, maxHeight, target);
     if (image) {
       out.push(
         imageParagraph(

@@ -15,6 +15,7 @@ import {
 import { buildAcceptanceDoc, buildHandoverDoc, buildLiquidationDoc } from "./records";
 import { contractTotalsOf, quoteTotalsOf } from "./memo";
 import { framePace, type Pace } from "./pacing";
+import { withEmbeddablePictures } from "./pictures";
 import { joinWithPageBreaks, pageBreakBlock, type Block } from "./tree";
 import { bytesToBase64, docxBase64, DocxWriter } from "./word";
 
@@ -139,6 +140,7 @@ export async function exportMergedDocx(
   options: ExportOptions,
   pace: Pace = framePace(),
 ): Promise<BundleFileInput> {
+  ({ contract, signatures } = await withEmbeddablePictures(contract, signatures));
   const ctx = createDocContext({ contract, settings, signatures, target: "word", options });
   // Compressed as it is written, so that finishing a large file does not hold the page for long.
   const writer = new DocxWriter(settings, { streaming: true });
@@ -162,6 +164,7 @@ export async function exportSplitDocx(
   options: ExportOptions,
   pace: Pace = framePace(),
 ): Promise<BundleFileInput[]> {
+  ({ contract, signatures } = await withEmbeddablePictures(contract, signatures));
   const ctx = createDocContext({ contract, settings, signatures, target: "word", options });
   const stem = splitFileStem(contract);
   const files: BundleFileInput[] = [];

@@ -14,16 +14,38 @@ function jpegHead(width: number, height: number, sof = 0xc0): Uint8Array {
   return bytes(0xff, 0xd8, ...app0, ...sofSegment, 0xff, 0xd9);
 }
 
-const gif = bytes(...Buffer.from("GIF89a"), 1, 0, 1, 0, 0, 0, 0);
-const bmp = bytes(0x42, 0x4d, 0, 0, 0, 0);
-const webp = bytes(...Buffer.from("RIFF"), 0, 0, 0, 0, ...Buffer.from("WEBPVP8 "));
+/** A GIF header with the given logical screen. */
+const gifOf = (w: number, h: number) => bytes(...Buffer.from("GIF89a"), w & 255, w >> 8, h & 255, h >> 8, 0, 0, 0);
+const gif = gifOf(150, 50);
+const le32 = (n: number) => [n & 255, (n >> 8) & 255, (n >> 16) & 255, (n >>> 24) & 255];
+/** A BMP's file header and an information header of the given size (40 bytes: Windows; 12: the old OS/2 one). */
+function bmpOf(w: number, h: number, infoSize = 40): Uint8Array {
+  const info = infoSize === 12 ? [...le32(12), w & 255, w >> 8, h & 255, h >> 8, 1, 0, 24, 0] : [...le32(infoSize), ...le32(w), ...le32(h), 1, 0, 24, 0, ...new Array(infoSize - 16).fill(0)];
+  return bytes(0x42, 0x4d, ...le32(14 + info.length), 0, 0, 0, 0, ...le32(14 + info.length), ...info);
+}
+const bmp = bmpOf(40, 40);
+// Real WebP files of three kinds: lossy 150 × 50, lossless 150 × 50, extended (with alpha) 30 × 20.
+const webpLossy = new Uint8Array(
+  Buffer.from(
+    "UklGRmoAAABXRUJQVlA4IF4AAABQBQCdASqWADIAPpFIoUylpCMiIMgAsBIJaQDW1oAABjmHAPdTfRtQ5xlAPdTfRtQ5gAAA/u6mP//Ys5bAvH//7nA/7nA/7nA/jau0vlzefL7p6ZAeAKgL4UMgAAAA",
+    "base64",
+  ),
+);
+const webpLossless = new Uint8Array(Buffer.from("UklGRiIAAABXRUJQVlA4TBUAAAAvlUAMAAcQ/Y/+B4CE8P++EtH/lBYA", "base64"));
+const webpExtended = new Uint8Array(
+  Buffer.from(
+    "UklGRnAAAABXRUJQVlA4WAoAAAAQAAAAHQAAEwAAQUxQSAoAAAABB9C/iAhERP8DVlA4IEAAAABQAwCdASoeABQAPpFCnEolo6KhqAgAsBIJZQDGqoAAQFEcAAD+7qY//sWctgXj//ucD/ucD/ucD+NspCdnCgAA",
+    "base64",
+  ),
+);
+const webp = webpLossy;
 
 test.each([
   ["PNG", png(2, 2), "png"],
   ["JPEG", jpegHead(10, 10), "jpg"],
   ["GIF", gif, "gif"],
   ["BMP", bmp, "bmp"],
-  ["WebP", webp, null],
+  ["WebP", webp, "webp"],
   ["text", bytes(...Buffer.from("<svg/>")), null],
   ["nothing", bytes(), null],
 ])("the type of %s bytes", (_, data, type) => expect(imageTypeOf(data)).toBe(type));
@@ -34,8 +56,16 @@ test.each([
   ["progressive JPEG", jpegHead(300, 200, 0xc2), "jpg", { width: 300, height: 200 }],
   ["JPEG without a frame header", bytes(0xff, 0xd8, 0xff, 0xe0, 0, 0x10, ...new Array(14).fill(0)), "jpg", { width: 400, height: 180 }],
   ["truncated PNG", png(5, 5).subarray(0, 20), "png", { width: 400, height: 180 }],
-  ["GIF", gif, "gif", { width: 400, height: 180 }],
-  ["BMP", bmp, "bmp", { width: 400, height: 180 }],
+  ["GIF", gif, "gif", { width: 150, height: 50 }],
+  ["BMP", bmp, "bmp", { width: 40, height: 40 }],
+  ["BMP stored top row first", bmpOf(30, -20), "bmp", { width: 30, height: 20 }],
+  ["BMP with the old 12-byte header", bmpOf(64, 32, 12), "bmp", { width: 64, height: 32 }],
+  ["BMP with a version 5 header", bmpOf(7, 9, 124), "bmp", { width: 7, height: 9 }],
+  ["truncated BMP", bmp.subarray(0, 20), "bmp", { width: 400, height: 180 }],
+  ["GIF of no size", gifOf(0, 10), "gif", { width: 400, height: 180 }],
+  ["lossy WebP", webpLossy, "webp", { width: 150, height: 50 }],
+  ["lossless WebP", webpLossless, "webp", { width: 150, height: 50 }],
+  ["extended WebP", webpExtended, "webp", { width: 30, height: 20 }],
 ])("readImageSize: %s", (_, data, type, size) => expect(readImageSize(data, type)).toEqual(size));
 
 async function embeddedSizes(url: string, widthPx: number, maxHeightPx: number) {
@@ -51,7 +81,8 @@ describe("makeImageRun", () => {
     ["a square PNG shrinks to the height limit", png(1000, 1000), 115, 86, [86, 86]],
     ["a wide PNG keeps the asked width", png(300, 120), 115, 86, [115, 46]],
     ["a tiny result is raised to 16 × 12", png(100, 1000), 5, 4, [16, 12]],
-    ["a GIF is fitted as 400 × 180", gif, 200, 300, [200, 90]],
+    ["a 150 × 50 GIF keeps its ratio", gif, 120, 300, [120, 40]],
+    ["a 40 × 40 BMP stamp stays round", bmp, 115, 90, [90, 90]],
   ])("%s", async (_, data, w, h, expected) => {
     expect((await embeddedSizes(dataUrl(data), w, h))?.sizes).toEqual([expected]);
   });
@@ -63,9 +94,14 @@ describe("makeImageRun", () => {
     expect(result?.media[0]).toMatch(/\.jpe?g$/);
   });
 
+  test("a WebP is drawn on the sheet at its own ratio; the Word file takes none until the export has made it a PNG", () => {
+    for (const label of ["webp", "png"]) {
+      expect(makeImageRun(dataUrl(webp, label), 100, 100)).toBeNull();
+      expect(makeImageRun(dataUrl(webp, label), 120, 100, "preview")).toMatchObject({ type: "webp", width: 120, height: 40 });
+    }
+  });
+
   test.each([
-    ["WebP labelled webp", dataUrl(webp, "webp")],
-    ["WebP labelled png", dataUrl(webp, "png")],
     ["bad Base64", "data:image/png;base64,@@@@"],
     ["no data", "data:image/png;base64,"],
     ["empty", ""],

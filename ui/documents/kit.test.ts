@@ -17,6 +17,11 @@ import {
   type DocxPackage,
 } from "../test/documents/test-harness";
 
+/** The rule of a paragraph's line spacing, as written. */
+function lineRule(p: Element): string | null {
+  return wAttr(wEls(p, "spacing")[0], "lineRule");
+}
+
 /** The run properties every run and paragraph mark starts from. */
 function defaultRun(pkg: DocxPackage) {
   const rPr = wEls(parseXml(pkg.text("word/styles.xml")), "rPrDefault")[0];
@@ -147,13 +152,15 @@ describe("paragraph factories", () => {
 describe("signature cells", () => {
   const [sig, stamp] = fixtureSignatures.filter((s) => s.id === "sig_a" || s.id === "stamp_a").sort((a) => (a.id === "sig_a" ? -1 : 1));
 
-  test("without images: title, a 480/480 signing space, name; images are left out when not included", async () => {
+  test("without images: title, a signing space as high as a stamp, name; images are left out when not included", async () => {
     const pkg = await packed((kit) => kit.sigCellParagraphs("ĐẠI DIỆN BÊN A", "Trần Thị Minh Hạnh", false, sig, stamp));
     const ps = wEls(pkg.document, "p").map(measures);
     expect(paragraphTexts(pkg)).toEqual(["ĐẠI DIỆN BÊN A", "", "Trần Thị Minh Hạnh"]);
     expect(ps[0]).toMatchObject({ align: "center", before: 40, after: 40, keepNext: true });
     expect(ps[0].runs[0]).toMatchObject({ bold: true, size: 27 });
-    expect(ps[1]).toMatchObject({ before: 480, after: 480, keepNext: true, markSize: undefined });
+    // 90 px of stamp (1,350 twips) and room for the descent of 13.5 pt text.
+    expect(ps[1]).toMatchObject({ align: "center", before: 40, after: 40, line: 1445, keepNext: true, markSize: undefined });
+    expect(lineRule(wEls(pkg.document, "p")[1])).toBe("atLeast");
     expect(ps[2].runs[0]).toMatchObject({ bold: true, size: 27 });
   });
 
@@ -164,12 +171,28 @@ describe("signature cells", () => {
     ]);
     const ps = wEls(pkg.document, "p");
     expect(ps.map((p) => measures(p).runs.map((r) => r.text).join(""))).toEqual(["A", "[image][image]", "", "B", "[image]", ""]);
-    expect(measures(ps[1])).toMatchObject({ align: "center", before: 40, after: 40, line: undefined, keepNext: true });
+    expect(measures(ps[1])).toMatchObject({ align: "center", before: 40, after: 40, line: 1445, keepNext: true });
+    expect(lineRule(ps[1])).toBe("atLeast");
     // The stamp (34 mm, 200 × 200) is asked at 109 px and held to 90 px high; the signature (36 mm, 300 × 120)
     // at 115 × 46.
     expect(imageSizes(ps[1])).toEqual([[90, 90], [115, 46]]);
     expect(measures(ps[3]).runs[0].size).toBe(22);
     expect(imageSizes(ps[4])).toEqual([[86, 34]]);
+    // Compact cells hold a stamp of at most 72 px.
+    expect(measures(ps[4])).toMatchObject({ line: 72 * 15 + 95 });
+  });
+
+  test("the signing space is as high with pictures as without, so the names of a row line up", async () => {
+    const pkg = await packed((kit) => [
+      ...kit.sigCellParagraphs("A", "N", true, sig, stamp),
+      ...kit.sigCellParagraphs("B", "M", true),
+      ...kit.sigCellParagraphs("C", "O", true, sig),
+    ]);
+    const boxes = wEls(pkg.document, "p").filter((_, i) => i % 3 === 1);
+    const spaces = boxes.map((p) => ({ ...measures(p), runs: undefined, rule: lineRule(p) }));
+    expect(new Set(spaces.map((s) => JSON.stringify(s))).size).toBe(1);
+    // The tallest picture fits: the line grows only past it.
+    for (const p of boxes) for (const [, h] of imageSizes(p)) expect(h * 15).toBeLessThan(spaces[0].line!);
   });
 });
 
@@ -177,6 +200,6 @@ test("a signature whose data is not an image keeps the signing space", async () 
   const broken = { ...fixtureSignatures[0], dataUrl: dataUrl(signaturePng.subarray(0, 0)) };
   const pkg = await packed((kit) => kit.sigCellParagraphs("A", "N", true, broken));
   expect(paragraphTexts(pkg)).toEqual(["A", "", "N"]);
-  expect(measures(wEls(pkg.document, "p")[1])).toMatchObject({ before: 480, after: 480 });
+  expect(measures(wEls(pkg.document, "p")[1])).toMatchObject({ before: 40, after: 40, line: 1445 });
   expect(allRuns(pkg).every((r) => wEls(r, "drawing").length === 0)).toBe(true);
 });

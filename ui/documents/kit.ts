@@ -116,8 +116,9 @@ interface ParagraphLayout {
   keepNext?: boolean;
   before: number;
   after: number;
-  /** Line spacing in 240ths; left out when undefined. */
+  /** Line spacing in 240ths; left out when undefined. With `atLeast`, the line's least height in twips. */
   line?: number;
+  atLeast?: boolean;
   indentLeft?: number;
   firstLine?: number;
   /**
@@ -138,7 +139,9 @@ function makeParagraph(runs: readonly Run[], layout: ParagraphLayout): Paragraph
     spacing:
       layout.line === undefined
         ? { before: layout.before, after: layout.after }
-        : { before: layout.before, after: layout.after, line: layout.line },
+        : layout.atLeast
+          ? { before: layout.before, after: layout.after, line: layout.line, atLeast: true }
+          : { before: layout.before, after: layout.after, line: layout.line },
   };
   if (layout.align) p.align = layout.align;
   if (layout.keepNext) p.keepNext = true;
@@ -157,6 +160,17 @@ export function imageParagraph(
   o: { before: number; after: number; keepNext?: boolean },
 ): Paragraph {
   return makeParagraph(images.slice(), { align: "center", before: o.before, after: o.after, keepNext: o.keepNext });
+}
+
+/** Twips per pixel at 96 pixels per inch. */
+const twipsPerPixel = 15;
+
+/**
+ * The least height of the line that holds a signer's pictures: the tallest picture the cell takes (the stamp's
+ * limit) and room below it for the descent of the body text, a third of its size and a little more.
+ */
+export function signingSpaceTwips(compact: boolean, bodySizeHalfPoints: number): number {
+  return (compact ? 72 : 90) * twipsPerPixel + Math.ceil(bodySizeHalfPoints * 3.5);
 }
 
 /** The options of a call that gives none; never written to. */
@@ -287,14 +301,20 @@ export function createDocKit(settings: AppSettings, target: DocTarget = "word"):
       ];
       for (const [image, maxHeight] of wanted) {
         if (!image) continue;
-        const r = imageRunOf(image.dataUrl, Math.round(signatureWidthMm(image.widthMm) * factor), maxHeight);
+        const r = imageRunOf(image.dataUrl, Math.round(signatureWidthMm(image.widthMm) * factor), maxHeight, target);
         if (r) images.push(r);
       }
     }
-    const box =
-      images.length > 0
-        ? imageParagraph(images, { keepNext: true, before: 40, after: 40 })
-        : para("", { before: 480, after: 480, keepNext: true });
+    // The signing space is as high as the tallest picture a cell takes, pictures in it or not, so that the names
+    // of one row start at the same height whichever signers have pictures.
+    const box = makeParagraph(images.length > 0 ? images : [run("")], {
+      align: "center",
+      keepNext: true,
+      before: 40,
+      after: 40,
+      line: signingSpaceTwips(compact, baseSize),
+      atLeast: true,
+    });
     out.push({ ...box, signatureBox: { shown: includeSignatures, signature, stamp, compact } });
     out.push(para(name ?? "", { align: "center", bold: true, size, before: 40, after: 40 }));
     return out;

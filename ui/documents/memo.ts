@@ -160,14 +160,19 @@ export function keptItemRows<T>(
 
 const imageCache = new BoundedCache<string, Map<string, ImageRun | null>>(32);
 
-/** The image run of a data URL at a size, decoded once per data URL and size. */
-export function imageRunOf(dataUrl: string | null | undefined, widthPx: number, maxHeightPx: number): ImageRun | null {
+/** The image run of a data URL at a size for a target, decoded once per data URL, size and target. */
+export function imageRunOf(
+  dataUrl: string | null | undefined,
+  widthPx: number,
+  maxHeightPx: number,
+  target: DocTarget,
+): ImageRun | null {
   if (!dataUrl) return null;
   let sizes = imageCache.get(dataUrl);
   if (!sizes) sizes = imageCache.set(dataUrl, new Map());
-  const key = `${widthPx}|${maxHeightPx}`;
+  const key = `${widthPx}|${maxHeightPx}|${target}`;
   if (sizes.has(key)) return sizes.get(key) ?? null;
-  const image = makeImageRun(dataUrl, widthPx, maxHeightPx);
+  const image = makeImageRun(dataUrl, widthPx, maxHeightPx, target);
   sizes.set(key, image ? Object.freeze(image) : null);
   return image;
 }

@@ -16,8 +16,9 @@ import { joinWithPageBreaks, type Block } from "./tree";
 
 const settings: AppSettings = { ...defaultSettings, showPageNumbers: false };
 const kit = createDocKit(settings);
-// About 44 body lines fit on a page with the default settings; the range holds the one that fills it.
-const lineCounts = Array.from({ length: 13 }, (_, i) => 38 + i);
+// 44 body lines fit on a page with the default settings; the range holds the one that fills it with two lines to
+// spare on either side, and no more: each count is two more files for LibreOffice to lay out in the hook.
+const lineCounts = Array.from({ length: 5 }, (_, i) => 42 + i);
 
 function firstDocument(lines: number): Block[] {
   return Array.from({ length: lines }, (_, i) => kit.para(`Dòng ${i + 1}`));

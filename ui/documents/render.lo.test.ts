@@ -5,7 +5,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { defaultSettings, type AppSettings } from "../model";
 import { documentSet, emptyContract, fixtureSignatures, fullContract } from "../test/documents/fixtures";
-import { convertToPdf, pages } from "../test/documents/lo-harness";
+import { convertToPdf, pages, run } from "../test/documents/lo-harness";
 import { packToBase64 } from "../test/documents/test-harness";
 
 const settings: AppSettings = { ...defaultSettings, showPageNumbers: true };
@@ -19,11 +19,16 @@ describe("documents converted by LibreOffice", () => {
     vi.setSystemTime(new Date(2025, 2, 5, 9, 0));
     const full = documentSet(fullContract(), settings, fixtureSignatures, { includeSignatures: true });
     const empty = documentSet(emptyContract(), settings, fixtureSignatures, { includeSignatures: false });
+    const c = fullContract();
+    // Party A signs with a stamp and a signature, Party B with neither.
+    const oneSided = { ...c, partyB: { ...c.partyB, signatureId: undefined, stampId: undefined } };
+    const lined = documentSet(oneSided, settings, fixtureSignatures, { includeSignatures: true });
     vi.useRealTimers();
     const wanted = {
       contract: full.find((d) => d.name === "contract")!,
       handover: full.find((d) => d.name === "handover")!,
       advance: empty.find((d) => d.name === "payment_advance")!,
+      lined: lined.find((d) => d.name === "contract")!,
     };
     for (const [name, doc] of Object.entries(wanted)) {
       writeFileSync(join(dir, `${name}.docx`), Buffer.from(await packToBase64(doc.blocks, settings), "base64"));
@@ -63,6 +68,20 @@ describe("documents converted by LibreOffice", () => {
     expect(first[0]).toBe("CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM");
     expect(second[0]).toBe("2");
     expect(second).toContain("BIÊN BẢN BÀN GIAO (GIAI ĐOẠN 2)");
+  });
+
+  test("the two signers' names start at the same height whether or not a signer has pictures", async () => {
+    const pdfFile = join(dir, "lined.pdf");
+    const last = pdf.lined.length;
+    const { stdout } = await run("pdftotext", ["-f", String(last), "-l", String(last), "-bbox", pdfFile, "-"]);
+    const top = (word: string) => {
+      const m = new RegExp(`yMin="([\\d.]+)"[^>]*>${word}<`).exec(stdout.normalize("NFC"));
+      if (!m) throw new Error(`no word ${word} on the last page`);
+      return Number(m[1]);
+    };
+    // "Trần Thị Minh Hạnh" signs for Party A, "Hoàng Văn Tuyền" for Party B.
+    expect(Math.abs(top("Hạnh") - top("Tuyền"))).toBeLessThan(0.5);
+    expect(pdf.lined.at(-1)).toContain("ĐẠI DIỆN HỢP PHÁP BÊN A ĐẠI DIỆN HỢP PHÁP BÊN B");
   });
 
   test("a one-page document shows no page number", () => {

@@ -23,7 +23,11 @@ export interface TextRun {
   readonly gapBefore?: number;
 }
 
-export type ImageType = "png" | "jpg" | "gif" | "bmp";
+/**
+ * The picture types of the tree. The Word file embeds PNG, JPEG, GIF and BMP; a WebP is drawn on the sheet only,
+ * and the export turns it into a PNG before the Word file is built.
+ */
+export type ImageType = "png" | "jpg" | "gif" | "bmp" | "webp";
 
 export interface ImageRun {
   readonly kind: "image";
@@ -88,8 +92,11 @@ export interface Paragraph {
   /** Undefined: the writer's default (left). */
   readonly align?: Align;
   readonly keepNext?: boolean;
-  /** Twips before and after; the line in 240ths, left out where a paragraph must not set it (images). */
-  readonly spacing: { readonly before: number; readonly after: number; readonly line?: number };
+  /**
+   * Twips before and after; the line in 240ths, left out where a paragraph must not set it (images), or with
+   * `atLeast` the line's least height in twips (a line holding taller pictures grows).
+   */
+  readonly spacing: { readonly before: number; readonly after: number; readonly line?: number; readonly atLeast?: boolean };
   readonly indent?: { readonly left?: number; readonly right?: number; readonly firstLine?: number };
   readonly border?: ParagraphBorder;
   /** Size of the paragraph mark when it differs from the document's body size. */

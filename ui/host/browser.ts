@@ -55,8 +55,8 @@ export function createBrowserHost(options: BrowserHostOptions = {}): Host {
     pickFolder: async () => null,
     pickFile: async () => null,
     pickSavePath: async () => null,
-    async keepUnreadableWorkspace(raw) {
-      const key = `${workspaceStorageKey}.${unreadableWorkspaceName()}`;
+    async keepUnreadableWorkspace(raw, why) {
+      const key = `${workspaceStorageKey}.${unreadableWorkspaceName(new Date(), why)}`;
       storage().setItem(key, raw);
       return key;
     },

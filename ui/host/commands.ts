@@ -1,6 +1,7 @@
 // Every host command with its argument object and its reply, and every host event with its payload. The
 // argument keys are also listed at run time, so both halves can be checked against one shared table.
 import type {
+  LoadReport,
   BundleFileInput,
   BundleResult,
   ScannedDocument,
@@ -14,7 +15,7 @@ type NoArgs = Record<never, never>;
 export interface HostCommands {
   get_data_dir: { args: NoArgs; reply: string };
   get_app_version: { args: NoArgs; reply: string };
-  load_workspace_data: { args: NoArgs; reply: string | null };
+  load_workspace_data: { args: NoArgs; reply: string | null | LoadReport };
   save_workspace_data: { args: { json: string }; reply: null };
   export_backup_file: { args: { path: string; json: string }; reply: string };
   import_backup_file: { args: { path: string }; reply: string };

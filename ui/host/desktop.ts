@@ -23,9 +23,9 @@ export function createDesktopHost(bridge: PageBridge): Host {
     async pickSavePath(title, defaultPath, filters) {
       return dialogResult(await bridge.dialog.save({ title, defaultPath, filters }));
     },
-    async keepUnreadableWorkspace(raw) {
+    async keepUnreadableWorkspace(raw, why) {
       const dir = await host.invoke("get_data_dir", {});
-      const path = `${dir.replace(/[\\/]+$/, "")}/${unreadableWorkspaceName()}`;
+      const path = `${dir.replace(/[\\/]+$/, "")}/${unreadableWorkspaceName(new Date(), why)}`;
       return host.invoke("export_backup_file", { path, json: raw });
     },
     onBeforeClose(flush) {

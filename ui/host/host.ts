@@ -14,10 +14,12 @@ export interface Host {
   pickFile(title: string, filters: FileFilter[]): Promise<string | null>;
   pickSavePath(title: string, defaultPath: string, filters: FileFilter[]): Promise<string | null>;
   /**
-   * Copies a stored workspace that cannot be read aside before anything may overwrite it: a dated file next to
-   * the workspace file on the desktop, a dated second key in browser storage. Gives where the copy went.
+   * Copies a stored workspace text aside before anything may overwrite it: a dated file next to the workspace
+   * file on the desktop, a dated second key in browser storage. `why` names the copy: "unreadable" for a text
+   * that cannot be read, "before-repair" for the original of a text that loading repaired. Gives where the copy
+   * went.
    */
-  keepUnreadableWorkspace(raw: string): Promise<string>;
+  keepUnreadableWorkspace(raw: string, why?: SetAsideReason): Promise<string>;
   /** Lets the host wait for `flush` before the window closes; false where there is no close hook. */
   onBeforeClose(flush: () => Promise<void>): boolean;
 }
@@ -65,8 +67,37 @@ export function errorText(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
-/** The file name under which a stored workspace that cannot be read is kept: "workspace.unreadable-20250601T083012Z.json". */
-export function unreadableWorkspaceName(now: Date = new Date()): string {
+export type SetAsideReason = "unreadable" | "before-repair";
+
+/** The file name under which a stored workspace is kept aside: "workspace.unreadable-20250601T083012Z.json". */
+export function unreadableWorkspaceName(now: Date = new Date(), why: SetAsideReason = "unreadable"): string {
   const stamp = now.toISOString().replace(/\.\d+/, "").replace(/[-:]/g, "");
-  return `workspace.unreadable-${stamp}.json`;
+  return `workspace.${why}-${stamp}.json`;
+}
+
+/** The largest workspace text, in UTF-8 bytes, that the host saves and loads (the same limit both ways). */
+export const workspaceByteLimit = 256 * 1024 * 1024;
+
+/** The UTF-8 length of a text, counted only as far as needed to tell whether it exceeds `limit`. */
+export function exceedsUtf8Bytes(text: string, limit: number): number | null {
+  if (text.length * 3 <= limit) return null;
+  let bytes = 0;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c < 0x80) bytes += 1;
+    else if (c < 0x800) bytes += 2;
+    else if (c >= 0xd800 && c <= 0xdbff && i + 1 < text.length) {
+      bytes += 4;
+      i++;
+    } else bytes += 3;
+  }
+  return bytes > limit ? bytes : null;
+}
+
+/** What a save over the limit fails with (the host says the same). */
+export function tooLargeToSaveText(bytes: number): string {
+  return (
+    `Dữ liệu quá lớn để lưu (${Math.ceil(bytes / (1024 * 1024))} MiB, giới hạn 256 MiB — tệp lớn hơn sẽ không mở lại ` +
+    "được); tệp đã lưu trước đó được giữ nguyên."
+  );
 }

@@ -61,3 +61,22 @@ export interface UpdateProgress {
   totalBytes: number | null;
   percent: number | null;
 }
+
+/**
+ * Reply of `load_workspace_data` when the main file was not what was read: it was missing or blank (the backup
+ * was read), or it could not be used and was set aside under a dated name. The plain reply is the text or null.
+ */
+export interface LoadReport {
+  json: string | null;
+  fromBackup: boolean;
+  setAside: string[];
+  problem: string;
+}
+
+/** What the start-up load works with, whichever form the reply took. */
+export interface StoredWorkspace {
+  text: string | null;
+  fromBackup: boolean;
+  setAside: string[];
+  problem: string;
+}

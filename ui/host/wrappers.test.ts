@@ -1,6 +1,6 @@
 import { readFileSync } from "node:fs";
 import * as w from "./wrappers";
-import { chooseHost, lastPathSegment, type Host } from ".";
+import { chooseHost, exceedsUtf8Bytes, lastPathSegment, tooLargeToSaveText, workspaceByteLimit, type Host } from ".";
 import { fails, fakeHost } from "../test/fakeHost";
 
 describe("host command wrappers", () => {
@@ -111,6 +111,31 @@ describe("host command wrappers", () => {
     await expect(w.openPathInExplorer(host, "/d")).rejects.toBe(text);
     await expect(w.downloadAndInstallUpdate(host, "https://u")).rejects.toBe(text);
     await expect(w.loadWorkspaceData(host)).rejects.toBe(text);
+  });
+
+  it.each<[string, unknown, object]>([
+    ["a plain text", '{"a":1}', { text: '{"a":1}', fromBackup: false, setAside: [], problem: "" }],
+    ["nothing stored", null, { text: null, fromBackup: false, setAside: [], problem: "" }],
+    [
+      "the backup read in place of a file set aside",
+      { json: "{}", fromBackup: true, setAside: ["/d/workspace.unreadable-1.json", 5], problem: "Lỗi" },
+      { text: "{}", fromBackup: true, setAside: ["/d/workspace.unreadable-1.json"], problem: "Lỗi" },
+    ],
+    ["a reply of another shape", 42, { text: null, fromBackup: false, setAside: [], problem: "" }],
+  ])("reads the stored workspace from %s", async (_n, reply, expected) => {
+    const { host } = fakeHost({ answers: { load_workspace_data: reply as never } });
+    expect(await w.loadStoredWorkspace(host)).toEqual(expected);
+  });
+
+  it("counts UTF-8 bytes against the save limit, which the host shares", () => {
+    expect(exceedsUtf8Bytes("ab", 6)).toBeNull();
+    expect(exceedsUtf8Bytes("ạạ", 6)).toBeNull(); // 3 bytes each
+    expect(exceedsUtf8Bytes("ạạa", 6)).toBe(7);
+    expect(exceedsUtf8Bytes("😀😀", 7)).toBe(8); // a surrogate pair is 4 bytes
+    expect(tooLargeToSaveText(257 * 1024 * 1024)).toBe(
+      "Dữ liệu quá lớn để lưu (257 MiB, giới hạn 256 MiB — tệp lớn hơn sẽ không mở lại được); tệp đã lưu trước đó được giữ nguyên.",
+    );
+    expect(workspaceByteLimit).toBe(256 * 1024 * 1024);
   });
 });
 

@@ -1,8 +1,10 @@
 // One function per host command, for callers that hold a host: each sends its command with the argument object
 // the host expects (optional members are sent as null or their default, never left out) and passes the reply on.
 // In a plain browser the host's stand-in answers (see browser.ts).
-import type { Host } from "./host";
+import { exceedsUtf8Bytes, tooLargeToSaveText, workspaceByteLimit, type Host } from "./host";
 import type {
+  LoadReport,
+  StoredWorkspace,
   BundleResult,
   PrintRequest,
   SaveBundleRequest,
@@ -18,9 +20,26 @@ export function endpointArg(endpointUrl: string | null | undefined): string | nu
   return trimmed === "" ? null : trimmed;
 }
 
-export const loadWorkspaceData = (host: Host): Promise<string | null> => host.invoke("load_workspace_data", {});
+export const loadWorkspaceData = (host: Host): Promise<string | null | LoadReport> => host.invoke("load_workspace_data", {});
 
+/** The stored workspace as the start-up load needs it; a reply of another shape counts as nothing stored. */
+export async function loadStoredWorkspace(host: Host): Promise<StoredWorkspace> {
+  const reply: unknown = await loadWorkspaceData(host);
+  if (typeof reply === "string") return { text: reply, fromBackup: false, setAside: [], problem: "" };
+  if (typeof reply !== "object" || reply === null) return { text: null, fromBackup: false, setAside: [], problem: "" };
+  const r = reply as Partial<LoadReport>;
+  return {
+    text: typeof r.json === "string" ? r.json : null,
+    fromBackup: r.fromBackup === true,
+    setAside: Array.isArray(r.setAside) ? r.setAside.filter((p): p is string => typeof p === "string") : [],
+    problem: typeof r.problem === "string" ? r.problem : "",
+  };
+}
+
+/** Refuses a text over the load limit before it is sent: what is saved must load again. */
 export async function saveWorkspaceData(host: Host, json: string): Promise<void> {
+  const bytes = exceedsUtf8Bytes(json, workspaceByteLimit);
+  if (bytes !== null) throw new Error(tooLargeToSaveText(bytes));
   await host.invoke("save_workspace_data", { json });
 }
 

@@ -60,3 +60,27 @@ export function effectiveDefaultPartyA(workspace: Pick<Workspace, "partyAProfile
   const profiles = Array.isArray(workspace.partyAProfiles) ? workspace.partyAProfiles : [];
   return profiles.find((p) => p.id === workspace.defaultPartyAId) ?? profiles[0];
 }
+
+/** The members of a contract that hold lists. */
+const contractListKeys = [
+  "legalBases",
+  "items",
+  "accountSplits",
+  "eventScheduleRows",
+  "phases",
+  "handoverLinks",
+  "scriptRows",
+  "competitiveQuotes",
+] as const;
+
+/**
+ * The contract with every list member that is missing, or holds something other than a list, read as an empty
+ * list; the same record when every list is there, so screens that compare records see no change.
+ */
+export function withContractLists(contract: Contract): Contract {
+  const missing = contractListKeys.filter((key) => !Array.isArray(contract[key]));
+  if (missing.length === 0) return contract;
+  const filled: Contract = { ...contract };
+  for (const key of missing) (filled as Record<(typeof contractListKeys)[number], unknown[]>)[key] = [];
+  return filled;
+}

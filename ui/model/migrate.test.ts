@@ -1,5 +1,5 @@
 import { readFileSync } from "node:fs";
-import { defaultWorkspace } from "./factory";
+import { defaultWorkspace, newContract } from "./factory";
 import { migrateWorkspace } from "./migrate";
 import { builtInPartyAProfile, builtInPartyBDirectory, defaultSettings, defaultUpdateManifestUrl } from "./seed";
 import type { Workspace } from "./types";
@@ -21,7 +21,12 @@ describe("migrateWorkspace: an old version-1 text", () => {
   it("is brought to version 2 with the stored members kept", () => {
     expect(ws.schemaVersion).toBe(2);
     expect(ws.theme).toBe("dark");
-    expect(ws.contracts).toEqual(JSON.parse(text).contracts);
+    // The contracts keep every stored member; the lists and records they lack read as empty.
+    const stored = JSON.parse(text).contracts as Record<string, unknown>[];
+    ws.contracts.forEach((c, i) => {
+      expect(c).toMatchObject(stored[i]);
+      expect([c.items, c.phases, c.accountSplits, c.legalBases, c.partyA.selectedAccounts]).toEqual([[], [], [], [], []]);
+    });
     expect(ws.customTemplates).toEqual([]);
     expect(ws.signatures).toEqual([]);
     expect(ws.legalBasisLibrary).toEqual(defaultWorkspace().legalBasisLibrary);
@@ -101,7 +106,7 @@ describe("migrateWorkspace: version-2 texts", () => {
 
   it("passes a stored default workspace through unchanged", () => {
     const ws = defaultWorkspace();
-    ws.contracts = [{ id: "hd_1", extra: [1, 2] } as never];
+    ws.contracts = [{ ...newContract("design", ws), extra: [1, 2] } as never];
     const text = JSON.stringify(ws, null, 2);
     expect(JSON.stringify(migrated(text), null, 2)).toBe(text);
   });
@@ -117,17 +122,6 @@ describe("migrateWorkspace: texts that cannot be read", () => {
     ["a text value", '"workspace"'],
     ["null", "null"],
     ["an array", "[]"],
-    ["contracts that are not a list", '{"contracts": {"hd_1": {}}}'],
-    ["a directory that is not a list", '{"partyBDirectory": "none"}'],
-    ["profiles that are not a list", '{"partyAProfiles": {"id": "partyA_1", "name": "X"}}'],
-    ["a library that is not a list", '{"legalBasisLibrary": 5}'],
-    ["templates that are not a list", '{"customTemplates": {}}'],
-    ["signatures that are not a list", '{"signatures": "sig"}'],
-    ["settings that are not an object", '{"settings": [1, 2]}'],
-    ["settings that are a text", '{"settings": "dark"}'],
-    ["a profile without a name text", '{"partyAProfiles": [{"id": "partyA_1", "name": "A"}, {"id": "partyA_2"}]}'],
-    ["a profile that is not an object", '{"partyAProfiles": [null]}'],
-    ["a directory entry that is not an object", '{"partyBDirectory": [{"id": "partyB_1", "name": "B"}, 7]}'],
   ])("fails on %s with a reason", (_, text) => {
     const result = migrateWorkspace(text);
     expect(result.ok).toBe(false);
@@ -139,5 +133,70 @@ describe("migrateWorkspace: texts that cannot be read", () => {
     expect(ws.settings).toEqual(defaultSettings);
     expect([ws.contracts, ws.signatures]).toEqual([[], []]);
     expect(ws.partyBDirectory).toEqual(builtIns);
+  });
+});
+
+describe("migrateWorkspace: stored values of the wrong type are repaired by field", () => {
+  const contract = (patch: Record<string, unknown>) => ({ ...newContract("design", defaultWorkspace()), ...patch });
+  const load = (stored: Record<string, unknown>) => {
+    const result = migrateWorkspace(JSON.stringify({ schemaVersion: 2, ...stored }));
+    if (!result.ok) throw new Error(result.reason);
+    return result;
+  };
+
+  it.each<[string, Record<string, unknown>, (ws: Workspace) => unknown, unknown]>([
+    ["a contract that is null is left out", { contracts: [null, contract({ id: "hd_a" }), 7] }, (ws) => ws.contracts.map((c) => c.id), ["hd_a"]],
+    ["a contract number that is a number becomes its text", { contracts: [contract({ contractNumber: 123 })] }, (ws) => ws.contracts[0].contractNumber, "123"],
+    ["a boolean in a text becomes its text", { contracts: [contract({ city: true })] }, (ws) => ws.contracts[0].city, "true"],
+    ["a subject that is an object becomes empty", { contracts: [contract({ subjectName: { a: 1 } })] }, (ws) => ws.contracts[0].subjectName, ""],
+    ["items that are an object become an empty list", { contracts: [contract({ items: { x: 1 } })] }, (ws) => ws.contracts[0].items, []],
+    [
+      "a quantity stored as text becomes a number; one that reads as none becomes 0",
+      { contracts: [contract({ items: [{ id: "i1", title: "A", specs: "", unit: "gói", quantity: " 12 ", unitPrice: "1.5e3" }, { id: "i2", title: "B", specs: "", unit: "", quantity: "mười", unitPrice: null }] })] },
+      (ws) => ws.contracts[0].items.map((i) => [i.quantity, i.unitPrice]),
+      [[12, 1500], [0, 0]],
+    ],
+    ["a manual amount of null stays null", { contracts: [contract({ items: [{ id: "i1", title: "", specs: "", unit: "", quantity: "1", unitPrice: 2, manualAmount: null }] })] }, (ws) => (ws.contracts[0].items[0] as { manualAmount?: unknown }).manualAmount, null],
+    ["a clause line that is a number becomes its text", { contracts: [contract({ clauses: { ...contract({}).clauses, article7Body: ["a", 5, null] } })] }, (ws) => ws.contracts[0].clauses.article7Body, ["a", "5", ""]],
+    ["a party that is a text becomes an empty record", { contracts: [contract({ partyB: "x" })] }, (ws) => ws.contracts[0].partyB, {}],
+    ["a quotation price map keeps its numbers", { contracts: [contract({ competitiveQuotes: [{ id: "q", itemUnitPrices: { i1: "7", i2: {} } }] })] }, (ws) => ws.contracts[0].competitiveQuotes[0].itemUnitPrices, { i1: 7, i2: 0 }],
+    ["contracts that are not a list become empty", { contracts: { hd_1: {} } }, (ws) => ws.contracts, []],
+    ["profiles that are not a list take the built-in profile", { partyAProfiles: { id: "partyA_1", name: "X" }, contracts: [contract({ id: "hd_kept" })] }, (ws) => [ws.partyAProfiles, ws.contracts.map((c) => c.id)], [[builtInPartyAProfile()], ["hd_kept"]]],
+    ["a library that is not a list takes the seed entries", { legalBasisLibrary: 5 }, (ws) => ws.legalBasisLibrary, defaultWorkspace().legalBasisLibrary],
+    ["a directory that is not a list gets the built-in firms", { partyBDirectory: "none" }, (ws) => ws.partyBDirectory, builtIns],
+    ["a directory entry that is not an object is left out", { partyBDirectory: [{ id: "partyB_1", name: "B" }, 7] }, (ws) => ws.partyBDirectory, [{ id: "partyB_1", name: "B" }]],
+    ["templates and signatures that are not lists become empty", { customTemplates: {}, signatures: "sig" }, (ws) => [ws.customTemplates, ws.signatures], [[], []]],
+    ["settings that are not an object take the defaults", { settings: [1, 2] }, (ws) => ws.settings, defaultSettings],
+    ["a margin stored as text becomes a number", { settings: { marginLeftMm: "25" } }, (ws) => ws.settings.marginLeftMm, 25],
+    ["a profile name that is a number becomes its text", { partyAProfiles: [{ id: "partyA_1", name: 42 }] }, (ws) => ws.partyAProfiles.map((p) => p.name), ["42"]],
+    ["a profile that is not an object is left out", { partyAProfiles: [null, { id: "partyA_1", name: "A" }] }, (ws) => ws.partyAProfiles.map((p) => p.id), ["partyA_1"]],
+    ["a theme that is no theme becomes light", { theme: 3 }, (ws) => ws.theme, "light"],
+  ])("%s", (_, stored, read, expected) => {
+    const result = load(stored);
+    expect(read(result.workspace)).toEqual(expected);
+    expect(result.repairs.length).toBeGreaterThan(0);
+  });
+
+  it("reports nothing for a sound workspace, also one whose contracts lack lists from older versions", () => {
+    const ws = defaultWorkspace();
+    ws.contracts = [newContract("event_media", ws)];
+    expect(load(ws as never).repairs).toEqual([]);
+    const old = load({ contracts: [{ id: "hd_old", subjectName: "Cũ" }] });
+    expect(old.repairs).toEqual([]);
+    expect(old.workspace.contracts[0]).toMatchObject({ id: "hd_old", subjectName: "Cũ", phases: [], accountSplits: [], items: [] });
+    // Members are kept in their stored order; the filled lists come after them.
+    expect(Object.keys(old.workspace.contracts[0]).slice(0, 2)).toEqual(["id", "subjectName"]);
+  });
+
+  it("repairs a template snapshot without filling what it lacks, so a new contract keeps its own values", () => {
+    const result = load({ customTemplates: [{ id: "tpl_1", name: "M", snapshot: { vatRate: "8", items: 3 } }] });
+    expect(result.workspace.customTemplates[0].snapshot).toEqual({ vatRate: 8, items: [] });
+  });
+
+  it("is idempotent on a repaired workspace", () => {
+    const once = load({ contracts: [null, contract({ contractNumber: 1, items: {} })], partyAProfiles: 5 }).workspace;
+    const twice = migrateWorkspace(JSON.stringify(once, null, 2));
+    expect(twice.ok && twice.repairs).toEqual([]);
+    expect(twice.ok && twice.workspace).toEqual(once);
   });
 });

@@ -521,4 +521,4 @@ export interface SignatureSlot {
  * Result of the loading migration. On failure the stored text could not be read as a
  * workspace; the caller keeps the raw text safe and goes on with defaultWorkspace().
  */
-export type MigrationResult = { ok: true; workspace: Workspace } | { ok: false; reason: string };
+export type MigrationResult = { ok: true; workspace: Workspace; repairs: string[] } | { ok: false; reason: string };

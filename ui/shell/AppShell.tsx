@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 import { LoaderCircle } from "lucide-react";
 import { ConfirmPromptDialog } from "../components/ConfirmPromptDialog";
+import { ScreenBoundary } from "../components/ScreenBoundary";
 import { useActions, useStore } from "../store/react";
 import { ContractTabStrip } from "./ContractTabStrip";
 import { Sidebar } from "./Sidebar";
@@ -16,14 +17,18 @@ export function LoadingScreen() {
   );
 }
 
-/** The frame around the page shown: `children` is the page area (the section switch). */
-export function AppShell({ children }: { children: ReactNode }) {
+/**
+ * The frame around the page shown: `children` is the page area (the section switch); `banner`, when given,
+ * stands above the page column's top bar (a notice that stays, such as saving being off).
+ */
+export function AppShell({ children, banner }: { children: ReactNode; banner?: ReactNode }) {
   const loaded = useStore((s) => s.loaded);
   if (!loaded) return <LoadingScreen />;
   return (
     <div className="app-shell-root flex h-screen overflow-hidden">
       <Sidebar />
       <div className="app-shell-column flex min-w-0 flex-1 flex-col">
+        {banner}
         <TopBar />
         <ContractTabStrip />
         <main className="app-shell-main min-h-0 flex-1 overflow-auto">{children}</main>
@@ -37,5 +42,9 @@ export function AppShell({ children }: { children: ReactNode }) {
 function SharedDialog() {
   const dialog = useStore((s) => s.activeDialog);
   const { closeDialog } = useActions();
-  return <ConfirmPromptDialog dialog={dialog} onClose={closeDialog} />;
+  return (
+    <ScreenBoundary overlay resetKey={dialog} onLeave={closeDialog}>
+      <ConfirmPromptDialog dialog={dialog} onClose={closeDialog} />
+    </ScreenBoundary>
+  );
 }

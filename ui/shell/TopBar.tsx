@@ -98,15 +98,28 @@ export function TopBar() {
 /** The autosave state; on its own so that a change of it redraws only this badge. */
 function SaveState() {
   const savingState = useStore((s) => s.savingState);
+  const saveError = useStore((s) => s.saveError);
   return (
-    <span data-testid="save-state" className="flex shrink-0 items-center gap-1.5 whitespace-nowrap text-xs">
+    <span data-testid="save-state" className="flex min-w-0 shrink items-center gap-1.5 whitespace-nowrap text-xs">
       {savingState === "saving" && (
         <>
-          <LoaderCircle size={14} className="animate-spin text-blue-500" />
+          {/* Turned by the compositor: an animated SVG would make every frame lay out and paint the page again. */}
+          <span className="inline-flex animate-spin will-change-transform">
+            <LoaderCircle size={14} className="text-blue-500" />
+          </span>
           <span className="text-slate-500 dark:text-slate-400">Đang lưu...</span>
         </>
       )}
-      {savingState === "error" && <span className="font-medium text-red-600 dark:text-red-400">Lỗi lưu tự động</span>}
+      {savingState === "error" && (
+        <span className="flex min-w-0 items-center gap-1 font-medium text-red-600 dark:text-red-400" title={saveError ?? undefined}>
+          <span className="shrink-0">Lỗi lưu tự động</span>
+          {saveError && (
+            <span data-testid="save-error" className="max-w-[18rem] truncate font-normal">
+              : {saveError}
+            </span>
+          )}
+        </span>
+      )}
       {savingState === "saved" && (
         <>
           <Check size={14} className="text-emerald-500" />

@@ -172,22 +172,21 @@ describe("start-up load", () => {
       { load_workspace_data: fails("Lỗi đọc dữ liệu chính: invalid UTF-8") },
       "Lỗi đọc dữ liệu chính: invalid UTF-8",
     ],
-  ] as [string, Answers, string][])("when %s, autosave stays off for the run and says so", async (_n, answers, text) => {
+  ] as [string, Answers, string][])("when %s, autosave stays off for the run with a lasting notice of why and where", async (_n, answers, text) => {
     const { host, writes } = fakeBridge(answers);
     const store = createAppStore(host);
     stores.push(store);
     await store.start();
     expect(store.getState().loaded).toBe(true);
     expect(store.getState().savingState).toBe("error");
-    const toast = store.getState().toasts.at(-1)!;
-    expect(toast.tone).toBe("error");
-    expect(toast.message).toContain(text);
+    expect(store.getState().autosaveOff).toEqual({ reason: text, dataDir: "/home/an/.local/share/QuenlarStudio" });
     store.actions.toggleTheme();
     store.actions.createContract("design");
     await vi.advanceTimersByTimeAsync(5000);
     await store.flush();
     expect(writes).toHaveLength(0);
     expect(store.getState().savingState).toBe("error");
+    expect(store.getState().autosaveOff).not.toBeNull();
   });
 });
 
@@ -474,8 +473,14 @@ describe("workspace records", () => {
     expect(s().workspace.contracts[0].contractNumber).toBe("7/HĐKT");
     expect(s().toasts.at(-1)).toMatchObject({ message: "Đã khôi phục toàn bộ dữ liệu thành công.", tone: "success" });
 
+    // A backup with values of the wrong type goes through the same repair as a stored workspace.
+    const damaged = { contracts: [null, contractWith(defaultWorkspace(), { contractNumber: 8, items: {} } as never)] };
+    expect(a.replaceWorkspace(damaged as unknown as Workspace)).toBe(true);
+    expect(s().workspace.contracts.map((c) => [c.contractNumber, c.items])).toEqual([["8", []]]);
+
+    // Only what is no workspace at all is refused.
     const kept = s().workspace;
-    expect(a.replaceWorkspace({ ...kept, contracts: "none" } as unknown as Workspace)).toBe(false);
+    expect(a.replaceWorkspace([kept] as unknown as Workspace)).toBe(false);
     expect(s().workspace).toBe(kept);
     expect(s().toasts.at(-1)?.tone).toBe("error");
   });

@@ -25,10 +25,12 @@ import {
   downloadAndInstallUpdate,
   errorText,
   getAppVersion,
-  loadWorkspaceData,
+  getDataDir,
+  loadStoredWorkspace,
   onUpdateDownloadProgress,
   saveWorkspaceData,
   type Host,
+  type SetAsideReason,
 } from "../host";
 import { autoCheckAddress, isUpdateFound, updateFoundNotice, upToDateNotice } from "../calc/update";
 import { createAutosave } from "./autosave";
@@ -106,6 +108,8 @@ export function createAppStore(host: Host): AppStore {
     workspace: defaultWorkspace(),
     loaded: false,
     savingState: "saved",
+    saveError: null,
+    autosaveOff: null,
     wordAvailable: false,
     appVersion: browserAppVersion,
     availableUpdate: null,
@@ -136,7 +140,7 @@ export function createAppStore(host: Host): AppStore {
     write: (text) => saveWorkspaceData(host, text),
     serialize: (ws, urgent) =>
       runInSlices(workspaceTextSteps(ws, entryTexts), { budgetMs: saveSliceMs, urgent, pause: pageTurn }),
-    setState: (savingState) => set({ savingState }),
+    setState: (savingState, error) => set({ savingState, saveError: savingState === "error" ? (error ?? null) : null }),
     delayMs: autosaveDelayMs,
   });
 
@@ -401,30 +405,26 @@ export function createAppStore(host: Host): AppStore {
 
   // Start-up.
 
-  async function keepAside(raw: string, reason: string): Promise<boolean> {
-    console.error("Failed loading workspace:", reason);
+  /** Copies a stored text aside before the first save may overwrite it; the reason of a failure, else null. */
+  async function keepAside(raw: string, why: SetAsideReason): Promise<{ keptAt: string } | { failed: string }> {
     try {
-      const keptAt = await host.keepUnreadableWorkspace(raw);
-      // The screen now starts from an empty workspace: say why, and where the old data is.
-      actions.notify(
-        "Không đọc được dữ liệu đã lưu nên chương trình bắt đầu với dữ liệu trống; bản gốc đã được giữ lại tại: " + keptAt,
-        "warning",
-      );
-      return true;
+      return { keptAt: await host.keepUnreadableWorkspace(raw, why) };
     } catch (error) {
-      actions.notify(
-        "Không đọc được dữ liệu đã lưu và không sao chép được bản gốc ra chỗ an toàn, nên tự động lưu đã tắt " +
-          "trong lần chạy này để không ghi đè dữ liệu cũ: " +
-          errorText(error),
-        "error",
-      );
-      return false;
+      return { failed: errorText(error) };
+    }
+  }
+
+  async function dataDirText(): Promise<string> {
+    try {
+      return await getDataDir(host);
+    } catch (error) {
+      return errorText(error);
     }
   }
 
   async function start(): Promise<void> {
     const [stored, word, version] = await Promise.allSettled([
-      loadWorkspaceData(host),
+      loadStoredWorkspace(host),
       detectWordAvailable(host),
       getAppVersion(host),
     ]);
@@ -433,22 +433,60 @@ export function createAppStore(host: Host): AppStore {
       wordAvailable: word.status === "fulfilled" && word.value === true,
       appVersion: version.status === "fulfilled" && typeof version.value === "string" ? version.value : browserAppVersion,
     };
-    let safeToSave = true;
+    // Why nothing may be saved in this run, when something stored could be neither read nor kept safe.
+    let blocked: string | null = null;
+    const notices: { message: string; tone: ToastTone }[] = [];
     if (stored.status === "rejected") {
-      // Something is stored but could not be read: never overwrite it in this run.
-      safeToSave = false;
-      actions.notify(
-        errorText(stored.reason) + " — Tự động lưu đã tắt trong lần chạy này để không ghi đè dữ liệu đã lưu.",
-        "error",
-      );
-    } else if (typeof stored.value === "string" && stored.value !== "") {
-      const migrated = migrateWorkspace(stored.value);
-      if (migrated.ok) patch.workspace = migrated.workspace;
-      else safeToSave = await keepAside(stored.value, migrated.reason);
-      if (disposed) return;
+      // The host could not read what is stored nor move it out of the way: saving now could overwrite it.
+      blocked = errorText(stored.reason);
+    } else {
+      const found = stored.value;
+      if (found.setAside.length > 0) {
+        console.error("Failed loading workspace:", found.problem);
+        notices.push({
+          message: `Không đọc được tệp dữ liệu (${found.problem}); tệp đó đã được giữ lại tại: ${found.setAside.join(", ")}`,
+          tone: "warning",
+        });
+      }
+      if (found.fromBackup && found.text !== null) {
+        notices.push({ message: "Đã khôi phục dữ liệu từ bản sao lưu (workspace.backup.json).", tone: "info" });
+      }
+      if (found.text !== null && found.text !== "") {
+        const migrated = migrateWorkspace(found.text);
+        if (migrated.ok) {
+          patch.workspace = migrated.workspace;
+          if (migrated.repairs.length > 0) {
+            console.warn("Repaired on loading:", migrated.repairs);
+            const kept = await keepAside(found.text, "before-repair");
+            if ("keptAt" in kept) {
+              notices.push({
+                message:
+                  `Đã sửa ${migrated.repairs.length} giá trị lưu sai kiểu khi nạp dữ liệu; bản gốc được giữ lại tại: ` +
+                  kept.keptAt,
+                tone: "warning",
+              });
+            } else blocked = kept.failed;
+          }
+        } else {
+          console.error("Failed loading workspace:", migrated.reason);
+          const kept = await keepAside(found.text, "unreadable");
+          if ("keptAt" in kept) {
+            // The screen now starts from an empty workspace: say why, and where the old data is.
+            notices.push({
+              message:
+                "Không đọc được dữ liệu đã lưu nên chương trình bắt đầu với dữ liệu trống; bản gốc đã được giữ lại tại: " +
+                kept.keptAt,
+              tone: "warning",
+            });
+          } else blocked = kept.failed;
+        }
+      }
     }
-    set({ ...patch, loaded: true, savingState: safeToSave ? state.savingState : "error" });
-    if (safeToSave) {
+    const autosaveOff = blocked === null ? null : { reason: blocked, dataDir: await dataDirText() };
+    if (disposed) return;
+    set({ ...patch, loaded: true, autosaveOff, ...(autosaveOff ? { savingState: "error" as const, saveError: blocked } : {}) });
+    for (const notice of notices) actions.notify(notice.message, notice.tone);
+    if (autosaveOff === null) {
       autosaveOn = true;
       autosave.changed(state.workspace);
     }

@@ -7,7 +7,8 @@ export interface AutosaveOptions<T> {
   write: (text: string) => Promise<void>;
   /** The text of a value; `urgent()` turns true when the text is needed at once (see `flush`). */
   serialize: (value: T, urgent: () => boolean) => string | Promise<string>;
-  setState: (state: SavingState) => void;
+  /** The new state; with "error" also the reason of the failure. */
+  setState: (state: SavingState, error?: string) => void;
   delayMs?: number;
 }
 
@@ -25,34 +26,46 @@ export function createAutosave<T>({ write, serialize, setState, delayMs = 350 }:
   let latest: T | undefined;
   let next: { value: T } | null = null;
   let running: Promise<void> | null = null;
-  let lastFailed = false;
+  // True while drain() runs; a drain that ended before its first pause (its text failed at once) leaves no run.
+  let draining = false;
+  // Why the last value could not be made into text or written; null when it was written.
+  let failure: string | null = null;
   let urgent = false;
   const isUrgent = () => urgent;
+  const reason = (error: unknown): string => (error instanceof Error ? error.message : String(error));
 
   async function drain(): Promise<void> {
+    draining = true;
     while (next !== null) {
       const { value } = next;
       next = null;
       try {
         const made = serialize(value, isUrgent);
         await write(typeof made === "string" ? made : await made);
-        lastFailed = false;
+        failure = null;
       } catch (error) {
+        // Nothing is written for this value; the next change tries again.
         console.error("Autosave failed:", error);
-        lastFailed = true;
+        failure = reason(error);
       }
     }
+    draining = false;
     running = null;
     urgent = false;
-    if (timer === null) setState(lastFailed ? "error" : "saved");
+    if (timer === null) {
+      if (failure === null) setState("saved");
+      else setState("error", failure);
+    }
   }
 
   function writeLatest(): Promise<void> {
     timer = null;
     next = { value: latest as T };
     latest = undefined;
-    if (running === null) running = drain();
-    return running;
+    if (running !== null) return running;
+    const run = drain();
+    if (draining) running = run;
+    return run;
   }
 
   return {

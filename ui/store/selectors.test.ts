@@ -7,6 +7,8 @@ function state(patch: Partial<AppState> = {}): AppState {
     workspace: defaultWorkspace(),
     loaded: true,
     savingState: "saved",
+    saveError: null,
+    autosaveOff: null,
     wordAvailable: false,
     appVersion: "1.3.0",
     availableUpdate: null,

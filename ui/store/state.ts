@@ -43,6 +43,13 @@ export interface AppState {
   workspace: Workspace;
   loaded: boolean;
   savingState: SavingState;
+  /** Why the last save failed, while `savingState` is "error". */
+  saveError: string | null;
+  /**
+   * Set when nothing may be saved in this run because the stored data could not be read nor moved out of the
+   * way (a read-only data folder): why, and where. The frame shows it until the program closes.
+   */
+  autosaveOff: { reason: string; dataDir: string } | null;
   wordAvailable: boolean;
   appVersion: string;
   availableUpdate: UpdateInfo | null;

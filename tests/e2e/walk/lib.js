@@ -8,12 +8,31 @@ const WALK = (() => {
   const pause = (ms) => new Promise((r) => setTimeout(r, ms));
   const text = (el) => (el?.textContent ?? "").replace(/\s+/g, " ").trim();
 
-  // Waits until probe() gives something truthy; after `timeout` ms it fails with what it was waiting for.
-  const until = async (probe, what = "a condition", timeout = 20000) => {
+  // Waits until probe() gives something truthy; after `timeout` ms it fails with what it was waiting for. The
+  // default holds on two busy cores: it only costs time when something is really wrong.
+  const until = async (probe, what = "a condition", timeout = 60000) => {
     const end = Date.now() + timeout;
     for (;;) {
       const found = probe();
       if (found) return found;
+      if (Date.now() > end) throw new Error("timed out waiting for " + what);
+      await pause(50);
+    }
+  };
+
+  // Waits until probe() gives something truthy for as long as progress() keeps changing: typing a long text on a
+  // busy machine may take minutes, but `stall` ms without any change fails with what it was waiting for.
+  const untilProgress = async (probe, progress, what, stall = 60000) => {
+    let last = progress();
+    let end = Date.now() + stall;
+    for (;;) {
+      const found = probe();
+      if (found) return found;
+      const now = progress();
+      if (now !== last) {
+        last = now;
+        end = Date.now() + stall;
+      }
       if (Date.now() > end) throw new Error("timed out waiting for " + what);
       await pause(50);
     }
@@ -63,7 +82,7 @@ const WALK = (() => {
       return el.contains(document.elementFromPoint(point.x, point.y));
     };
     for (let round = 1; !hit(); round++) {
-      const free = await until(hit, "", 5000).then(() => true, () => false);
+      const free = await until(hit, "", 10000).then(() => true, () => false);
       if (free) break;
       if (round === 3) throw new Error("timed out waiting for nothing over the element to click for " + what);
       point = await centre(el);
@@ -80,8 +99,8 @@ const WALK = (() => {
     ask("type", { ...(await centre(el)), text: value, clear });
     const shown = () => (el.isContentEditable ? text(el) : el.value);
     const wanted = expect ?? (clear ? value : null);
-    await shiftHeard(document); // long texts take a while to type
-    await until(() => (wanted === null ? shown().endsWith(value) : shown() === wanted), "the field to show " + JSON.stringify(value))
+    await shiftHeard(document, shown); // long texts take a while to type
+    await untilProgress(() => (wanted === null ? shown().endsWith(value) : shown() === wanted), shown, "the field to show " + JSON.stringify(value))
       .catch((error) => {
         throw new Error(error.message + ", it shows " + JSON.stringify(shown()));
       });
@@ -119,7 +138,7 @@ const WALK = (() => {
       for (let i = 0; i < Math.abs(steps); i++) await key(steps > 0 ? "Down" : "Up", {}, () => true);
       await pause(200 * attempt);
       await key("Return");
-      const chosen = await until(() => select.selectedIndex === target, "", 3000).then(() => true, () => false);
+      const chosen = await until(() => select.selectedIndex === target, "", 3000 * attempt).then(() => true, () => false);
       if (chosen) break;
       if (attempt === 4) {
         throw new Error(`timed out waiting for "${optionText}" chosen, the list shows ` + JSON.stringify(text(select.selectedOptions[0])));
@@ -130,9 +149,10 @@ const WALK = (() => {
     return select;
   };
   // Native dialogs are the driver's: "folder" and "save" and "open" with the dialog's title and the path to give.
+  // What follows one may be a whole export through LibreOffice: on two busy cores that takes minutes.
   const native = async (kind, title, path, effect, what = "the native dialog's result") => {
     ask("native", { kind, title, path });
-    if (effect) return until(effect, what, 120000);
+    if (effect) return until(effect, what, 600000);
   };
 
   const saved = () => text(document.querySelector('[data-testid="save-state"]')).includes("Đã lưu tự động");
@@ -180,8 +200,9 @@ const WALK = (() => {
   };
   // Presses Shift and tells whether `target` (an element, or the document for the whole page) heard it: a harmless
   // key that shows where the keys go and, once heard, that every key asked before it has arrived. An element waits
-  // a moment; the document waits for the driver to catch up.
-  const shiftHeard = async (target) => {
+  // a moment; the document waits for the driver to catch up, as long as `progress()` (what the keys change)
+  // keeps changing.
+  const shiftHeard = async (target, progress = () => 0) => {
     let heard = false;
     const listen = (e) => {
       if (e.key === "Shift") heard = true;
@@ -189,10 +210,25 @@ const WALK = (() => {
     target.addEventListener("keydown", listen, true);
     try {
       ask("key", { name: "Shift_L", ctrl: false, shift: false });
-      return await until(() => heard, "Shift heard", target === document ? 20000 : 1500).then(() => true, () => false);
+      const wait = target === document ? untilProgress(() => heard, progress, "Shift heard") : until(() => heard, "Shift heard", 1500);
+      return await wait.then(() => true, () => false);
     } finally {
       target.removeEventListener("keydown", listen, true);
     }
+  };
+
+  // What the screen shows, as a user would tell it: the open dialog, the notifications and the headings, then
+  // the rest of the visible text, shortened.
+  const screen = () => {
+    const clip = (t, n) => (t.length > n ? t.slice(0, n) + "…" : t);
+    const shown = (selector) => all(selector).map((el) => clip(text(el), 300)).filter(Boolean);
+    return {
+      dialog: dialog() ? clip(text(dialog()), 600) : null,
+      notices: shown('[role="alert"], [role="status"]'),
+      headings: shown("h1, h2, h3").slice(0, 12),
+      focus: document.activeElement ? clip(document.activeElement.getAttribute("aria-label") || text(document.activeElement) || document.activeElement.tagName, 120) : null,
+      text: clip((document.body?.innerText ?? "").replace(/\s+/g, " ").trim(), 1500),
+    };
   };
 
   // A picture of the whole screen written to `path` (for looking into a failing walk).
@@ -208,5 +244,5 @@ const WALK = (() => {
     await pause(300);
   };
 
-  return { keepWorkspace, shot, report, pause, until, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, date, native, saved, step, steps: {}, phases: {} };
+  return { keepWorkspace, screen, shot, report, pause, until, untilProgress, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, date, native, saved, step, steps: {}, phases: {} };
 })();

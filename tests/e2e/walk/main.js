@@ -5,11 +5,13 @@
   const ctx = { type: WALK_TYPE, out: WALK_OUT, tmp: WALK_TMP, phase: WALK_PHASE };
   const order = ["start", "general", "legal", "parties", "items", "clauses", "handover", "signature", "issues",
     "previewText", "export", "print"];
+  let current = WALK_PHASE;
   try {
     if (WALK_PHASE === "fill") {
       for (const name of order) {
         const run = WALK.steps[name];
         if (!run) continue;
+        current = name;
         WALK.report("step", name);
         await run(ctx);
       }
@@ -21,6 +23,8 @@
     }
     WALK.report("done", WALK_PHASE);
   } catch (error) {
-    WALK.report("crashed", String(error) + (error?.stack ? "\n" + error.stack : ""));
+    // Which step, and what the screen showed when it gave up (the driver keeps a picture of it too).
+    WALK.report("screen", WALK.screen());
+    WALK.report("crashed", `step "${current}": ` + String(error) + (error?.stack ? "\n" + error.stack : ""));
   }
 })();

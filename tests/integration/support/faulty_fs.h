@@ -16,6 +16,7 @@ class FaultyFileSystem final : public fs::FileSystem {
   int fail_with = EIO;
   int kill_after = 0;  // 1-based call number after which the process is killed; 0 = none
   bool links_unsupported = false;
+  int fail_rename = 0;  // errno value with which every rename fails (a read-only folder); 0 = none
   int calls = 0;
   std::vector<std::string> log;  // "op path" per call
 
@@ -50,7 +51,8 @@ class FaultyFileSystem final : public fs::FileSystem {
     return step("fsync " + p, [&] { return real().sync_path(p); });
   }
   int rename(const std::string& a, const std::string& b) override {
-    return step("rename " + a + " " + b, [&] { return real().rename(a, b); });
+    return step("rename " + a + " " + b,
+                [&] { return fail_rename != 0 ? fail_rename : real().rename(a, b); });
   }
   int link(const std::string& a, const std::string& b) override {
     return step("link " + a + " " + b, [&] { return links_unsupported ? EPERM : real().link(a, b); });

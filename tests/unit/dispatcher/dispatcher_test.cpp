@@ -261,6 +261,16 @@ TEST(StorageCommands, RoundTripThroughTheTable) {
   EXPECT_EQ(json::parse(call("import_backup_file", {{"path", tmp / "none.json"}})),
             (json{{"ok", false}, {"error", "Lỗi đọc tệp sao lưu: No such file or directory"}}));
 
+  // A main file cut short is set aside and the backup is given, with a word on what happened.
+  EXPECT_EQ(call("save_workspace_data", {{"json", workspace}}), R"({"ok":true,"value":null})");
+  std::ofstream(dir + "/workspace.json") << "{\"contracts\":[";
+  const json restored = json::parse(call("load_workspace_data", json::object()))["value"];
+  EXPECT_EQ(restored["json"], workspace);
+  EXPECT_EQ(restored["fromBackup"], true);
+  ASSERT_EQ(restored["setAside"].size(), 1u);
+  EXPECT_EQ(restored["setAside"][0].get<std::string>().rfind(dir + "/workspace.unreadable-", 0), 0u);
+  EXPECT_EQ(restored["problem"], "Lỗi đọc dữ liệu chính: the file is not a complete JSON object");
+
   if (old)
     ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
   else

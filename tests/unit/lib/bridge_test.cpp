@@ -39,7 +39,9 @@ TEST(BridgeKey, FreshHexKeysComparedExactly) {
 }
 
 TEST(BridgeRoute, RefusesWhatDoesNotComeFromThePageWithTheKey) {
-  const json good = {{"cmd", "get_app_version"}, {"args", json::object()}, {"key", kKey}};
+  const json good = {{"cmd", "get_app_version"}, {"args", json::object()}, {"key", kKey}, {"id", 7}};
+  ASSERT_TRUE(std::holds_alternative<ProgramCall>(route_call(message(good), kKey, true)));
+  EXPECT_EQ(std::get<ProgramCall>(route_call(message(good), kKey, true)).id, 7u);
   EXPECT_TRUE(std::holds_alternative<Refusal>(route_call(message(good), kKey, false))) << "foreign page";
 
   json wrong_key = good;
@@ -52,9 +54,29 @@ TEST(BridgeRoute, RefusesWhatDoesNotComeFromThePageWithTheKey) {
   no_cmd.erase("cmd");
   json numeric_cmd = good;
   numeric_cmd["cmd"] = 1;
-  for (const std::string& m :
-       {message(wrong_key), message(no_key), message(numeric_key), message(no_cmd), message(numeric_cmd),
-        std::string("not json"), std::string("[1,2]"), std::string("\"text\"")}) {
+  // The call number the answer goes back under: a whole number a page number holds exactly.
+  std::vector<std::string> bad_ids;
+  for (const json& id : {json(), json(-1), json(1.5), json("7"), json(kMaxCallId + 1)}) {
+    json m = good;
+    if (id.is_null())
+      m.erase("id");
+    else
+      m["id"] = id;
+    bad_ids.push_back(message(m));
+  }
+  json largest = good;
+  largest["id"] = kMaxCallId;
+  EXPECT_EQ(std::get<ProgramCall>(route_call(message(largest), kKey, true)).id, kMaxCallId);
+  std::vector<std::string> refused = {message(wrong_key),
+                                      message(no_key),
+                                      message(numeric_key),
+                                      message(no_cmd),
+                                      message(numeric_cmd),
+                                      "not json",
+                                      "[1,2]",
+                                      "\"text\""};
+  refused.insert(refused.end(), bad_ids.begin(), bad_ids.end());
+  for (const std::string& m : refused) {
     auto route = route_call(m, kKey, true);
     ASSERT_TRUE(std::holds_alternative<Refusal>(route)) << m;
     EXPECT_EQ(std::get<Refusal>(route).text, refused_caller_text());
@@ -63,23 +85,25 @@ TEST(BridgeRoute, RefusesWhatDoesNotComeFromThePageWithTheKey) {
 
 TEST(BridgeRoute, ProgramAndLayerCommandsAndThePermissionList) {
   auto program = route_call(
-      message({{"cmd", "save_workspace_data"}, {"args", {{"json", "{}"}}}, {"key", kKey}}), kKey, true);
+      message({{"cmd", "save_workspace_data"}, {"args", {{"json", "{}"}}}, {"key", kKey}, {"id", 0}}), kKey,
+      true);
   ASSERT_TRUE(std::holds_alternative<ProgramCall>(program));
   EXPECT_EQ(std::get<ProgramCall>(program).cmd, "save_workspace_data");
   EXPECT_EQ(std::get<ProgramCall>(program).args, json({{"json", "{}"}}));
 
   // Unknown program names still go to the dispatcher, which declines them.
-  auto unknown = route_call(message({{"cmd", "Get_app_version "}, {"key", kKey}}), kKey, true);
+  auto unknown = route_call(message({{"cmd", "Get_app_version "}, {"key", kKey}, {"id", 1}}), kKey, true);
   ASSERT_TRUE(std::holds_alternative<ProgramCall>(unknown));
   EXPECT_EQ(std::get<ProgramCall>(unknown).args, json::object()) << "absent arguments are an empty object";
 
   for (std::string_view cmd : kPermittedLayerCommands) {
-    auto route = route_call(message({{"cmd", cmd}, {"args", json::object()}, {"key", kKey}}), kKey, true);
+    auto route =
+        route_call(message({{"cmd", cmd}, {"args", json::object()}, {"key", kKey}, {"id", 2}}), kKey, true);
     EXPECT_TRUE(std::holds_alternative<LayerCall>(route)) << cmd;
   }
   for (const char* cmd : {"updater:check", "shell:execute", "event:emit", "window:set_title", "dialog:ask",
                           ":", "dialog:open ", "Dialog:open"}) {
-    auto route = route_call(message({{"cmd", cmd}, {"key", kKey}}), kKey, true);
+    auto route = route_call(message({{"cmd", cmd}, {"key", kKey}, {"id", 3}}), kKey, true);
     ASSERT_TRUE(std::holds_alternative<Refusal>(route)) << cmd;
     EXPECT_EQ(std::get<Refusal>(route).text, permission_text(cmd));
     EXPECT_NE(permission_text(cmd).find(cmd), std::string::npos);
@@ -110,6 +134,24 @@ TEST(BridgeScripts, KeySplicedOnceAndEventsSafelyQuoted) {
   EXPECT_EQ(emit,
             "window.__QUENLAR_HOST__.__emit(\"t\\u00ean\\\"s\\u1ef1 ki\\u1ec7n\","
             "{\"text\":\"a\\u2028b</script>\"});");
+}
+
+TEST(BridgeScripts, AnswersTravelAsStringLiteralsOfTheExactEnvelope) {
+  // Line and paragraph separators end a string literal in older engines; quotes, backslashes and control
+  // characters are escaped; other text stays as it is. The literal read as JSON is the text again.
+  const std::string text =
+      "{\"ok\":true,\"value\":\"Hợp đồng \\\"x\\\" \xE2\x80\xA8 \xE2\x80\xA9 </script>\\n\"}\t\x01";
+  const std::string literal = js_string_literal(text);
+  EXPECT_EQ(literal.find("\xE2\x80\xA8"), std::string::npos);
+  EXPECT_EQ(literal.find("\xE2\x80\xA9"), std::string::npos);
+  EXPECT_NE(literal.find("Hợp đồng"), std::string::npos) << "no \\u escapes for ordinary text";
+  EXPECT_EQ(json::parse(literal).get<std::string>(), text);
+  EXPECT_EQ(json::parse(js_string_literal("bad \xff")).get<std::string>(), "bad \xEF\xBF\xBD");
+
+  const std::string envelope_text = envelope(Reply::success("a\u2028b"));
+  EXPECT_EQ(settle_script(9007199254740991u, envelope_text),
+            "window.__QUENLAR_HOST__.__settle(9007199254740991,\"{\\\"ok\\\":true,\\\"value\\\":"
+            "\\\"a\\u2028b\\\"}\");");
 }
 
 TEST(BridgeLinks, OwnOriginAndExternalLinks) {
@@ -274,15 +316,15 @@ TEST(BridgeArguments, EveryPermittedLayerCommandHasItsHandlerAndNoOtherDoes) {
 }
 
 TEST(BridgeRoute, UnreadableArgumentsFromThePageAreCalledMalformed) {
-  // As the bridge writes it: the key first, then the command, then the arguments. JSON.stringify writes a
-  // lone surrogate as an escape that no JSON reader takes.
+  // As the bridge writes it: the key first, then the call number, the command and the arguments.
+  // JSON.stringify writes a lone surrogate as an escape that no JSON reader takes.
   const std::string lone =
-      "{\"key\":\"" + kKey + R"(","cmd":"save_workspace_data","args":{"json":"\ud800"}})";
+      "{\"key\":\"" + kKey + R"(","id":4,"cmd":"save_workspace_data","args":{"json":"\ud800"}})";
   auto route = route_call(lone, kKey, true);
   ASSERT_TRUE(std::holds_alternative<Refusal>(route));
   EXPECT_EQ(std::get<Refusal>(route).text.rfind("malformed arguments: ", 0), 0u)
       << std::get<Refusal>(route).text;
-  const std::string no_value = "{\"key\":\"" + kKey + R"(","cmd":"get_app_version","args":undefined})";
+  const std::string no_value = "{\"key\":\"" + kKey + R"(","id":5,"cmd":"get_app_version","args":undefined})";
   EXPECT_EQ(std::get<Refusal>(route_call(no_value, kKey, true)).text.rfind("malformed arguments: ", 0), 0u);
 
   // Without the right key in front the same text is no call of the page.
@@ -296,8 +338,9 @@ TEST(BridgeRoute, UnreadableArgumentsFromThePageAreCalledMalformed) {
   EXPECT_EQ(std::get<Refusal>(route_call(lone, kKey, false)).text, refused_caller_text()) << "foreign page";
 
   // A well-formed message in the bridge's order is routed.
-  const std::string good = "{\"key\":\"" + kKey + R"(","cmd":"get_app_version","args":{}})";
-  EXPECT_TRUE(std::holds_alternative<ProgramCall>(route_call(good, kKey, true)));
+  const std::string good = "{\"key\":\"" + kKey + R"(","id":6,"cmd":"get_app_version","args":{}})";
+  ASSERT_TRUE(std::holds_alternative<ProgramCall>(route_call(good, kKey, true)));
+  EXPECT_EQ(std::get<ProgramCall>(route_call(good, kKey, true)).id, 6u);
 }
 
 TEST(BridgeScript, TheKeyNeverPassesThroughJsonStringify) {
@@ -308,6 +351,7 @@ TEST(BridgeScript, TheKeyNeverPassesThroughJsonStringify) {
   std::size_t count = 0;
   for (std::size_t at = script.find(key); at != std::string::npos; at = script.find(key, at + 1)) ++count;
   EXPECT_EQ(count, 1u);
-  EXPECT_NE(script.find("'{\"key\":\"' + KEY + '\",\"cmd\":' + stringify(String(cmd))"), std::string::npos);
+  EXPECT_NE(script.find("'{\"key\":\"' + KEY + '\",\"id\":' + id + ',\"cmd\":' + stringify(String(cmd))"),
+            std::string::npos);
   EXPECT_EQ(script.find("key: KEY"), std::string::npos);
 }

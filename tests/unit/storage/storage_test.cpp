@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "../../integration/support/faulty_fs.h"
@@ -97,15 +98,15 @@ TEST_F(Storage, FirstStartThenTwoSavesRotateTheBackup) {
   EXPECT_EQ(load(), std::nullopt);
   EXPECT_TRUE(std::filesystem::is_directory(dir()));
 
-  ASSERT_TRUE(storage::save_workspace_data("first").ok());
-  EXPECT_EQ(read_all(file("workspace.json")), "first");
+  ASSERT_TRUE(storage::save_workspace_data("{\"v\":1}").ok());
+  EXPECT_EQ(read_all(file("workspace.json")), "{\"v\":1}");
   EXPECT_FALSE(exists(file("workspace.backup.json")));
 
-  ASSERT_TRUE(storage::save_workspace_data("second").ok());
-  ASSERT_TRUE(storage::save_workspace_data("third").ok());
-  EXPECT_EQ(read_all(file("workspace.json")), "third");
-  EXPECT_EQ(read_all(file("workspace.backup.json")), "second");
-  EXPECT_EQ(load(), "third");
+  ASSERT_TRUE(storage::save_workspace_data("{\"v\":2}").ok());
+  ASSERT_TRUE(storage::save_workspace_data("{\"v\":3}").ok());
+  EXPECT_EQ(read_all(file("workspace.json")), "{\"v\":3}");
+  EXPECT_EQ(read_all(file("workspace.backup.json")), "{\"v\":2}");
+  EXPECT_EQ(load(), "{\"v\":3}");
   // Only the two files remain: no scratch file is left after a good save.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir()), {}), 2);
 }
@@ -144,31 +145,225 @@ TEST_F(Storage, BlankSaveIsStoredAndLoadingFallsBackToTheBackup) {
   EXPECT_EQ(load(), "{\"v\":1}");
 }
 
-TEST_F(Storage, UnreadableFilesFailWithTheirOwnPhrase) {
-  // A main file that is not UTF-8 fails the load even with a good backup; the backup is not returned.
-  put("workspace.json", "{\"a\":\"\xC3\x28\"}");
-  put("workspace.backup.json", "{\"good\":true}");
-  EXPECT_EQ(storage::load_workspace_data().error(),
-            "Lỗi đọc dữ liệu chính: the file is not valid UTF-8 text");
-
-  // A main file that cannot be read at all.
-  std::filesystem::remove(file("workspace.json"));
-  std::filesystem::create_directories(file("workspace.json"));
-  EXPECT_EQ(storage::load_workspace_data().error(), "Lỗi đọc dữ liệu chính: not a regular file");
-
-  // The backup is read only when the main file is missing or blank.
-  std::filesystem::remove(file("workspace.json"));
-  put("workspace.json", "\n");
-  put("workspace.backup.json", "\xFF");
-  EXPECT_EQ(storage::load_workspace_data().error(), "Lỗi đọc bản sao lưu: the file is not valid UTF-8 text");
-}
-
 // The names in the data folder, sorted.
 std::vector<std::string> names_in(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The names of the files set aside, with their dated part replaced by "*".
+std::vector<std::string> set_aside_names(const std::string& dir) {
+  std::vector<std::string> out;
+  for (auto name : names_in(dir)) {
+    const auto dash = name.find("unreadable-");
+    if (dash == std::string::npos) continue;
+    out.push_back(name.substr(0, dash + 11) + "*.json");
+  }
+  return out;
+}
+
+// A stored file that cannot be used is renamed aside before anything can overwrite it, and the next file is
+// read: nothing that was readable before is lost, and the page is told what happened.
+TEST_F(Storage, UnusableFilesAreSetAsideAndTheBackupIsRead) {
+  const std::string good = "{\"contracts\":[{\"id\":\"c1\"}]}";
+  const std::string not_utf8 = "{\"a\":\"\xC3\x28\"}";
+  struct Case {
+    const char* name;
+    std::optional<std::string> main, backup;
+    std::optional<std::string> text;  // what loading gives
+    bool from_backup;
+    std::vector<std::string> aside;  // what is set aside
+    std::string problem;             // the start of the reason
+  };
+  const Case cases[] = {
+      {"good main", good, std::string("{}"), good, false, {}, ""},
+      {"truncated main, good backup",
+       good.substr(0, 20),
+       good,
+       good,
+       true,
+       {"workspace.unreadable-*.json"},
+       "Lỗi đọc dữ liệu chính: the file is not a complete JSON object"},
+      {"main is not JSON",
+       std::string("hello"),
+       good,
+       good,
+       true,
+       {"workspace.unreadable-*.json"},
+       "Lỗi đọc dữ liệu chính: the file is not a complete JSON object"},
+      {"main is a bare list",
+       std::string("[1,2]"),
+       good,
+       good,
+       true,
+       {"workspace.unreadable-*.json"},
+       "Lỗi đọc dữ liệu chính: the file is not a complete JSON object"},
+      {"main not UTF-8",
+       not_utf8,
+       good,
+       good,
+       true,
+       {"workspace.unreadable-*.json"},
+       "Lỗi đọc dữ liệu chính: the file is not valid UTF-8 text"},
+      {"missing main", std::nullopt, good, good, true, {}, ""},
+      {"blank main", std::string(" \n"), good, good, true, {}, ""},
+      {"both damaged",
+       std::string("{\"a\":"),
+       std::string("\xFF"),
+       std::nullopt,
+       false,
+       {"workspace.backup.unreadable-*.json", "workspace.unreadable-*.json"},
+       "Lỗi đọc dữ liệu chính: the file is not a complete JSON object"},
+      {"missing main, damaged backup",
+       std::nullopt,
+       std::string("{"),
+       std::nullopt,
+       false,
+       {"workspace.backup.unreadable-*.json"},
+       "Lỗi đọc bản sao lưu: the file is not a complete JSON object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir());
+    std::filesystem::create_directories(dir());
+    if (c.main) put("workspace.json", *c.main);
+    if (c.backup) put("workspace.backup.json", *c.backup);
+    auto r = storage::load_workspace();
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->text, c.text);
+    EXPECT_EQ(r->from_backup, c.from_backup);
+    EXPECT_EQ(set_aside_names(dir()), c.aside);
+    EXPECT_EQ(r->set_aside.size(), c.aside.size());
+    EXPECT_EQ(r->problem.rfind(c.problem, 0), 0u) << r->problem;
+    // The files set aside hold exactly what was stored.
+    for (const auto& path : r->set_aside) {
+      const bool was_backup = path.find("workspace.backup.unreadable-") != std::string::npos;
+      EXPECT_EQ(read_all(path), was_backup ? *c.backup : *c.main);
+    }
+    // A save after the load keeps every readable text: the backup that was read is never replaced by a
+    // damaged or blank main file.
+    ASSERT_TRUE(storage::save_workspace_data("{\"new\":1}").ok());
+    if (c.from_backup) EXPECT_EQ(read_all(file("workspace.backup.json")), *c.backup);
+  }
+}
+
+// The check agrees with a full JSON reader on what is a complete JSON object.
+TEST(WorkspaceText, IsOneCompleteJsonObject) {
+  const std::string deep = "{\"d\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  const std::string cases[] = {
+      "{}",
+      " \r\n\t{ } ",
+      "{\"a\":1}",
+      "{\"a\":[1,-2.5e+3,0,0.0,1E2,true,false,null,{},[],\"x\"]}",
+      "{\"a\":\"\\u00e9\\n\\\"\\\\\\/\\b\\f\\r\\t\"}",
+      "{\"tên\":\"Hợp đồng\"}",
+      deep,
+      // not a workspace
+      "",
+      " ",
+      "[]",
+      "1",
+      "\"{}\"",
+      "null",
+      "{",
+      "}",
+      "{\"a\":1",
+      "{\"a\":1,}",
+      "{\"a\"}",
+      "{\"a\":}",
+      "{\"a\" 1}",
+      "{a:1}",
+      "{'a':1}",
+      "{\"a\":01}",
+      "{\"a\":1.}",
+      "{\"a\":.5}",
+      "{\"a\":-}",
+      "{\"a\":1e}",
+      "{\"a\":+1}",
+      "{\"a\":\"x\ny\"}",
+      "{\"a\":\"\\x\"}",
+      "{\"a\":\"\\u12\"}",
+      "{\"a\":tru}",
+      "{\"a\":[1,]}",
+      "{\"a\":[,1]}",
+      "{\"a\":[1 2]}",
+      "{} {}",
+      "{}x",
+      "{\"a\":1}}",
+      "{\"a\":[}",
+      "{\"a\":\"open}",
+      deep.substr(0, deep.size() - 1),
+  };
+  for (const auto& text : cases) {
+    const bool object = !text.empty() && text.find_first_not_of(" \t\r\n") != std::string::npos &&
+                        text[text.find_first_not_of(" \t\r\n")] == '{' && nlohmann::json::accept(text);
+    EXPECT_EQ(storage::is_workspace_text(text), object) << text.substr(0, 60);
+  }
+}
+
+TEST_F(Storage, FilesThatCannotBeReadAreSetAsideToo) {
+  // A folder, a link to an endless device and a pipe without a writer are not read, only moved aside.
+  put("workspace.backup.json", "{\"good\":true}");
+  std::filesystem::create_directories(file("workspace.json"));
+  auto r = storage::load_workspace();
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r->text, std::optional<std::string>("{\"good\":true}"));
+  EXPECT_EQ(r->problem, "Lỗi đọc dữ liệu chính: not a regular file");
+  ASSERT_EQ(r->set_aside.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(r->set_aside[0]));
+
+  std::filesystem::create_symlink("/dev/zero", file("workspace.json"));
+  r = storage::load_workspace();
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r->problem, "Lỗi đọc dữ liệu chính: not a regular file");
+  ASSERT_EQ(r->set_aside.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_symlink(r->set_aside[0]));
+  // Two files set aside within one second keep different names.
+  EXPECT_EQ(set_aside_names(dir()).size(), 2u);
+
+  ASSERT_EQ(::mkfifo(file("workspace.json").c_str(), 0600), 0);
+  r = storage::load_workspace();
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_FALSE(exists(file("workspace.json")));
+
+  // A file larger than the limit.
+  write_all(file("workspace.json"), "");
+  std::filesystem::resize_file(file("workspace.json"), storage::kWorkspaceLimit + 1);
+  r = storage::load_workspace();
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r->problem, "Lỗi đọc dữ liệu chính: the file is larger than the limit of 256 MiB");
+  EXPECT_EQ(r->text, std::optional<std::string>("{\"good\":true}"));
+}
+
+TEST_F(Storage, AFileThatCannotBeSetAsideFailsTheLoadAndStaysWhereItIs) {
+  // A read-only data folder (the seam stands in for it: root renames there all the same).
+  put("workspace.json", "{cut");
+  put("workspace.backup.json", "{}");
+  tests::FaultyFileSystem readonly;
+  readonly.fail_rename = EROFS;
+  const auto r = storage::load_workspace(readonly);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(
+      r.error(),
+      "Lỗi đọc dữ liệu chính: the file is not a complete JSON object; không đặt được tệp sang bên để giữ "
+      "lại: Read-only file system");
+  EXPECT_EQ(read_all(file("workspace.json")), "{cut");
+  EXPECT_EQ(read_all(file("workspace.backup.json")), "{}");
+}
+
+TEST_F(Storage, SavingRefusesATextOverTheLoadLimitAndKeepsThePreviousFile) {
+  ASSERT_TRUE(storage::save_workspace_data("{\"v\":1}").ok());
+  const std::string huge(storage::kWorkspaceLimit + 1, ' ');
+  const Status r = storage::save_workspace_data(huge);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(
+      r.error(),
+      "Dữ liệu quá lớn để lưu (257 MiB, giới hạn 256 MiB — tệp lớn hơn sẽ không mở lại được); tệp đã lưu "
+      "trước đó được giữ nguyên.");
+  EXPECT_EQ(read_all(file("workspace.json")), "{\"v\":1}");
+  EXPECT_EQ(names_in(dir()), std::vector<std::string>{"workspace.json"});
 }
 
 TEST_F(Storage, FailedSaveStepsKeepTheStoredFilesAndLeaveNoTemporaryFile) {
@@ -203,36 +398,29 @@ TEST_F(Storage, ALinkedWorkspaceIsWrittenThroughAndStaysALink) {
   std::filesystem::create_directories(dir());
   const std::string synced = tmp_ / "synced/workspace.json";
   std::filesystem::create_directories(tmp_ / "synced");
-  write_all(synced, "v1");
+  write_all(synced, "{\"v\":1}");
   std::filesystem::create_symlink(synced, file("workspace.json"));
 
-  ASSERT_TRUE(storage::save_workspace_data("v2").ok());
+  ASSERT_TRUE(storage::save_workspace_data("{\"v\":2}").ok());
   EXPECT_TRUE(std::filesystem::is_symlink(file("workspace.json")));
-  EXPECT_EQ(read_all(synced), "v2");
+  EXPECT_EQ(read_all(synced), "{\"v\":2}");
   EXPECT_FALSE(std::filesystem::is_symlink(file("workspace.backup.json")))
       << "the backup is a file of its own";
-  EXPECT_EQ(read_all(file("workspace.backup.json")), "v1");
-  EXPECT_EQ(load(), std::optional<std::string>("v2"));
+  EXPECT_EQ(read_all(file("workspace.backup.json")), "{\"v\":1}");
+  EXPECT_EQ(load(), std::optional<std::string>("{\"v\":2}"));
   EXPECT_EQ(names_in(tmp_ / "synced"), std::vector<std::string>{"workspace.json"});
 
   // A link to nothing is refused clearly, and nothing is made at its end.
   std::filesystem::remove(synced);
-  const Status dangling = storage::save_workspace_data("v3");
+  const Status dangling = storage::save_workspace_data("{\"v\":3}");
   ASSERT_FALSE(dangling.ok());
   EXPECT_EQ(dangling.error().rfind("Lỗi lưu dữ liệu: workspace.json is a link to a missing file", 0), 0u)
       << dangling.error();
   EXPECT_FALSE(exists(synced));
-  EXPECT_EQ(read_all(file("workspace.backup.json")), "v1");
+  EXPECT_EQ(read_all(file("workspace.backup.json")), "{\"v\":1}");
 }
 
-TEST_F(Storage, LoadingReadsOnlyRegularFilesWithinTheLimit) {
-  std::filesystem::create_directories(dir());
-  // A link to an endless device and a pipe without a writer fail at once.
-  std::filesystem::create_symlink("/dev/zero", file("workspace.json"));
-  EXPECT_EQ(storage::load_workspace_data().error(), "Lỗi đọc dữ liệu chính: not a regular file");
-  std::filesystem::remove(file("workspace.json"));
-  ASSERT_EQ(::mkfifo(file("workspace.json").c_str(), 0600), 0);
-  EXPECT_EQ(storage::load_workspace_data().error(), "Lỗi đọc dữ liệu chính: not a regular file");
+TEST_F(Storage, BackupFilesAreReadOnlyWhenRegularAndWithinTheLimit) {
   ASSERT_EQ(::mkfifo((tmp_ / "backup.json").c_str(), 0600), 0);
   EXPECT_EQ(storage::import_backup_file(tmp_ / "backup.json").error(),
             "Lỗi đọc tệp sao lưu: not a regular file");
@@ -298,10 +486,12 @@ TEST_F(Storage, ImportReturnsAnyTextUnchanged) {
 
 // An unreadable stored workspace is copied aside into the data folder with export_backup_file, at a path
 // made from get_data_dir, before anything overwrites it.
-TEST_F(Storage, UnreadableWorkspaceCanBeCopiedAsideInTheDataFolder) {
-  const std::string raw = "{\"contracts\": [truncated";
+// The page keeps the original of a text that loading repaired beside the workspace file.
+TEST_F(Storage, RepairedWorkspaceCanBeCopiedAsideInTheDataFolder) {
+  const std::string raw = "{\"contracts\": [null, {\"id\": 7}]}";
   ASSERT_TRUE(storage::save_workspace_data(raw).ok());
-  const std::string aside = storage::get_data_dir().value() + "/workspace.unreadable-20260102-030405.json";
+  const std::string aside =
+      storage::get_data_dir().value() + "/workspace.before-repair-20260102T030405Z.json";
   ASSERT_EQ(storage::export_backup_file(aside, load().value()).value(), aside);
   ASSERT_TRUE(storage::save_workspace_data("{}").ok());
   ASSERT_TRUE(storage::save_workspace_data("{\"v\":2}").ok());

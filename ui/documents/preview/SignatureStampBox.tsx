@@ -20,6 +20,9 @@ const widthOf = (image: SignatureImage): number => signatureWidthMm(image.widthM
  * Not shown, or no image: an empty box 24 mm high. Otherwise a box 26 mm high (2 mm above and below) with the
  * stamp (at most 26 mm high, 88 % opaque) and the signature (at most 24 mm high) on top of it, both at their
  * stored widths and centred; with both, the stamp moves left so that 78 % of it lies left of the centre line.
+ * A stamp held to 26 mm is drawn narrower than its stored width, inside an element of that width: the element
+ * starts 78 % of the stored width left of the centre line and the picture sits at 78 % of the room left in it,
+ * so 78 % of the drawn width lies left of the line, whatever the picture's shape.
  */
 export function SignatureStampBox({ show, signature, stamp }: SignatureStampBoxProps) {
   const sig = show ? drawable(signature) : undefined;
@@ -37,6 +40,7 @@ export function SignatureStampBox({ show, signature, stamp }: SignatureStampBoxP
       {st &&
         image(st, 26, {
           left: sig ? `calc(50% - ${0.78 * widthOf(st)}mm)` : `calc(50% - ${widthOf(st) / 2}mm)`,
+          ...(sig ? { objectPosition: "78% 50%" } : {}),
           transform: "translateY(-50%)",
           opacity: 0.88,
         })}

@@ -78,7 +78,7 @@ describe("signature boxes", () => {
       "with a signature the stamp moves left: 78 % of it left of the centre line",
       signature,
       stamp,
-      [`left:calc(50% - ${0.78 * stamp.widthMm}mm)`, "left:50%"],
+      [`left:calc(50% - ${0.78 * stamp.widthMm}mm);object-position:78% 50%`, "left:50%"],
     ],
     ["a signature alone is centred on top", signature, undefined, ["left:50%;transform:translate(-50%, -50%);z-index:1"]],
   ])("%s", (_, sig, st, styles) => {

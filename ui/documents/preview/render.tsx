@@ -6,6 +6,7 @@
 import { memo, type CSSProperties, type ReactNode } from "react";
 import { firstLineIndentTwips } from "../kit";
 import { sameTree } from "../sameTree";
+import { hasTabOrBreak, textPieces } from "../text";
 import type { Block, Paragraph, Run, Table, TableCell, TableRow } from "../tree";
 import { SignatureStampBox } from "./SignatureStampBox";
 
@@ -27,6 +28,22 @@ const alignments = { left: undefined, center: "center", right: "right", justifie
 function paragraphSize(p: Paragraph, reference: number): number {
   for (const run of p.runs) if (run.kind === "text") return run.size;
   return p.markSize ?? reference;
+}
+
+/** A run's text as the Word file shows it: a tab advances to the next tab stop, a line break starts a new line. */
+function runText(text: string): ReactNode {
+  if (!hasTabOrBreak(text)) return text;
+  return textPieces(text).map((piece, i) =>
+    piece === "\t" ? (
+      <span key={i} className="doc-tab">
+        {"\t"}
+      </span>
+    ) : piece === "\n" ? (
+      <br key={i} />
+    ) : (
+      piece
+    ),
+  );
 }
 
 function renderRun(run: Run, key: number, p: Paragraph, size: number): ReactNode {
@@ -53,10 +70,10 @@ function renderRun(run: Run, key: number, p: Paragraph, size: number): ReactNode
     style.marginLeft = `${run.gapBefore}pt`;
     style.display = "inline-block";
   }
-  if (Object.keys(style).length === 0) return run.text;
+  if (Object.keys(style).length === 0) return hasTabOrBreak(run.text) ? <span key={key}>{runText(run.text)}</span> : run.text;
   return (
     <span key={key} style={style}>
-      {run.text}
+      {runText(run.text)}
     </span>
   );
 }

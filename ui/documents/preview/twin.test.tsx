@@ -6,7 +6,7 @@ import { documentKindsFor, type DocKind } from "../../calc";
 import { defaultSettings, type Contract } from "../../model";
 import { buildDocChildren, kindHasContent } from "../export";
 import { catalogueTypes, emptyContract, factoryContract, fixtureSignatures, fullContract } from "../../test/documents/fixtures";
-import { packToBase64 } from "../../test/documents/test-harness";
+import { findParagraph, openDocx, packToBase64 } from "../../test/documents/test-harness";
 import { docxLines, firstDifference, markupLines, normaliseLines } from "../../test/documents/twinLines";
 import { DocumentPreview } from "./DocumentPreview";
 
@@ -96,6 +96,8 @@ function richContract(): Contract {
     },
     designImageCaption: "",
     vatNoteText: "  Giá đã bao gồm VAT  ",
+    // A tab and line ends of every kind in plain fields, as pasted text brings them.
+    partyA: { ...c.partyA, address: "Số 12\tđường Lê Lợi\nphường Bến Nghé\r\nQuận 1\rTP HCM" },
     handoverFooterNote: rich("Ghi chú"),
   };
 }
@@ -117,6 +119,26 @@ const fixtures: [string, () => Contract][] = [
 const cases = fixtures.flatMap(([name, make]) =>
   documentKindsFor(make()).map((k): [string, DocKind, () => Contract] => [name, k.kind, make]),
 );
+
+describe("a tab and a line break in a plain field", () => {
+  test("are Word's own tab and break elements in the file, and a tab stop and a new line on the sheet", async () => {
+    const contract = richContract();
+    const blocks = buildDocChildren(contract, settings, fixtureSignatures, "contract", { includeSignatures: true });
+    const word = openDocx(await packToBase64(blocks, settings));
+    const address = findParagraph(word, /^Địa chỉ: Số 12/);
+    const xml = address.outerHTML;
+    expect(xml.match(/<w:tab\/>/g)).toHaveLength(1);
+    expect(xml.match(/<w:br\/>/g)).toHaveLength(3);
+    // No tab or line end is left inside the text itself, where readers show it as a blank.
+    expect([...address.getElementsByTagName("w:t")].map((t) => t.textContent).join("|")).toBe(
+      "Địa chỉ: |Số 12|đường Lê Lợi|phường Bến Nghé|Quận 1|TP HCM",
+    );
+
+    const html = previewMarkup(contract, "contract");
+    const line = /<p[^>]*>(?:(?!<\/p>)[\s\S])*Số 12(?:(?!<\/p>)[\s\S])*<\/p>/.exec(html)?.[0] ?? "";
+    expect(line).toContain('Số 12<span class="doc-tab">\t</span>đường Lê Lợi<br/>phường Bến Nghé<br/>Quận 1<br/>TP HCM');
+  });
+});
 
 describe("the preview and the Word file say the same", () => {
   test.each(cases)("%s: %s", async (_name, kind, make) => {

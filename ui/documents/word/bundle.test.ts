@@ -46,6 +46,6 @@ const exportProcedure = readdirSync(ui, { recursive: true, encoding: "utf8" }).f
 test("the page and the export procedure reach the Word writer and fflate, and never the docx package", () => {
   expect(exportProcedure).toHaveLength(1);
   const packages = packagesReached(["main.tsx", "documents/index.ts", ...exportProcedure]);
-  expect(packages.get("fflate")).toBe("documents/word/package.ts");
+  expect(packages.get("fflate")).toBe("documents/word/zip.ts");
   expect([...packages].filter(([name]) => name === "docx" || name.startsWith("docx/"))).toEqual([]);
 });

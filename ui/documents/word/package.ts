@@ -1,6 +1,5 @@
 // Packs a document tree into a Word file: the WordprocessingML parts (document, styles, settings, the page-number
-// header), their content types and relationships and the embedded pictures, zipped with fflate.
-import { Zip, ZipDeflate, ZipPassThrough, zipSync, type Zippable } from "fflate";
+// header), their content types and relationships and the embedded pictures, zipped.
 import type { AppSettings } from "../../model";
 import { mmToTwips, ptToHalfPoints } from "../kit";
 import type { Block } from "../tree";
@@ -17,6 +16,7 @@ import {
   xmlText,
   type PageSetup,
 } from "./wordml";
+import { ZipBuilder, type StreamedMember } from "./zip";
 
 export const a4WidthTwips = 11905;
 export const a4HeightTwips = 16837;
@@ -26,8 +26,6 @@ export const a4HeightTwips = 16837;
  * time than the fastest one and gives half the size.
  */
 const xmlLevel = 6;
-/** Every member carries this date, so that the same documents give the same bytes. */
-const fixedTime = new Date(2000, 0, 1);
 
 const relTypes = {
   officeDocument: `${relNs}/officeDocument`,
@@ -115,7 +113,8 @@ export class DocxWriter {
   private readonly numbered: boolean;
   private readonly body: BodyWriter;
   private readonly kept: Uint8Array[] = [head];
-  private readonly stream?: { zip: Zip; document: ZipDeflate; output: Uint8Array[] };
+  private readonly zip = new ZipBuilder();
+  private readonly streamed?: StreamedMember;
   private readonly sink: DocumentSink;
   private finished = false;
 
@@ -126,14 +125,9 @@ export class DocxWriter {
     this.numbered = settings.showPageNumbers === true;
     let sink: DocumentSink = { push: (piece) => this.kept.push(piece) };
     if (streaming) {
-      const output: Uint8Array[] = [];
-      const zip = new Zip((error, piece) => {
-        if (error) throw error;
-        output.push(piece);
-      });
-      for (const [name, data] of this.leadingParts()) member(zip, new ZipDeflate(name, { level: xmlLevel })).push(data, true);
-      const document = member(zip, new ZipDeflate("word/document.xml", { level: xmlLevel }));
-      this.stream = { zip, document, output };
+      for (const [name, data] of this.leadingParts()) this.zip.deflated(name, data, xmlLevel);
+      const document = this.zip.streamed("word/document.xml", xmlLevel);
+      this.streamed = document;
       // The head goes out with the first piece: a body written in one piece is then compressed in one go.
       let first = true;
       sink = {
@@ -159,23 +153,15 @@ export class DocxWriter {
     this.finished = true;
     this.body.flush();
     this.sink.push(utf8.encode(documentTail(pageSetup(this.settings), this.numbered ? ids.header : undefined)), true);
-    const trailing = this.trailingParts();
-    const media = this.media.files.map((file) => [`word/media/${file.name}`, file.data] as const);
-
-    if (this.stream) {
-      const { zip, output } = this.stream;
-      for (const [name, data] of trailing) member(zip, new ZipDeflate(name, { level: xmlLevel })).push(data, true);
-      for (const [name, data] of media) member(zip, new ZipPassThrough(name)).push(data, true);
-      zip.end();
-      return concat(output);
+    const zip = this.zip;
+    if (!this.streamed) {
+      for (const [name, data] of this.leadingParts()) zip.deflated(name, data, xmlLevel);
+      zip.deflated("word/document.xml", concat(this.kept), xmlLevel);
     }
-    const files: Zippable = {};
-    for (const [name, data] of this.leadingParts()) files[name] = [data, { level: xmlLevel }];
-    files["word/document.xml"] = [concat(this.kept), { level: xmlLevel }];
-    for (const [name, data] of trailing) files[name] = [data, { level: xmlLevel }];
+    for (const [name, data] of this.trailingParts()) zip.deflated(name, data, xmlLevel);
     // Pictures are compressed already: stored as they are.
-    for (const [name, data] of media) files[name] = [data, { level: 0 }];
-    return zipSync(files, { mtime: fixedTime });
+    for (const file of this.media.files) zip.stored(`word/media/${file.name}`, file.data);
+    return zip.finish();
   }
 
   /** The parts before the document: the content types first, as some readers want them. */
@@ -202,12 +188,6 @@ export class DocxWriter {
     if (this.numbered) parts.push(["word/header1.xml", utf8.encode(pageNumberHeaderXml())]);
     return parts;
   }
-}
-
-function member<T extends ZipDeflate | ZipPassThrough>(zip: Zip, file: T): T {
-  file.mtime = fixedTime;
-  zip.add(file);
-  return file;
 }
 
 /** A Word document of one section holding the blocks; more may be added before it is finished. */

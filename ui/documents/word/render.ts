@@ -17,10 +17,20 @@ import {
   WidthType,
   type IBorderOptions,
   type IParagraphOptions,
+  Tab,
+  XmlComponent,
   type ParagraphChild,
 } from "docx";
 import { docFont } from "../kit";
 import type { Block, Paragraph, Run, Table, TableCell } from "../tree";
+import { textPieces } from "../text";
+
+/** A line break inside a run. */
+class LineBreak extends XmlComponent {
+  constructor() {
+    super("w:br");
+  }
+}
 
 export const thinBorder: IBorderOptions = { style: BorderStyle.SINGLE, size: 4, color: "000000" };
 export const noBorder: IBorderOptions = { style: BorderStyle.NONE, size: 0, color: "FFFFFF" };
@@ -48,12 +58,19 @@ const alignments = {
 
 export type DocxBlock = DocxParagraph | DocxTable;
 
+/** Whether the Word file shows the run: a WebP is drawn on the sheet only. */
+const shown = (run: Run) => run.kind === "text" || run.type !== "webp";
+
 export function renderRun(run: Run): ParagraphChild {
   if (run.kind === "image") {
+    if (run.type === "webp") throw new Error("a WebP cannot be embedded");
     return new DocxImageRun({ type: run.type, data: run.data, transformation: { width: run.width, height: run.height } });
   }
+  const pieces = textPieces(run.text);
   return new DocxTextRun({
-    text: run.text,
+    ...(pieces.length === 1 && pieces[0] !== "\t" && pieces[0] !== "\n"
+      ? { text: run.text }
+      : { children: pieces.map((piece) => (piece === "\t" ? new Tab() : piece === "\n" ? new LineBreak() : piece)) }),
     font: docFont,
     size: run.size,
     bold: run.bold,
@@ -64,10 +81,18 @@ export function renderRun(run: Run): ParagraphChild {
 
 export function renderParagraph(p: Paragraph, pageBreakBefore = false): DocxParagraph {
   const options: { -readonly [K in keyof IParagraphOptions]: IParagraphOptions[K] } = {
-    children: p.runs.map(renderRun),
+    children: p.runs.filter(shown).map(renderRun),
     alignment: p.align ? alignments[p.align] : undefined,
     keepNext: p.keepNext || undefined,
-    spacing: p.spacing.line === undefined ? { before: p.spacing.before, after: p.spacing.after } : { ...p.spacing },
+    spacing:
+      p.spacing.line === undefined
+        ? { before: p.spacing.before, after: p.spacing.after }
+        : {
+            before: p.spacing.before,
+            after: p.spacing.after,
+            line: p.spacing.line,
+            lineRule: p.spacing.atLeast ? LineRuleType.AT_LEAST : undefined,
+          },
     indent: p.indent ? { ...p.indent } : undefined,
     run: p.markSize === undefined ? undefined : { size: p.markSize },
   };

@@ -7,6 +7,7 @@
 // push that paragraph onto a blank page. A break at the very start or end of the body, or a second break in a
 // row, starts no page.
 import { docFont } from "../kit";
+import { hasTabOrBreak, textPieces } from "../text";
 import type { Block, ImageRun, ImageType, Paragraph, Run, Table, TableCell, TextRun } from "../tree";
 
 export const wordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
@@ -51,6 +52,16 @@ function onOff(name: string, value: boolean | undefined): string {
 function sizeElements(size: number): string {
   const hp = int(size);
   return `<w:sz w:val="${hp}"/>` + (hp ? `<w:szCs w:val="${hp}"/>` : "");
+}
+
+/** The content of a text run: tabs and line breaks as Word's own elements, never as characters of the text. */
+function runContent(text: string): string {
+  if (!hasTabOrBreak(text)) return `<w:t xml:space="preserve">${xmlText(text)}</w:t>`;
+  let xml = "";
+  for (const piece of textPieces(text)) {
+    xml += piece === "\t" ? "<w:tab/>" : piece === "\n" ? "<w:br/>" : `<w:t xml:space="preserve">${xmlText(piece)}</w:t>`;
+  }
+  return xml;
 }
 
 const runPropsCache = new Map<string, string>();
@@ -197,7 +208,7 @@ export class BodyWriter {
     const s = p.spacing;
     props +=
       `<w:spacing w:after="${finite(s.after)}" w:before="${finite(s.before)}"` +
-      (s.line === undefined ? "/>" : ` w:line="${finite(s.line)}"/>`);
+      (s.line === undefined ? "/>" : ` w:line="${finite(s.line)}"${s.atLeast ? ' w:lineRule="atLeast"' : ""}/>`);
     if (p.indent) {
       const i = p.indent;
       props +=
@@ -216,10 +227,12 @@ export class BodyWriter {
 
   private run(run: Run): string {
     if (run.kind === "image") return this.image(run);
-    return `<w:r>${runProps(run)}<w:t xml:space="preserve">${xmlText(run.text)}</w:t></w:r>`;
+    return `<w:r>${runProps(run)}${runContent(run.text)}</w:r>`;
   }
 
   private image(run: ImageRun): string {
+    // Only what the Word file can embed: the export has turned any other picture into a PNG.
+    if (run.type === "webp") return "";
     const file = this.media.add(run);
     const id = ++this.drawings;
     const cx = Math.round(finite(run.width) * emuPerPixel);

@@ -131,6 +131,31 @@ test("typing in a step reaches the store; the issues follow every edit and jump 
   const partyB = [...container.querySelectorAll('[data-testid="issue-link"]')].find((e) => e.textContent?.includes("Bên B"));
   click(partyB);
   expect(tab()).toMatchObject({ activeStep: "parties", activeDoc: "liquidation" });
+  // The issue's field has the focus.
+  expect(document.activeElement).toBe(field(container, "Tên nhà thầu *"));
+  // An issue of the step shown: its field takes the focus as well.
+  typeInto(field(container, "Tên nhà thầu *"), "CÔNG TY B");
+  typeInto(field(container, "Tên Chủ đầu tư"), "");
+  click([...container.querySelectorAll('[data-testid="issue-link"]')].find((e) => e.textContent?.includes("Bên A")));
+  expect(document.activeElement).toBe(field(container, "Tên Chủ đầu tư"));
+});
+
+test("a unit price that would carry the total past the exact range is refused with a message; a sound one is taken", () => {
+  newOne();
+  act(() => store.actions.setTabStep(active().id, "items"));
+  const price = [...container.querySelectorAll("label")].find((l) => l.textContent?.endsWith("(VNĐ)"));
+  const input = document.getElementById(price!.htmlFor) as HTMLInputElement;
+  const itemId = active().items.find((i) => i.isGroupHeader !== true)!.id;
+  const priceOf = () => active().items.find((i) => i.id === itemId)!.unitPrice;
+  const toastsBefore = store.getState().toasts.length;
+  typeInto(input, "2500000");
+  expect(priceOf()).toBe(2_500_000);
+  expect(store.getState().toasts).toHaveLength(toastsBefore);
+  typeInto(input, "90000000000000000");
+  expect(priceOf()).toBe(2_500_000);
+  expect(store.getState().toasts.slice(toastsBefore).map((t) => [t.message, t.tone])).toEqual([
+    [expect.stringContaining("9.007.199.254.740.991 đồng"), "error"],
+  ]);
 });
 
 test("a kind chosen in the preview moves only that tab's document", () => {

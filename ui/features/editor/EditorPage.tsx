@@ -1,14 +1,16 @@
 // The page of the section "editor": the step column (step buttons, "Lưu mẫu", the active step screen) beside the
 // live preview of the active contract. Every change a step screen makes goes to the store through one route.
-import { useCallback, useMemo, useState, type ComponentType } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ComponentType } from "react";
 import { BookmarkPlus, FileText, Plus } from "lucide-react";
 import { validateContract } from "../../calc";
 import type { Contract } from "../../model";
 import { useActions, useStore } from "../../store/react";
 import type { OpenTab } from "../../store/state";
 import { editorSteps, findEditorStep } from "./editorSteps";
-import { signatureDisplaySwitch, templatePrompt } from "./editorLogic";
+import { amountBeyondExactText, keepFiguresExact, signatureDisplaySwitch, templatePrompt } from "./editorLogic";
+import { showIssueField } from "./issueField";
 import { pillClass, toolButtonClass } from "./looks";
+import { ScreenBoundary } from "../../components/ScreenBoundary";
 import { SignatureAssignDialog } from "./dialogs/SignatureAssignDialog";
 import { PendingDialog } from "./PendingDialog";
 import { PreviewPane } from "./preview/PreviewPane";
@@ -50,11 +52,19 @@ function EmptyState() {
 
 /**
  * The change route of the contract shown now: an updater handed to it later (a field that loses the focus after
- * another tab was chosen) still changes this contract, not the one active by then.
+ * another tab was chosen) still changes this contract, not the one active by then. A figure that would make an
+ * amount too large to compute exactly is refused with a message.
  */
 export function useChangeRoute(contractId: string): (updater: ContractUpdater) => void {
-  const { updateContract } = useActions();
-  return useCallback((updater) => updateContract(contractId, updater), [updateContract, contractId]);
+  const { updateContract, notify } = useActions();
+  return useCallback(
+    (updater) => {
+      let refused = false;
+      updateContract(contractId, keepFiguresExact(updater, () => (refused = true)));
+      if (refused) notify(amountBeyondExactText, "error");
+    },
+    [updateContract, notify, contractId],
+  );
 }
 
 type DialogFlag = "export" | "print" | "assign";
@@ -80,6 +90,22 @@ function ContractEditor({
   const closeExport = useCallback(() => close("export"), [close]);
   const closePrint = useCallback(() => close("print"), [close]);
   const closeAssign = useCallback(() => close("assign"), [close]);
+
+  // A step (or another contract) opens at its top; an issue chosen in the preview then shows its field.
+  const stepBody = useRef<HTMLDivElement>(null);
+  const [issueJump, setIssueJump] = useState<{ step: string; issueId: string } | null>(null);
+  useLayoutEffect(() => {
+    if (stepBody.current) stepBody.current.scrollTop = 0;
+  }, [tab.activeStep, contractId]);
+  useEffect(() => {
+    if (!issueJump || issueJump.step !== tab.activeStep || !stepBody.current) return;
+    showIssueField(stepBody.current, issueJump.issueId);
+    setIssueJump(null);
+  }, [issueJump, tab.activeStep]);
+  const jumpToStep = (stepId: string, issueId?: string) => {
+    actions.setTabStep(contractId, stepId);
+    if (issueId) setIssueJump({ step: stepId, issueId });
+  };
 
   const saveAsTemplate = async () => {
     const name = await actions.promptDialog(templatePrompt(contract));
@@ -129,9 +155,11 @@ function ContractEditor({
             <span className="hidden min-[1440px]:inline">Lưu mẫu</span>
           </button>
         </div>
-        <div data-testid="step-body" className="min-h-0 flex-1 overflow-y-auto p-4">
+        <div ref={stepBody} data-testid="step-body" className="min-h-0 flex-1 overflow-y-auto p-4">
           {Screen ? (
-            <Screen key={contractId} contract={contract} onChange={onChange} />
+            <ScreenBoundary resetKey={`${contractId}:${tab.activeStep}`}>
+              <Screen key={contractId} contract={contract} onChange={onChange} />
+            </ScreenBoundary>
           ) : (
             step && <h2 className="text-base font-semibold text-slate-800 dark:text-slate-100">{step.label}</h2>
           )}
@@ -151,23 +179,33 @@ function ContractEditor({
           onOpenSignatureLibrary={() => actions.setActiveSection("signatures")}
           onOpenExport={() => open("export")}
           onOpenPrint={() => open("print")}
-          onJumpStep={(stepId) => actions.setTabStep(contractId, stepId)}
+          onJumpStep={jumpToStep}
         />
       </div>
 
-      {dialogs.export &&
-        (ExportDialog ? (
-          <ExportDialog open contract={contract} onClose={closeExport} />
-        ) : (
-          <PendingDialog title="Xuất Word / PDF" onClose={closeExport} />
-        ))}
-      {dialogs.print &&
-        (PrintDialog ? (
-          <PrintDialog open contract={contract} activeDoc={tab.activeDoc} onClose={closePrint} />
-        ) : (
-          <PendingDialog title="In" onClose={closePrint} />
-        ))}
-      {dialogs.assign && <SignatureAssignDialog contract={contract} onChange={onChange} onClose={closeAssign} />}
+      {dialogs.export && (
+        <ScreenBoundary overlay onLeave={closeExport}>
+          {ExportDialog ? (
+            <ExportDialog open contract={contract} onClose={closeExport} />
+          ) : (
+            <PendingDialog title="Xuất Word / PDF" onClose={closeExport} />
+          )}
+        </ScreenBoundary>
+      )}
+      {dialogs.print && (
+        <ScreenBoundary overlay onLeave={closePrint}>
+          {PrintDialog ? (
+            <PrintDialog open contract={contract} activeDoc={tab.activeDoc} onClose={closePrint} />
+          ) : (
+            <PendingDialog title="In" onClose={closePrint} />
+          )}
+        </ScreenBoundary>
+      )}
+      {dialogs.assign && (
+        <ScreenBoundary overlay onLeave={closeAssign}>
+          <SignatureAssignDialog contract={contract} onChange={onChange} onClose={closeAssign} />
+        </ScreenBoundary>
+      )}
     </div>
   );
 }

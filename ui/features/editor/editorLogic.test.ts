@@ -1,6 +1,6 @@
 import { defaultWorkspace, newContract, type Contract, type SignatureImage } from "../../model";
 import { deepFreeze } from "../../test/freeze";
-import { defaultTemplateName, signatureDisplaySwitch, templatePrompt } from "./editorLogic";
+import { amountBeyondExactText, defaultTemplateName, keepFiguresExact, signatureDisplaySwitch, templatePrompt } from "./editorLogic";
 
 const image = (id: string) => ({ id, name: id, dataUrl: "data:image/png;base64,AA==", widthMm: 30 }) as SignatureImage;
 
@@ -39,5 +39,34 @@ describe("signature display switch", () => {
     const { updater, openAssign: opens } = signatureDisplaySwitch(c, images);
     expect(updater(c).showSignatures).toBe(shown);
     expect(opens).toBe(openAssign);
+  });
+});
+
+describe("a figure too large to compute exactly", () => {
+  const base = (): Contract => {
+    const c = newContract("design", defaultWorkspace());
+    return { ...c, vatMode: "included", items: [{ ...c.items[0], id: "a", isGroupHeader: false, quantity: 2, unitPrice: 1_000_000, manualAmount: null }] };
+  };
+  const price = (unitPrice: number) => (c: Contract): Contract => ({ ...c, items: c.items.map((i) => ({ ...i, unitPrice })) });
+
+  test.each<[string, (c: Contract) => Contract, boolean]>([
+    ["an ordinary price is taken", price(5_000_000), false],
+    ["a price whose amount passes 9.007.199.254.740.991 is refused", price(5e15), true],
+    ["a change of wording is taken", (c) => ({ ...c, subjectName: "Mới" }), false],
+  ])("%s", (_name, change, refusedExpected) => {
+    const contract = deepFreeze(base());
+    let refused = false;
+    const next = keepFiguresExact(change, () => (refused = true))(contract);
+    expect(refused).toBe(refusedExpected);
+    expect(next === contract).toBe(refusedExpected);
+    expect(amountBeyondExactText).toContain("9.007.199.254.740.991 đồng");
+  });
+
+  test("a contract stored beyond the range still takes changes, so that it can be mended", () => {
+    const stored = price(9e15)(base());
+    let refused = false;
+    const mended = keepFiguresExact(price(1_000), () => (refused = true))(stored);
+    expect(refused).toBe(false);
+    expect(mended.items[0].unitPrice).toBe(1_000);
   });
 });

@@ -1,4 +1,6 @@
-// The editor page's own decisions, as pure functions: the template prompt and the signature display switch.
+// The editor page's own decisions, as pure functions: the template prompt, the signature display switch and the
+// refusal of a figure too large to compute exactly.
+import { formatMoney, maxExactAmount, moneyFiguresExact } from "../../calc";
 import { countAssignedSignatures, type Contract, type SignatureImage } from "../../model";
 import type { DialogOptions } from "../../store/state";
 import type { ContractUpdater } from "./stepScreen";
@@ -33,5 +35,35 @@ export function signatureDisplaySwitch(
   return {
     updater: (c) => ({ ...c, showSignatures }),
     openAssign: showSignatures && countAssignedSignatures(contract, signatures) === 0,
+  };
+}
+
+export const amountBeyondExactText =
+  `Số quá lớn: tổng tiền sẽ vượt quá ${formatMoney(maxExactAmount)} đồng, không tính chính xác được. ` +
+  "Số vừa nhập không được nhận.";
+
+/** Whether a change can touch a money figure: the members the figures are computed from. */
+function figuresTouched(before: Contract, after: Contract): boolean {
+  return (
+    before.items !== after.items ||
+    before.competitiveQuotes !== after.competitiveQuotes ||
+    before.paymentAdvance !== after.paymentAdvance ||
+    before.accountSplits !== after.accountSplits ||
+    before.vatRate !== after.vatRate ||
+    before.vatMode !== after.vatMode
+  );
+}
+
+/**
+ * The change with the figures kept exact: a change that would carry a money figure beyond what is computed
+ * exactly leaves the contract as it was, and `refused` is called. A contract already beyond it (stored so) takes
+ * every change, so that it can be mended.
+ */
+export function keepFiguresExact(updater: ContractUpdater, refused: () => void): ContractUpdater {
+  return (contract) => {
+    const next = updater(contract);
+    if (!figuresTouched(contract, next) || moneyFiguresExact(next) || !moneyFiguresExact(contract)) return next;
+    refused();
+    return contract;
   };
 }

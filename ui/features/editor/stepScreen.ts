@@ -1,5 +1,6 @@
 // What every step screen of the editor takes: the contract to read and one way to change it.
-import type { Contract } from "../../model";
+import { useCallback, useMemo } from "react";
+import { withContractLists, type Contract } from "../../model";
 
 /** From the old contract to a new one; the old record and everything nested in it stay as they were. */
 export type ContractUpdater = (contract: Contract) => Contract;
@@ -12,4 +13,14 @@ export interface StepScreenProps {
 /** Writes one member of the contract. */
 export function setContractField<K extends keyof Contract>(key: K, value: Contract[K]): ContractUpdater {
   return (contract) => ({ ...contract, [key]: value });
+}
+
+/**
+ * A step screen's inputs with every list of the contract read with its default (a stored contract may lack one):
+ * the screen reads the filled contract, and its updaters get the filled contract too.
+ */
+export function useContractLists({ contract, onChange }: StepScreenProps): StepScreenProps {
+  const filled = useMemo(() => withContractLists(contract), [contract]);
+  const change = useCallback((updater: ContractUpdater) => onChange((old) => updater(withContractLists(old))), [onChange]);
+  return { contract: filled, onChange: change };
 }

@@ -370,22 +370,18 @@ describe("exports that do not start", () => {
     expect(seen.view).toEqual([]);
   });
 
-  test.each([
-    [true, "split", ["quotes_competitive"]],
-    [false, "split", ["quotes_competitive"]],
-    [true, "merged", ["quotes_competitive"]],
-    [false, "merged", ["quotes_competitive"]],
-    // A chosen kind the contract does not offer yields nothing either.
-    [true, "split", ["annex_script"]],
-  ] as [boolean, ExportMode, DocKind[]][])(
-    "nothing to export (host %s, %s, %j): a warning, no host call, never success",
-    async (host, mode, kinds) => {
-      const seen = await run({ host }, mode, "both", { kinds, contract: { ...contract, competitiveQuotes: [] } });
-      expect(seen.notes).toEqual([["warning", "Không có văn bản nào để xuất."]]);
-      expect(seen.calls).toEqual([]);
-      expect(seen.result).toBeNull();
-    },
-  );
+  test("only competitive quotations and none made: the host still gets the set, an empty list, and no file is named", async () => {
+    const none = { kinds: ["quotes_competitive"] as DocKind[], contract: { ...contract, competitiveQuotes: [] } };
+    const desk = await run({ host: true, bundle: echoReply }, "split", "both", none);
+    expect(desk.calls.map((c) => c[0])).toEqual(["dialog:open", "save_bundle_files"]);
+    expect(bundleRequest(desk)).toEqual({ dirPath: "/home/clerk/Xuat", folderName: folder, files: [], alsoPdf: true, keepDocx: true });
+    expect(desk.result).toEqual({ message: "Đã xuất thành công  vào thư mục.", outputPath: outDir });
+    expect(desk.notes).toEqual([["success", "Đã xuất trọn bộ hồ sơ thành công!"]]);
+
+    const browser = await run({ host: false }, "split", "docx", none);
+    expect(browser.downloads).toEqual([]);
+    expect(browser.result).toEqual({ message: "Đã tải xuống 0 tệp Word (.docx).", outputPath: null });
+  });
 
   test.each(["split", "merged"] as const)("a document that cannot be built (%s): an error notification", async (mode) => {
     const broken = { ...contract, items: 5 } as unknown as Contract;

@@ -2,7 +2,7 @@
 // hands them to the host (a set folder, or one merged file, with optional PDF), or to the browser as downloads.
 // The host comes in as a parameter; the dialog and the notifications as a small interface.
 import { documentKindsFor, type DocKind } from "../../calc";
-import { bundleFolderName, exportMergedDocx, exportSplitDocx, kindHasContent } from "../../documents";
+import { bundleFolderName, exportMergedDocx, exportSplitDocx } from "../../documents";
 import { convertDocxToPdf, errorText, saveBinaryFile, saveBundleFiles, type BundleResult, type Host } from "../../host";
 import type { AppSettings, Contract, ExportFormat, ExportMode, SignatureImage } from "../../model";
 
@@ -37,7 +37,6 @@ export interface ExportRequest {
 export const exportTexts = {
   noKind: "Vui lòng chọn ít nhất 1 văn bản để xuất.",
   noWord: "Máy chưa cài Microsoft Word để chuyển PDF tự động — bạn có thể xuất Word hoặc bấm In → Save as PDF.",
-  nothingToExport: "Không có văn bản nào để xuất.",
   folderTitle: "Chọn thư mục chứa bộ hồ sơ xuất ra",
   saveTitle: "Lưu tệp bộ hồ sơ hợp đồng gộp",
   wordFilterName: "Microsoft Word (.docx)",
@@ -157,12 +156,9 @@ export async function runExport(
     view.notify(exportTexts.noKind, "warning");
     return null;
   }
+  // Competitive quotations without any quotation yield no file: a split set of only them is still handed to the
+  // host (an empty list) and its result message names no files.
   const kinds = kindsInSetOrder(contract, request.kinds);
-  // Only the competitive quotations can yield nothing; a set of nothing is never reported as exported.
-  if (!kinds.some((kind) => kindHasContent(contract, kind))) {
-    view.notify(exportTexts.nothingToExport, "warning");
-    return null;
-  }
   const onHost = host.isDesktopHost();
   const pdfWanted = format === "both" || format === "pdf";
   if (pdfWanted && !wordAvailable && onHost) {

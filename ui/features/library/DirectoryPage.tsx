@@ -62,7 +62,10 @@ export function DirectoryPage() {
     if (first) setEntryId((current) => current ?? first.id);
   };
 
-  const loadSeed = () => setProfileId(loadBuiltInData(actions));
+  const loadSeed = async () => {
+    const id = await loadBuiltInData(workspace, actions);
+    if (id !== null) setProfileId(id);
+  };
 
   const tabClass = (active: boolean) =>
     `flex items-center gap-2 rounded-lg px-3.5 py-2 text-sm font-semibold ${
@@ -114,7 +117,7 @@ export function DirectoryPage() {
             </button>
           </div>
           <div className="ml-auto flex flex-wrap gap-2">
-            <button type="button" onClick={loadSeed} className={secondaryButton}>
+            <button type="button" data-testid="seed-load" onClick={() => void loadSeed()} className={secondaryButton}>
               <Star size={15} />
               {seedLoadLabel}
             </button>

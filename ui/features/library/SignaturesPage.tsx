@@ -6,7 +6,7 @@ import { signatureWidthMm, signatureWidthMaxMm, signatureWidthMinMm, defaultSign
 import { Checkerboard } from "../../components/Checkerboard";
 import { CheckField, inputClass, SelectField, TextField } from "../../components/fields";
 import { IconButton } from "../../components/IconButton";
-import { cleanOrKeep } from "../../components/signatureImage";
+import { cleanOrKeep } from "../../components/signatureWorker";
 import { assignSlot, newSignatureImage, newSignatureName, quoted, signatureRoleLabels } from "../../components/signatureRecords";
 import { errorText } from "../../host";
 import { useHost } from "../../host/context";

@@ -186,7 +186,7 @@ describe("profile commands and default switching", () => {
 });
 
 describe("bulk loads", () => {
-  it("loading the built-in data twice adds no second profile, restores its values and reports only appended firms", () => {
+  it("loading the built-in data twice adds no second profile, restores its values after asking, and reports only appended firms", async () => {
     const store = createAppStore(fakeHost().host);
     const notes: string[] = [];
     const actions = { ...store.actions, notify: (message: string) => notes.push(message) };
@@ -197,15 +197,30 @@ describe("bulk loads", () => {
     store.actions.deletePartyB(builtInPartyBDirectory()[0].id);
     const profiles = workspace().partyAProfiles.length;
 
-    expect(loadBuiltInData(actions)).toBe(builtIn.id);
+    expect(await loadBuiltInData(workspace(), actions)).toBe(builtIn.id);
     expect(workspace().defaultPartyAId).toBe(builtIn.id);
-    store.actions.upsertPartyA({ ...builtIn, name: "Đã sửa", representatives: [] });
-    loadBuiltInData(actions);
+    // Loading again over the unchanged built-in profile asks nothing.
+    const asked: unknown[] = [];
+    const answering = (answer: boolean) => ({
+      ...actions,
+      confirmDialog: async (question: unknown) => (asked.push(question), answer),
+    });
+    expect(await loadBuiltInData(workspace(), answering(false))).toBe(builtIn.id);
+    expect(asked).toEqual([]);
+
+    // The clerk's own edits are replaced only after the shared confirmation, naming the profile.
+    const edited = { ...builtIn, name: "Đã sửa", representatives: [] };
+    store.actions.upsertPartyA(edited);
+    const before = workspace();
+    expect(await loadBuiltInData(workspace(), answering(false))).toBeNull();
+    expect(workspace()).toBe(before);
+    expect(asked).toEqual([expect.objectContaining({ title: "Nạp lại hồ sơ chuẩn", message: expect.stringContaining('"Đã sửa"'), danger: true })]);
+    expect(await loadBuiltInData(workspace(), answering(true))).toBe(builtIn.id);
     const stored = workspace().partyAProfiles;
     expect(stored).toHaveLength(profiles);
     expect(stored.filter((p) => p.id === builtIn.id)).toEqual([builtIn]);
     expect(workspace().partyBDirectory.map((e) => e.id).sort()).toEqual(builtInPartyBDirectory().map((e) => e.id).sort());
-    expect(notes).toEqual([seedLoadMessage(builtIn.name, 1), seedLoadMessage(builtIn.name, 0)]);
+    expect(notes).toEqual([seedLoadMessage(builtIn.name, 1), seedLoadMessage(builtIn.name, 0), seedLoadMessage(builtIn.name, 0)]);
     store.dispose();
   });
 
@@ -224,6 +239,7 @@ describe("a new directory entry", () => {
   it("has a fresh id, the placeholder name and every other text empty", () => {
     const created = newDirectoryEntry();
     expect(created.id).toMatch(/^partyB_/);
+    expect(Object.keys(created).slice(0, 2)).toEqual(["id", "name"]);
     expect(created).toEqual({
       id: created.id,
       name: "CÔNG TY TNHH ...",

@@ -89,7 +89,8 @@ export function withRowRemoved(profile: PartyAProfile, list: ProfileRowList, id:
 /** The contractor the plus button puts first in the directory. */
 export function newDirectoryEntry(): PartyBProfile {
   const { useAuthorization: _useAuthorization, ...blank } = blankContractPartyB();
-  return { ...blank, id: newId("partyB"), name: "CÔNG TY TNHH ..." };
+  // Stored in the members' own order: the id first.
+  return { id: newId("partyB"), ...blank, name: "CÔNG TY TNHH ..." };
 }
 
 /** The question asked before a contractor leaves the directory. */
@@ -118,13 +119,41 @@ export function seedLoadMessage(clientName: string, added: number): string {
   return `Đã cập nhật hồ sơ ${clientName} & đồng bộ danh bạ đối tác (+${added} công ty mới).`;
 }
 
+/** Two stored values alike, whatever the order of their members. */
+function sameValue(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false;
+  if (Array.isArray(a) !== Array.isArray(b)) return false;
+  const ka = Object.keys(a);
+  const kb = Object.keys(b);
+  return ka.length === kb.length && ka.every((k) => k in b && sameValue((a as never)[k], (b as never)[k]));
+}
+
+/** The question asked before the built-in data replaces a built-in profile that the clerk has changed. */
+export function seedReplaceQuestion(existing: PartyAProfile) {
+  return {
+    title: "Nạp lại hồ sơ chuẩn",
+    message:
+      `Hồ sơ Bên A "${existing.name}" đã được sửa khác với dữ liệu chuẩn. Nạp danh bạ chuẩn sẽ thay các thông tin ` +
+      "đã sửa của hồ sơ này bằng giá trị chuẩn. Bạn có muốn tiếp tục không?",
+    confirmLabel: "Thay bằng dữ liệu chuẩn",
+    danger: true,
+  };
+}
+
 /**
  * Loads the built-in data: the built-in client profile replaces the one with its id (or is appended) and becomes
  * the default, the built-in firms are merged into the directory, and the report counts the firms appended.
- * Gives the id of the built-in profile, which the page then shows.
+ * When the profile with the built-in id differs from the built-in values, the shared confirmation asks first;
+ * cancelled, nothing changes. Gives the id of the built-in profile, which the page then shows, or null.
  */
-export function loadBuiltInData(actions: Pick<AppActions, "upsertPartyA" | "setDefaultPartyA" | "bulkMergePartyB" | "notify">): string {
+export async function loadBuiltInData(
+  workspace: Workspace,
+  actions: Pick<AppActions, "upsertPartyA" | "setDefaultPartyA" | "bulkMergePartyB" | "notify" | "confirmDialog">,
+): Promise<string | null> {
   const profile = builtInPartyAProfile();
+  const existing = workspace.partyAProfiles.find((p) => p.id === profile.id);
+  if (existing && !sameValue(existing, profile) && !(await actions.confirmDialog(seedReplaceQuestion(existing)))) return null;
   actions.upsertPartyA(profile);
   actions.setDefaultPartyA(profile.id);
   const added = actions.bulkMergePartyB(builtInPartyBDirectory());

@@ -97,14 +97,17 @@ export function wNum(el: Element | undefined | null, name: string): number | und
   return v === null || v === "" ? undefined : Number(v);
 }
 
-/** The text of one paragraph: its runs' texts, tabs as "\t", page breaks as "[page]", images as "[image]". */
+/**
+ * The text of one paragraph: its runs' texts, tabs as "\t", line breaks as "\n", page breaks as "[page]", images as
+ * "[image]".
+ */
 export function paragraphText(p: Element): string {
   let s = "";
   const walk = (el: Element) => {
     for (const c of el.children) {
       if (c.namespaceURI === W && c.localName === "t") s += c.textContent ?? "";
       else if (c.namespaceURI === W && c.localName === "tab") s += "\t";
-      else if (c.namespaceURI === W && c.localName === "br" && wAttr(c, "type") === "page") s += "[page]";
+      else if (c.namespaceURI === W && c.localName === "br") s += wAttr(c, "type") === "page" ? "[page]" : "\n";
       else if (c.localName === "drawing") s += "[image]";
       else if (c.localName !== "pPr" && c.localName !== "rPr") walk(c);
     }

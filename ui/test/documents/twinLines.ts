@@ -22,7 +22,7 @@ const entities: Record<string, string> = { amp: "&", lt: "<", gt: ">", quot: '"'
 export function markupLines(html: string): string[] {
   return [...html.matchAll(/<p\b[^>]*>([\s\S]*?)<\/p>/g)].map((m) =>
     m[1]
-      .replace(/<br\s*\/?>/g, "")
+      .replace(/<br\s*\/?>/g, "\n")
       .replace(/<[^>]+>/g, "")
       .replace(/&(#?\w+);/g, (all, name: string) => entities[name] ?? all),
   );

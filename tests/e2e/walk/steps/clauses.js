@@ -18,7 +18,8 @@ WALK.typeAtEnd = async (el, value, shownEnd) => {
   WALK.report("do", { act: "click", ...point });
   await WALK.until(() => document.activeElement === el, "the text box to take the focus");
   WALK.report("do", { act: "type", ...point, text: value, clear: false });
-  await WALK.until(() => WALK.text(el).endsWith(shownEnd), "the text box to end with " + JSON.stringify(shownEnd)).catch((error) => {
+  const shown = () => WALK.text(el);
+  await WALK.untilProgress(() => shown().endsWith(shownEnd), shown, "the text box to end with " + JSON.stringify(shownEnd)).catch((error) => {
     throw new Error(error.message + ", it ends with " + JSON.stringify(WALK.text(el).slice(-80)));
   });
   await WALK.pause(100);

@@ -24,7 +24,7 @@ WALK.steps.print = async () => {
   await WALK.type(WALK.field("Số bản in (Copies)", dialog), "2");
   // Converting the set and handing it to the queue takes a while: the click's effect is the busy label.
   await WALK.click(WALK.button("In ngay ra máy in", dialog), () => true);
-  const result = await WALK.until(() => dialog.querySelector('[role="status"]'), "the print's result", 240000);
+  const result = await WALK.until(() => dialog.querySelector('[role="status"]'), "the print's result", 600000);
   WALK.report("print", { printers, printer: WALK.text(select.selectedOptions[0]), kinds, copies: WALK.field("Số bản in (Copies)", dialog).value, result: WALK.text(result) });
   await WALK.click(WALK.button("Đóng", dialog), () => !WALK.dialog(), "the dialog closed");
 };

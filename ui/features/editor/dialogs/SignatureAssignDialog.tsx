@@ -5,7 +5,7 @@ import { CheckCircle2, Library, Loader2, Stamp, Upload } from "lucide-react";
 import { signatureWidthMm } from "../../../calc";
 import { Checkerboard } from "../../../components/Checkerboard";
 import { inputClass } from "../../../components/fields";
-import { cleanOrKeep } from "../../../components/signatureImage";
+import { cleanOrKeep } from "../../../components/signatureWorker";
 import { assignSlot, newSignatureImage, quoted } from "../../../components/signatureRecords";
 import { errorText } from "../../../host";
 import { useHost } from "../../../host/context";

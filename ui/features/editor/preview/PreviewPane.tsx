@@ -1,6 +1,6 @@
 // The right half of the editor: toolbar, kind tabs, the signature and issues banners, and the desk on which the A4
 // sheets of the active document (or of the whole set) lie at the chosen zoom. Only the sheets are printed.
-import { useDeferredValue, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { startTransition, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { Files, FileDown, PenLine, Printer, Stamp, TriangleAlert, ZoomIn, ZoomOut } from "lucide-react";
 import { documentKinds, documentKindsFor, type DocKind, type ValidationIssue } from "../../../calc";
 import { IconButton } from "../../../components/fields";
@@ -34,7 +34,8 @@ export interface PreviewPaneProps {
   onOpenSignatureLibrary: () => void;
   onOpenExport: () => void;
   onOpenPrint: () => void;
-  onJumpStep: (stepId: string) => void;
+  /** Shows the step; from an issue, with the issue's id so its field can be shown too. */
+  onJumpStep: (stepId: string, issueId?: string) => void;
 }
 
 /** 210 mm at 96 pixels per inch. */
@@ -47,6 +48,23 @@ const toneClasses: Record<SignatureTone, string> = {
 };
 
 const knownKinds = new Set<string>(documentKinds.map((entry) => entry.kind));
+
+/** How long the contract must stay the same before the kinds off screen are drawn again. */
+const quietMs = 250;
+
+/**
+ * The contract as it was when it last stayed unchanged for a moment, taken over as interruptible work; another
+ * contract at once.
+ */
+function useQuietValue(contract: Contract): Contract {
+  const [quiet, setQuiet] = useState(contract);
+  useEffect(() => {
+    if (quiet === contract) return;
+    const timer = setTimeout(() => startTransition(() => setQuiet(contract)), quietMs);
+    return () => clearTimeout(timer);
+  }, [contract, quiet]);
+  return quiet.id === contract.id ? quiet : contract;
+}
 
 export function PreviewPane(props: PreviewPaneProps) {
   const { contract, settings, signatures, activeDoc, issues } = props;
@@ -78,9 +96,9 @@ export function PreviewPane(props: PreviewPaneProps) {
     return () => observer.disconnect();
   }, []);
 
-  // In the continuous view the kinds on screen follow every edit at once; the others follow a moment later, in
+  // In the continuous view the kinds on screen follow every edit at once; the others follow once typing pauses, in
   // work that the next keystroke may interrupt, so typing never waits for sheets nobody sees.
-  const laterContract = useDeferredValue(contract);
+  const laterContract = useQuietValue(contract);
   const [onScreen, setOnScreen] = useState<ReadonlySet<string>>(() => new Set());
   useEffect(() => {
     const desk = deskRef.current;
@@ -225,7 +243,7 @@ export function PreviewPane(props: PreviewPaneProps) {
               type="button"
               data-testid="issue-link"
               onClick={() => {
-                if (issue.stepHint) props.onJumpStep(issue.stepHint);
+                if (issue.stepHint) props.onJumpStep(issue.stepHint, issue.id);
               }}
               className="underline decoration-dotted underline-offset-2 hover:decoration-solid"
             >

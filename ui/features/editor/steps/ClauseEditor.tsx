@@ -4,9 +4,11 @@ import type { ReactNode } from "react";
 import { ArrowDown, ArrowUp, Plus, Trash2 } from "lucide-react";
 import { defaultArticle3Title, defaultArticle4Title, type ClauseSet, type Contract } from "../../../model";
 import { RichTextEditor } from "../../../components/RichTextEditor";
+import { NumberField, TextField } from "../../../components/fields";
 import {
   addExtraArticle,
   articleBodyText,
+  copiesFallback,
   extraArticleNumber,
   moveExtraArticle,
   removeExtraArticle,
@@ -36,7 +38,7 @@ const setCards: { set: ClauseSet; title: string; line: string }[] = [
 
 const inputClass =
   "w-full rounded-lg border border-slate-300 bg-white px-3 py-1.5 text-sm text-slate-900 outline-none focus:border-blue-500 focus:ring-2 focus:ring-blue-500/20 dark:border-line-dark dark:bg-panel-dark dark:text-ink-dark";
-const labelClass = "mb-1 block text-xs font-semibold text-slate-600 dark:text-slate-300";
+const labelClass = "mb-1 block text-xs font-medium text-slate-600 dark:text-slate-400";
 const boxClass = "rounded-xl border border-slate-200 bg-white p-4 dark:border-line-dark dark:bg-panel-dark";
 
 export function ClauseEditor({ contract, onChange }: ClauseEditorProps) {
@@ -92,25 +94,17 @@ export function ClauseEditor({ contract, onChange }: ClauseEditorProps) {
       <section className={boxClass}>
         <h3 className="mb-3 text-sm font-bold text-slate-800 dark:text-ink-dark">Điều 5 &amp; Điều 6 — Thanh toán &amp; Loại hợp đồng</h3>
         <div className="grid grid-cols-1 gap-3 md:grid-cols-3">
-          <label className="block">
-            <span className={labelClass}>Tạm ứng</span>
-            <input className={inputClass} value={c.advancePaymentText} onChange={(e) => text("advancePaymentText")(e.target.value)} />
-          </label>
-          <label className="block">
-            <span className={labelClass}>Loại hợp đồng (Điều 6)</span>
-            <input className={inputClass} value={c.contractFormLabel} onChange={(e) => text("contractFormLabel")(e.target.value)} />
-          </label>
-          <label className="block">
-            <span className={labelClass}>Số bộ hợp đồng lập</span>
-            <input
-              className={inputClass}
-              type="number"
-              min={2}
-              max={10}
-              value={c.copiesCount}
-              onChange={(e) => onChange(setCopiesCount(e.target.value))}
-            />
-          </label>
+          <TextField label="Tạm ứng" value={c.advancePaymentText} onChange={text("advancePaymentText")} />
+          <TextField label="Loại hợp đồng (Điều 6)" value={c.contractFormLabel} onChange={text("contractFormLabel")} />
+          <NumberField
+            label="Số bộ hợp đồng lập"
+            value={c.copiesCount}
+            fallback={copiesFallback}
+            min={2}
+            max={10}
+            step={1}
+            onChange={(count) => onChange(setCopiesCount(count))}
+          />
         </div>
         <div className="mt-3">
           <span className={labelClass}>Phương thức thanh toán (Điều 5.3)</span>

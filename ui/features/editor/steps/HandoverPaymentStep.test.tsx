@@ -130,3 +130,16 @@ test("requester, department and department head are typed once and kept in both 
   expect(current.handoverLinks.map((l) => [l.label, l.url])).toEqual([["Link sản phẩm", "https://example.com/tvc"]]);
   expect(current.handoverLinks[0].id).toMatch(/^lnk_/);
 });
+
+test("a stored contract without its lists shows the step and adds a link and a quotation", () => {
+  show((c) => {
+    const lacking: Partial<Contract> = { ...c };
+    for (const key of ["items", "handoverLinks", "competitiveQuotes", "phases", "accountSplits"] as const) delete lacking[key];
+    return lacking as Contract;
+  });
+  expect(cards()).toHaveLength(0);
+  click(button(container, "+ Thêm link"));
+  click(button(container, "Thêm đơn vị"));
+  expect(current.handoverLinks).toHaveLength(1);
+  expect(cards()).toHaveLength(1);
+});

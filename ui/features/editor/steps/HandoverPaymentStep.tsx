@@ -6,7 +6,7 @@ import { builtInRecipientTitle, type CompetitiveQuote, type Contract, type Payme
 import { DateField, IconButton, NumberField, SelectField, TextField, inputClass } from "../../../components/fields";
 import { RichTextEditor } from "../../../components/RichTextEditor";
 import { useActions, useStore } from "../../../store/react";
-import { setContractField, type StepScreenProps } from "../stepScreen";
+import { setContractField, useContractLists, type StepScreenProps } from "../stepScreen";
 import { toolButtonClass } from "../looks";
 import {
   addCompetitiveQuote,
@@ -71,7 +71,8 @@ function ListHeading({ title, add, onAdd }: { title: string; add: string; onAdd:
   );
 }
 
-export function HandoverPaymentStep({ contract, onChange }: StepScreenProps) {
+export function HandoverPaymentStep(props: StepScreenProps) {
+  const { contract, onChange } = useContractLists(props);
   return (
     <div className="space-y-4">
       <HandoverSection contract={contract} onChange={onChange} />
@@ -188,7 +189,7 @@ function QuoteCard({
   );
 
   return (
-    <div className="rounded-lg border border-slate-200 p-3 dark:border-line-dark" data-testid="quote-card">
+    <div className="rounded-lg border border-slate-200 p-3 dark:border-line-dark" data-testid="quote-card" data-quote-id={quote.id}>
       <div className="mb-2 flex items-center gap-2">
         <span className="flex-1 text-sm font-semibold text-slate-800 dark:text-slate-100">Báo giá cạnh tranh #{index + 1}</span>
         <button

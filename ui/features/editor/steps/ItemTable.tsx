@@ -1,6 +1,7 @@
 // The item table of the items step: the column panel, one card per item or group row, and the VAT and totals box.
 // Cards are memoised and get only their own row's figures, so typing in one row of a long table redraws that row.
-import { memo, useMemo, useState } from "react";
+// A long table is drawn in pieces when the step opens: the first cards at once, the rest in the moments after.
+import { memo, startTransition, useEffect, useMemo, useState } from "react";
 import { Plus, SlidersHorizontal } from "lucide-react";
 import { amountInWords, formatMoney, type ItemTotals } from "../../../calc";
 import { effectiveItemColumns, type Contract, type GroupRow, type ItemColumns, type ItemRow, type VatMode } from "../../../model";
@@ -29,11 +30,39 @@ const vatModeOptions = [
 ];
 const vatRateOptions = [8, 10, 5, 0].map((rate) => ({ value: String(rate), label: `${rate}%` }));
 
+/** Cards drawn at once when the step opens, and then in each further piece. */
+const cardsPerPiece = 16;
+
+/**
+ * How many of `total` rows to draw: a first piece at once, then one more piece after each frame, as work that a
+ * keystroke or a click may interrupt, until all are drawn; from then on every row, also one added later.
+ */
+function useGrowingCount(total: number): number {
+  const [limit, setLimit] = useState(() => (total <= cardsPerPiece ? Infinity : cardsPerPiece));
+  useEffect(() => {
+    if (limit === Infinity) return;
+    if (limit >= total) {
+      setLimit(Infinity);
+      return;
+    }
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const grow = () => startTransition(() => setLimit((n) => n + cardsPerPiece));
+    // After the frame that shows the cards drawn so far.
+    const frame = requestAnimationFrame(() => (timer = setTimeout(grow, 0)));
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [limit, total]);
+  return Math.min(limit, total);
+}
+
 export function ItemTable({ contract, totals, onChange }: { contract: Contract; totals: ItemTotals; onChange: OnChange }) {
   const [panelOpen, setPanelOpen] = useState(false);
   const { itemColumns, itemColumnTitle } = contract;
   const columns = useMemo(() => effectiveItemColumns({ itemColumns, itemColumnTitle }), [itemColumns, itemColumnTitle]);
   const items = contract.items;
+  const drawn = useGrowingCount(items.length);
   return (
     <StepSection
       title="Bảng thành phần hợp đồng & Đơn giá (Soạn thảo như Word)"
@@ -56,7 +85,7 @@ export function ItemTable({ contract, totals, onChange }: { contract: Contract; 
     >
       {panelOpen && <ColumnPanel columns={columns} onChange={onChange} />}
       <div className="space-y-3" data-testid="item-cards">
-        {items.map((item, index) => {
+        {items.slice(0, drawn).map((item, index) => {
           const row = totals.rows[index];
           const common = { first: index === 0, last: index === items.length - 1, amount: row?.amount ?? 0, onChange };
           return item.isGroupHeader === true ? (
@@ -121,7 +150,7 @@ interface RowCardProps {
 const GroupCard = memo(function GroupCard({ group, displayStt, amount, first, last, onChange }: RowCardProps & { group: GroupRow }) {
   const patch = (change: Partial<GroupRow>) => onChange(patchItem(group.id, change));
   return (
-    <div data-testid="group-card" className="flex items-end gap-2 rounded-lg border border-amber-300 bg-amber-50 p-3 dark:border-amber-500/40 dark:bg-amber-500/10">
+    <div data-testid="group-card" className="offscreen-card flex items-end gap-2 rounded-lg border border-amber-300 bg-amber-50 p-3 dark:border-amber-500/40 dark:bg-amber-500/10">
       <TextField
         label="Số nhóm"
         className="w-20 shrink-0"
@@ -162,7 +191,7 @@ const ItemCard = memo(function ItemCard({
   const manual = isManual(item);
   const hidden = item.hideQuantityPrice === true;
   return (
-    <div data-testid="item-card" className="space-y-2 rounded-lg border border-slate-200 p-3 dark:border-line-dark">
+    <div data-testid="item-card" className="offscreen-card space-y-2 rounded-lg border border-slate-200 p-3 dark:border-line-dark">
       <div className="flex items-end gap-2">
         <span
           data-testid="item-stt"

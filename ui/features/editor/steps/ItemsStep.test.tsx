@@ -26,8 +26,10 @@ function Harness({ start }: { start: Contract }) {
   return <ItemsStep contract={contract} onChange={(updater: ContractUpdater) => setContract(updater)} />;
 }
 
-function show(overrides: Partial<Contract> = {}) {
-  const contract = { ...newContract("design", defaultWorkspace()), items: [item], vatMode: "included" as const, vatRate: 0, ...overrides };
+/** The step on a design contract with the overrides, and without the members named (as a stored record may be). */
+function show(overrides: Partial<Contract> = {}, without: readonly (keyof Contract)[] = []) {
+  const contract: Partial<Contract> = { ...newContract("design", defaultWorkspace()), items: [item], vatMode: "included" as const, vatRate: 0, ...overrides };
+  for (const key of without) delete contract[key];
   const host = fakeHost().host;
   store = createAppStore(host);
   container = document.createElement("div");
@@ -37,7 +39,7 @@ function show(overrides: Partial<Contract> = {}) {
     root.render(
       <HostProvider host={host}>
         <StoreProvider store={store}>
-          <Harness start={contract} />
+          <Harness start={contract as Contract} />
         </StoreProvider>
       </HostProvider>,
     ),
@@ -126,4 +128,19 @@ test("the caption shows the default while empty, and clearing it stores an empty
   click(button(container, "Gỡ ảnh"));
   expect(container.querySelector('img[alt="Thiết kế"]')).toBeNull();
   expect(button(container, "Tải ảnh")).toBeTruthy();
+});
+
+test("a stored contract without its lists shows every section and adds to each list", () => {
+  show({ useSplitAccounts: true, useEventSchedule: true, useMultiPhase: true, useScriptAnnex: true }, [
+    "items",
+    "accountSplits",
+    "eventScheduleRows",
+    "phases",
+    "scriptRows",
+  ]);
+  for (const label of ["+ Thêm nguồn tài khoản", "+ Thêm giai đoạn", "+ Thêm phân cảnh kịch bản"]) click(button(container, label));
+  expect(current.accountSplits).toHaveLength(1);
+  expect(current.phases).toHaveLength(1);
+  expect(current.scriptRows).toHaveLength(1);
+  expect(container.querySelectorAll('[data-testid="phase-card"]')).toHaveLength(1);
 });

@@ -8,7 +8,7 @@ import { CheckField, DateField, IconButton, NumberField, TextField } from "../..
 import { RichTextEditor } from "../../../components/RichTextEditor";
 import { useHost } from "../../../host/context";
 import { useActions } from "../../../store/react";
-import type { StepScreenProps } from "../stepScreen";
+import { useContractLists, type StepScreenProps } from "../stepScreen";
 import { chooseDesignImageOnDesktop, designImageAccept, readFileAsDataUrl } from "./designImage";
 import { ItemTable } from "./ItemTable";
 import {
@@ -37,7 +37,8 @@ import { SectionButton, StepSection } from "./StepSection";
 
 type OnChange = StepScreenProps["onChange"];
 
-export function ItemsStep({ contract, onChange }: StepScreenProps) {
+export function ItemsStep(props: StepScreenProps) {
+  const { contract, onChange } = useContractLists(props);
   const totals = useMemo(() => contractTotals(contract), [contract]);
   return (
     <div className="space-y-4">

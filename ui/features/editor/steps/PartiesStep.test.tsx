@@ -114,6 +114,24 @@ test("account toggles read tick or plus and switch the account in and out", asyn
   expect(contract().partyA.selectedAccounts[1]).toMatchObject({ label: "Tài khoản", accountNumber: "" });
 });
 
+test("an account selected again after its line was edited gives a second line that edits and deletes on its own", async () => {
+  await mount();
+  const [first] = store.getState().workspace.partyAProfiles[0].bankAccounts;
+  const lines = () => [...partyA().querySelectorAll<HTMLElement>('[data-testid="account-line"]')];
+  const number = (line: HTMLElement) => line.querySelector<HTMLInputElement>("input")!;
+  const toggle = () => [...partyA().querySelectorAll("button")].find((b) => b.textContent?.includes(first.accountNumber))!;
+  expect(lines()).toHaveLength(1);
+  typeInto(number(lines()[0]), "0000");
+  click(toggle());
+  expect(contract().partyA.selectedAccounts.map((a) => a.accountNumber)).toEqual(["0000", first.accountNumber]);
+  typeInto(number(lines()[1]), "1111");
+  expect(contract().partyA.selectedAccounts.map((a) => a.accountNumber)).toEqual(["0000", "1111"]);
+  expect(lines().map((line) => number(line).value)).toEqual(["0000", "1111"]);
+  click(lines()[0].querySelector('button[aria-label="Xóa tài khoản"]'));
+  expect(contract().partyA.selectedAccounts.map((a) => a.accountNumber)).toEqual(["1111"]);
+  expect(lines()).toHaveLength(1);
+});
+
 test("Lưu danh bạ: a warning without a name; a typed Party B goes first into the directory, a second save updates it", async () => {
   await mount();
   const before = directory();

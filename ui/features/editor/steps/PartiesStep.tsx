@@ -266,15 +266,15 @@ export function PartiesStep({ contract, onChange }: StepScreenProps) {
                   name="Số tài khoản"
                   value={account.accountNumber}
                   placeholder="Số tài khoản"
-                  onChange={(accountNumber) => onChange(patchAccountLine(account.id, { accountNumber }))}
+                  onChange={(accountNumber) => onChange(patchAccountLine(index, { accountNumber }))}
                 />
                 <BareText
                   name="Tại Kho bạc / Ngân hàng"
                   value={account.bankName}
                   placeholder="Tại Kho bạc / Ngân hàng..."
-                  onChange={(bankName) => onChange(patchAccountLine(account.id, { bankName }))}
+                  onChange={(bankName) => onChange(patchAccountLine(index, { bankName }))}
                 />
-                <IconButton title="Xóa tài khoản" icon={Trash2} tone="danger" onClick={() => onChange(removeAccountLine(account.id))} />
+                <IconButton title="Xóa tài khoản" icon={Trash2} tone="danger" onClick={() => onChange(removeAccountLine(index))} />
               </div>
             ))}
           </div>

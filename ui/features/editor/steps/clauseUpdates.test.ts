@@ -1,9 +1,10 @@
 import { describe, expect, it } from "vitest";
 import { defaultClauses, defaultWorkspace, newContract, type Contract } from "../../../model";
+import { readNumberEntry } from "../../../components/fields";
 import {
   addExtraArticle,
   articleBodyParagraphs,
-  copiesFromText,
+  copiesFallback,
   extraArticleNumber,
   keptOnSetSwitch,
   moveExtraArticle,
@@ -71,8 +72,7 @@ describe("fields", () => {
     ["-3", -3],
     ["5", 5],
   ])("copies %j stores %d", (text, stored) => {
-    expect(copiesFromText(text)).toBe(stored);
-    expect(setCopiesCount(text)(contractWith()).clauses.copiesCount).toBe(stored);
+    expect(setCopiesCount(readNumberEntry(text, copiesFallback))(contractWith()).clauses.copiesCount).toBe(stored);
   });
 
   it("a title is stored as typed, an emptied one stays empty", () => {

@@ -1,5 +1,6 @@
 // The clause step's changes, as updaters from the old contract to the new one.
 import { defaultClauses, newId, type ClauseSet, type Clauses, type ExtraArticle } from "../../../model";
+import { removeRowAt, updateRowAt } from "../../../components/rowOps";
 import type { ContractUpdater } from "../stepScreen";
 
 export type { ContractUpdater };
@@ -50,14 +51,11 @@ export function setClauseText(key: ClauseTextKey, text: string): ContractUpdater
   return withClauses((clauses) => ({ ...clauses, [key]: text }));
 }
 
-/** The typed number of copies: 0, an empty field or anything that is not a number stores 2. */
-export function copiesFromText(text: string): number {
-  const n = text.trim() === "" ? 0 : Number(text);
-  return Number.isFinite(n) && n !== 0 ? n : 2;
-}
+/** What the number of copies stores when its field is emptied, or holds 0 or no number. */
+export const copiesFallback = 2;
 
-export function setCopiesCount(text: string): ContractUpdater {
-  return withClauses((clauses) => ({ ...clauses, copiesCount: copiesFromText(text) }));
+export function setCopiesCount(copiesCount: number): ContractUpdater {
+  return withClauses((clauses) => ({ ...clauses, copiesCount }));
 }
 
 /** An article body as its editor shows it: one line per paragraph. */
@@ -109,9 +107,9 @@ export function moveExtraArticle(index: number, step: -1 | 1): ContractUpdater {
 }
 
 export function removeExtraArticle(index: number): ContractUpdater {
-  return withExtras((extras) => extras.filter((_, i) => i !== index));
+  return withExtras((extras) => removeRowAt(extras, index));
 }
 
 export function updateExtraArticle(index: number, patch: Partial<Pick<ExtraArticle, "title" | "bodyHtml">>): ContractUpdater {
-  return withExtras((extras) => extras.map((article, i) => (i === index ? { ...article, ...patch } : article)));
+  return withExtras((extras) => updateRowAt(extras, index, (article) => ({ ...article, ...patch })));
 }

@@ -13,7 +13,7 @@ import {
   type PaymentAdvance,
   type PaymentProposal,
 } from "../../../model";
-import { patchRow, removeRow } from "../../../components/rowOps";
+import { patchRow, removeRow, removeRowAt, updateRowAt } from "../../../components/rowOps";
 import type { ContractUpdater } from "../stepScreen";
 
 // ---------------------------------------------------------------------------
@@ -255,9 +255,9 @@ export function addOpinionSection(): ContractUpdater {
 }
 
 export function editOpinionSection(index: number, text: string): ContractUpdater {
-  return withOpinionSections((sections) => sections.map((heading, i) => (i === index ? text : heading)));
+  return withOpinionSections((sections) => updateRowAt(sections, index, () => text));
 }
 
 export function removeOpinionSection(index: number): ContractUpdater {
-  return withOpinionSections((sections) => sections.filter((_, i) => i !== index));
+  return withOpinionSections((sections) => removeRowAt(sections, index));
 }

@@ -240,10 +240,20 @@ describe("account toggles and lines", () => {
   test("a line added by hand, edited and deleted", () => {
     const added = addAccountLine(() => "acc_new")(withSelected(kb));
     expect(added.partyA.selectedAccounts[1]).toEqual({ id: "acc_new", label: "Tài khoản", accountNumber: "", bankName: "" });
-    const edited = patchAccountLine("acc_new", { accountNumber: "555", bankName: "BIDV" })(deepFreeze(added));
+    const edited = patchAccountLine(1, { accountNumber: "555", bankName: "BIDV" })(deepFreeze(added));
     expect(edited.partyA.selectedAccounts[1]).toMatchObject({ accountNumber: "555", bankName: "BIDV", label: "Tài khoản" });
     expect(edited.partyA.selectedAccounts[0]).toBe(added.partyA.selectedAccounts[0]);
-    expect(removeAccountLine("acc_new")(deepFreeze(edited)).partyA.selectedAccounts).toEqual([kb]);
+    expect(removeAccountLine(1)(deepFreeze(edited)).partyA.selectedAccounts).toEqual([kb]);
+  });
+
+  test("a profile account selected again after its line was edited: the two lines edit and delete apart", () => {
+    const edited = patchAccountLine(0, { accountNumber: "9524" })(toggleAccount(kb)(withSelected()));
+    const twice = toggleAccount(kb)(deepFreeze(edited));
+    // The copy rule keeps the profile's id, so both lines carry it.
+    expect(numbers(twice)).toEqual(["acc_kb:9524", "acc_kb:9523"]);
+    expect(numbers(patchAccountLine(1, { accountNumber: "1" })(deepFreeze(twice)))).toEqual(["acc_kb:9524", "acc_kb:1"]);
+    expect(numbers(removeAccountLine(0)(deepFreeze(twice)))).toEqual(["acc_kb:9523"]);
+    expect(numbers(removeAccountLine(5)(deepFreeze(twice)))).toEqual(numbers(twice));
   });
 });
 

@@ -12,7 +12,7 @@ import {
   type Representative,
 } from "../../../model";
 import { isBlank } from "../../../calc/text";
-import { patchRow, removeRow } from "../../../components/rowOps";
+import { removeRowAt, updateRowAt } from "../../../components/rowOps";
 import type { ContractUpdater } from "../stepScreen";
 
 // Stored profiles and entries pass through loading unchanged, so a member may be missing: read them leniently.
@@ -175,12 +175,20 @@ export function addAccountLine(makeId = newAccountId): ContractUpdater {
     }));
 }
 
-export function patchAccountLine(id: string, patch: Partial<Pick<BankAccount, "accountNumber" | "bankName">>): ContractUpdater {
-  return (contract) => withPartyA(contract, (a) => ({ ...a, selectedAccounts: patchRow<BankAccount>(list(a.selectedAccounts), id, patch) }));
+/**
+ * Editing and deleting a line go by its position: a profile account selected again after its line was edited is
+ * a second copy with the same id, and each line must stay a line of its own.
+ */
+export function patchAccountLine(index: number, patch: Partial<Pick<BankAccount, "accountNumber" | "bankName">>): ContractUpdater {
+  return (contract) =>
+    withPartyA(contract, (a) => ({
+      ...a,
+      selectedAccounts: updateRowAt(list(a.selectedAccounts), index, (account) => ({ ...account, ...patch })),
+    }));
 }
 
-export function removeAccountLine(id: string): ContractUpdater {
-  return (contract) => withPartyA(contract, (a) => ({ ...a, selectedAccounts: removeRow(list(a.selectedAccounts), id) }));
+export function removeAccountLine(index: number): ContractUpdater {
+  return (contract) => withPartyA(contract, (a) => ({ ...a, selectedAccounts: removeRowAt(list(a.selectedAccounts), index) }));
 }
 
 /** A representative as the signer; a representative without a signature keeps the signature the contract had. */

@@ -1,0 +1,63 @@
+// @vitest-environment jsdom
+// A screen that throws shows its failure in its own place; the frame and the stored work go on.
+import { act } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { createAppStore, type AppStore } from "../store/appStore";
+import { StoreProvider, useStore } from "../store/react";
+import { fakeHost } from "../test/fakeHost";
+import { ScreenBoundary } from "./ScreenBoundary";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+let store: AppStore;
+let root: Root;
+let container: HTMLElement;
+
+function Failing({ when }: { when: string }) {
+  const section = useStore((s) => s.activeSection);
+  if (section === when) throw new TypeError("Cannot read properties of null (reading 'trim')");
+  return <p data-testid="page">{section}</p>;
+}
+
+function Frame() {
+  const section = useStore((s) => s.activeSection);
+  return (
+    <div>
+      <nav data-testid="frame">khung</nav>
+      <ScreenBoundary resetKey={section}>
+        <Failing when="parties" />
+      </ScreenBoundary>
+    </div>
+  );
+}
+
+beforeEach(async () => {
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  store = createAppStore(fakeHost().host);
+  await store.start();
+  container = document.createElement("div");
+  document.body.append(container);
+  root = createRoot(container);
+  await act(async () => root.render(<StoreProvider store={store}><Frame /></StoreProvider>));
+});
+afterEach(() => {
+  act(() => root.unmount());
+  container.remove();
+  store.dispose();
+  vi.restoreAllMocks();
+});
+
+it("shows the error text in place with a way back to the dashboard, and the next screen draws again", async () => {
+  expect(container.querySelector("[data-testid=page]")?.textContent).toBe("dashboard");
+  await act(async () => store.actions.setActiveSection("parties"));
+  const error = container.querySelector("[data-testid=screen-error]");
+  expect(error?.textContent).toContain("Phần này không hiển thị được do lỗi");
+  expect(error?.textContent).toContain("TypeError: Cannot read properties of null (reading 'trim')");
+  expect(container.querySelector("[data-testid=frame]")).not.toBeNull();
+  // The store goes on: a change still reaches the workspace.
+  await act(async () => store.actions.toggleTheme());
+  expect(store.getState().workspace.theme).toBe("dark");
+  await act(async () => (container.querySelector("[data-testid=screen-error-home]") as HTMLButtonElement).click());
+  expect(store.getState().activeSection).toBe("dashboard");
+  expect(container.querySelector("[data-testid=page]")?.textContent).toBe("dashboard");
+});

@@ -1,0 +1,219 @@
+// Damaged stored workspaces × start: what the screen shows and what reaches the data folder afterwards. The host's
+// side (which file is read, which is set aside) is tested on real files in the host's storage tests; here its
+// replies for each case meet the page.
+import { defaultWorkspace, newContract, type Workspace } from "../model";
+import type { LoadReport } from "../host";
+import { fails, fakeHost, type Answers } from "../test/fakeHost";
+import { createAppStore, type AppStore } from "./appStore";
+
+const base = defaultWorkspace();
+const contract = (id: string, patch: Record<string, unknown> = {}) => ({ ...newContract("design", base), id, contractNumber: id, ...patch });
+const text = (stored: Record<string, unknown>) => JSON.stringify({ schemaVersion: 2, ...stored }, null, 2);
+const good = text({ contracts: [contract("hd_a"), contract("hd_b")] });
+const dataDir = "/home/an/.local/share/QuenlarStudio";
+const report = (json: string | null, problem: string, setAside = [`${dataDir}/workspace.unreadable-20250601T080000Z.json`]): LoadReport => ({
+  json,
+  fromBackup: json !== null,
+  setAside,
+  problem,
+});
+const deep = (levels: number) => `{"schemaVersion": 2, "contracts": [], "deep": ${"[".repeat(levels)}${"]".repeat(levels)}}`;
+
+interface Seen {
+  /** The contracts on screen: their ids, or a member read from each. */
+  contracts: unknown[];
+  toasts: string[];
+  savingState: string;
+  saveError: string | null;
+  autosaveOff: string | null;
+  /** What the page wrote: the first save's contracts (ids), and the texts it copied aside (by file-name kind). */
+  saved: unknown[] | null;
+  keptAside: { kind: string; json: string }[];
+}
+
+interface Case {
+  name: string;
+  load: Answers["load_workspace_data"];
+  read?: (c: Workspace["contracts"][number]) => unknown;
+  expect: Partial<Seen>;
+}
+
+const restored = "Đã khôi phục dữ liệu từ bản sao lưu (workspace.backup.json).";
+const setAsideNote = (problem: string) =>
+  `Không đọc được tệp dữ liệu (${problem}); tệp đó đã được giữ lại tại: ${dataDir}/workspace.unreadable-20250601T080000Z.json`;
+const repairedNote = (n: number) =>
+  `Đã sửa ${n} giá trị lưu sai kiểu khi nạp dữ liệu; bản gốc được giữ lại tại: ${dataDir}/workspace.before-repair-20250601T080000Z.json`;
+const notJson = "Lỗi đọc dữ liệu chính: the file is not a complete JSON object";
+
+const cases: Case[] = [
+  {
+    name: "a truncated main file with a good backup",
+    load: report(good, notJson),
+    expect: { contracts: ["hd_a", "hd_b"], toasts: [setAsideNote(notJson), restored], saved: ["hd_a", "hd_b"], keptAside: [] },
+  },
+  {
+    name: "a main file that is not JSON, and no backup",
+    load: report(null, notJson),
+    expect: { contracts: [], toasts: [setAsideNote(notJson)], saved: [], keptAside: [] },
+  },
+  {
+    name: "a main file over the size limit with a good backup",
+    load: report(good, "Lỗi đọc dữ liệu chính: the file is larger than the limit of 256 MiB"),
+    expect: { contracts: ["hd_a", "hd_b"], saved: ["hd_a", "hd_b"] },
+  },
+  {
+    name: "a main file that cannot be read (permissions), set aside",
+    load: report(good, "Lỗi đọc dữ liệu chính: Permission denied"),
+    expect: { contracts: ["hd_a", "hd_b"], toasts: [setAsideNote("Lỗi đọc dữ liệu chính: Permission denied"), restored], autosaveOff: null },
+  },
+  {
+    name: "a main file that cannot be read nor set aside (read-only data folder)",
+    load: fails("Lỗi đọc dữ liệu chính: Permission denied; không đặt được tệp sang bên để giữ lại: Read-only file system"),
+    expect: {
+      contracts: [],
+      savingState: "error",
+      autosaveOff: "Lỗi đọc dữ liệu chính: Permission denied; không đặt được tệp sang bên để giữ lại: Read-only file system",
+      saved: null,
+      keptAside: [],
+    },
+  },
+  {
+    name: "contracts [null]",
+    load: text({ contracts: [null] }),
+    expect: { contracts: [], toasts: [repairedNote(1)], saved: [], keptAside: [{ kind: "before-repair", json: text({ contracts: [null] }) }] },
+  },
+  {
+    name: "a contract number that is a number",
+    load: text({ contracts: [contract("hd_1", { contractNumber: 123 })] }),
+    read: (c) => c.contractNumber,
+    expect: { contracts: ["123"], toasts: [repairedNote(1)], savingState: "saved" },
+  },
+  {
+    name: "a subject that is an object",
+    load: text({ contracts: [contract("hd_1", { subjectName: { a: 1 } })] }),
+    read: (c) => c.subjectName,
+    expect: { contracts: [""] },
+  },
+  {
+    name: "items that are an object",
+    load: text({ contracts: [contract("hd_1", { items: { a: 1 } })] }),
+    read: (c) => c.items,
+    expect: { contracts: [[]] },
+  },
+  {
+    name: "numbers stored as text",
+    load: text({ contracts: [contract("hd_1", { vatRate: "8", items: [{ id: "i", title: "A", specs: "", unit: "gói", quantity: "12", unitPrice: "1000" }] })] }),
+    read: (c) => [c.vatRate, c.items[0].quantity, c.items[0].unitPrice],
+    expect: { contracts: [[8, 12, 1000]], toasts: [repairedNote(3)] },
+  },
+  {
+    name: "contracts that lack lists (an older version)",
+    load: text({ contracts: [{ id: "hd_old", contractNumber: "1" }] }),
+    read: (c) => [c.phases, c.accountSplits, c.items, c.partyA.selectedAccounts],
+    expect: { contracts: [[[], [], [], []]], toasts: [], keptAside: [] },
+  },
+  {
+    name: "client profiles and a library that are not lists",
+    load: text({ partyAProfiles: "x", legalBasisLibrary: 5, contracts: [contract("hd_keep")] }),
+    expect: { contracts: ["hd_keep"], toasts: [repairedNote(2)], saved: ["hd_keep"] },
+  },
+  {
+    name: "a member nested 100,000 deep",
+    load: deep(100_000),
+    expect: { contracts: [], savingState: "error", saved: null, autosaveOff: null },
+  },
+];
+
+let stores: AppStore[] = [];
+beforeEach(() => {
+  vi.useFakeTimers({ now: new Date("2025-06-01T08:00:00.000Z") });
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  vi.spyOn(console, "warn").mockImplementation(() => {});
+});
+afterEach(() => {
+  stores.forEach((s) => s.dispose());
+  stores = [];
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+async function startWith(c: Case): Promise<{ seen: Seen; store: AppStore; writes: string[] }> {
+  const writes: string[] = [];
+  const fake = fakeHost({
+    answers: {
+      load_workspace_data: c.load,
+      save_workspace_data: ({ json }) => (writes.push(json), null),
+    },
+  });
+  const store = createAppStore(fake.host);
+  stores.push(store);
+  await store.start();
+  await vi.advanceTimersByTimeAsync(400);
+  const s = store.getState();
+  const seen: Seen = {
+    contracts: s.workspace.contracts.map((x) => (c.read ? c.read(x) : x.id)),
+    toasts: s.toasts.map((t) => t.message),
+    savingState: s.savingState,
+    saveError: s.saveError,
+    autosaveOff: s.autosaveOff?.reason ?? null,
+    saved: writes.length > 0 ? (JSON.parse(writes[0]) as Workspace).contracts.map((x) => x.id) : null,
+    keptAside: fake.argsOf("export_backup_file").map((a) => ({ kind: a.path.replace(/^.*workspace\.|-\d{8}T.*$/g, ""), json: a.json })),
+  };
+  return { seen, store, writes };
+}
+
+describe("damaged stored workspaces × start", () => {
+  it.each(cases.map((c) => [c.name, c] as const))("%s", async (_name, c) => {
+    const { seen } = await startWith(c);
+    expect(seen).toMatchObject(c.expect);
+    // Whatever was stored, the page either saves normally or says, lastingly, why it does not.
+    if (seen.autosaveOff === null && seen.savingState !== "error") expect(seen.saved).not.toBeNull();
+  });
+
+  it("a member that cannot be written shows the reason beside the save state and every later change tries again", async () => {
+    const { store, writes } = await startWith(cases.find((c) => c.name.includes("100,000"))!);
+    expect(store.getState().saveError).toMatch(/call stack/i);
+    store.actions.toggleTheme();
+    expect(store.getState().savingState).toBe("saving");
+    await vi.advanceTimersByTimeAsync(400);
+    expect(store.getState()).toMatchObject({ savingState: "error", saveError: expect.stringMatching(/call stack/i) });
+    expect(writes).toEqual([]);
+  });
+
+  it("the original of a repaired text is copied aside once, before the first save", async () => {
+    const c = cases.find((x) => x.name === "a contract number that is a number")!;
+    const order: string[] = [];
+    const fake = fakeHost({
+      answers: {
+        load_workspace_data: c.load,
+        export_backup_file: (a) => (order.push("copy"), a.path),
+        save_workspace_data: () => (order.push("save"), null),
+      },
+    });
+    const store = createAppStore(fake.host);
+    stores.push(store);
+    await store.start();
+    await vi.advanceTimersByTimeAsync(400);
+    for (let i = 0; i < 3; i++) {
+      store.actions.toggleTheme();
+      await vi.advanceTimersByTimeAsync(400);
+    }
+    expect(order).toEqual(["copy", "save", "save", "save", "save"]);
+  });
+
+  it("when the original of a repaired text cannot be copied aside, saving stays off with a lasting notice", async () => {
+    const fake = fakeHost({
+      answers: {
+        load_workspace_data: text({ contracts: [null, contract("hd_a")] }),
+        export_backup_file: fails("Lỗi xuất tệp sao lưu: Read-only file system"),
+      },
+    });
+    const store = createAppStore(fake.host);
+    stores.push(store);
+    await store.start();
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(store.getState().workspace.contracts.map((c) => c.id)).toEqual(["hd_a"]);
+    expect(store.getState().autosaveOff).toEqual({ reason: "Lỗi xuất tệp sao lưu: Read-only file system", dataDir });
+    expect(fake.argsOf("save_workspace_data")).toEqual([]);
+  });
+});

@@ -479,6 +479,16 @@ void add_user_script(const App& app, WebKitUserContentManager* manager, const st
   webkit_user_script_unref(script);
 }
 
+// The first size of the window on the primary monitor (else the first one), within its work area.
+WindowPlacement window_placement(const AppContext& c) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+  if (!monitor && display) monitor = gdk_display_get_monitor(display, 0);
+  GdkRectangle area{};
+  if (monitor) gdk_monitor_get_workarea(monitor, &area);
+  return initial_window_placement(c, area.width, area.height);
+}
+
 // The window "main" and its web view, created when the event loop starts.
 Status setup_window(App& app) {
   // The program's name for the window system and for the web view's own data folders.
@@ -494,6 +504,7 @@ Status setup_window(App& app) {
   const std::string scheme(c.scheme);
 
   WebKitWebContext* web_context = webkit_web_context_get_default();
+  webkit_web_context_set_preferred_languages(web_context, kPageLanguages);
   webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), serve_scheme_request, &app, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(web_context),
                                                         scheme.c_str());
@@ -503,7 +514,9 @@ Status setup_window(App& app) {
   app.window = window;
   gtk_window_set_title(GTK_WINDOW(window), std::string(c.window_title).c_str());
   gtk_window_set_role(GTK_WINDOW(window), std::string(c.window_label).c_str());
-  gtk_window_set_default_size(GTK_WINDOW(window), c.width, c.height);
+  const WindowPlacement placement = window_placement(c);
+  gtk_window_set_default_size(GTK_WINDOW(window), placement.width, placement.height);
+  if (placement.maximise) gtk_window_maximize(GTK_WINDOW(window));
   gtk_window_set_resizable(GTK_WINDOW(window), c.resizable);
   gtk_window_set_decorated(GTK_WINDOW(window), c.decorated);
   GdkGeometry hints{};

@@ -1,5 +1,7 @@
 #include "lib/startup.h"
 
+#include <algorithm>
+
 #include "lib/bridge.h"
 #include "lib/config.h"
 
@@ -28,6 +30,13 @@ Result<AppContext> generate_context() {
   c.script_hash = assets::kScriptHash;
   if (!assets::find("/index.html")) return fail("the embedded assets hold no index.html");
   return c;
+}
+
+WindowPlacement initial_window_placement(const AppContext& context, int area_width, int area_height) {
+  if (area_width <= 0 || area_height <= 0 || (context.width <= area_width && context.height <= area_height))
+    return {context.width, context.height, false};
+  return {std::clamp(area_width, context.min_width, context.width),
+          std::clamp(area_height, context.min_height, context.height), true};
 }
 
 bool invoke_handler(std::string_view name, const nlohmann::json& args, const dispatcher::Responder& respond,

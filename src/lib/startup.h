@@ -30,6 +30,19 @@ struct AppContext {
   std::string_view script_hash;
 };
 
+// The window's first inner size on a monitor whose work area (the screen less panels and docks) is given: the
+// context's size where it fits; otherwise the work area, never below the minimum size, and maximised, so the
+// window manager fits it to the work area with its frame.
+struct WindowPlacement {
+  int width = 0, height = 0;
+  bool maximise = false;
+};
+WindowPlacement initial_window_placement(const AppContext& context, int area_width, int area_height);
+
+// The languages the web view announces and formats dates and numbers in: the page is Vietnamese whatever the
+// system language.
+inline constexpr const char* kPageLanguages[] = {"vi-VN", "vi", nullptr};
+
 // Stack of the thread that builds the context.
 inline constexpr std::size_t kContextThreadStack = 8u * 1024u * 1024u;
 

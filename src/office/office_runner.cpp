@@ -95,16 +95,18 @@ std::string exit_status_text(int exit_code) {
   return "mã thoát " + std::to_string(exit_code);
 }
 
-std::string failure_text(const process::Outcome& outcome) {
-  std::string text(kJobFailed);
+std::string failure_text(const process::Outcome& outcome, std::string_view lead) {
+  std::string text(lead);
   for (const std::string* stream : {&outcome.err, &outcome.out}) {
     const std::string valid = utf8::to_valid(*stream);
     const std::string_view trimmed = unicode::trim_white_space(valid);
     if (!trimmed.empty()) {
-      text = std::string(trimmed);
+      if (!text.empty()) text += ' ';
+      text += trimmed;
       break;
     }
   }
+  if (text.empty()) text = kJobFailed;
   if (!outcome.timed_out && outcome.exit_code != 0) text += " (" + exit_status_text(outcome.exit_code) + ")";
   return text;
 }
@@ -203,10 +205,10 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
   }
   if (!failures.empty()) {
     // The office program's own words and its exit status stay with the message.
-    if (outcome.exit_code != 0) failures += "\n" + failure_text(outcome);
+    if (outcome.exit_code != 0) failures += "\n" + failure_text(outcome, {});
     return fail(failures);
   }
-  if (outcome.exit_code != 0) return fail(failure_text(outcome));
+  if (outcome.exit_code != 0) return fail(failure_text(outcome, kJobFailed));
   return ok_status();
 }
 

@@ -30,9 +30,10 @@ inline constexpr std::string_view kNoOfficeProgram =
     "Khong mo duoc Microsoft Word: không tìm thấy chương trình LibreOffice (soffice hoặc libreoffice). "
     "Hãy cài gói libreoffice-writer-nogui (sudo apt install libreoffice-writer-nogui).";
 
-// What a job that ended badly tells: its trimmed standard error, else its trimmed standard output, else the
-// fixed text for a job that failed without a word; then its exit status when that was not 0.
-std::string failure_text(const process::Outcome& outcome);
+// What a job that ended badly tells: the lead sentence (Vietnamese, so the clerk first reads what went
+// wrong), then the program's trimmed standard error, else its trimmed standard output; the fixed text for a
+// job that failed without a word and without a lead; then its exit status when that was not 0.
+std::string failure_text(const process::Outcome& outcome, std::string_view lead);
 // "mã thoát 3", or the signal that ended the program.
 std::string exit_status_text(int exit_code);
 

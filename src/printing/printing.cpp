@@ -104,6 +104,9 @@ std::vector<std::string> lp_arguments(const std::optional<std::string>& printerN
   return argv;
 }
 
+// The start of every failure of `lp`, before its own words.
+constexpr std::string_view kPrintFailed = "Không gửi được tài liệu tới máy in.";
+
 Result<std::string> print_docx_with_word(std::string_view base64Data, const std::string& fileName,
                                          const std::optional<std::string>& printerName,
                                          std::optional<std::uint32_t> copies) {
@@ -119,8 +122,9 @@ Result<std::string> print_docx_with_word(std::string_view base64Data, const std:
 
   auto printed =
       process::run(lp_arguments(printerName, count, pdf), {.time_limit = std::chrono::minutes(1), .env = {}});
-  if (!printed) return fail("lp: " + printed.error());
-  if (printed->timed_out || printed->exit_code != 0) return fail(office::failure_text(*printed));
+  if (!printed) return fail(std::string(kPrintFailed) + " lp: " + printed.error());
+  if (printed->timed_out || printed->exit_code != 0)
+    return fail(office::failure_text(*printed, kPrintFailed));
   return "Đã gửi lệnh in (" + std::to_string(count) + " bản) thành công.";
 }
 

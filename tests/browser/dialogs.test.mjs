@@ -122,6 +122,16 @@ test("export dialog, desktop: busy while the host writes, the result with its fo
   assert.deepEqual(await calls(page, "open_path_in_explorer"), [{ path: "/home/clerk/Xuat/HoSo_15_2025_HĐKT" }]);
   assert.deepEqual(await toasts(page), [["Đã xuất trọn bộ hồ sơ thành công!", "success"]]);
   assert.equal((await calls(page, "save_bundle_files")).length, 1);
+  // The result says where the files went; the next folder dialog starts in the folder chosen last.
+  assert.equal(await dialog.getByTestId("result-path").textContent(), "/home/clerk/Xuat/HoSo_15_2025_HĐKT");
+  assert.equal((await calls(page, "dialog:open"))[0].defaultPath, undefined);
+  await dialog.getByRole("button", { name: "Bắt đầu xuất" }).click();
+  await page.waitForFunction(() => window.hostCalls.filter((c) => c.cmd === "save_bundle_files").length === 2);
+  assert.equal((await calls(page, "dialog:open"))[1].defaultPath, "/home/clerk/Xuat");
+  await page.evaluate(() =>
+    window.releaseHost("save_bundle_files", { outputDir: "/home/clerk/Xuat/HoSo_15_2025_HĐKT", docxPaths: ["a"], pdfPaths: [], pdfWarnings: [] }),
+  );
+  await dialog.getByRole("status").getByText("Đã xuất thành công 1 tệp Word (.docx) vào thư mục.").waitFor();
 
   // "In ngay (A4)" closes the dialog, then prints the page.
   await dialog.getByRole("button", { name: "In ngay (A4)" }).click();
@@ -235,18 +245,23 @@ test("print dialog, desktop: failures are notified and the dialog stays usable",
   await page.waitForFunction(() => window.__dialogs.toasts().length === 1);
   assert.deepEqual(await toasts(page), [["Không lấy được danh sách máy in: lpstat: scheduler is not running", "warning"]]);
   await dialog.getByRole("note").getByText(/^Chưa tìm thấy máy in cục bộ/).waitFor();
+  // No printer found: nothing to send to.
+  const printNow = dialog.getByRole("button", { name: "In ngay ra máy in" });
+  assert.equal(await printNow.isDisabled(), true);
+  // "Làm mới" asks again; now a printer answers.
+  await page.evaluate(() => (window.hostAnswers.list_windows_printers = [{ name: "P", isDefault: false, status: "Sẵn sàng" }]));
+  await dialog.getByRole("button", { name: "Làm mới" }).click();
+  await page.waitForFunction(() => window.hostCalls.filter((c) => c.cmd === "list_windows_printers").length === 2);
+  await dialog.getByRole("combobox").waitFor();
   await dialog.getByRole("spinbutton").fill("");
   // A notification lives a few seconds: each is waited for by its own text, not by how many are shown.
   const shown = (text) => page.waitForFunction((t) => window.__dialogs.toasts().some(([m, tone]) => m === t && tone === "error"), text);
-  await dialog.getByRole("button", { name: "In ngay ra máy in" }).click();
+  await printNow.click();
   await shown("Không in được: máy in từ chối lệnh");
-  assert.deepEqual((await calls(page, "print_docx_with_word")).map((a) => [a.printerName, a.copies]), [[null, 1]]);
+  assert.deepEqual((await calls(page, "print_docx_with_word")).map((a) => [a.printerName, a.copies]), [["P", 1]]);
   await dialog.getByRole("button", { name: "Mở bằng Word" }).click();
   await shown("Không mở được tệp Word: không có chương trình");
   assert.equal(await dialog.getByRole("status").count(), 0);
-  // "Làm mới" asks again.
-  await dialog.getByRole("button", { name: "Làm mới" }).click();
-  await page.waitForFunction(() => window.hostCalls.filter((c) => c.cmd === "list_windows_printers").length === 2);
   assert.equal(await dialog.isVisible(), true);
   assert.deepEqual(errors, []);
   await context.close();

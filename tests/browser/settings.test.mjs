@@ -295,7 +295,7 @@ test("update: the automatic check opens the dialog; progress, installing state, 
   assert.equal(await shown.evaluate((el) => getComputedStyle(el).whiteSpace), "pre-wrap");
   assert.ok((await shown.innerText()).includes("\n  - <b>đậm</b>"));
   assert.doesNotMatch(await modal.innerText(), /2025|30\/06|06\/30/);
-  assert.equal(await modal.evaluate((el) => el.classList.contains("no-print")), true);
+  assert.equal(await modal.evaluate((el) => el.closest(".no-print") !== null), true);
   assert.equal(await page.getByTestId("update-progress").count(), 0);
 
   // Clicks on the overlay and keys do nothing.

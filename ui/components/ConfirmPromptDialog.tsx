@@ -1,5 +1,7 @@
 import { useEffect, useRef, useState } from "react";
-import { BookmarkPlus, CircleHelp, TriangleAlert, X } from "lucide-react";
+import { BookmarkPlus, CircleHelp, TriangleAlert } from "lucide-react";
+import { DialogCloseButton } from "./DialogCloseButton";
+import { ModalFrame } from "./ModalFrame";
 import type { DialogRequest } from "../store/state";
 
 /** The shared confirmation and prompt dialog; shows nothing without a request. */
@@ -38,27 +40,15 @@ function DialogBody({ dialog, onClose }: { dialog: DialogRequest; onClose: () =>
     onClose();
   };
 
-  // Escape anywhere cancels; a prompt's field takes the focus with its text selected.
-  const cancelRef = useRef(cancel);
-  cancelRef.current = cancel;
+  // Escape anywhere cancels (the frame); a prompt's field takes the focus with its text selected.
   useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === "Escape") {
-        e.preventDefault();
-        cancelRef.current();
-      }
-    };
-    window.addEventListener("keydown", onKey);
     const timer = isPrompt
       ? setTimeout(() => {
           inputRef.current?.focus();
           inputRef.current?.select();
         }, 30)
       : undefined;
-    return () => {
-      window.removeEventListener("keydown", onKey);
-      clearTimeout(timer);
-    };
+    return () => clearTimeout(timer);
   }, [isPrompt]);
 
   const Icon = isPrompt ? BookmarkPlus : danger ? TriangleAlert : CircleHelp;
@@ -68,70 +58,62 @@ function DialogBody({ dialog, onClose }: { dialog: DialogRequest; onClose: () =>
   const confirmLabel = dialog.confirmLabel ?? (isPrompt ? "Lưu" : "Xác nhận");
 
   return (
-    <div
-      role="dialog"
-      aria-modal="true"
-      aria-label={dialog.title}
-      className="no-print fixed inset-0 z-[100] flex items-center justify-center bg-slate-900/50 p-4 backdrop-blur-[1px]"
+    <ModalFrame
+      title={dialog.title}
+      onClose={cancel}
+      layer="shared"
+      boxClass="w-full max-w-md rounded-xl border border-slate-200 bg-white shadow-2xl dark:border-line-dark dark:bg-panel-dark"
     >
-      <div className="w-full max-w-md rounded-xl border border-slate-200 bg-white shadow-2xl dark:border-line-dark dark:bg-panel-dark">
-        <div className="flex items-center gap-3 border-b border-slate-200 px-5 py-4 dark:border-line-dark">
-          <span className={`flex h-9 w-9 shrink-0 items-center justify-center rounded-full ${iconColor}`}>
-            <Icon size={18} />
-          </span>
-          <h2 className="min-w-0 flex-1 text-base font-semibold text-slate-900 dark:text-white">{dialog.title}</h2>
-          <button
-            type="button"
-            title="Đóng"
-            onClick={cancel}
-            className="rounded-md p-1 text-slate-400 hover:bg-slate-100 hover:text-slate-700 dark:hover:bg-hover-dark dark:hover:text-white"
-          >
-            <X size={18} />
-          </button>
-        </div>
-
-        <div className="space-y-3 px-5 py-4 text-sm text-slate-700 dark:text-slate-300">
-          {dialog.message && <p className="whitespace-pre-line">{dialog.message}</p>}
-          {isPrompt && (
-            <label className="block">
-              {dialog.label && <span className="mb-1 block text-xs font-medium text-slate-600 dark:text-slate-400">{dialog.label}</span>}
-              <input
-                ref={inputRef}
-                value={text}
-                placeholder={dialog.placeholder}
-                onChange={(e) => setText(e.target.value)}
-                onKeyDown={(e) => {
-                  if (e.key === "Enter") {
-                    e.preventDefault();
-                    confirm();
-                  }
-                }}
-                className="w-full rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm text-slate-900 dark:border-line-dark dark:bg-canvas-dark dark:text-slate-100"
-              />
-            </label>
-          )}
-        </div>
-
-        <div className="flex justify-end gap-2 border-t border-slate-200 px-5 py-3 dark:border-line-dark">
-          <button
-            type="button"
-            onClick={cancel}
-            className="rounded-lg border border-slate-300 px-4 py-2 text-sm font-medium text-slate-700 hover:bg-slate-50 dark:border-line-dark dark:text-slate-300 dark:hover:bg-hover-dark"
-          >
-            {dialog.cancelLabel ?? "Hủy"}
-          </button>
-          <button
-            type="button"
-            onClick={confirm}
-            disabled={isPrompt && text.trim() === ""}
-            className={`rounded-lg px-4 py-2 text-sm font-semibold text-white disabled:cursor-not-allowed disabled:opacity-50 ${
-              danger ? "bg-red-600 hover:bg-red-700" : "bg-blue-600 hover:bg-blue-700"
-            }`}
-          >
-            {confirmLabel}
-          </button>
-        </div>
+      <div className="flex items-center gap-3 border-b border-slate-200 px-5 py-4 dark:border-line-dark">
+        <span className={`flex h-9 w-9 shrink-0 items-center justify-center rounded-full ${iconColor}`}>
+          <Icon size={18} />
+        </span>
+        <h2 className="min-w-0 flex-1 text-base font-semibold text-slate-900 dark:text-white">{dialog.title}</h2>
+        <DialogCloseButton onClose={cancel} />
       </div>
-    </div>
+
+      <div className="space-y-3 px-5 py-4 text-sm text-slate-700 dark:text-slate-300">
+        {dialog.message && <p className="whitespace-pre-line">{dialog.message}</p>}
+        {isPrompt && (
+          <label className="block">
+            {dialog.label && <span className="mb-1 block text-xs font-medium text-slate-600 dark:text-slate-400">{dialog.label}</span>}
+            <input
+              ref={inputRef}
+              data-autofocus
+              value={text}
+              placeholder={dialog.placeholder}
+              onChange={(e) => setText(e.target.value)}
+              onKeyDown={(e) => {
+                if (e.key === "Enter") {
+                  e.preventDefault();
+                  confirm();
+                }
+              }}
+              className="w-full rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm text-slate-900 dark:border-line-dark dark:bg-canvas-dark dark:text-slate-100"
+            />
+          </label>
+        )}
+      </div>
+
+      <div className="flex justify-end gap-2 border-t border-slate-200 px-5 py-3 dark:border-line-dark">
+        <button
+          type="button"
+          onClick={cancel}
+          className="rounded-lg border border-slate-300 px-4 py-2 text-sm font-medium text-slate-700 hover:bg-slate-50 dark:border-line-dark dark:text-slate-300 dark:hover:bg-hover-dark"
+        >
+          {dialog.cancelLabel ?? "Hủy"}
+        </button>
+        <button
+          type="button"
+          onClick={confirm}
+          disabled={isPrompt && text.trim() === ""}
+          className={`rounded-lg px-4 py-2 text-sm font-semibold text-white disabled:cursor-not-allowed disabled:opacity-50 ${
+            danger ? "bg-red-600 hover:bg-red-700" : "bg-blue-600 hover:bg-blue-700"
+          }`}
+        >
+          {confirmLabel}
+        </button>
+      </div>
+    </ModalFrame>
   );
 }

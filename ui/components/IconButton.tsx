@@ -3,12 +3,15 @@ import type { ReactNode } from "react";
 
 export function IconButton({
   title,
+  label = title,
   onClick,
   disabled,
   danger,
   children,
 }: {
   title: string;
+  /** The name read out, where the tooltip alone does not say which row the button acts on. */
+  label?: string;
   onClick: () => void;
   disabled?: boolean;
   /** Turns red on hover (delete buttons). */
@@ -19,7 +22,7 @@ export function IconButton({
     <button
       type="button"
       title={title}
-      aria-label={title}
+      aria-label={label}
       disabled={disabled}
       onClick={onClick}
       className={`shrink-0 rounded-md p-1.5 text-slate-500 disabled:cursor-not-allowed disabled:opacity-30 disabled:hover:bg-transparent ${

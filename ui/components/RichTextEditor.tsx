@@ -9,6 +9,8 @@ export interface RichTextEditorProps {
   value: string;
   onChange: (markup: string) => void;
   placeholder?: string;
+  /** The area's accessible name: its field's label or its article's title. */
+  label: string;
   minHeightPx?: number;
   compact?: boolean;
 }
@@ -16,7 +18,7 @@ export interface RichTextEditorProps {
 type FormatCommand = "bold" | "italic" | "underline";
 const shortcuts: Record<string, FormatCommand> = { b: "bold", i: "italic", u: "underline" };
 
-export function RichTextEditor({ value, onChange, placeholder, minHeightPx = 68, compact = false }: RichTextEditorProps) {
+export function RichTextEditor({ value, onChange, placeholder, label, minHeightPx = 68, compact = false }: RichTextEditorProps) {
   const areaRef = useRef<HTMLDivElement>(null);
   // The last text loaded into the area or handed out; null until the first load.
   const lastValue = useRef<string | null>(null);
@@ -82,6 +84,7 @@ export function RichTextEditor({ value, onChange, placeholder, minHeightPx = 68,
     <div className="rich-text-editor overflow-hidden rounded-lg border border-slate-300 bg-white focus-within:border-blue-500 focus-within:ring-2 focus-within:ring-blue-500/20 dark:border-line-dark dark:bg-panel-dark">
       <div
         role="toolbar"
+        aria-label={`Định dạng: ${label}`}
         className={`flex items-center gap-0.5 border-b border-slate-200 bg-slate-50 dark:border-line-dark dark:bg-white/5 ${compact ? "px-1 py-0.5" : "px-1.5 py-1"}`}
       >
         <ToolButton tip="In đậm (Ctrl+B)" compact={compact} onPress={() => run("bold")}>
@@ -105,13 +108,13 @@ export function RichTextEditor({ value, onChange, placeholder, minHeightPx = 68,
           <Eraser size={compact ? 13 : 15} />
         </ToolButton>
         {!compact && (
-          <span className="ml-auto pr-1 text-[11px] text-slate-400 dark:text-slate-500">Soạn thảo như Word (Ctrl+B / I / U)</span>
+          <span className="ml-auto pr-1 text-[11px] text-muted dark:text-muted-dark">Soạn thảo như Word (Ctrl+B / I / U)</span>
         )}
       </div>
       <div className="relative">
         {empty && placeholder && (
           <div
-            className="rich-text-placeholder pointer-events-none absolute inset-x-0 top-0 select-none px-3 py-2 text-sm text-slate-400 dark:text-slate-500"
+            className="rich-text-placeholder pointer-events-none absolute inset-x-0 top-0 select-none px-3 py-2 text-sm text-muted dark:text-muted-dark"
             aria-hidden="true"
           >
             {placeholder}
@@ -125,6 +128,7 @@ export function RichTextEditor({ value, onChange, placeholder, minHeightPx = 68,
           suppressContentEditableWarning
           role="textbox"
           aria-multiline="true"
+          aria-label={label}
           aria-placeholder={placeholder}
           spellCheck={false}
           onInput={handOut}

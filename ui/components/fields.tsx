@@ -5,7 +5,7 @@ import { ArrowDown, ArrowUp, Trash2, type LucideProps } from "lucide-react";
 
 const labelClass = "mb-1 block text-xs font-medium text-slate-600 dark:text-slate-400";
 export const inputClass =
-  "w-full rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm text-slate-900 placeholder:text-slate-400 " +
+  "w-full rounded-lg border border-slate-300 bg-white px-3 py-2 text-sm text-slate-900 placeholder:text-muted dark:placeholder:text-muted-dark " +
   "disabled:opacity-60 dark:border-line-dark dark:bg-canvas-dark dark:text-slate-100";
 
 /**

@@ -13,8 +13,9 @@ export function createDesktopHost(bridge: PageBridge): Host {
     isDesktopHost: () => true,
     invoke: async (cmd, args) => (await bridge.invoke(cmd, args)) as CommandReply<typeof cmd>,
     listen: (event, callback) => bridge.listen(event, (envelope) => callback(envelope.payload as never)),
-    async pickFolder(title) {
-      return dialogResult(await bridge.dialog.open({ title, directory: true, multiple: false }));
+    async pickFolder(title, startPath) {
+      const start = startPath ? { defaultPath: startPath } : {};
+      return dialogResult(await bridge.dialog.open({ title, directory: true, multiple: false, ...start }));
     },
     async pickFile(title, filters) {
       return dialogResult(await bridge.dialog.open({ title, directory: false, multiple: false, filters }));

@@ -9,8 +9,8 @@ export interface Host {
   invoke<C extends CommandName>(cmd: C, args: CommandArgs<C>): Promise<CommandReply<C>>;
   /** Subscribes to a host event; yields the function that ends the subscription, or null where there are no events. */
   listen<E extends EventName>(event: E, callback: (payload: HostEvents[E]) => void): Promise<(() => void) | null>;
-  /** The native folder dialog: the chosen path, or null (cancelled, or no dialogs in a browser). */
-  pickFolder(title: string): Promise<string | null>;
+  /** The native folder dialog, opened at `startPath` when given: the chosen path, or null (cancelled, or no dialogs in a browser). */
+  pickFolder(title: string, startPath?: string): Promise<string | null>;
   pickFile(title: string, filters: FileFilter[]): Promise<string | null>;
   pickSavePath(title: string, defaultPath: string, filters: FileFilter[]): Promise<string | null>;
   /**

@@ -63,6 +63,8 @@ export function Sidebar() {
       <div className={`flex h-14 shrink-0 items-center gap-2 border-b border-slate-200 px-3 dark:border-line-dark ${collapsed ? "flex-col justify-center py-2 h-auto" : ""}`}>
         <button
           type="button"
+          aria-label={collapsed ? "Quenlar Studio — Tổng quan & Hồ sơ" : undefined}
+          title={collapsed ? "Tổng quan & Hồ sơ" : undefined}
           onClick={() => actions.setActiveSection("dashboard")}
           className="flex min-w-0 flex-1 items-center gap-2.5 text-left"
         >
@@ -79,6 +81,7 @@ export function Sidebar() {
         <button
           type="button"
           title={collapsed ? "Mở rộng thanh bên" : "Thu gọn thanh bên"}
+          aria-label={collapsed ? "Mở rộng thanh bên" : "Thu gọn thanh bên"}
           onClick={() => setCollapsed((c) => !c)}
           className="rounded-md p-1.5 text-slate-500 hover:bg-slate-100 hover:text-slate-800 dark:text-slate-400 dark:hover:bg-hover-dark dark:hover:text-white"
         >
@@ -95,7 +98,8 @@ export function Sidebar() {
               value={query}
               onChange={(e) => setQuery(e.target.value)}
               placeholder="Tìm nhanh... (Ctrl+K)"
-              className="w-full min-w-0 border-0 bg-transparent text-sm text-slate-800 shadow-none outline-none placeholder:text-slate-400 focus:shadow-none dark:text-slate-100"
+              aria-label="Tìm nhanh"
+              className="w-full min-w-0 border-0 bg-transparent text-sm text-slate-800 shadow-none outline-none placeholder:text-muted focus:shadow-none dark:text-slate-100 dark:placeholder:text-muted-dark"
             />
           </label>
         </div>
@@ -105,7 +109,7 @@ export function Sidebar() {
         {groups.map((group) => (
           <div key={group.heading} className="mb-3">
             {!collapsed && (
-              <div className="px-2 pb-1 text-[11px] font-semibold uppercase tracking-wide text-slate-400 dark:text-slate-500">
+              <div className="px-2 pb-1 text-[11px] font-semibold uppercase tracking-wide text-muted dark:text-muted-dark">
                 {group.heading}
               </div>
             )}
@@ -124,7 +128,7 @@ export function Sidebar() {
 
         {!collapsed && recent.length > 0 && (
           <div className="mt-2">
-            <div className="px-2 pb-1 text-[11px] font-semibold uppercase tracking-wide text-slate-400 dark:text-slate-500">
+            <div className="px-2 pb-1 text-[11px] font-semibold uppercase tracking-wide text-muted dark:text-muted-dark">
               Hồ sơ gần đây
             </div>
             {recent.map((c) => {
@@ -172,7 +176,7 @@ export function Sidebar() {
                 <span className="h-2 w-2 animate-pulse rounded-full bg-emerald-500" />v{update}
               </button>
             ) : (
-              <span data-testid="app-version" className="text-slate-400">v{appVersion}</span>
+              <span data-testid="app-version" className="text-muted dark:text-muted-dark">v{appVersion}</span>
             )}
           </div>
         </div>
@@ -195,6 +199,8 @@ function NavButton(props: {
       type="button"
       data-testid={`nav-${item.id}`}
       title={collapsed ? item.label : undefined}
+      aria-label={collapsed ? item.label : undefined}
+      aria-current={active ? "page" : undefined}
       onClick={() => onSelect(item.id)}
       className={`flex w-full items-center gap-2.5 rounded-md px-2 py-2 text-sm ${collapsed ? "justify-center" : ""} ${
         active
@@ -207,7 +213,7 @@ function NavButton(props: {
       {!collapsed && badge && (
         <span
           className={`rounded-full px-1.5 py-0.5 text-[10px] font-semibold ${
-            active ? "bg-white/20 text-white" : "bg-slate-100 text-slate-600 dark:bg-hover-dark dark:text-slate-300"
+            active ? "bg-white text-blue-700" : "bg-slate-100 text-slate-600 dark:bg-hover-dark dark:text-slate-300"
           }`}
         >
           {badge}

@@ -30,7 +30,7 @@ export function ToastStack() {
   const { dismissToast } = useActions();
   if (toasts.length === 0) return null;
   return (
-    <div className="no-print pointer-events-none fixed bottom-4 right-4 z-[90] flex w-[360px] max-w-[calc(100vw-2rem)] flex-col gap-2">
+    <div className="no-print pointer-events-none fixed bottom-4 right-4 z-[95] flex w-[360px] max-w-[calc(100vw-2rem)] flex-col gap-2">
       {toasts.map((toast) => {
         const tone = tones[toast.tone] ?? tones.info;
         const Icon = tone.icon;

@@ -31,9 +31,8 @@ export function TopBar() {
             <ChevronRight size={14} className="shrink-0 text-slate-400" />
           </>
         )}
-        <span data-testid="crumb-title" className="min-w-0 truncate whitespace-nowrap font-semibold text-slate-900 dark:text-white">
-          {sectionTitles[activeSection]}
-        </span>
+        {/* The page's heading on every page but the dashboard, which has its own. */}
+        <PageTitle heading={activeSection !== "dashboard"}>{sectionTitles[activeSection]}</PageTitle>
         {activeSection === "editor" && contractNumber !== null && (
           <span data-testid="crumb-contract" className="hidden min-w-0 items-center gap-1.5 md:flex">
             <ChevronRight size={14} className="shrink-0 text-slate-400" />
@@ -127,6 +126,19 @@ function SaveState() {
           <span className="hidden text-slate-500 sm:inline dark:text-slate-400">Đã lưu tự động</span>
         </>
       )}
+    </span>
+  );
+}
+
+function PageTitle({ heading, children }: { heading: boolean; children: string }) {
+  const className = "min-w-0 truncate whitespace-nowrap text-sm font-semibold text-slate-900 dark:text-white";
+  return heading ? (
+    <h1 data-testid="crumb-title" className={className}>
+      {children}
+    </h1>
+  ) : (
+    <span data-testid="crumb-title" className={className}>
+      {children}
     </span>
   );
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <tuple>
 
 #include "lib/bridge.h"
 #include "quenlar_version.h"
@@ -28,6 +29,29 @@ TEST(Startup, ContextHoldsTheWindowThePermissionsAndThePage) {
                   [](const assets::EmbeddedAsset& a) { return std::string_view(a.key) == "/index.html"; });
   EXPECT_TRUE(has_page);
   EXPECT_EQ(context->script_hash.rfind("'sha256-", 0), 0u);
+}
+
+TEST(Startup, TheWindowOpensWithinTheWorkArea) {
+  auto context = generate_context();
+  ASSERT_TRUE(context) << context.error();
+  struct Case {
+    int area_width, area_height;
+    int width, height;
+    bool maximise;
+  };
+  const Case cases[] = {
+      {1920, 1040, 1440, 920, false},  // room enough: the wanted size
+      {1440, 920, 1440, 920, false},   // exactly enough
+      {1366, 736, 1366, 736, true},    // the common laptop less its panel
+      {1366, 1040, 1366, 920, true},   // too narrow only
+      {800, 600, 1024, 660, true},     // never below the minimum
+      {0, 0, 1440, 920, false},        // no work area known
+  };
+  for (const Case& c : cases) {
+    const WindowPlacement p = initial_window_placement(*context, c.area_width, c.area_height);
+    EXPECT_EQ(std::make_tuple(p.width, p.height, p.maximise), std::make_tuple(c.width, c.height, c.maximise))
+        << c.area_width << "x" << c.area_height;
+  }
 }
 
 TEST(Startup, FailureLinesAreExact) {

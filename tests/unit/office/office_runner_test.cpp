@@ -100,17 +100,22 @@ TEST(OfficeRunner, ARunThatEndsBadlyReportsWhatItSaidOrTheFixedText) {
     ASSERT_FALSE(converted.ok());
     EXPECT_EQ(converted.error(), "Microsoft Word gặp lỗi trong quá trình xử lý tệp. (mã thoát 1)");
   }
-  // The program's own words and its exit status stay in the message.
+  // A Vietnamese sentence first, then the program's own words and its exit status.
+  const std::string_view lead = "Không gửi được tài liệu tới máy in.";
   process::Outcome said;
   said.exit_code = 1;
+  EXPECT_EQ(failure_text(said, lead), "Không gửi được tài liệu tới máy in. (mã thoát 1)");
+  EXPECT_EQ(failure_text(said, {}), "Microsoft Word gặp lỗi trong quá trình xử lý tệp. (mã thoát 1)");
   said.out = " \nconvert …\n";
-  EXPECT_EQ(failure_text(said), "convert … (mã thoát 1)");
-  said.err = "\tfatal\n";
-  EXPECT_EQ(failure_text(said), "fatal (mã thoát 1)");
+  EXPECT_EQ(failure_text(said, {}), "convert … (mã thoát 1)");
+  said.err = "\tlp: Error - No default destination.\n";
+  EXPECT_EQ(failure_text(said, lead),
+            "Không gửi được tài liệu tới máy in. lp: Error - No default destination. (mã thoát 1)");
   said.exit_code = -1;
-  EXPECT_EQ(failure_text(said), "fatal (bị dừng bởi một tín hiệu)");
+  EXPECT_EQ(failure_text(said, {}), "lp: Error - No default destination. (bị dừng bởi một tín hiệu)");
   said.exit_code = 0;
-  EXPECT_EQ(failure_text(said), "fatal");
+  EXPECT_EQ(failure_text(said, lead),
+            "Không gửi được tài liệu tới máy in. lp: Error - No default destination.");
 }
 
 TEST(OfficeRunner, ARunPastTheTimeLimitIsEndedAndReported) {

@@ -125,7 +125,9 @@ TEST(PrintDocxWithWord, FailuresKeepTheirOwnTexts) {
     tests::FakeOffice office(true, 1);
     auto printed = print_docx_with_word(base64::encode("doc"), "a.docx", std::string("Nope"), 1);
     ASSERT_FALSE(printed.ok());
-    EXPECT_EQ(printed.error(), "lp: Error - The printer or class does not exist. (mã thoát 1)");
+    EXPECT_EQ(
+        printed.error(),
+        "Không gửi được tài liệu tới máy in. lp: Error - The printer or class does not exist. (mã thoát 1)");
   }
   {
     tests::FakeOffice office;

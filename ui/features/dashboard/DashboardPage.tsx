@@ -97,6 +97,7 @@ export function DashboardPage() {
                 value={search}
                 onChange={(e) => setSearch(e.target.value)}
                 placeholder="Tìm số HĐ, tên gói thầu, Bên B..."
+                aria-label="Tìm bộ hồ sơ"
                 className="w-72 rounded-lg border border-slate-300 bg-white py-1.5 pl-8 pr-3 text-sm dark:border-line-dark dark:bg-canvas-dark dark:text-slate-100"
               />
             </label>
@@ -258,7 +259,7 @@ function ContractTable({
                   <span className="line-clamp-2">{c.subjectName || "—"}</span>
                 </td>
                 <td className="px-4 py-3 align-top text-slate-700 dark:text-slate-300">
-                  {c.partyB?.name ? c.partyB.name : <i className="text-slate-400">Chưa chọn Bên B</i>}
+                  {c.partyB?.name ? c.partyB.name : <i className="text-muted dark:text-muted-dark">Chưa chọn Bên B</i>}
                 </td>
                 <td className="whitespace-nowrap px-4 py-3 align-top text-slate-600 dark:text-slate-400">{formatShortDate(c.contractDate)}</td>
                 <td data-testid="contract-value" className="whitespace-nowrap px-4 py-3 text-right align-top font-semibold tabular-nums text-slate-900 dark:text-white">
@@ -269,15 +270,16 @@ function ContractTable({
                     <button
                       type="button"
                       onClick={() => onOpen(c.id)}
+                      aria-label={`Mở sửa ${rowName(c)}`}
                       className="flex items-center gap-1 rounded-md bg-blue-50 px-2.5 py-1 text-xs font-semibold text-blue-700 hover:bg-blue-100 dark:bg-blue-500/15 dark:text-blue-300"
                     >
                       <PenLine size={13} />
                       Mở sửa
                     </button>
-                    <IconButton title="Nhân bản bộ hồ sơ này" onClick={() => onDuplicate(c.id)}>
+                    <IconButton title="Nhân bản bộ hồ sơ này" label={`Nhân bản bộ hồ sơ ${rowName(c)}`} onClick={() => onDuplicate(c.id)}>
                       <Copy size={15} />
                     </IconButton>
-                    <IconButton title="Xóa bộ hồ sơ" danger onClick={() => onDelete(c)}>
+                    <IconButton title="Xóa bộ hồ sơ" label={`Xóa bộ hồ sơ ${rowName(c)}`} danger onClick={() => onDelete(c)}>
                       <Trash2 size={15} />
                     </IconButton>
                   </span>
@@ -290,4 +292,9 @@ function ContractTable({
       </table>
     </div>
   );
+}
+
+/** What names a contract's row for the buttons on it: its number, else its subject. */
+function rowName(c: Contract): string {
+  return c.contractNumber.trim() || c.subjectName?.trim() || "Chưa có số HĐ";
 }

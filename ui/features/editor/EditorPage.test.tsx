@@ -61,7 +61,7 @@ const stepButtons = () => [...container.querySelectorAll<HTMLButtonElement>('[da
 const issueTexts = () => [...container.querySelectorAll('[data-testid="issue-link"]')].map((e) => e.textContent);
 
 test("without a contract the empty state offers a new one, which opens at the general step", () => {
-  expect(container.querySelector("h1")?.textContent).toBe("Chưa mở bộ hồ sơ hợp đồng nào");
+  expect(container.querySelector("h2")?.textContent).toBe("Chưa mở bộ hồ sơ hợp đồng nào");
   click(button(container, "Tạo bộ hợp đồng mới"));
   expect(store.getState().workspace.contracts).toHaveLength(1);
   expect(active().contractType).toBe("design");

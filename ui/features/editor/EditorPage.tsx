@@ -34,7 +34,7 @@ function EmptyState() {
   return (
     <div data-testid="editor-empty" className="flex h-full flex-col items-center justify-center gap-3 p-8 text-center">
       <FileText size={56} strokeWidth={1.25} className="text-slate-300 dark:text-slate-600" />
-      <h1 className="text-lg font-semibold text-slate-800 dark:text-slate-100">Chưa mở bộ hồ sơ hợp đồng nào</h1>
+      <h2 className="text-lg font-semibold text-slate-800 dark:text-slate-100">Chưa mở bộ hồ sơ hợp đồng nào</h2>
       <p className="max-w-md text-sm text-slate-500 dark:text-slate-400">
         Hãy chọn một bộ hợp đồng ở trang Tổng quan hoặc bấm nút dưới đây để tạo nhanh bộ hồ sơ mới.
       </p>
@@ -152,7 +152,7 @@ function ContractEditor({
             className={toolButtonClass}
           >
             <BookmarkPlus size={14} />
-            <span className="hidden xl:inline">Lưu mẫu</span>
+            <span className="hidden min-[1440px]:inline">Lưu mẫu</span>
           </button>
         </div>
         <div ref={stepBody} data-testid="step-body" className="min-h-0 flex-1 overflow-y-auto p-4">

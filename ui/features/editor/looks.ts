@@ -10,7 +10,7 @@ export const toolButtonOnClass = `${toolButtonBase} border-blue-600 bg-blue-600 
 
 /** A step button or a kind tab: filled while it is the one shown. */
 export function pillClass(active: boolean): string {
-  return `flex shrink-0 items-center gap-1.5 whitespace-nowrap rounded-lg px-2.5 py-1.5 text-xs font-medium ${
+  return `flex shrink-0 items-center gap-1.5 whitespace-nowrap rounded-lg px-2 py-1.5 text-xs font-medium ${
     active ? "bg-blue-600 text-white" : "text-slate-600 hover:bg-slate-100 dark:text-slate-300 dark:hover:bg-hover-dark"
   }`;
 }

@@ -3,6 +3,7 @@
 import type { ReactNode } from "react";
 import { CheckCircle2, Loader2 } from "lucide-react";
 import { DialogCloseButton } from "../../components/DialogCloseButton";
+import { ModalFrame } from "../../components/ModalFrame";
 
 export function DialogFrame({
   title,
@@ -11,6 +12,7 @@ export function DialogFrame({
   footer,
   children,
   widthClass = "max-w-2xl",
+  busy = false,
 }: {
   title: string;
   icon: ReactNode;
@@ -18,28 +20,28 @@ export function DialogFrame({
   footer: ReactNode;
   children: ReactNode;
   widthClass?: string;
+  /** While the dialog's work runs, Escape leaves it open. */
+  busy?: boolean;
 }) {
   return (
-    <div className="no-print fixed inset-0 z-[90] flex items-center justify-center bg-slate-900/50 p-4 backdrop-blur-[1px]">
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-label={title}
-        className={`flex max-h-[90vh] w-full ${widthClass} flex-col rounded-xl border border-slate-200 bg-white shadow-2xl dark:border-line-dark dark:bg-panel-dark`}
-      >
-        <div className="flex items-center gap-3 border-b border-slate-200 px-5 py-4 dark:border-line-dark">
-          <span className="flex h-9 w-9 shrink-0 items-center justify-center rounded-full bg-blue-50 text-blue-600 dark:bg-blue-500/15 dark:text-blue-400">
-            {icon}
-          </span>
-          <h2 className="min-w-0 flex-1 text-base font-semibold text-slate-900 dark:text-white">{title}</h2>
-          <DialogCloseButton onClose={onClose} />
-        </div>
-        <div className="min-h-0 flex-1 space-y-5 overflow-y-auto px-5 py-4 text-sm text-slate-700 dark:text-slate-300">
-          {children}
-        </div>
-        <div className="flex flex-wrap items-center gap-2 border-t border-slate-200 px-5 py-3 dark:border-line-dark">{footer}</div>
+    <ModalFrame
+      title={title}
+      onClose={onClose}
+      closable={!busy}
+      boxClass={`flex max-h-[90vh] w-full ${widthClass} flex-col rounded-xl border border-slate-200 bg-white shadow-2xl dark:border-line-dark dark:bg-panel-dark`}
+    >
+      <div className="flex items-center gap-3 border-b border-slate-200 px-5 py-4 dark:border-line-dark">
+        <span className="flex h-9 w-9 shrink-0 items-center justify-center rounded-full bg-blue-50 text-blue-600 dark:bg-blue-500/15 dark:text-blue-400">
+          {icon}
+        </span>
+        <h2 className="min-w-0 flex-1 text-base font-semibold text-slate-900 dark:text-white">{title}</h2>
+        <DialogCloseButton onClose={onClose} />
       </div>
-    </div>
+      <div className="min-h-0 flex-1 space-y-5 overflow-y-auto px-5 py-4 text-sm text-slate-700 dark:text-slate-300">
+        {children}
+      </div>
+      <div className="flex flex-wrap items-center gap-2 border-t border-slate-200 px-5 py-3 dark:border-line-dark">{footer}</div>
+    </ModalFrame>
   );
 }
 
@@ -128,14 +130,18 @@ export function BusyLabel({ busy, icon, label, busyLabel = label }: { busy: bool
 }
 
 /** The green box with the last result, and what may go with it. */
-export function ResultBox({ message, children }: { message: string; children?: ReactNode }) {
+export function ResultBox({ message, detail, children }: { message: string; detail?: string; children?: ReactNode }) {
   return (
     <div
       role="status"
       className="flex flex-wrap items-center gap-3 rounded-lg border border-emerald-200 bg-emerald-50 p-3 text-emerald-800 dark:border-emerald-500/30 dark:bg-emerald-500/10 dark:text-emerald-200"
     >
       <CheckCircle2 size={18} className="shrink-0" />
-      <span className="min-w-0 flex-1">{message}</span>
+      <span className="min-w-0 flex-1">
+        {message}
+        {/* Where the files went. */}
+        {detail && <span data-testid="result-path" className="mt-0.5 block break-all text-xs">{detail}</span>}
+      </span>
       {children}
     </div>
   );

@@ -105,7 +105,7 @@ function ExportBundleBody({ contract, onClose }: { contract: Contract; onClose: 
   );
 
   return (
-    <DialogFrame title="Xuất Bộ Hồ Sơ Word (.docx) & PDF" icon={<FileDown size={18} />} onClose={onClose} footer={footer}>
+    <DialogFrame title="Xuất Bộ Hồ Sơ Word (.docx) & PDF" icon={<FileDown size={18} />} onClose={onClose} footer={footer} busy={busy}>
       <section>
         <SectionTitle
           aside={
@@ -180,7 +180,7 @@ function ExportBundleBody({ contract, onClose }: { contract: Contract; onClose: 
       </section>
 
       {result && (
-        <ResultBox message={result.message}>
+        <ResultBox message={result.message} detail={result.outputPath ?? undefined}>
           {result.outputPath !== null && host.isDesktopHost() && (
             <button type="button" className={secondaryButton} onClick={() => void openFolder(result.outputPath!)}>
               <FolderOpen size={16} /> Mở thư mục

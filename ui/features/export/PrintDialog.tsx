@@ -110,6 +110,8 @@ function PrintBody({ contract, activeDoc, onClose }: Omit<PrintDialogProps, "ope
       running.current = false;
     }
   };
+  // In the desktop program with the office suite, printing goes to a printer of the list: none found, none to send to.
+  const noPrinter = onHost && wordAvailable && !loading && printers.length === 0;
   const print = () =>
     act(() => runPrint({ ...job(), printerName: printer, copies: readCopies(copiesText), wordAvailable }, view, host));
   const openInWord = () => act(() => runOpenInWord(job(), view, host));
@@ -131,7 +133,7 @@ function PrintBody({ contract, activeDoc, onClose }: Omit<PrintDialogProps, "ope
         <Printer size={16} /> In hệ thống
       </button>
       <div className="ml-auto">
-        <button type="button" className={primaryButton} disabled={action !== null} onClick={() => void print()}>
+        <button type="button" className={primaryButton} disabled={action !== null || noPrinter} onClick={() => void print()}>
           <BusyLabel busy={action === "print"} icon={<Printer size={16} />} label="In ngay ra máy in" busyLabel="Đang gửi tới máy in..." />
         </button>
       </div>
@@ -139,7 +141,7 @@ function PrintBody({ contract, activeDoc, onClose }: Omit<PrintDialogProps, "ope
   );
 
   return (
-    <DialogFrame title="In Văn Bản Khổ A4 (Máy In Thực Windows)" icon={<Printer size={18} />} onClose={onClose} footer={footer}>
+    <DialogFrame title="In Văn Bản Khổ A4 (Máy In Thực Windows)" icon={<Printer size={18} />} onClose={onClose} footer={footer} busy={action !== null}>
       <section>
         <SectionTitle
           aside={

@@ -83,6 +83,15 @@ interface Plan {
   keepDocx: boolean;
 }
 
+// The folder of the last export through each host in this run: the next folder or save dialog starts there.
+const lastFolders = new WeakMap<Host, string>();
+
+/** The folder part of a path ("/a/b.docx" → "/a"); null for a bare name. */
+export function parentFolder(path: string): string | null {
+  const at = Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\"));
+  return at > 0 ? path.slice(0, at) : at === 0 ? path.slice(0, 1) : null;
+}
+
 async function exportSplit(plan: Plan, view: ExportView, host: Host): Promise<ExportResult | null> {
   const { contract } = plan;
   const files = await exportSplitDocx(contract, plan.settings, plan.signatures, plan.kinds, plan.options);
@@ -91,8 +100,9 @@ async function exportSplit(plan: Plan, view: ExportView, host: Host): Promise<Ex
     view.notify(exportTexts.splitDownloaded, "success");
     return { message: `Đã tải xuống ${files.length} tệp Word (.docx).`, outputPath: null };
   }
-  const dirPath = await host.pickFolder(exportTexts.folderTitle);
+  const dirPath = await host.pickFolder(exportTexts.folderTitle, lastFolders.get(host));
   if (dirPath === null) return null;
+  lastFolders.set(host, dirPath);
   const reply = await saveBundleFiles(host, {
     dirPath,
     folderName: bundleFolderName(contract),
@@ -112,10 +122,14 @@ async function exportMerged(plan: Plan, view: ExportView, host: Host): Promise<E
     view.notify(exportTexts.mergedDownloaded, "success");
     return { message: `Đã tải xuống tệp ${file.fileName}.`, outputPath: null };
   }
-  const path = await host.pickSavePath(exportTexts.saveTitle, file.fileName, [
+  const lastFolder = lastFolders.get(host);
+  const proposed = lastFolder === undefined ? file.fileName : `${lastFolder.replace(/[\\/]+$/, "")}/${file.fileName}`;
+  const path = await host.pickSavePath(exportTexts.saveTitle, proposed, [
     { name: exportTexts.wordFilterName, extensions: ["docx"] },
   ]);
   if (path === null) return null;
+  const folder = parentFolder(path);
+  if (folder !== null) lastFolders.set(host, folder);
   const written = await saveBinaryFile(host, path, file.base64Data);
   // The Word file stays in every case, also when only PDF was asked for.
   let message: string = exportTexts.mergedSaved;

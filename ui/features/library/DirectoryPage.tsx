@@ -78,12 +78,40 @@ export function DirectoryPage() {
     <div data-testid="page-parties" className="h-full overflow-y-auto">
       <div className="mx-auto flex max-w-7xl flex-col gap-4 p-6">
         <div className="flex flex-wrap items-center gap-2" role="toolbar">
-          <div role="tablist" className="flex flex-wrap gap-1">
-            <button type="button" role="tab" aria-selected={tab === "partyA"} className={tabClass(tab === "partyA")} onClick={() => setTab("partyA")}>
+          <div
+            role="tablist"
+            aria-label="Danh bạ"
+            className="flex flex-wrap gap-1"
+            onKeyDown={(e) => {
+              // As tabs do: the arrow keys (and Home, End) move to the other tab and show it.
+              const next = tabByKey(e.key, tab);
+              if (next === null) return;
+              e.preventDefault();
+              setTab(next);
+              e.currentTarget.querySelector<HTMLElement>(`[data-tab="${next}"]`)?.focus();
+            }}
+          >
+            <button
+              type="button"
+              role="tab"
+              data-tab="partyA"
+              aria-selected={tab === "partyA"}
+              tabIndex={tab === "partyA" ? 0 : -1}
+              className={tabClass(tab === "partyA")}
+              onClick={() => setTab("partyA")}
+            >
               <Building2 size={16} />
               Hồ sơ Bên A — Đơn vị mình ({workspace.partyAProfiles.length})
             </button>
-            <button type="button" role="tab" aria-selected={tab === "partyB"} className={tabClass(tab === "partyB")} onClick={() => setTab("partyB")}>
+            <button
+              type="button"
+              role="tab"
+              data-tab="partyB"
+              aria-selected={tab === "partyB"}
+              tabIndex={tab === "partyB" ? 0 : -1}
+              className={tabClass(tab === "partyB")}
+              onClick={() => setTab("partyB")}
+            >
               <Users size={16} />
               Danh bạ Bên B — Nhà thầu & Báo giá ({workspace.partyBDirectory.length})
             </button>
@@ -540,4 +568,17 @@ function EntryForm({ entry, onDeleted }: { entry: PartyBProfile; onDeleted: () =
       </div>
     </section>
   );
+}
+
+const directoryTabs = ["partyA", "partyB"] as const;
+
+/** The tab a key moves to from `current`, or null for a key that does not move. */
+function tabByKey(key: string, current: (typeof directoryTabs)[number]): (typeof directoryTabs)[number] | null {
+  const at = directoryTabs.indexOf(current);
+  const count = directoryTabs.length;
+  if (key === "ArrowRight" || key === "ArrowDown") return directoryTabs[(at + 1) % count]!;
+  if (key === "ArrowLeft" || key === "ArrowUp") return directoryTabs[(at + count - 1) % count]!;
+  if (key === "Home") return directoryTabs[0];
+  if (key === "End") return directoryTabs[count - 1]!;
+  return null;
 }

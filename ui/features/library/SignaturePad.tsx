@@ -100,6 +100,7 @@ export const SignaturePad = forwardRef<SignaturePadHandle>(function SignaturePad
         width={padWidth}
         height={padHeight}
         data-testid="signature-pad"
+        role="img"
         aria-label="Khung ký trực tiếp"
         onPointerDown={down}
         onPointerMove={move}

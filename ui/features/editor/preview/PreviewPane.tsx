@@ -254,7 +254,14 @@ export function PreviewPane(props: PreviewPaneProps) {
         </div>
       )}
 
-      <div ref={deskRef} data-testid="preview-desk" className="preview-scroll-desk min-h-0 flex-1 overflow-auto px-6 pt-6 pb-20">
+      <div
+        ref={deskRef}
+        data-testid="preview-desk"
+        role="region"
+        aria-label="Bản xem trước khổ A4"
+        // Reached with Tab, so the sheets can be scrolled with the arrow keys.
+        tabIndex={0}
+        className="preview-scroll-desk min-h-0 flex-1 overflow-auto px-6 pt-6 pb-20">
         <div className="preview-zoom-sizer mx-auto" style={{ width: sheetWidthPx * zoom, height: columnHeight * zoom }}>
           <div
             ref={columnRef}

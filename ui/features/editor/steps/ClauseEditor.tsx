@@ -63,6 +63,7 @@ export function ClauseEditor({ contract, onChange }: ClauseEditorProps) {
       <RichTextEditor
         value={articleBodyText(body)}
         onChange={(markup) => onChange(setArticleBody(bodyKey, markup))}
+        label={`Nội dung Điều ${number}. ${title}`}
         minHeightPx={minHeightPx}
       />
     </section>
@@ -107,7 +108,7 @@ export function ClauseEditor({ contract, onChange }: ClauseEditorProps) {
         </div>
         <div className="mt-3">
           <span className={labelClass}>Phương thức thanh toán (Điều 5.3)</span>
-          <RichTextEditor value={c.paymentMethodText} onChange={text("paymentMethodText")} minHeightPx={52} compact />
+          <RichTextEditor value={c.paymentMethodText} onChange={text("paymentMethodText")} label="Phương thức thanh toán (Điều 5.3)" minHeightPx={52} compact />
         </div>
       </section>
 
@@ -143,6 +144,7 @@ export function ClauseEditor({ contract, onChange }: ClauseEditorProps) {
             <RichTextEditor
               value={extra.bodyHtml}
               onChange={(markup) => onChange(updateExtraArticle(index, { bodyHtml: markup }))}
+              label={`Nội dung Điều ${number}. ${extra.title}`}
               placeholder="Nhập nội dung điều khoản bổ sung..."
               minHeightPx={68}
             />

@@ -356,6 +356,7 @@ function ProposalBox({ contract, onChange }: { contract: Contract; onChange: Ste
       <RichTextEditor
         value={shownProposalText(contract, key)}
         placeholder={placeholder}
+        label={label}
         minHeightPx={48}
         compact
         onChange={(markup) => onChange(setProposalField(key, markup))}

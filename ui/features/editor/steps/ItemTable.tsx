@@ -216,6 +216,7 @@ const ItemCard = memo(function ItemCard({
       </div>
       <RichTextEditor
         value={item.specs}
+        label={`Mô tả chi tiết: ${item.title.trim() || "hạng mục"}`}
         minHeightPx={64}
         placeholder="Mô tả chi tiết / thông số kỹ thuật (bôi đậm, in nghiêng, gạch chân, xuống dòng như Word...)"
         onChange={(specs) => patch({ specs })}
@@ -311,7 +312,9 @@ function VatBox({ contract, totals, onChange }: { contract: Contract; totals: It
           </>
         )}
         <TotalLine strong label="TỔNG GIÁ TRỊ HỢP ĐỒNG:" value={`${formatMoney(totals.grandTotal)} đồng`} />
-        <p className="italic text-slate-600 dark:text-slate-400">Bằng chữ: {amountInWords(totals.grandTotal)}</p>
+        <div>
+          <dd className="italic text-slate-600 dark:text-slate-400">Bằng chữ: {amountInWords(totals.grandTotal)}</dd>
+        </div>
       </dl>
     </div>
   );

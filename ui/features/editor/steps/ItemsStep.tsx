@@ -227,18 +227,18 @@ function ScheduleSection({ contract, onChange }: StepScreenProps) {
             <RemoveButton onClick={() => onChange(removeScheduleRow(row.id))} />
           </div>
           <Labelled label={labelOf(0, "Nội dung")}>
-            <RichTextEditor compact minHeightPx={56} value={row.content} placeholder="Nội dung thực hiện..." onChange={(content) => onChange(patchScheduleRow(row.id, { content }))} />
+            <RichTextEditor compact minHeightPx={56} label={`${labelOf(0, "Nội dung")} — dòng ${i + 1}`} value={row.content} placeholder="Nội dung thực hiện..." onChange={(content) => onChange(patchScheduleRow(row.id, { content }))} />
           </Labelled>
           <div className="grid grid-cols-2 gap-2">
             <Labelled label={labelOf(1, "Thời gian")}>
-              <RichTextEditor compact minHeightPx={38} value={row.timeText} placeholder="VD: Từ 13h30 đến 16h30" onChange={(timeText) => onChange(patchScheduleRow(row.id, { timeText }))} />
+              <RichTextEditor compact minHeightPx={38} label={`${labelOf(1, "Thời gian")} — dòng ${i + 1}`} value={row.timeText} placeholder="VD: Từ 13h30 đến 16h30" onChange={(timeText) => onChange(patchScheduleRow(row.id, { timeText }))} />
             </Labelled>
             <Labelled label={labelOf(2, "Địa điểm")}>
-              <RichTextEditor compact minHeightPx={38} value={row.location} placeholder="Địa điểm tổ chức" onChange={(location) => onChange(patchScheduleRow(row.id, { location }))} />
+              <RichTextEditor compact minHeightPx={38} label={`${labelOf(2, "Địa điểm")} — dòng ${i + 1}`} value={row.location} placeholder="Địa điểm tổ chức" onChange={(location) => onChange(patchScheduleRow(row.id, { location }))} />
             </Labelled>
             {columns.slice(3).map((column) => (
               <Labelled key={column.id} label={column.label}>
-                <RichTextEditor compact minHeightPx={38} value={row.extraCells?.[column.id] ?? ""} onChange={(text) => onChange(setScheduleCell(row.id, column.id, text))} />
+                <RichTextEditor compact minHeightPx={38} label={`${column.label} — dòng ${i + 1}`} value={row.extraCells?.[column.id] ?? ""} onChange={(text) => onChange(setScheduleCell(row.id, column.id, text))} />
               </Labelled>
             ))}
           </div>
@@ -289,8 +289,8 @@ function PhaseSection({ contract, onChange }: StepScreenProps) {
               <DateField label="Ngày bàn giao" value={phase.handoverDate} onChange={(handoverDate) => onChange(patchPhase(i, { handoverDate }))} />
             </div>
           </div>
-          <RichTextEditor compact minHeightPx={46} value={phase.summary} placeholder="Mô tả công việc của giai đoạn..." onChange={(summary) => onChange(patchPhase(i, { summary }))} />
-          <RichTextEditor compact minHeightPx={64} value={phase.deliverables} placeholder="Danh sách hạng mục bàn giao từng dòng (+ ...)" onChange={(deliverables) => onChange(patchPhase(i, { deliverables }))} />
+          <RichTextEditor compact minHeightPx={46} label={`Mô tả công việc — giai đoạn ${i + 1}`} value={phase.summary} placeholder="Mô tả công việc của giai đoạn..." onChange={(summary) => onChange(patchPhase(i, { summary }))} />
+          <RichTextEditor compact minHeightPx={64} label={`Hạng mục bàn giao — giai đoạn ${i + 1}`} value={phase.deliverables} placeholder="Danh sách hạng mục bàn giao từng dòng (+ ...)" onChange={(deliverables) => onChange(patchPhase(i, { deliverables }))} />
         </div>
       ))}
       <AddButton label="+ Thêm giai đoạn" onClick={() => onChange(addPhase)} />
@@ -311,11 +311,11 @@ function ScriptSection({ contract, onChange }: { contract: Contract; onChange: O
         placeholder="Tiêu đề kịch bản (VD: KỊCH BẢN: TVC ...)"
         onChange={(scriptAnnexTitle) => onChange((c) => ({ ...c, scriptAnnexTitle }))}
       />
-      {contract.scriptRows.map((row) => (
+      {contract.scriptRows.map((row, i) => (
         <div key={row.id} data-testid="script-row" className="flex items-start gap-2">
           <div className="grid flex-1 grid-cols-2 gap-2">
-            <RichTextEditor compact minHeightPx={46} value={row.voice} placeholder="Lời bình (VOICE)" onChange={(voice) => onChange(patchScriptRow(row.id, { voice }))} />
-            <RichTextEditor compact minHeightPx={46} value={row.displayText} placeholder="Chữ hiển thị (TEXT HIỂN THỊ)" onChange={(displayText) => onChange(patchScriptRow(row.id, { displayText }))} />
+            <RichTextEditor compact minHeightPx={46} label={`Lời bình (VOICE) — phân cảnh ${i + 1}`} value={row.voice} placeholder="Lời bình (VOICE)" onChange={(voice) => onChange(patchScriptRow(row.id, { voice }))} />
+            <RichTextEditor compact minHeightPx={46} label={`Chữ hiển thị (TEXT HIỂN THỊ) — phân cảnh ${i + 1}`} value={row.displayText} placeholder="Chữ hiển thị (TEXT HIỂN THỊ)" onChange={(displayText) => onChange(patchScriptRow(row.id, { displayText }))} />
           </div>
           <RemoveButton onClick={() => onChange(removeScriptRow(row.id))} />
         </div>

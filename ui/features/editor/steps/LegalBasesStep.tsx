@@ -83,12 +83,14 @@ export function LegalBasesStep({ contract, onChange }: StepScreenProps) {
             <input
               type="checkbox"
               checked={basis.enabled}
+              aria-label={`Dùng căn cứ ${index + 1}`}
               onChange={(e) => onChange(patchLegalBasis(basis.id, { enabled: e.target.checked }))}
               className="mt-2.5 h-4 w-4 shrink-0 accent-blue-600"
             />
             <textarea
               rows={2}
               value={basis.text}
+              aria-label={`Nội dung căn cứ ${index + 1}`}
               onChange={(e) => onChange(patchLegalBasis(basis.id, { text: e.target.value }))}
               className={`${inputClass} min-w-0 flex-1 resize-y ${basis.enabled ? "" : "opacity-50"}`}
             />

@@ -1,0 +1,156 @@
+#!/usr/bin/python3
+"""The program on a 1366 x 768 office laptop under Xvfb, with the system language set to C (run by CTest through
+xvfb-run with that screen size).
+
+  desk_e2e.py --host build/e2e_host [--shot OUT.png]
+
+- the window fits the screen and is never smaller than its minimum;
+- in the editor the six step buttons take at most two rows, and the A4 sheet is either whole in the desk or the
+  desk scrolls sideways far enough to show its right edge;
+- in the dark theme the parties step's drop-down list is drawn dark with light text: the pixels on screen are
+  read back and the text must stand out from the list's face by at least 4.5 : 1.
+
+The page runs the program's own handlers; the page script only presses the frame's own buttons and reports where
+things are. The list's colours are read from the real screen.
+"""
+import argparse
+import os
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import driver  # noqa: E402
+from driver import check, finish  # noqa: E402
+from editor_e2e import wait_finding  # noqa: E402
+
+SCRIPT = r"""
+const report = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
+const when = (probe, then) => (function wait() {
+  const found = probe();
+  if (!found) return setTimeout(wait, 50);
+  then(found);
+})();
+const box = (el) => {
+  const r = el.getBoundingClientRect();
+  return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+};
+const saved = () => document.querySelector('[data-testid="save-state"]')?.textContent.includes("Đã lưu tự động");
+const stepButton = (label) => [...document.querySelectorAll('[data-testid="step-button"]')].find((b) => b.textContent.includes(label));
+// Two animation frames: what was changed is on screen.
+const painted = (then) => requestAnimationFrame(() => requestAnimationFrame(then));
+
+when(() => saved() && document.querySelector('[data-testid="new-contract"]'), (button) => {
+  report("window", { inner: [innerWidth, innerHeight], screen: [screen.width, screen.height] });
+  button.click();
+  when(() => document.querySelectorAll('[data-testid="step-button"]').length === 6 && document.querySelector('[data-testid="preview-desk"] .print-only-container > *'), () => {
+    const rows = new Set([...document.querySelectorAll('[data-testid="step-button"]')].map((b) => Math.round(b.getBoundingClientRect().top)));
+    const desk = document.querySelector('[data-testid="preview-desk"]');
+    const sheet = desk.querySelector(".print-only-container > *");
+    desk.scrollLeft = desk.scrollWidth;
+    painted(() => {
+      report("desk", { rows: rows.size, desk: box(desk), clientWidth: desk.clientWidth, sheet: box(sheet) });
+      document.querySelector('button[title="Chuyển sang giao diện Tối"]').click();
+      stepButton("Bên A").click();
+      const shown = () => document.documentElement.classList.contains("dark") && stepButton("Bên A").getAttribute("aria-pressed") === "true";
+      when(() => shown() && document.querySelector('[data-testid="step-body"] select'), (select) => {
+        select.scrollIntoView({ block: "center" });
+        painted(() => setTimeout(() => report("select", { box: box(select), text: select.selectedOptions[0]?.textContent ?? "" }), 300));
+      });
+    });
+  });
+});
+
+"""
+
+
+def luminance(rgb):
+    def channel(v):
+        v = v / 255
+        return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
+
+    r, g, b = (channel(v) for v in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def pixels(d, w, left, top, width, height):
+    """The window's pixels in the rectangle, as (r, g, b) tuples (a 24-bit screen, 32 bits a pixel)."""
+    from Xlib import X
+
+    image = w.get_image(left, top, width, height, X.ZPixmap, 0xFFFFFFFF)
+    data = image.data
+    return [(data[i + 2], data[i + 1], data[i]) for i in range(0, len(data), 4)]
+
+
+def list_colours(d, w, rect):
+    """The list's face (its commonest colour) and its text (the colour that differs most from the face), read
+    from the inner part of the list, clear of its border and its arrow."""
+    left = int(rect["left"]) + 6
+    top = int(rect["top"]) + 4
+    width = max(1, int(rect["width"]) - 40)
+    height = max(1, int(rect["height"]) - 8)
+    seen = {}
+    for p in pixels(d, w, left, top, width, height):
+        seen[p] = seen.get(p, 0) + 1
+    face = max(seen, key=seen.get)
+    text = max(seen, key=lambda p: contrast(p, face))
+    return face, text
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--host", required=True)
+    parser.add_argument("--shot", help="also write a screenshot of the dark parties step here")
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        script = os.path.join(tmp, "desk.js")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write(SCRIPT)
+        env = dict(os.environ, XDG_DATA_HOME=os.path.join(tmp, "data"), XDG_CONFIG_HOME=os.path.join(tmp, "config"),
+                   XDG_CACHE_HOME=os.path.join(tmp, "cache"), GTK_USE_PORTAL="0", NO_AT_BRIDGE="1",
+                   LANG="C", LC_ALL="C", LANGUAGE="")
+        program = driver.Program([args.host, script], env)
+
+        shown = wait_finding(program, "window")
+        check("the frame is drawn", shown is not None, program.output[-5:])
+        if shown is None:
+            finish()
+        sw, sh = shown["screen"]
+        iw, ih = shown["inner"]
+        check("the window fits the screen", iw <= sw and ih <= sh, shown)
+        check("the window keeps its minimum size", iw >= 1024 and ih >= 660, shown)
+
+        desk = wait_finding(program, "desk")
+        check("the editor is drawn", desk is not None, program.output[-5:])
+        if desk is None:
+            finish()
+        check("the six step buttons take at most two rows", desk["rows"] <= 2, desk["rows"])
+        # Scrolled to its right end, the desk shows the sheet's right edge.
+        check("the sheet's right edge can be seen in the desk", desk["sheet"]["right"] <= desk["desk"]["left"] + desk["clientWidth"] + 0.5,
+              desk)
+
+        d = driver.x()
+        w = driver.find_window(d, driver.TITLE)
+        check("main window found", w is not None)
+        found = wait_finding(program, "select")
+        check("the dark parties step shows its drop-down list", found is not None, program.output[-5:])
+        if w is None or found is None:
+            finish()
+        if args.shot:
+            os.system(f"import -window {w.id} {args.shot}")
+        face, text = list_colours(d, w, found["box"])
+        ratio = contrast(face, text)
+        check("the list's face is dark in the dark theme", luminance(face) < 0.1, (face, found))
+        check("the list's text stands out from its face by 4.5 : 1", ratio >= 4.5, (face, text, round(ratio, 2), found))
+
+        driver.close_main_window_and_wait(program.proc)
+    finish()
+
+
+if __name__ == "__main__":
+    main()

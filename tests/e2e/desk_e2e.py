@@ -7,6 +7,7 @@ xvfb-run with that screen size).
 - the window fits the screen and is never smaller than its minimum;
 - in the editor the six step buttons take at most two rows, and the A4 sheet is either whole in the desk or the
   desk scrolls sideways far enough to show its right edge;
+- the page runs in Vietnamese whatever the system language, so dates read day/month/year (10/12/2026);
 - in the dark theme the parties step's drop-down list is drawn dark with light text: the pixels on screen are
   read back and the text must stand out from the list's face by at least 4.5 : 1.
 
@@ -42,6 +43,8 @@ const painted = (then) => requestAnimationFrame(() => requestAnimationFrame(then
 
 when(() => saved() && document.querySelector('[data-testid="new-contract"]'), (button) => {
   report("window", { inner: [innerWidth, innerHeight], screen: [screen.width, screen.height] });
+  // The language the page runs in, which the date fields follow, and 10 December 2026 as it formats it.
+  report("dates", { language: navigator.language, shown: new Date(2026, 11, 10).toLocaleDateString() });
   button.click();
   when(() => document.querySelectorAll('[data-testid="step-button"]').length === 6 && document.querySelector('[data-testid="preview-desk"] .print-only-container > *'), () => {
     const rows = new Set([...document.querySelectorAll('[data-testid="step-button"]')].map((b) => Math.round(b.getBoundingClientRect().top)));
@@ -124,6 +127,9 @@ def main():
         iw, ih = shown["inner"]
         check("the window fits the screen", iw <= sw and ih <= sh, shown)
         check("the window keeps its minimum size", iw >= 1024 and ih >= 660, shown)
+        dates = wait_finding(program, "dates")
+        check("the page speaks Vietnamese although the system language is C", (dates or {}).get("language", "").startswith("vi"), dates)
+        check("10 December 2026 reads 10/12/2026", (dates or {}).get("shown") == "10/12/2026", dates)
 
         desk = wait_finding(program, "desk")
         check("the editor is drawn", desk is not None, program.output[-5:])

@@ -15,8 +15,10 @@
 
   const totalsShown = () => {
     const box = document.querySelector('[data-testid="items-totals"]');
-    const lines = Object.fromEntries(W.all("div", box).map((d) => [W.text(d.querySelector("dt")), W.text(d.querySelector("dd"))]));
-    const words = W.text(box.querySelector("p")).replace(/^Bằng chữ:\s*/, "");
+    const lines = Object.fromEntries(
+      W.all("div", box).filter((d) => d.querySelector("dt")).map((d) => [W.text(d.querySelector("dt")), W.text(d.querySelector("dd"))]),
+    );
+    const words = W.text(W.all("dd", box).find((d) => W.text(d).startsWith("Bằng chữ:"))).replace(/^Bằng chữ:\s*/, "");
     return { lines, words };
   };
 

@@ -1,37 +1,35 @@
-// A button that shows only an icon: its title is the tooltip and the name read out for it.
-import type { ReactNode } from "react";
+// A button that shows only an icon: its title is the tooltip and, unless a label says more, the name read out.
+import type { ComponentType } from "react";
+import type { LucideProps } from "lucide-react";
 
-export function IconButton({
-  title,
-  label = title,
-  onClick,
-  disabled,
-  danger,
-  children,
-}: {
+export interface IconButtonProps {
+  /** Tooltip, and the accessible name unless `label` is given. */
   title: string;
   /** The name read out, where the tooltip alone does not say which row the button acts on. */
   label?: string;
+  icon: ComponentType<LucideProps>;
   onClick: () => void;
   disabled?: boolean;
-  /** Turns red on hover (delete buttons). */
-  danger?: boolean;
-  children: ReactNode;
-}) {
+  /** "danger" turns red on hover (delete buttons). */
+  tone?: "neutral" | "danger";
+  className?: string;
+}
+
+export function IconButton({ title, label = title, icon: Icon, onClick, disabled, tone = "neutral", className }: IconButtonProps) {
+  const toneClass =
+    tone === "danger"
+      ? "hover:bg-red-50 hover:text-red-600 dark:hover:bg-red-500/15"
+      : "hover:bg-slate-100 hover:text-slate-800 dark:hover:bg-hover-dark dark:hover:text-white";
   return (
     <button
       type="button"
       title={title}
       aria-label={label}
-      disabled={disabled}
       onClick={onClick}
-      className={`shrink-0 rounded-md p-1.5 text-slate-500 disabled:cursor-not-allowed disabled:opacity-30 disabled:hover:bg-transparent ${
-        danger
-          ? "hover:bg-red-50 hover:text-red-600 dark:hover:bg-red-500/15"
-          : "hover:bg-slate-100 hover:text-slate-800 dark:hover:bg-hover-dark dark:hover:text-white"
-      }`}
+      disabled={disabled}
+      className={`shrink-0 rounded-md p-1.5 text-slate-500 disabled:cursor-not-allowed disabled:opacity-35 disabled:hover:bg-transparent ${toneClass} ${className ?? ""}`}
     >
-      {children}
+      <Icon size={15} aria-hidden="true" />
     </button>
   );
 }

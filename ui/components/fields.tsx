@@ -1,7 +1,8 @@
 // The field kit of every step and page: a labelled field is a <label for> and its control; an icon-only button
 // carries its tooltip as its accessible name too. Fields hand back values; they never change a record themselves.
-import { useId, useState, type ComponentType, type ReactNode } from "react";
-import { ArrowDown, ArrowUp, Trash2, type LucideProps } from "lucide-react";
+import { useId, useState, type ReactNode } from "react";
+import { IconButton } from "./IconButton";
+import { ArrowDown, ArrowUp, Trash2 } from "lucide-react";
 
 const labelClass = "mb-1 block text-xs font-medium text-slate-600 dark:text-slate-400";
 export const inputClass =
@@ -192,35 +193,8 @@ export function CheckField({ label, checked, onChange, className }: CheckFieldPr
   );
 }
 
-export interface IconButtonProps {
-  /** Tooltip and accessible name. */
-  title: string;
-  icon: ComponentType<LucideProps>;
-  onClick: () => void;
-  disabled?: boolean;
-  tone?: "neutral" | "danger";
-  className?: string;
-}
-
-/** A button that shows only an icon: its tooltip is its name. */
-export function IconButton({ title, icon: Icon, onClick, disabled, tone = "neutral", className }: IconButtonProps) {
-  const toneClass =
-    tone === "danger"
-      ? "text-slate-500 hover:bg-red-50 hover:text-red-600 dark:hover:bg-red-500/15"
-      : "text-slate-500 hover:bg-slate-100 hover:text-slate-800 dark:hover:bg-hover-dark dark:hover:text-white";
-  return (
-    <button
-      type="button"
-      title={title}
-      aria-label={title}
-      onClick={onClick}
-      disabled={disabled}
-      className={`rounded-md p-1.5 disabled:cursor-not-allowed disabled:opacity-35 ${toneClass} ${className ?? ""}`}
-    >
-      <Icon size={15} aria-hidden="true" />
-    </button>
-  );
-}
+// The one icon button, offered with the other shared fields.
+export { IconButton, type IconButtonProps } from "./IconButton";
 
 export interface RowButtonsProps {
   onUp: () => void;

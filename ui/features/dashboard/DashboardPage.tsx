@@ -276,12 +276,8 @@ function ContractTable({
                       <PenLine size={13} />
                       Mở sửa
                     </button>
-                    <IconButton title="Nhân bản bộ hồ sơ này" label={`Nhân bản bộ hồ sơ ${rowName(c)}`} onClick={() => onDuplicate(c.id)}>
-                      <Copy size={15} />
-                    </IconButton>
-                    <IconButton title="Xóa bộ hồ sơ" label={`Xóa bộ hồ sơ ${rowName(c)}`} danger onClick={() => onDelete(c)}>
-                      <Trash2 size={15} />
-                    </IconButton>
+                    <IconButton title="Nhân bản bộ hồ sơ này" label={`Nhân bản bộ hồ sơ ${rowName(c)}`} onClick={() => onDuplicate(c.id)} icon={Copy} />
+                    <IconButton title="Xóa bộ hồ sơ" label={`Xóa bộ hồ sơ ${rowName(c)}`} tone="danger" onClick={() => onDelete(c)} icon={Trash2} />
                   </span>
                 </td>
               </tr>

@@ -22,6 +22,8 @@ import {
   withRowAdded,
   withRowRemoved,
   withRowReplaced,
+  type ProfileRowList,
+  type Row,
 } from "./directoryModel";
 
 type Tab = "partyA" | "partyB";
@@ -261,86 +263,71 @@ function ProfileForm({ profile, onShow }: { profile: PartyAProfile; onShow: (id:
         </div>
       </FormSection>
 
-      <FormSection
+      <RegisterSection
+        profile={profile}
+        list="bankAccounts"
+        save={save}
         title="2. Danh sách Tài khoản Kho bạc / Ngân hàng (có thể lưu nhiều tài khoản)"
         addLabel="Thêm tài khoản"
-        onAdd={() => save(withRowAdded(profile, "bankAccounts"))}
+        testId="bank-accounts"
+        listClass="gap-2"
+        rowClass="grid items-center gap-2 md:grid-cols-[12rem_14rem_minmax(0,1fr)_auto]"
       >
-        <ul className="flex flex-col gap-2" data-testid="bank-accounts">
-          {profile.bankAccounts.map((account) => {
-            const put = (patch: Partial<typeof account>) => save(withRowReplaced(profile, "bankAccounts", { ...account, ...patch }));
-            return (
-              <li key={account.id} data-testid="row" className="grid items-center gap-2 md:grid-cols-[12rem_14rem_minmax(0,1fr)_auto]">
-                <RowInput value={account.label} placeholder="Nhãn (VD: Kho bạc)" onChange={(label) => put({ label })} />
-                <RowInput value={account.accountNumber} placeholder="Số tài khoản" onChange={(accountNumber) => put({ accountNumber })} />
-                <RowInput value={account.bankName} placeholder="Tại Kho bạc / Ngân hàng..." onChange={(bankName) => put({ bankName })} />
-                <IconButton title="Xóa tài khoản" danger onClick={() => save(withRowRemoved(profile, "bankAccounts", account.id))}>
-                  <Trash2 size={15} />
-                </IconButton>
-              </li>
-            );
-          })}
-        </ul>
-      </FormSection>
+        {(account, put, remove) => (
+          <>
+            <RowInput value={account.label} placeholder="Nhãn (VD: Kho bạc)" onChange={(label) => put({ label })} />
+            <RowInput value={account.accountNumber} placeholder="Số tài khoản" onChange={(accountNumber) => put({ accountNumber })} />
+            <RowInput value={account.bankName} placeholder="Tại Kho bạc / Ngân hàng..." onChange={(bankName) => put({ bankName })} />
+            <IconButton title="Xóa tài khoản" tone="danger" onClick={remove} icon={Trash2} />
+          </>
+        )}
+      </RegisterSection>
 
-      <FormSection
+      <RegisterSection
+        profile={profile}
+        list="representatives"
+        save={save}
         title="3. Danh sách Người đại diện ký hợp đồng (Giám đốc / Phó Giám đốc ủy quyền)"
         addLabel="Thêm người đại diện"
-        onAdd={() => save(withRowAdded(profile, "representatives"))}
+        testId="representatives"
+        listClass="gap-3"
+        rowClass="flex flex-col gap-2 rounded-xl border border-slate-200 p-3 dark:border-line-dark"
       >
-        <ul className="flex flex-col gap-3" data-testid="representatives">
-          {profile.representatives.map((rep) => (
-            <li key={rep.id} data-testid="row" className="flex flex-col gap-2 rounded-xl border border-slate-200 p-3 dark:border-line-dark">
-              <PersonRow
-                person={rep}
-                images={images}
-                namePlaceholder="Họ và tên"
-                removeTitle="Xóa người đại diện"
-                onChange={(next) => save(withRowReplaced(profile, "representatives", next))}
-                onRemove={() => save(withRowRemoved(profile, "representatives", rep.id))}
-              />
-              <RowInput
-                value={rep.authorizationText}
-                placeholder="Giấy ủy quyền (nếu có — VD: Theo giấy ủy quyền số ... ngày ... của Giám đốc ...)"
-                onChange={(authorizationText) => save(withRowReplaced(profile, "representatives", { ...rep, authorizationText }))}
-              />
-            </li>
-          ))}
-        </ul>
-      </FormSection>
+        {(rep, put, remove) => (
+          <>
+            <PersonRow person={rep} images={images} namePlaceholder="Họ và tên" removeTitle="Xóa người đại diện" onChange={put} onRemove={remove} />
+            <RowInput
+              value={rep.authorizationText}
+              placeholder="Giấy ủy quyền (nếu có — VD: Theo giấy ủy quyền số ... ngày ... của Giám đốc ...)"
+              onChange={(authorizationText) => put({ authorizationText })}
+            />
+          </>
+        )}
+      </RegisterSection>
 
-      <FormSection
+      <RegisterSection
+        profile={profile}
+        list="handoverStaff"
+        save={save}
         title="4. Chuyên viên nhận bàn giao & Ban ký Giấy đề nghị thanh toán"
         addLabel="Thêm chuyên viên"
-        onAdd={() => save(withRowAdded(profile, "handoverStaff"))}
+        testId="handover-staff"
+        listClass="gap-2"
+        after={
+          <div className="mt-3 grid gap-3 md:grid-cols-2">
+            <TextField label="Lãnh đạo phòng mặc định" value={profile.departmentHeadName} onChange={text("departmentHeadName")} />
+            <TextField label="Kế toán thanh toán" value={profile.paymentAccountantName} onChange={text("paymentAccountantName")} />
+            <TextField label="Kế toán trưởng" value={profile.chiefAccountantName} onChange={text("chiefAccountantName")} />
+            <TextField label="Thủ trưởng đơn vị" value={profile.unitHeadName} onChange={text("unitHeadName")} />
+          </div>
+        }
       >
-        <ul className="flex flex-col gap-2" data-testid="handover-staff">
-          {profile.handoverStaff.map((staff) => (
-            <li key={staff.id} data-testid="row">
-              <PersonRow
-                person={staff}
-                images={images}
-                namePlaceholder="Họ và tên chuyên viên"
-                removeTitle="Xóa chuyên viên"
-                onChange={(next) => save(withRowReplaced(profile, "handoverStaff", next))}
-                onRemove={() => save(withRowRemoved(profile, "handoverStaff", staff.id))}
-              >
-                <RowInput
-                  value={staff.department}
-                  placeholder="Phòng / Bộ phận"
-                  onChange={(department) => save(withRowReplaced(profile, "handoverStaff", { ...staff, department }))}
-                />
-              </PersonRow>
-            </li>
-          ))}
-        </ul>
-        <div className="mt-3 grid gap-3 md:grid-cols-2">
-          <TextField label="Lãnh đạo phòng mặc định" value={profile.departmentHeadName} onChange={text("departmentHeadName")} />
-          <TextField label="Kế toán thanh toán" value={profile.paymentAccountantName} onChange={text("paymentAccountantName")} />
-          <TextField label="Kế toán trưởng" value={profile.chiefAccountantName} onChange={text("chiefAccountantName")} />
-          <TextField label="Thủ trưởng đơn vị" value={profile.unitHeadName} onChange={text("unitHeadName")} />
-        </div>
-      </FormSection>
+        {(staff, put, remove) => (
+          <PersonRow person={staff} images={images} namePlaceholder="Họ và tên chuyên viên" removeTitle="Xóa chuyên viên" onChange={put} onRemove={remove}>
+            <RowInput value={staff.department} placeholder="Phòng / Bộ phận" onChange={(department) => put({ department })} />
+          </PersonRow>
+        )}
+      </RegisterSection>
     </section>
   );
 }
@@ -358,6 +345,52 @@ function FormSection({ title, addLabel, onAdd, children }: { title: string; addL
       </div>
       {children}
     </section>
+  );
+}
+
+/**
+ * One register of a client profile (its accounts, representatives or staff): the section with its add button, and
+ * a row for each entry, drawn by `children` with the entry, a change to it and its removal.
+ */
+function RegisterSection<L extends ProfileRowList>({
+  profile,
+  list,
+  save,
+  title,
+  addLabel,
+  testId,
+  listClass,
+  rowClass,
+  after,
+  children,
+}: {
+  profile: PartyAProfile;
+  list: L;
+  save: (next: PartyAProfile) => void;
+  title: string;
+  addLabel: string;
+  testId: string;
+  listClass: string;
+  rowClass?: string;
+  after?: ReactNode;
+  children: (row: Row<L>, put: (patch: Partial<Row<L>>) => void, remove: () => void) => ReactNode;
+}) {
+  const rows = profile[list] as Row<L>[];
+  return (
+    <FormSection title={title} addLabel={addLabel} onAdd={() => save(withRowAdded(profile, list))}>
+      <ul className={`flex flex-col ${listClass}`} data-testid={testId}>
+        {rows.map((row) => (
+          <li key={row.id} data-testid="row" className={rowClass}>
+            {children(
+              row,
+              (patch) => save(withRowReplaced(profile, list, { ...row, ...patch })),
+              () => save(withRowRemoved(profile, list, row.id)),
+            )}
+          </li>
+        ))}
+      </ul>
+      {after}
+    </FormSection>
   );
 }
 
@@ -397,9 +430,7 @@ function PersonRow<T extends Person>({
       <div className="w-44 shrink-0">
         <RowSelect label="Chữ ký" value={person.signatureId ?? ""} options={images} onChange={(id) => onChange(withImage(person, "signatureId", id))} />
       </div>
-      <IconButton title={removeTitle} danger onClick={onRemove}>
-        <Trash2 size={15} />
-      </IconButton>
+      <IconButton title={removeTitle} tone="danger" onClick={onRemove} icon={Trash2} />
     </div>
   );
 }
@@ -459,9 +490,7 @@ function ContractorDirectory({
               className={`${inputClass} pl-8`}
             />
           </label>
-          <IconButton title="Thêm đối tác mới" onClick={add}>
-            <Plus size={16} />
-          </IconButton>
+          <IconButton title="Thêm đối tác mới" onClick={add} icon={Plus} />
         </div>
         {listed.length === 0 ? (
           <p data-testid="directory-empty" className="px-2 py-6 text-center text-sm text-slate-500 dark:text-slate-400">

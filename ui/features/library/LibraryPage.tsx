@@ -86,19 +86,14 @@ function LegalBasisLibrary() {
                 onChange={(e) => change(replaceEntry(library, { ...entry, label: e.target.value }))}
                 className="min-w-0 flex-1 rounded-md border border-transparent bg-transparent px-2 py-1 text-sm font-semibold text-slate-900 focus:border-blue-500 focus:bg-white dark:text-white dark:focus:bg-canvas-dark"
               />
-              <IconButton title="Đưa lên" disabled={index === 0} onClick={() => change(moveEntry(library, entry.id, -1))}>
-                <ArrowUp size={15} />
-              </IconButton>
+              <IconButton title="Đưa lên" disabled={index === 0} onClick={() => change(moveEntry(library, entry.id, -1))} icon={ArrowUp} />
               <IconButton
                 title="Đưa xuống"
                 disabled={index === library.length - 1}
                 onClick={() => change(moveEntry(library, entry.id, 1))}
-              >
-                <ArrowDown size={15} />
-              </IconButton>
-              <IconButton title="Xóa" danger onClick={() => change(removeEntry(library, entry.id))}>
-                <Trash2 size={15} />
-              </IconButton>
+                icon={ArrowDown}
+              />
+              <IconButton title="Xóa" tone="danger" onClick={() => change(removeEntry(library, entry.id))} icon={Trash2} />
             </div>
             <textarea
               aria-label="Nội dung đầy đủ"
@@ -182,9 +177,7 @@ function SavedTemplates() {
                 >
                   Dùng mẫu
                 </button>
-                <IconButton title="Xóa mẫu" danger onClick={() => actions.deleteCustomTemplate(tpl.id)}>
-                  <Trash2 size={15} />
-                </IconButton>
+                <IconButton title="Xóa mẫu" tone="danger" onClick={() => actions.deleteCustomTemplate(tpl.id)} icon={Trash2} />
               </div>
             ))}
           </div>

@@ -316,9 +316,7 @@ function SignatureCard({
             {label} · Rộng {width}mm
           </div>
         </div>
-        <IconButton title="Xóa" danger onClick={onDelete}>
-          <Trash2 size={15} />
-        </IconButton>
+        <IconButton title="Xóa" tone="danger" onClick={onDelete} icon={Trash2} />
       </div>
       <label className="flex items-center gap-2 text-xs text-slate-600 dark:text-slate-400">
         Cỡ trên giấy:

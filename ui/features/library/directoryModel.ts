@@ -68,7 +68,7 @@ const rowFactories = {
   handoverStaff: newHandoverStaff,
 } as const;
 export type ProfileRowList = keyof typeof rowFactories;
-type Row<L extends ProfileRowList> = PartyAProfile[L][number];
+export type Row<L extends ProfileRowList> = PartyAProfile[L][number];
 
 /** The profile with a new row at the end of one list. */
 export function withRowAdded<L extends ProfileRowList>(profile: PartyAProfile, list: L): PartyAProfile {

@@ -1,10 +1,9 @@
 // The clauses step: the clause set, the payment and form fields of Articles 5 and 6, Articles 3 to 10 and the
 // extra articles.
-import type { ReactNode } from "react";
-import { ArrowDown, ArrowUp, Plus, Trash2 } from "lucide-react";
+import { Plus } from "lucide-react";
 import { defaultArticle3Title, defaultArticle4Title, type ClauseSet, type Contract } from "../../../model";
 import { RichTextEditor } from "../../../components/RichTextEditor";
-import { NumberField, TextField } from "../../../components/fields";
+import { NumberField, RowButtons, TextField } from "../../../components/fields";
 import {
   addExtraArticle,
   articleBodyText,
@@ -131,15 +130,13 @@ export function ClauseEditor({ contract, onChange }: ClauseEditorProps) {
                 aria-label={`Tên Điều ${number}`}
                 onChange={(e) => onChange(updateExtraArticle(index, { title: e.target.value }))}
               />
-              <IconButton label="Lên" disabled={index === 0} onClick={() => onChange(moveExtraArticle(index, -1))}>
-                <ArrowUp size={15} />
-              </IconButton>
-              <IconButton label="Xuống" disabled={index === extras.length - 1} onClick={() => onChange(moveExtraArticle(index, 1))}>
-                <ArrowDown size={15} />
-              </IconButton>
-              <IconButton label="Xóa" danger onClick={() => onChange(removeExtraArticle(index))}>
-                <Trash2 size={15} />
-              </IconButton>
+              <RowButtons
+                onUp={() => onChange(moveExtraArticle(index, -1))}
+                onDown={() => onChange(moveExtraArticle(index, 1))}
+                onRemove={() => onChange(removeExtraArticle(index))}
+                first={index === 0}
+                last={index === extras.length - 1}
+              />
             </div>
             <RichTextEditor
               value={extra.bodyHtml}
@@ -161,34 +158,5 @@ export function ClauseEditor({ contract, onChange }: ClauseEditorProps) {
         Thêm Điều khoản mới
       </button>
     </div>
-  );
-}
-
-function IconButton({
-  label,
-  disabled,
-  danger,
-  onClick,
-  children,
-}: {
-  label: string;
-  disabled?: boolean;
-  danger?: boolean;
-  onClick: () => void;
-  children: ReactNode;
-}) {
-  return (
-    <button
-      type="button"
-      title={label}
-      aria-label={label}
-      disabled={disabled}
-      onClick={onClick}
-      className={`flex h-8 w-8 shrink-0 items-center justify-center rounded-lg border border-slate-200 text-slate-500 hover:bg-slate-100 disabled:cursor-not-allowed disabled:opacity-40 dark:border-line-dark dark:hover:bg-white/10 ${
-        danger ? "hover:text-red-600" : "hover:text-slate-800"
-      }`}
-    >
-      {children}
-    </button>
   );
 }

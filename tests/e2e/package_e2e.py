@@ -197,7 +197,7 @@ def scenario_window(args):
 
         code, output = passive_while_running(d, entry, home, installer, waiting,
                                              {"PATH": shims + ":" + os.environ["PATH"]})
-        check("the failed installation says so", code not in (0, None) and "Cài đặt không thành công." in output,
+        check("the failed installation says so", code not in (0, None) and "Cài đặt không thành công" in output,
               (code, output[-400:]))
         check("the installed version stays", installed_version(home) == HIGHER, installed_version(home))
         close_started_program(d, home, "after a failed passive installation")

@@ -60,7 +60,8 @@ declare global {
 export const workspaceStorageKey = "quenlar_studio_workspace_v1";
 
 /** The program version a plain browser reports: the one the host is built with. */
-export const browserAppVersion = __QUENLAR_VERSION__;
+// (Pages that tests and benchmarks build without the product's build constants read it as unknown.)
+export const browserAppVersion = typeof __QUENLAR_VERSION__ === "string" ? __QUENLAR_VERSION__ : "0.0.0";
 
 /** The text of a failed call: the host's own error text as it came, the message of an error object, else the value as text. */
 export function errorText(error: unknown): string {

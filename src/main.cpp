@@ -1,3 +1,3 @@
-#include "lib/app.h"
+#include "shell/app.h"
 
 int main() { quenlar::run(); }

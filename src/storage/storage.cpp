@@ -19,7 +19,7 @@
 #include "common/atomic_file_write.h"
 #include "common/unicode_white_space.h"
 #include "common/utf8.h"
-#include "lib/config.h"
+#include "shell/config.h"
 
 namespace quenlar::storage {
 

@@ -8,7 +8,7 @@
 #include "common/scratch_folder.h"
 #include "common/unicode_white_space.h"
 #include "common/utf8.h"
-#include "lib/config.h"
+#include "shell/config.h"
 #include "updater_ops/endpoint.h"
 #include "updater_ops/http.h"
 #include "updater_ops/installer.h"

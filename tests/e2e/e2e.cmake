@@ -1,7 +1,7 @@
 # End-to-end tests: the real program and the test host (the real web-view layer with a test page script) under
 # Xvfb, driven by tests/e2e/driver.py.
 add_executable(e2e_host "${CMAKE_CURRENT_LIST_DIR}/e2e_host.cpp")
-target_link_libraries(e2e_host PRIVATE quenlar_lib)
+target_link_libraries(e2e_host PRIVATE quenlar_shell)
 set_target_properties(e2e_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 # The bare web view the start-up benchmark sets the program against (bench/startup.sh --bare; never a test).
 add_executable(bench_bare_webview "${CMAKE_SOURCE_DIR}/bench/bare_webview.cpp")

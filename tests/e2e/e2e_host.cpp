@@ -13,8 +13,8 @@
 #include <sstream>
 #include <thread>
 
-#include "lib/app.h"
-#include "lib/startup.h"
+#include "shell/app.h"
+#include "shell/startup.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

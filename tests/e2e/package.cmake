@@ -13,7 +13,7 @@ file(GLOB QUENLAR_UPDATER_SOURCES "${CMAKE_SOURCE_DIR}/src/updater_ops/*.cpp")
 if(QUENLAR_UPDATER_SOURCES AND EXISTS "${CMAKE_CURRENT_LIST_DIR}/update.cmake")
   add_executable(package_test_host "${CMAKE_CURRENT_LIST_DIR}/package_test_host.cpp" "${QUENLAR_PACKAGE_KEYS_HEADER}")
   target_include_directories(package_test_host PRIVATE "${CMAKE_BINARY_DIR}/update-e2e-include")
-  target_link_libraries(package_test_host PRIVATE quenlar_lib)
+  target_link_libraries(package_test_host PRIVATE quenlar_shell)
   set_target_properties(package_test_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
   add_test(NAME e2e.package.update
            COMMAND xvfb-run -a -s "-screen 0 1920x1080x24" /usr/bin/python3 ${QUENLAR_PACKAGE_E2E} update

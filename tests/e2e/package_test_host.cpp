@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "lib/app.h"
+#include "shell/app.h"
 #include "update_e2e_keys.h"
 
 int main() {

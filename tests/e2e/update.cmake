@@ -9,7 +9,7 @@ add_custom_command(
   COMMENT "Making the update test's key pair and certificate authority")
 add_executable(update_e2e_app "${CMAKE_CURRENT_LIST_DIR}/update_e2e_app.cpp" "${QUENLAR_UPDATE_KEYS_HEADER}")
 target_include_directories(update_e2e_app PRIVATE "${CMAKE_BINARY_DIR}/update-e2e-include")
-target_link_libraries(update_e2e_app PRIVATE quenlar_lib)
+target_link_libraries(update_e2e_app PRIVATE quenlar_shell)
 set_target_properties(update_e2e_app PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 
 foreach(scenario install close)

@@ -1,4 +1,4 @@
-#include "lib/print.h"
+#include "shell/print.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "lib/startup.h"
+#include "shell/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <fstream>
 #include <tuple>
 
-#include "lib/bridge.h"
 #include "quenlar_version.h"
+#include "shell/bridge.h"
 
 using namespace quenlar;
 using nlohmann::json;

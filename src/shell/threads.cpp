@@ -1,4 +1,4 @@
-#include "lib/threads.h"
+#include "shell/threads.h"
 
 #include <pthread.h>
 

@@ -1,10 +1,10 @@
-#include "lib/native.h"
+#include "shell/native.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <vector>
 
-#include "lib/config.h"
+#include "shell/config.h"
 
 namespace quenlar::native {
 namespace {

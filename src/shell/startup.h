@@ -9,7 +9,7 @@
 
 #include "common/result.h"
 #include "dispatcher/dispatcher.h"
-#include "lib/assets.h"
+#include "shell/assets.h"
 
 namespace quenlar {
 

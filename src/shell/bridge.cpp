@@ -1,11 +1,11 @@
-#include "lib/bridge.h"
+#include "shell/bridge.h"
 
 #include <sodium.h>
 
 #include <cctype>
 
 #include "common/utf8.h"
-#include "lib/config.h"
+#include "shell/config.h"
 
 namespace quenlar::bridge {
 namespace {

@@ -12,7 +12,7 @@ endfunction()
 
 icon_array(kIconSmall "${SMALL}" small)
 icon_array(kIconLarge "${LARGE}" large)
-set(text "// Generated from the application icons. Do not edit.\n#include \"lib/icons.h\"\n\nnamespace quenlar::icons {\n\n${small}\n${large}\n}  // namespace quenlar::icons\n")
+set(text "// Generated from the application icons. Do not edit.\n#include \"shell/icons.h\"\n\nnamespace quenlar::icons {\n\n${small}\n${large}\n}  // namespace quenlar::icons\n")
 if(EXISTS "${OUT}")
   file(READ "${OUT}" old)
   if(old STREQUAL text)

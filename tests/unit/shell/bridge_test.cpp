@@ -1,10 +1,10 @@
-#include "lib/bridge.h"
+#include "shell/bridge.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "lib/app.h"
+#include "shell/app.h"
 
 using namespace quenlar::bridge;
 using nlohmann::json;

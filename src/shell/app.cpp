@@ -1,4 +1,4 @@
-#include "lib/app.h"
+#include "shell/app.h"
 
 #include <gio/gunixsocketaddress.h>
 #include <gtk/gtk.h>
@@ -16,15 +16,15 @@
 #include <thread>
 
 #include "common/fs_seam.h"
-#include "lib/assets.h"
-#include "lib/bridge.h"
-#include "lib/config.h"
-#include "lib/icons.h"
-#include "lib/native.h"
-#include "lib/print.h"
-#include "lib/startup.h"
-#include "lib/threads.h"
 #include "office/warm_worker.h"
+#include "shell/assets.h"
+#include "shell/bridge.h"
+#include "shell/config.h"
+#include "shell/icons.h"
+#include "shell/native.h"
+#include "shell/print.h"
+#include "shell/startup.h"
+#include "shell/threads.h"
 #include "storage/storage.h"
 #include "updater_ops/workers.h"
 

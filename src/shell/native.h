@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dispatcher/dispatcher.h"
-#include "lib/bridge.h"
+#include "shell/bridge.h"
 
 namespace quenlar::native {
 

@@ -1,9 +1,9 @@
-#include "lib/startup.h"
+#include "shell/startup.h"
 
 #include <algorithm>
 
-#include "lib/bridge.h"
-#include "lib/config.h"
+#include "shell/bridge.h"
+#include "shell/config.h"
 
 namespace quenlar {
 

@@ -275,9 +275,9 @@ function ProfileForm({ profile, onShow }: { profile: PartyAProfile; onShow: (id:
       >
         {(account, put, remove) => (
           <>
-            <RowInput value={account.label} placeholder="Nhãn (VD: Kho bạc)" onChange={(label) => put({ label })} />
-            <RowInput value={account.accountNumber} placeholder="Số tài khoản" onChange={(accountNumber) => put({ accountNumber })} />
-            <RowInput value={account.bankName} placeholder="Tại Kho bạc / Ngân hàng..." onChange={(bankName) => put({ bankName })} />
+            <RowInput value={account.label} placeholder="Nhãn (VD: Kho bạc)" onChange={(label) => put({ ...account, label })} />
+            <RowInput value={account.accountNumber} placeholder="Số tài khoản" onChange={(accountNumber) => put({ ...account, accountNumber })} />
+            <RowInput value={account.bankName} placeholder="Tại Kho bạc / Ngân hàng..." onChange={(bankName) => put({ ...account, bankName })} />
             <IconButton title="Xóa tài khoản" tone="danger" onClick={remove} icon={Trash2} />
           </>
         )}
@@ -299,7 +299,7 @@ function ProfileForm({ profile, onShow }: { profile: PartyAProfile; onShow: (id:
             <RowInput
               value={rep.authorizationText}
               placeholder="Giấy ủy quyền (nếu có — VD: Theo giấy ủy quyền số ... ngày ... của Giám đốc ...)"
-              onChange={(authorizationText) => put({ authorizationText })}
+              onChange={(authorizationText) => put({ ...rep, authorizationText })}
             />
           </>
         )}
@@ -324,7 +324,7 @@ function ProfileForm({ profile, onShow }: { profile: PartyAProfile; onShow: (id:
       >
         {(staff, put, remove) => (
           <PersonRow person={staff} images={images} namePlaceholder="Họ và tên chuyên viên" removeTitle="Xóa chuyên viên" onChange={put} onRemove={remove}>
-            <RowInput value={staff.department} placeholder="Phòng / Bộ phận" onChange={(department) => put({ department })} />
+            <RowInput value={staff.department} placeholder="Phòng / Bộ phận" onChange={(department) => put({ ...staff, department })} />
           </PersonRow>
         )}
       </RegisterSection>
@@ -373,7 +373,8 @@ function RegisterSection<L extends ProfileRowList>({
   listClass: string;
   rowClass?: string;
   after?: ReactNode;
-  children: (row: Row<L>, put: (patch: Partial<Row<L>>) => void, remove: () => void) => ReactNode;
+  /** Draws one entry; `put` stores the entry changed, `remove` takes it out. */
+  children: (row: Row<L>, put: (next: Row<L>) => void, remove: () => void) => ReactNode;
 }) {
   const rows = profile[list] as Row<L>[];
   return (
@@ -383,7 +384,7 @@ function RegisterSection<L extends ProfileRowList>({
           <li key={row.id} data-testid="row" className={rowClass}>
             {children(
               row,
-              (patch) => save(withRowReplaced(profile, list, { ...row, ...patch })),
+              (next) => save(withRowReplaced(profile, list, next)),
               () => save(withRowRemoved(profile, list, row.id)),
             )}
           </li>

@@ -1,19 +1,12 @@
 // The dashboard and the legal-basis library page in chromium: the shipped build in plain-browser mode over a
 // stored workspace, and with a fake desktop host for the Word-folder import.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { desktopHost, launchBrowser, openPage, serveDist, storedWorkspace as readStored } from "./harness.mjs";
+import { browserForFile, desktopHost, openPage, storedWorkspace as readStored } from "./harness.mjs";
 
 let dist;
 let browser;
-before(async () => {
-  dist = await serveDist();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await dist?.close();
-});
+browserForFile((started) => ({ server: dist, browser } = started));
 
 const item = (id, quantity, unitPrice) => ({ id, title: "Hạng mục", specs: "", unit: "Bộ", quantity, unitPrice });
 const contract = (id, contractType, contractNumber, subjectName, partyBName, items = []) => ({

@@ -1,19 +1,12 @@
 // The party directory page in chromium: the shipped build over a stored workspace in plain-browser mode, and with
 // a fake desktop host for the Word-folder import.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { desktopHost, launchBrowser, openPage, serveDist, storedWorkspace } from "./harness.mjs";
+import { browserForFile, desktopHost, openPage, storedWorkspace } from "./harness.mjs";
 
 let dist;
 let browser;
-before(async () => {
-  dist = await serveDist();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await dist?.close();
-});
+browserForFile((started) => ({ server: dist, browser } = started));
 
 const png = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=";
 const image = (id, name, roleHint) => ({ id, name, roleHint, dataUrl: png, widthMm: 30, createdAt: "2025-01-01T00:00:00.000Z" });

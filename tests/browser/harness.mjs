@@ -1,5 +1,6 @@
 // Shared pieces of the browser tests: a static server for dist/ on the loopback address and Debian's chromium
 // driven by playwright-core.
+import { after, before } from "node:test";
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
@@ -156,4 +157,17 @@ export async function madeWorkspace(browser, url, count = 1) {
   const workspace = await storedWorkspace(page);
   await context.close();
   return workspace;
+}
+
+/** Starts the server for dist/ and chromium before the file's tests, hands both to `take`, and ends them after. */
+export function browserForFile(take) {
+  let started = null;
+  before(async () => {
+    started = { server: await serveDist(), browser: await launchBrowser() };
+    take(started);
+  });
+  after(async () => {
+    await started?.browser.close();
+    await started?.server.close();
+  });
 }

@@ -1,5 +1,6 @@
 // The drawing-surface side of signature images: decoding a data URL, drawing it at its clean-up size, reading and
 // writing straight RGBA pixels and encoding PNG. The pixel work itself is in calc/signatureCleanup.
+import { pageTurn } from "../store/workspaceText";
 import {
   base64ToBytes,
   cleanSignaturePixels,
@@ -194,14 +195,7 @@ const bandRows = 100;
 function yieldToPage(): Promise<void> {
   const scheduler = (globalThis as { scheduler?: { yield?: () => Promise<void> } }).scheduler;
   if (scheduler?.yield) return scheduler.yield();
-  return new Promise((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resolve();
-    };
-    channel.port2.postMessage(null);
-  });
+  return pageTurn();
 }
 
 /**

@@ -1,8 +1,9 @@
 // The update dialog: the announced version and its notes, the download's progress and the installation.
 // It reads and changes the store only; the frame's other screens stay covered while it is shown. Only its buttons
 // close it: clicks on the dim layer and keys (Escape too) do not.
-import { AlertCircle, ArrowRight, Download, LoaderCircle, RefreshCw, Sparkles, X } from "lucide-react";
+import { AlertCircle, ArrowRight, Download, LoaderCircle, RefreshCw, Sparkles } from "lucide-react";
 import { updateProgressView } from "../../calc/update";
+import { DialogCloseButton } from "../../components/DialogCloseButton";
 import { ModalFrame } from "../../components/ModalFrame";
 import { useActions, useStore } from "../../store/react";
 
@@ -39,15 +40,7 @@ export function UpdateModal() {
           <p className="mt-0.5 text-xs text-slate-500 dark:text-slate-400">Toàn bộ hợp đồng &amp; danh bạ đã lưu sẽ được giữ nguyên</p>
         </div>
         {!installing && (
-          <button
-            type="button"
-            title="Đóng"
-            aria-label="Đóng"
-            onClick={close}
-            className="rounded-md p-1.5 text-slate-400 hover:bg-slate-100 hover:text-slate-700 dark:hover:bg-hover-dark dark:hover:text-ink-dark"
-          >
-            <X size={18} />
-          </button>
+          <DialogCloseButton onClose={close} />
         )}
       </div>
 

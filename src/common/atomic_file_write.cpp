@@ -19,24 +19,27 @@ std::string unique_tag() {
   return out;
 }
 
-int write_temp_beside(FileSystem& fs, const std::string& target, std::string_view bytes, std::string& temp) {
+int open_temp_beside(FileSystem& fs, const std::string& target, std::string& temp, int& fd) {
   const std::string dir = parent_of(target);
   const std::size_t slash = target.rfind('/');
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   // "." + name + "." + tag + ".tmp" stays within the longest name a folder entry can have.
   constexpr std::size_t kMaxName = 255, kAround = 1 + 1 + 8 + 4;
   const std::string_view kept = utf8::prefix_within(name, kMaxName - kAround);
-  int fd = -1;
+  fd = -1;
   int err = EEXIST;
   for (int attempt = 0; attempt < 16 && err == EEXIST; ++attempt) {
     temp = join(dir, "." + std::string(kept) + "." + unique_tag() + ".tmp");
     err = fs.open_write(temp, true, fd);
   }
-  if (err) {
-    temp.clear();
-    return err;
-  }
-  err = fs.write_all(fd, bytes);
+  if (err) temp.clear();
+  return err;
+}
+
+int write_temp_beside(FileSystem& fs, const std::string& target, std::string_view bytes, std::string& temp) {
+  int fd = -1;
+  if (const int err = open_temp_beside(fs, target, temp, fd)) return err;
+  int err = fs.write_all(fd, bytes);
   if (err == 0) err = fs.sync(fd);
   const int close_err = fs.close(fd);
   if (err == 0) err = close_err;

@@ -11,6 +11,10 @@ namespace quenlar::fs {
 // Eight random letters and digits that make a scratch name unique per write.
 std::string unique_tag();
 
+// Creates a new, empty file with a unique name beside `target` (O_CREAT|O_EXCL|O_NOFOLLOW) and opens it for
+// writing; `temp` receives its name and `fd` the open file. The caller writes, flushes and closes it.
+int open_temp_beside(FileSystem& fs, const std::string& target, std::string& temp, int& fd);
+
 // Writes `bytes` to a new file with a unique name beside `target` (created with O_CREAT|O_EXCL|O_NOFOLLOW),
 // flushes it to the disk and closes it; `temp` receives its name. On failure nothing is left behind.
 int write_temp_beside(FileSystem& fs, const std::string& target, std::string_view bytes, std::string& temp);

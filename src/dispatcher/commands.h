@@ -15,13 +15,32 @@
 
 namespace quenlar::dispatcher {
 
-// get_data_dir, get_app_version, load_workspace_data, detect_word_available, list_windows_printers.
+// get_data_dir, get_app_version, load_workspace_data, begin_workspace_save, detect_word_available,
+// list_windows_printers.
 struct NoArgs {
   static constexpr auto fields() { return std::tuple{}; }
 };
 struct SaveWorkspaceArgs {
   std::string json;
   static constexpr auto fields() { return std::tuple{Field{"json", &SaveWorkspaceArgs::json}}; }
+};
+// write_workspace_save_part.
+struct SavePartArgs {
+  std::string saveId;
+  std::uint32_t index = 0;
+  std::string text;
+  static constexpr auto fields() {
+    return std::tuple{Field{"saveId", &SavePartArgs::saveId}, Field{"index", &SavePartArgs::index},
+                      Field{"text", &SavePartArgs::text}};
+  }
+};
+// commit_workspace_save.
+struct CommitSaveArgs {
+  std::string saveId;
+  std::uint32_t parts = 0;
+  static constexpr auto fields() {
+    return std::tuple{Field{"saveId", &CommitSaveArgs::saveId}, Field{"parts", &CommitSaveArgs::parts}};
+  }
 };
 struct ExportBackupArgs {
   std::string path;
@@ -119,7 +138,7 @@ Reply to_reply(const Result<T>& result) {
   return Reply::success(reply_json(result.value()));
 }
 
-// The eighteen command names, in the order of the table.
+// The command names, in the order of the table.
 std::vector<std::string_view> command_names();
 // Each command's argument keys in decoding order, by name, in the order of the table.
 std::vector<std::pair<std::string_view, std::vector<std::string_view>>> command_keys();

@@ -92,7 +92,25 @@ Result<ordered_json> load_workspace_data_body(const NoArgs&) {
   return out;
 }
 
-Status save_workspace_data_body(const SaveWorkspaceArgs& a) { return storage::save_workspace_data(a.json); }
+// A whole save is later than any save still arriving in parts: that one is dropped.
+Status save_workspace_data_body(const SaveWorkspaceArgs& a) {
+  storage::workspace_parted_save().discard();
+  return storage::save_workspace_data(a.json);
+}
+
+// A large workspace text arrives in parts of about a megabyte, so that no single message holds the page or
+// the program's main thread for long.
+Result<std::string> begin_workspace_save_body(const NoArgs&) {
+  return storage::workspace_parted_save().begin();
+}
+
+Status write_workspace_save_part_body(const SavePartArgs& a) {
+  return storage::workspace_parted_save().append(a.saveId, a.index, a.text);
+}
+
+Status commit_workspace_save_body(const CommitSaveArgs& a) {
+  return storage::workspace_parted_save().commit(a.saveId, a.parts);
+}
 
 Result<std::string> export_backup_file_body(const ExportBackupArgs& a) {
   return storage::export_backup_file(a.path, a.json);
@@ -194,12 +212,17 @@ Reply run(std::string_view name, const json& args, const Call& call) {
   }
 }
 
-constexpr std::array<Command, 18> kCommands = {{
+constexpr std::array<Command, 21> kCommands = {{
     {"get_data_dir", false, run<NoArgs, get_data_dir_body>, keys_of<NoArgs>},
     {"get_app_version", false, run<NoArgs, get_app_version_body>, keys_of<NoArgs>},
     {"load_workspace_data", false, run<NoArgs, load_workspace_data_body>, keys_of<NoArgs>},
     {"save_workspace_data", false, run<SaveWorkspaceArgs, save_workspace_data_body>,
      keys_of<SaveWorkspaceArgs>},
+    {"begin_workspace_save", false, run<NoArgs, begin_workspace_save_body>, keys_of<NoArgs>},
+    {"write_workspace_save_part", false, run<SavePartArgs, write_workspace_save_part_body>,
+     keys_of<SavePartArgs>},
+    {"commit_workspace_save", false, run<CommitSaveArgs, commit_workspace_save_body>,
+     keys_of<CommitSaveArgs>},
     {"export_backup_file", false, run<ExportBackupArgs, export_backup_file_body>, keys_of<ExportBackupArgs>},
     {"import_backup_file", false, run<PathArgs, import_backup_file_body>, keys_of<PathArgs>},
     {"save_binary_file", false, run<SaveBinaryArgs, save_binary_file_body>, keys_of<SaveBinaryArgs>},
@@ -263,9 +286,10 @@ std::vector<std::pair<std::string_view, std::vector<std::string_view>>> command_
 }
 
 bool is_storage_command(std::string_view name) {
-  static constexpr std::string_view kStorage[] = {"get_data_dir",        "get_app_version",
-                                                  "load_workspace_data", "save_workspace_data",
-                                                  "export_backup_file",  "import_backup_file"};
+  static constexpr std::string_view kStorage[] = {
+      "get_data_dir",          "get_app_version",      "load_workspace_data",
+      "save_workspace_data",   "begin_workspace_save", "write_workspace_save_part",
+      "commit_workspace_save", "export_backup_file",   "import_backup_file"};
   return std::find(std::begin(kStorage), std::end(kStorage), name) != std::end(kStorage);
 }
 

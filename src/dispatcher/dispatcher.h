@@ -1,5 +1,5 @@
 #pragma once
-// The program's one command handler: eighteen named commands, arguments decoded by name, one reply each.
+// The program's one command handler: named commands, arguments decoded by name, one reply each.
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -66,7 +66,7 @@ bool is_async_command(std::string_view name);
 // own order on a lane of their own.
 bool is_storage_command(std::string_view name);
 
-// Handles one call. Returns false, without answering, when the name is none of the eighteen (exact,
+// Handles one call. Returns false, without answering, when the name is none of the table's (exact,
 // case-sensitive match); the caller then answers with its not-found text. Synchronous commands answer before
 // this returns; the update commands run on a thread of `updates` (the app's; none: the process's own) and
 // answer from it, or at once when those workers are stopping.

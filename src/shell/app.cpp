@@ -34,8 +34,9 @@ namespace {
 using dispatcher::Reply;
 using nlohmann::json;
 
-// How long closing waits for the page's close hook (its pending save) before it goes on. Only time in which
-// both command lanes are idle counts.
+// How long closing waits for the page's close hook (its pending save) before it goes on: this long in a row
+// in which both command lanes are idle and no command arrives. A large save goes in parts, one after the
+// other, and the close waits for as long as they keep coming.
 constexpr guint kCloseHookTimeoutMs = 3000;
 constexpr guint kCloseTickMs = 100;
 // The warm office worker starts in the background once the program has settled: this long after the window is
@@ -59,7 +60,8 @@ struct App {
   unsigned document = 0;  // counts the page loads; answers go only to the load that asked
   guint close_timer = 0;
   guint close_idle_ms = 0;
-  storage::InstanceLock instance;  // held for the life of the process
+  std::uint64_t close_seen_commands = 0;  // commands accepted on the lanes when the close tick last looked
+  storage::InstanceLock instance;         // held for the life of the process
   GSocketService* wake_service = nullptr;
 };
 
@@ -316,6 +318,8 @@ void finish_close(App& app) {
   gtk_widget_hide(app.window);
   app.updates->stop_and_join();    // a running download ends; nothing of it is written or started
   app.commands->drain_and_stop();  // both lanes finish what was asked, the flush included
+  // A save in parts that the page never finished leaves no temporary file behind; the stored files stay.
+  storage::workspace_parted_save().discard();
   gtk_main_quit();
 }
 
@@ -330,7 +334,13 @@ void on_close_hook_done(GObject* source, GAsyncResult* result, gpointer data) {
 
 gboolean on_close_tick(gpointer data) {
   App& app = *static_cast<App*>(data);
-  if (app.commands->idle()) app.close_idle_ms += kCloseTickMs;
+  const std::uint64_t accepted = app.commands->accepted();
+  if (accepted != app.close_seen_commands) {
+    app.close_seen_commands = accepted;
+    app.close_idle_ms = 0;
+  } else if (app.commands->idle()) {
+    app.close_idle_ms += kCloseTickMs;
+  }
   if (app.close_idle_ms < kCloseHookTimeoutMs) return G_SOURCE_CONTINUE;
   app.close_timer = 0;
   finish_close(app);
@@ -343,6 +353,7 @@ void begin_close(App& app) {
   if (app.closing) return;
   app.closing = true;
   dispatcher::stop_long_commands();  // a running folder scan ends at once
+  app.close_seen_commands = app.commands->accepted();
   app.close_timer = g_timeout_add(kCloseTickMs, on_close_tick, &app);
   webkit_web_view_call_async_javascript_function(
       app.view, bridge::kBeforeCloseScript.data(), static_cast<gssize>(bridge::kBeforeCloseScript.size()),

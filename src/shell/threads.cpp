@@ -17,6 +17,7 @@ bool CommandQueue::post(std::function<void()> job) {
     std::lock_guard lock(mutex_);
     if (stopping_) return false;
     jobs_.push_back(std::move(job));
+    ++accepted_;
   }
   wake_.notify_one();
   return true;
@@ -34,6 +35,11 @@ void CommandQueue::drain_and_stop() {
 bool CommandQueue::idle() {
   std::lock_guard lock(mutex_);
   return !running_ && jobs_.empty();
+}
+
+std::uint64_t CommandQueue::accepted() {
+  std::lock_guard lock(mutex_);
+  return accepted_;
 }
 
 void CommandQueue::loop() {

@@ -3,6 +3,7 @@
 // in arrival order, and a thread with a stack of a chosen size that is joined at once.
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -27,6 +28,8 @@ class CommandQueue {
   void drain_and_stop();
   // True when no job is running or waiting.
   bool idle();
+  // How many jobs were accepted so far: a change tells that work arrived in between.
+  std::uint64_t accepted();
 
  private:
   void loop();
@@ -36,6 +39,7 @@ class CommandQueue {
   std::deque<std::function<void()>> jobs_;
   bool stopping_ = false;
   bool running_ = false;
+  std::uint64_t accepted_ = 0;
   std::string name_;
   std::thread thread_;
 };
@@ -49,6 +53,8 @@ class CommandLanes {
   bool post(Lane lane, std::function<void()> job) { return queue(lane).post(std::move(job)); }
   // True when no job runs or waits on either lane.
   bool idle() { return commands_.idle() && storage_.idle(); }
+  // Jobs accepted on both lanes so far.
+  std::uint64_t accepted() { return commands_.accepted() + storage_.accepted(); }
   // Refuses further jobs, lets every job already posted on both lanes run, then ends both threads.
   void drain_and_stop() {
     storage_.drain_and_stop();

@@ -317,15 +317,14 @@ Result<std::optional<std::string>> load_workspace_data(fs::FileSystem& fs) {
   return std::move(loaded->text);
 }
 
-// The new text is on the disk (a temporary file of its own, flushed) before anything else changes; the
-// previous main file then becomes the backup by a rename, and the temporary file replaces the main file by a
-// rename, so "workspace.json" always names a complete old or complete new text. A "workspace.json" that is a
-// symbolic link is written through: the file it names is replaced, and the link stays.
-Status save_workspace_data(const std::string& json, fs::FileSystem& fs) {
-  if (json.size() > kWorkspaceLimit) {
-    return fail(kTooLargeToSave + std::to_string((json.size() + fs::kMiB - 1) / fs::kMiB) +
-                kTooLargeToSaveEnd);
-  }
+namespace {
+
+// Where a save puts the workspace text: the data folder and the workspace file in it, or the failure.
+struct SaveTarget {
+  std::string dir, main;
+};
+
+Result<SaveTarget> save_target(fs::FileSystem& fs) {
   const auto dir = app_data_dir(fs);
   if (!dir) return fail(dir.error());
   std::string main;
@@ -333,17 +332,125 @@ Status save_workspace_data(const std::string& json, fs::FileSystem& fs) {
     return fail(kSaveFailed + std::string(kMainFile) +
                 " is a link to a missing file: " + fs::error_text(err));
   }
-  std::string temp;
-  if (const int err = fs::write_temp_beside(fs, main, json, temp))
-    return fail(kWriteTempFailed + fs::error_text(err));
+  return SaveTarget{*dir, std::move(main)};
+}
+
+std::string too_large_text(std::size_t bytes) {
+  return kTooLargeToSave + std::to_string((bytes + fs::kMiB - 1) / fs::kMiB) + kTooLargeToSaveEnd;
+}
+
+// The new text is complete in `temp` (flushed and closed): the previous main file becomes the backup, then
+// `temp` replaces the main file by a rename. `temp` is gone afterwards either way.
+Status install(fs::FileSystem& fs, const SaveTarget& target, const std::string& temp) {
   fs::Kind kind = fs::Kind::missing;
-  if (fs.status(main, kind) == 0 && kind != fs::Kind::missing)
-    rotate_backup(fs, main, fs::join(*dir, kBackupFile));
-  if (const int err = fs::replace_durably(fs, temp, main)) {
+  if (fs.status(target.main, kind) == 0 && kind != fs::Kind::missing)
+    rotate_backup(fs, target.main, fs::join(target.dir, kBackupFile));
+  if (const int err = fs::replace_durably(fs, temp, target.main)) {
     fs.remove(temp);
     return fail(kSaveFailed + fs::error_text(err));
   }
   return ok_status();
+}
+
+constexpr const char* kKeptEnd = "; tệp đã lưu trước đó được giữ nguyên.";
+constexpr const char* kNoOpenSave =
+    "Lỗi lưu dữ liệu: lượt lưu theo phần này không còn mở (đã có lượt lưu mới hơn, hoặc lượt này đã kết "
+    "thúc)";
+
+}  // namespace
+
+// The new text is on the disk (a temporary file of its own, flushed) before anything else changes; the
+// previous main file then becomes the backup by a rename, and the temporary file replaces the main file by a
+// rename, so "workspace.json" always names a complete old or complete new text. A "workspace.json" that is a
+// symbolic link is written through: the file it names is replaced, and the link stays.
+Status save_workspace_data(const std::string& json, fs::FileSystem& fs) {
+  if (json.size() > kWorkspaceLimit) return fail(too_large_text(json.size()));
+  const auto target = save_target(fs);
+  if (!target) return fail(target.error());
+  std::string temp;
+  if (const int err = fs::write_temp_beside(fs, target->main, json, temp))
+    return fail(kWriteTempFailed + fs::error_text(err));
+  return install(fs, *target, temp);
+}
+
+PartedSave::~PartedSave() { discard(); }
+
+void PartedSave::drop(fs::FileSystem& fs) {
+  if (!open_) return;
+  fs.close(open_->fd);
+  fs.remove(open_->temp);
+  open_.reset();
+}
+
+void PartedSave::discard(fs::FileSystem& fs) {
+  std::lock_guard lock(mutex_);
+  drop(fs);
+}
+
+Result<std::string> PartedSave::begin(fs::FileSystem& fs) {
+  std::lock_guard lock(mutex_);
+  drop(fs);
+  const auto target = save_target(fs);
+  if (!target) return fail(target.error());
+  Open save;
+  save.dir = target->dir;
+  save.main = target->main;
+  if (const int err = fs::open_temp_beside(fs, save.main, save.temp, save.fd))
+    return fail(kWriteTempFailed + fs::error_text(err));
+  // A fresh name per save: an id of an earlier save, of this run or of an earlier page, never matches.
+  static std::uint64_t counter = 0;
+  save.id = fs::unique_tag() + "-" + std::to_string(++counter);
+  open_ = std::move(save);
+  return open_->id;
+}
+
+Status PartedSave::append(const std::string& id, std::uint32_t index, std::string_view text,
+                          fs::FileSystem& fs) {
+  std::lock_guard lock(mutex_);
+  if (!open_ || open_->id != id) return fail(kNoOpenSave + std::string(kKeptEnd));
+  if (index != open_->parts) {
+    const std::string why = "Lỗi lưu dữ liệu: phần " + std::to_string(index) + " đến sai thứ tự (chờ phần " +
+                            std::to_string(open_->parts) + ")";
+    drop(fs);
+    return fail(why + kKeptEnd);
+  }
+  if (text.size() > kWorkspaceLimit - open_->bytes) {
+    const std::size_t bytes = open_->bytes + text.size();
+    drop(fs);
+    return fail(too_large_text(bytes));
+  }
+  if (const int err = fs.write_all(open_->fd, text)) {
+    drop(fs);
+    return fail(kWriteTempFailed + fs::error_text(err));
+  }
+  open_->bytes += text.size();
+  ++open_->parts;
+  return ok_status();
+}
+
+Status PartedSave::commit(const std::string& id, std::uint32_t parts, fs::FileSystem& fs) {
+  std::lock_guard lock(mutex_);
+  if (!open_ || open_->id != id) return fail(kNoOpenSave + std::string(kKeptEnd));
+  Open save = std::move(*open_);
+  open_.reset();
+  int err = parts == save.parts ? fs.sync(save.fd) : 0;
+  const int close_err = fs.close(save.fd);
+  if (parts != save.parts) {
+    fs.remove(save.temp);
+    return fail("Lỗi lưu dữ liệu: lượt lưu nhận " + std::to_string(save.parts) + " phần, không phải " +
+                std::to_string(parts) + kKeptEnd);
+  }
+  if (err == 0) err = close_err;
+  if (err != 0) {
+    fs.remove(save.temp);
+    return fail(kWriteTempFailed + fs::error_text(err));
+  }
+  return install(fs, SaveTarget{save.dir, save.main}, save.temp);
+}
+
+PartedSave& workspace_parted_save() {
+  static PartedSave save;
+  return save;
 }
 
 Result<std::string> export_backup_file(const std::string& path, const std::string& json, fs::FileSystem& fs) {

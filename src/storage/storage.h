@@ -2,6 +2,8 @@
 // The data folder, the workspace file with its one-generation backup, and backup files at chosen paths.
 // The workspace text is stored and returned exactly as the page sends it. Loading only checks that a stored
 // text is a JSON object at all, so that a damaged file is set aside and the backup read in its place.
+#include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +48,48 @@ Result<LoadedWorkspace> load_workspace(fs::FileSystem& fs = fs::real_file_system
 // The text that `load_workspace` gives, for callers that need nothing else.
 Result<std::optional<std::string>> load_workspace_data(fs::FileSystem& fs = fs::real_file_system());
 Status save_workspace_data(const std::string& json, fs::FileSystem& fs = fs::real_file_system());
+
+// A workspace text that arrives in parts, for a text too large to cross to the program in one piece: `begin`
+// opens a temporary file beside the workspace file, each part is appended to it in order, and `commit` puts
+// it in place as save_workspace_data does (the previous file becomes the backup, the temporary file is
+// renamed over the workspace file). One such save is open at a time: a later `begin` or a whole save drops
+// the open one and its temporary file. A part or a commit that names no open save is refused and changes
+// nothing on disk; a part that cannot be written, comes out of order or passes the size limit ends its save,
+// and the stored files stay as they were. Safe to call from any thread.
+class PartedSave {
+ public:
+  PartedSave() = default;
+  PartedSave(const PartedSave&) = delete;
+  PartedSave& operator=(const PartedSave&) = delete;
+  ~PartedSave();
+
+  // Opens a new save; gives its id, which every part and the commit name.
+  Result<std::string> begin(fs::FileSystem& fs = fs::real_file_system());
+  // Appends part `index` (0, 1, 2, … in order).
+  Status append(const std::string& id, std::uint32_t index, std::string_view text,
+                fs::FileSystem& fs = fs::real_file_system());
+  // Puts the text of `parts` parts in place.
+  Status commit(const std::string& id, std::uint32_t parts, fs::FileSystem& fs = fs::real_file_system());
+  // Drops the open save, if any, and its temporary file.
+  void discard(fs::FileSystem& fs = fs::real_file_system());
+
+ private:
+  struct Open {
+    std::string id;
+    std::string dir, main, temp;
+    int fd = -1;
+    std::size_t bytes = 0;
+    std::uint32_t parts = 0;
+  };
+  void drop(fs::FileSystem& fs);
+
+  std::mutex mutex_;
+  std::optional<Open> open_;
+};
+
+// The program's one parted save of the workspace file.
+PartedSave& workspace_parted_save();
+
 Result<std::string> export_backup_file(const std::string& path, const std::string& json,
                                        fs::FileSystem& fs = fs::real_file_system());
 Result<std::string> import_backup_file(const std::string& path, fs::FileSystem& fs = fs::real_file_system());

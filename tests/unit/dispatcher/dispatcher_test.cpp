@@ -36,10 +36,11 @@ std::string call(std::string_view name, const json& args) {
   return envelope;
 }
 
-TEST(CommandTable, HoldsExactlyTheEighteenNames) {
+TEST(CommandTable, HoldsExactlyTheProgramsNames) {
   const std::vector<std::string_view> expected = {
       "get_data_dir",          "get_app_version",       "load_workspace_data",
-      "save_workspace_data",   "export_backup_file",    "import_backup_file",
+      "save_workspace_data",   "begin_workspace_save",  "write_workspace_save_part",
+      "commit_workspace_save", "export_backup_file",    "import_backup_file",
       "save_binary_file",      "save_bundle_files",     "convert_docx_to_pdf",
       "open_docx_in_word",     "print_docx_with_word",  "detect_word_available",
       "list_windows_printers", "open_path_in_explorer", "read_image_as_data_url",
@@ -261,6 +262,28 @@ TEST(StorageCommands, RoundTripThroughTheTable) {
   EXPECT_EQ(json::parse(call("import_backup_file", {{"path", tmp / "none.json"}})),
             (json{{"ok", false}, {"error", "Lỗi đọc tệp sao lưu: No such file or directory"}}));
 
+  // A large text in parts; a whole save meanwhile is the later one, and the parted save it overtook is
+  // refused.
+  const json begun = json::parse(call("begin_workspace_save", json::object()));
+  ASSERT_EQ(begun["ok"], true);
+  const std::string id = begun["value"];
+  EXPECT_EQ(call("write_workspace_save_part", {{"saveId", id}, {"index", 0}, {"text", "{\n  \"tên\": "}}),
+            R"({"ok":true,"value":null})");
+  EXPECT_EQ(call("write_workspace_save_part", {{"saveId", id}, {"index", 1}, {"text", "\"Hợp đồng\"\n}"}}),
+            R"({"ok":true,"value":null})");
+  EXPECT_EQ(call("commit_workspace_save", {{"saveId", id}, {"parts", 2}}), R"({"ok":true,"value":null})");
+  EXPECT_EQ(json::parse(call("load_workspace_data", json::object()))["value"],
+            "{\n  \"tên\": \"Hợp đồng\"\n}");
+  const std::string overtaken = json::parse(call("begin_workspace_save", json::object()))["value"];
+  EXPECT_EQ(call("write_workspace_save_part", {{"saveId", overtaken}, {"index", 0}, {"text", "{}"}}),
+            R"({"ok":true,"value":null})");
+  EXPECT_EQ(call("save_workspace_data", {{"json", workspace}}), R"({"ok":true,"value":null})");
+  EXPECT_EQ(json::parse(call("commit_workspace_save", {{"saveId", overtaken}, {"parts", 1}}))["ok"], false);
+  EXPECT_EQ(json::parse(call("load_workspace_data", json::object()))["value"], workspace);
+  EXPECT_EQ(
+      json::parse(call("write_workspace_save_part", {{"saveId", 7}, {"index", 0}, {"text", "{}"}}))["ok"],
+      false);
+
   // A main file cut short is set aside and the backup is given, with a word on what happened.
   EXPECT_EQ(call("save_workspace_data", {{"json", workspace}}), R"({"ok":true,"value":null})");
   std::ofstream(dir + "/workspace.json") << "{\"contracts\":[";
@@ -346,8 +369,9 @@ TEST(CommandTable, WorkspaceStorageHasALaneOfItsOwnAndUpdatesRunOnWorkers) {
     if (is_async_command(name)) async.push_back(name);
   }
   EXPECT_EQ(storage, (std::vector<std::string_view>{"get_data_dir", "get_app_version", "load_workspace_data",
-                                                    "save_workspace_data", "export_backup_file",
-                                                    "import_backup_file"}));
+                                                    "save_workspace_data", "begin_workspace_save",
+                                                    "write_workspace_save_part", "commit_workspace_save",
+                                                    "export_backup_file", "import_backup_file"}));
   EXPECT_EQ(async, (std::vector<std::string_view>{"check_for_update", "download_and_install_update"}));
   EXPECT_FALSE(is_storage_command("Save_workspace_data"));
 }

@@ -164,5 +164,7 @@ TEST(CommandLanes, AStorageJobDoesNotWaitBehindALongCommand) {
   release.set_value();
   lanes.drain_and_stop();
   EXPECT_TRUE(lanes.idle());
+  EXPECT_EQ(lanes.accepted(), 2u) << "closing tells from this count that commands still arrive";
   EXPECT_FALSE(lanes.post(CommandLanes::Lane::storage, [] {})) << "stopped lanes take nothing more";
+  EXPECT_EQ(lanes.accepted(), 2u);
 }

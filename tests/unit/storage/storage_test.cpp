@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -665,6 +666,155 @@ TEST_F(Storage, ASecondStartReadsTheRunningProgramsAnswer) {
     program.join();
     ::close(listener);
   }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A workspace text that arrives in parts
+// ---------------------------------------------------------------------------------------------------------
+
+// The scratch files in the data folder: every name that is neither a workspace file nor its backup.
+std::vector<std::string> temporaries_in(const std::string& dir) {
+  std::vector<std::string> out;
+  for (auto name : names_in(dir))
+    if (name != "workspace.json" && name != "workspace.backup.json") out.push_back(name);
+  return out;
+}
+
+// Passes every call to the real file system but writes nothing: a part of hundreds of megabytes, no disk.
+class UnwrittenParts final : public fs::FileSystem {
+ public:
+  int status(const std::string& p, fs::Kind& k) override { return real().status(p, k); }
+  int read_file(const std::string& p, std::string& out, std::size_t limit) override {
+    return real().read_file(p, out, limit);
+  }
+  int make_dir(const std::string& p, mode_t m) override { return real().make_dir(p, m); }
+  int open_write(const std::string& p, bool excl, int& fd) override { return real().open_write(p, excl, fd); }
+  int write_all(int, std::string_view) override { return 0; }
+  int sync(int fd) override { return real().sync(fd); }
+  int close(int fd) override { return real().close(fd); }
+  int sync_path(const std::string& p) override { return real().sync_path(p); }
+  int rename(const std::string& a, const std::string& b) override { return real().rename(a, b); }
+  int link(const std::string& a, const std::string& b) override { return real().link(a, b); }
+  int remove(const std::string& p) override { return real().remove(p); }
+
+ private:
+  static fs::FileSystem& real() { return fs::real_file_system(); }
+};
+
+TEST_F(Storage, PartsAreAssembledByteForByteAndPutInPlaceOnlyOnCommit) {
+  ASSERT_TRUE(storage::save_workspace_data("{\"v\":1}").ok());
+  storage::PartedSave save;
+  const std::vector<std::string> parts = {"{\n  \"tên\": \"Hợp ", "đồng\",\n  \"x\": [\r\n", "", "1]\n}"};
+  const auto id = save.begin();
+  ASSERT_TRUE(id.ok()) << id.error();
+  for (std::uint32_t i = 0; i < parts.size(); ++i) {
+    ASSERT_TRUE(save.append(*id, i, parts[i]).ok()) << i;
+    EXPECT_EQ(read_all(file("workspace.json")), "{\"v\":1}") << "nothing changes before the commit";
+  }
+  ASSERT_EQ(temporaries_in(dir()).size(), 1u);
+  ASSERT_TRUE(save.commit(*id, std::uint32_t(parts.size())).ok());
+  EXPECT_EQ(read_all(file("workspace.json")), parts[0] + parts[1] + parts[2] + parts[3]);
+  EXPECT_EQ(read_all(file("workspace.backup.json")), "{\"v\":1}");
+  EXPECT_EQ(temporaries_in(dir()), std::vector<std::string>{});
+  // The save is over: its id opens nothing any more.
+  EXPECT_FALSE(save.commit(*id, std::uint32_t(parts.size())).ok());
+}
+
+TEST_F(Storage, PartsOrACommitOfNoOpenSaveAreRefusedAndChangeNothing) {
+  ASSERT_TRUE(storage::save_workspace_data("{\"v\":1}").ok());
+  storage::PartedSave save;
+  const auto earlier = save.begin();
+  ASSERT_TRUE(earlier.ok());
+  ASSERT_TRUE(save.append(*earlier, 0, "{\"earlier\"").ok());
+  // A later save begins: the earlier one's temporary file goes, and its id is stale from now on.
+  const auto later = save.begin();
+  ASSERT_TRUE(later.ok());
+  EXPECT_NE(*later, *earlier);
+  EXPECT_EQ(temporaries_in(dir()).size(), 1u);
+  ASSERT_TRUE(save.append(*later, 0, "{\"later\"").ok());
+
+  const std::string refused =
+      "Lỗi lưu dữ liệu: lượt lưu theo phần này không còn mở (đã có lượt lưu mới hơn, hoặc lượt này đã kết "
+      "thúc); tệp đã lưu trước đó được giữ nguyên.";
+  EXPECT_EQ(save.append(*earlier, 1, ":1}").error(), refused);
+  EXPECT_EQ(save.commit(*earlier, 2).error(), refused);
+  EXPECT_EQ(save.append("unknown", 1, ":1}").error(), refused);
+  EXPECT_EQ(save.commit("", 1).error(), refused);
+  EXPECT_EQ(read_all(file("workspace.json")), "{\"v\":1}");
+  EXPECT_FALSE(exists(file("workspace.backup.json")));
+
+  // The later save went on untouched by the refusals.
+  ASSERT_TRUE(save.append(*later, 1, ":2}").ok());
+  ASSERT_TRUE(save.commit(*later, 2).ok());
+  EXPECT_EQ(read_all(file("workspace.json")), "{\"later\":2}");
+  EXPECT_EQ(read_all(file("workspace.backup.json")), "{\"v\":1}");
+  EXPECT_EQ(temporaries_in(dir()), std::vector<std::string>{});
+}
+
+TEST_F(Storage, AFailedPartEndsTheSaveAndKeepsTheStoredFiles) {
+  struct Case {
+    const char* what;
+    std::function<Status(storage::PartedSave&, const std::string& id)> fault;
+    std::string error;
+  };
+  tests::FaultyFileSystem full;
+  full.fail_at = 1;
+  full.fail_with = ENOSPC;
+  UnwrittenParts unwritten;
+  const std::string huge(storage::kWorkspaceLimit - 8, ' ');
+  const Case cases[] = {
+      {"the disk is full", [&](auto& s, auto& id) { return s.append(id, 1, "more", full); },
+       "Lỗi ghi tệp tạm: No space left on device"},
+      {"a part is missing", [](auto& s, auto& id) { return s.append(id, 2, "more"); },
+       "Lỗi lưu dữ liệu: phần 2 đến sai thứ tự (chờ phần 1); tệp đã lưu trước đó được giữ nguyên."},
+      {"the commit counts other parts", [](auto& s, auto& id) { return s.commit(id, 3); },
+       "Lỗi lưu dữ liệu: lượt lưu nhận 1 phần, không phải 3; tệp đã lưu trước đó được giữ nguyên."},
+      {"the text passes the limit",
+       [&](auto& s, auto& id) {
+         if (const Status r = s.append(id, 1, huge, unwritten); !r) return r;
+         return s.append(id, 2, "ab");
+       },
+       "Dữ liệu quá lớn để lưu (257 MiB, giới hạn 256 MiB — tệp lớn hơn sẽ không mở lại được); tệp đã lưu "
+       "trước đó được giữ nguyên."},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir());
+    put("workspace.json", "main");
+    put("workspace.backup.json", "backup");
+    storage::PartedSave save;
+    const auto id = save.begin();
+    ASSERT_TRUE(id.ok());
+    ASSERT_TRUE(save.append(*id, 0, "{\"new\":").ok());
+    full.calls = 0;
+    EXPECT_EQ(c.fault(save, *id).error(), c.error) << c.what;
+    EXPECT_EQ(read_all(file("workspace.json")), "main") << c.what;
+    EXPECT_EQ(read_all(file("workspace.backup.json")), "backup") << c.what;
+    EXPECT_EQ(temporaries_in(dir()), std::vector<std::string>{}) << c.what;
+    // The save is over; the next one starts afresh.
+    EXPECT_FALSE(save.commit(*id, 1).ok()) << c.what;
+    const auto next = save.begin();
+    ASSERT_TRUE(next.ok());
+    ASSERT_TRUE(save.append(*next, 0, "{}").ok());
+    ASSERT_TRUE(save.commit(*next, 1).ok());
+    EXPECT_EQ(read_all(file("workspace.json")), "{}") << c.what;
+  }
+}
+
+TEST_F(Storage, APartedSaveOfALinkedWorkspaceWritesThroughTheLink) {
+  std::filesystem::create_directories(dir());
+  std::filesystem::create_directories(tmp_ / "synced");
+  const std::string synced = tmp_ / "synced/workspace.json";
+  write_all(synced, "{\"v\":1}");
+  std::filesystem::create_symlink(synced, file("workspace.json"));
+  storage::PartedSave save;
+  const auto id = save.begin();
+  ASSERT_TRUE(id.ok());
+  ASSERT_TRUE(save.append(*id, 0, "{\"v\":2}").ok());
+  ASSERT_TRUE(save.commit(*id, 1).ok());
+  EXPECT_TRUE(std::filesystem::is_symlink(file("workspace.json")));
+  EXPECT_EQ(read_all(synced), "{\"v\":2}");
+  EXPECT_EQ(read_all(file("workspace.backup.json")), "{\"v\":1}");
+  EXPECT_EQ(names_in(tmp_ / "synced"), std::vector<std::string>{"workspace.json"});
 }
 
 }  // namespace

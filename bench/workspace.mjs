@@ -70,7 +70,15 @@ function standInHost() {
     save_workspace_data: ({ json }) => {
       // The size in bytes is counted after the measures (counting encodes the whole text).
       bench.saves.push({ at: performance.now() });
-      bench.lastText = json;
+      bench.lastText = [json];
+      return null;
+    },
+    // A large text arrives in parts; it counts as saved when the last part is in.
+    begin_workspace_save: () => ((bench.parts = []), "bench"),
+    write_workspace_save_part: ({ text }) => (bench.parts.push(text), null),
+    commit_workspace_save: () => {
+      bench.saves.push({ at: performance.now() });
+      bench.lastText = bench.parts;
       return null;
     },
     detect_word_available: () => false,
@@ -155,7 +163,7 @@ try {
       };
     }, typingStart);
     const saves = await page.evaluate(() => window.__bench.saves);
-    const bytes = await page.evaluate(() => new Blob([window.__bench.lastText]).size);
+    const bytes = await page.evaluate(() => new Blob(window.__bench.lastText).size);
     if (errors.length > 0) throw new Error(`page errors: ${errors.join("; ")}`);
     await context.close();
     const mb = (bytes / 1e6).toFixed(2);

@@ -17,6 +17,9 @@ export interface HostCommands {
   get_app_version: { args: NoArgs; reply: string };
   load_workspace_data: { args: NoArgs; reply: string | null | LoadReport };
   save_workspace_data: { args: { json: string }; reply: null };
+  begin_workspace_save: { args: NoArgs; reply: string };
+  write_workspace_save_part: { args: { saveId: string; index: number; text: string }; reply: null };
+  commit_workspace_save: { args: { saveId: string; parts: number }; reply: null };
   export_backup_file: { args: { path: string; json: string }; reply: string };
   import_backup_file: { args: { path: string }; reply: string };
   save_binary_file: { args: { path: string; base64Data: string }; reply: string };
@@ -49,6 +52,9 @@ export const commandArgKeys = {
   get_app_version: [],
   load_workspace_data: [],
   save_workspace_data: ["json"],
+  begin_workspace_save: [],
+  write_workspace_save_part: ["saveId", "index", "text"],
+  commit_workspace_save: ["saveId", "parts"],
   export_backup_file: ["path", "json"],
   import_backup_file: ["path"],
   save_binary_file: ["path", "base64Data"],

@@ -331,3 +331,49 @@ describe("lastPathSegment", () => {
     expect(lastPathSegment(path)).toBe(name);
   });
 });
+
+describe("a large workspace text", () => {
+  const part = w.savePartChars;
+
+  it("goes to the desktop host in parts, in order, each answered before the next, then is put in place", async () => {
+    const { host, calls, argsOf } = fakeHost();
+    // A surrogate pair at the first part's end stays whole: that part is one unit shorter.
+    const text = "a".repeat(part - 1) + "😀" + "ệ".repeat(part) + "z";
+    await w.saveWorkspaceData(host, text);
+    expect(calls.map((c) => c.cmd)).toEqual([
+      "begin_workspace_save",
+      "write_workspace_save_part",
+      "write_workspace_save_part",
+      "write_workspace_save_part",
+      "commit_workspace_save",
+    ]);
+    const parts = argsOf("write_workspace_save_part");
+    expect(parts.map((p) => [p.saveId, p.index, p.text.length])).toEqual([
+      ["save-1", 0, part - 1],
+      ["save-1", 1, part],
+      ["save-1", 2, 3],
+    ]);
+    expect(parts.map((p) => p.text).join("")).toBe(text);
+    expect(argsOf("commit_workspace_save")).toEqual([{ saveId: "save-1", parts: 3 }]);
+  });
+
+  it.each<[string, boolean, number]>([
+    ["a text of one part", true, part],
+    ["any text in a plain browser", false, part + 1],
+  ])("%s goes as one command", async (_, desktop, length) => {
+    const { host, calls } = fakeHost({ desktop });
+    await w.saveWorkspaceData(host, "x".repeat(length));
+    expect(calls.filter((c) => c.cmd.includes("workspace")).map((c) => c.cmd)).toEqual(["save_workspace_data"]);
+  });
+
+  it.each<[string, "begin_workspace_save" | "write_workspace_save_part" | "commit_workspace_save", string[]]>([
+    ["the begin", "begin_workspace_save", ["begin_workspace_save"]],
+    ["a part", "write_workspace_save_part", ["begin_workspace_save", "write_workspace_save_part"]],
+    ["the commit", "commit_workspace_save", ["begin_workspace_save", "write_workspace_save_part", "write_workspace_save_part", "commit_workspace_save"]],
+  ])("a failure of %s fails the save with the host's text and sends nothing after it", async (_, cmd, sent) => {
+    const text = "Lỗi ghi tệp tạm: No space left on device";
+    const { host, calls } = fakeHost({ answers: { [cmd]: fails(text) } });
+    await expect(w.saveWorkspaceData(host, "x".repeat(part + 1))).rejects.toBe(text);
+    expect(calls.map((c) => c.cmd)).toEqual(sent);
+  });
+});

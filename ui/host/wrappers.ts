@@ -36,11 +36,40 @@ export async function loadStoredWorkspace(host: Host): Promise<StoredWorkspace> 
   };
 }
 
-/** Refuses a text over the load limit before it is sent: what is saved must load again. */
+/**
+ * The UTF-16 units of one part of a large save (about a megabyte). A text of more goes to the desktop host in
+ * parts, each answered before the next is sent: one message of tens of megabytes holds the page while it is
+ * written and the host while it is read, and every other command waits behind it.
+ */
+export const savePartChars = 1 << 20;
+
+/** Where the part of `text` that starts at `from` ends: `savePartChars` later, never between the halves of a surrogate pair. */
+function partEnd(text: string, from: number): number {
+  const end = Math.min(from + savePartChars, text.length);
+  const last = text.charCodeAt(end - 1);
+  return end < text.length && last >= 0xd800 && last <= 0xdbff ? end - 1 : end;
+}
+
+/**
+ * Saves the workspace text: one command for a small text (and in a plain browser), else a save in parts that the
+ * host puts in place only when the last part has arrived. Refuses a text over the load limit before it is sent:
+ * what is saved must load again.
+ */
 export async function saveWorkspaceData(host: Host, json: string): Promise<void> {
   const bytes = exceedsUtf8Bytes(json, workspaceByteLimit);
   if (bytes !== null) throw new Error(tooLargeToSaveText(bytes));
-  await host.invoke("save_workspace_data", { json });
+  if (json.length <= savePartChars || !host.isDesktopHost()) {
+    await host.invoke("save_workspace_data", { json });
+    return;
+  }
+  const saveId = await host.invoke("begin_workspace_save", {});
+  let index = 0;
+  for (let from = 0; from < json.length; index++) {
+    const end = partEnd(json, from);
+    await host.invoke("write_workspace_save_part", { saveId, index, text: json.slice(from, end) });
+    from = end;
+  }
+  await host.invoke("commit_workspace_save", { saveId, parts: index });
 }
 
 export const getDataDir = (host: Host): Promise<string> => host.invoke("get_data_dir", {});

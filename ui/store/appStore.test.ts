@@ -1,7 +1,7 @@
 import { builtInPartyBDirectory, defaultWorkspace, newContract, type Contract, type PartyBProfile, type Workspace } from "../model";
 import type { Answers, FakeHostOptions } from "../test/fakeHost";
 import { fails, fakeHost } from "../test/fakeHost";
-import { browserAppVersion } from "../host";
+import { browserAppVersion, savePartChars } from "../host";
 import { createAppStore, type AppStore } from "./appStore";
 
 interface Deferred<T> {
@@ -237,6 +237,44 @@ describe("autosave", () => {
     pending[1].resolve(null);
     await vi.advanceTimersByTimeAsync(0);
     expect(s().savingState).toBe("saved");
+  });
+
+  it("sends a large workspace in parts and starts a later save only after the earlier one is put in place", async () => {
+    const commits: Deferred<null>[] = [];
+    const sent: string[] = [];
+    const parts: string[] = [];
+    const { a, s, fake } = await loadedStore({
+      begin_workspace_save: () => (sent.push("begin"), "save-1"),
+      write_workspace_save_part: ({ index, text }) => (sent.push(`part ${index}`), parts.push(text), null),
+      commit_workspace_save: () => {
+        sent.push("commit");
+        const d = deferred<null>();
+        commits.push(d);
+        return d.promise;
+      },
+    });
+    const wholeSaves = fake.argsOf("save_workspace_data").length;
+    const c = a.createContract("design");
+    a.updateContract(c.id, (x) => ({ ...x, subjectName: "Gói thầu ".repeat(savePartChars / 8) }));
+    await vi.advanceTimersByTimeAsync(350);
+    expect(sent).toEqual(["begin", "part 0", "part 1", "commit"]);
+    const first = parts.join("");
+    expect(first).toBe(JSON.stringify(s().workspace, null, 2));
+
+    // A change while the first save is being put in place waits for it, however long it takes.
+    a.updateContract(c.id, (x) => ({ ...x, subjectName: x.subjectName + "mới" }));
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(sent).toHaveLength(4);
+    expect(s().savingState).toBe("saving");
+    parts.length = 0;
+    commits[0].resolve(null);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(sent.slice(4)).toEqual(["begin", "part 0", "part 1", "commit"]);
+    commits[1].resolve(null);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(parts.join("")).toBe(JSON.stringify(s().workspace, null, 2));
+    expect(s().savingState).toBe("saved");
+    expect(fake.argsOf("save_workspace_data")).toHaveLength(wholeSaves);
   });
 
   it("shows an error after a failed write and saved again after the next good one", async () => {

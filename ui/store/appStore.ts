@@ -34,7 +34,7 @@ import {
 } from "../host";
 import { autoCheckAddress, isUpdateFound, updateFoundNotice, upToDateNotice } from "../calc/update";
 import { createAutosave } from "./autosave";
-import { pageTurn, runInSlices, workspaceTextSteps, type WorkspaceTextCache } from "./workspaceText";
+import { makeWorkspaceText, type WorkspaceTextCache } from "./workspaceText";
 import {
   withDerived,
   type ActiveSection,
@@ -98,8 +98,6 @@ export interface AppStore {
 
 export const toastLifetimeMs = 4200;
 export const autosaveDelayMs = 350;
-/** How long a save may hold the page before it lets the page draw and take input. */
-export const saveSliceMs = 8;
 /** How long after loading (or after the switch or address allowed it) the one automatic update check runs. */
 export const autoCheckDelayMs = 2800;
 
@@ -138,8 +136,7 @@ export function createAppStore(host: Host): AppStore {
   const entryTexts: WorkspaceTextCache = new WeakMap();
   const autosave = createAutosave<Workspace>({
     write: (text) => saveWorkspaceData(host, text),
-    serialize: (ws, urgent) =>
-      runInSlices(workspaceTextSteps(ws, entryTexts), { budgetMs: saveSliceMs, urgent, pause: pageTurn }),
+    serialize: (ws, urgent) => makeWorkspaceText(ws, entryTexts, urgent),
     setState: (savingState, error) => set({ savingState, saveError: savingState === "error" ? (error ?? null) : null }),
     delayMs: autosaveDelayMs,
   });

@@ -106,3 +106,18 @@ export function pageTurn(): Promise<void> {
     channel.port2.postMessage(null);
   });
 }
+
+/** How long making the text may hold the page before it lets the page draw and take input. */
+export const saveSliceMs = 8;
+
+/**
+ * The stored text of `workspace`, made in slices of `saveSliceMs` with a page turn between them (at once, without
+ * pauses, while `urgent()` is true). `cache` keeps the entry texts for later calls.
+ */
+export function makeWorkspaceText(
+  workspace: unknown,
+  cache: WorkspaceTextCache = new WeakMap(),
+  urgent: () => boolean = () => false,
+): string | Promise<string> {
+  return runInSlices(workspaceTextSteps(workspace, cache), { budgetMs: saveSliceMs, urgent, pause: pageTurn });
+}

@@ -4,6 +4,7 @@ import { backupFileName, readBackupText } from "../../calc/settings";
 import { errorText, exportBackupFile, importBackupFile, type Host } from "../../host";
 import type { Workspace } from "../../model";
 import type { AppActions } from "../../store/appStore";
+import { makeWorkspaceText } from "../../store/workspaceText";
 
 export const backupTexts = {
   saveTitle: "Lưu tệp sao lưu toàn bộ dữ liệu",
@@ -16,7 +17,8 @@ export const backupTexts = {
 /** Writes the whole workspace as a backup: the native save dialog on the desktop, a download in a browser. */
 export async function exportBackup(host: Host, workspace: Workspace, actions: Pick<AppActions, "notify">): Promise<void> {
   try {
-    const json = JSON.stringify(workspace, null, 2);
+    // The text the autosave writes, made without holding the page.
+    const json = await makeWorkspaceText(workspace);
     const name = backupFileName();
     if (!host.isDesktopHost()) {
       await exportBackupFile(host, name, json);

@@ -92,5 +92,9 @@ awk -F'\t' -v typical=$typical -v large=$large '
     row("1000 contracts, real program: longest block of the page, first save and typing with pauses (timer lag; baseline: one contract)", "real.block", "ms")
     row("1000 contracts, real program: the save command alone holds the page (baseline: one contract)", "real.held", "ms")
     row("1000 contracts, real program: round trip of the save command (baseline: one contract)", "real.total", "ms")
+    row("1000 contracts, real program: the same text saved in parts, longest block of the page (baseline: one contract)", "real.parts-block", "ms")
+    row("1000 contracts, real program: the same text saved in parts, round trip (baseline: one contract)", "real.parts-total", "ms")
+    row("1000 contracts, real program: a small command sent during the save in parts, answered after (baseline: one contract)", "real.parts-small", "ms")
+    row("1000 contracts, real program: typing, from the last key to saved (baseline: one contract)", "real.saved", "ms")
     if (missing != "") { print "bench table: no figures for" missing > "/dev/stderr"; exit 1 }
   }' "$work/figures"

@@ -1,8 +1,9 @@
 // Runs in the real program's page (e2e_host) over a stored large workspace; reports "E2E {name, value}" lines.
 // The web view offers no long-task entries, so a block of the page is the lag of a timer that asks to run every
 // 10 ms. Measured: the dashboard, opening the last set, typing into its subject with pauses (each pause an automatic
-// save through the bridge), and the one command carrying the whole stored text: the part of the call that holds
-// the page, the whole round trip, and how late a small command is answered while the large one is on its way.
+// save through the bridge), and the stored text sent back as one command and as a save in parts: the part of the
+// call that holds the page, the whole round trip, and how late a small command is answered while the large one is
+// on its way.
 (function () {
   const out = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
   const lags = [];
@@ -53,19 +54,25 @@
     await new Promise((r) => setTimeout(r, 1500));
 
     let typingBlock = 0;
+    let savedAfter = 0;
     for (let round = 0; round < 4; round++) {
       const from = performance.now();
+      let lastKey = from;
       for (const key of "abcd") {
         setText(subject, subject.value + key);
+        lastKey = performance.now();
         await new Promise((r) => setTimeout(r, 60));
       }
       await until(() => saveState().includes("Đang lưu"));
       await until(saved);
+      savedAfter = Math.max(savedAfter, performance.now() - lastKey);
       await frame();
       typingBlock = Math.max(typingBlock, longest(from, performance.now()));
       await new Promise((r) => setTimeout(r, 300));
     }
     out("typing-block", typingBlock);
+    // From the last key to "saved": the autosave's delay, making the text and the whole trip to the disk.
+    out("typing-saved", savedAfter);
 
     // The bridge alone: the stored text back to the page, then the same text as one save command.
     const host = window.__QUENLAR_HOST__;
@@ -81,6 +88,29 @@
     await saving;
     const total = performance.now() - from;
     out("save-command", { held, total, block: longest(from, performance.now()), smallAnswer: await small });
+
+    // The same text as the page sends a large save: parts of 2^20 UTF-16 units, each answered before the next,
+    // then the commit; a small command sent just after the save began.
+    await new Promise((r) => setTimeout(r, 500));
+    const partsFrom = performance.now();
+    const saveId = await host.invoke("begin_workspace_save", {});
+    const smallPartsFrom = performance.now();
+    const smallInParts = host.invoke("get_app_version", {}).then(() => performance.now() - smallPartsFrom);
+    let index = 0;
+    for (let at = 0; at < text.length; index++) {
+      let end = Math.min(at + (1 << 20), text.length);
+      const last = text.charCodeAt(end - 1);
+      if (end < text.length && last >= 0xd800 && last <= 0xdbff) end--;
+      await host.invoke("write_workspace_save_part", { saveId, index, text: text.slice(at, end) });
+      at = end;
+    }
+    await host.invoke("commit_workspace_save", { saveId, parts: index });
+    out("parted-save", {
+      parts: index,
+      total: performance.now() - partsFrom,
+      block: longest(partsFrom, performance.now()),
+      smallAnswer: await smallInParts,
+    });
     out("done", true);
   })().catch((error) => out("error", String(error)));
 })();

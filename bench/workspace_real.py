@@ -43,20 +43,24 @@ def main():
             driver.close_main_window_and_wait(program.proc)
             if "done" not in found:
                 sys.exit(f"workspace bench: the page stopped early ({found}): " + " | ".join(program.output[-5:]))
-            save, load = found["save-command"], found["load-command"]
+            save, load, parted = found["save-command"], found["load-command"], found["parted-save"]
             print(f"workspace bench, real program: {count} contract(s), {load['chars'] / 1e6:.1f} M characters: "
                   f"dashboard after {found['dashboard']:.0f} ms; longest block in the first save "
                   f"{found['first-save-block']:.0f} ms; opening a contract {found['open']:.0f} ms; "
                   f"typing with pauses: longest block {found['typing-block']:.0f} ms (timer lag); "
                   f"the save command alone holds the page {save['held']:.0f} ms, answered after {save['total']:.0f} ms "
                   f"(page blocked {save['block']:.0f} ms; a small command meanwhile answered after "
-                  f"{save['smallAnswer']:.0f} ms); the load command {load['ms']:.0f} ms (page blocked "
-                  f"{load['block']:.0f} ms)", flush=True)
+                  f"{save['smallAnswer']:.0f} ms); the same text as a save in {parted['parts']} parts answered after "
+                  f"{parted['total']:.0f} ms (page blocked {parted['block']:.0f} ms; a small command meanwhile answered "
+                  f"after {parted['smallAnswer']:.0f} ms); typing: saved {found['typing-saved']:.0f} ms after the last "
+                  f"key; the load command {load['ms']:.0f} ms (page blocked {load['block']:.0f} ms)", flush=True)
             # For bench/table.sh: the large workspace beside the one-contract workspace as the baseline.
             role = "baseline" if count == COUNTS[0] else "program"
             for name, value in (("dashboard", found["dashboard"]), ("open", found["open"]),
                                 ("block", max(found["typing-block"], found["first-save-block"])),
-                                ("held", save["held"]), ("total", save["total"])):
+                                ("held", save["held"]), ("total", save["total"]),
+                                ("parts-block", parted["block"]), ("parts-total", parted["total"]),
+                                ("parts-small", parted["smallAnswer"]), ("saved", found["typing-saved"])):
                 print(f"table\treal.{name}.{role}\t{value:.0f}\t1", flush=True)
 
 

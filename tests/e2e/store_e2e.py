@@ -5,6 +5,8 @@
   store_e2e.py edit-close  --app build/quenlar-studio   an edit followed at once by closing the window is on disk
   store_e2e.py damaged     --app build/quenlar-studio   a truncated main file and a file of wrong-typed values
                                                         cost nothing that was readable (SHOT_DIR: screenshots)
+  store_e2e.py large-close --app build/quenlar-studio  a workspace of megabytes is saved in parts, and an edit
+                                                        just before closing is on disk
 """
 import glob
 import subprocess
@@ -235,12 +237,63 @@ def scenario_damaged(args):
     finish()
 
 
+def scenario_large_close(args):
+    """A workspace of several megabytes goes to the disk in parts: the first save after loading, then an edit made
+    just before the window closes, written by the close."""
+    notes = "Hợp đồng thiết kế và thi công – hạng mục số "
+    contracts = [contract(f"hd_{i}", f"{i}/HĐ", subjectName=f"Gói thầu {i}: " + notes * 120) for i in range(400)]
+    text = stored(contracts)
+    check("the stored text is larger than one part", len(text) > 2 * (1 << 20), len(text))
+    for attempt in (1, 2):
+        with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+            folder = data_folder(tmp)
+            os.makedirs(folder)
+            main = os.path.join(folder, "workspace.json")
+            backup = os.path.join(folder, "workspace.backup.json")
+            with open(main, "w", encoding="utf-8") as f:
+                f.write(text)
+            program = driver.Program([args.app], driver.private_env(tmp))
+            # The first save after loading makes the stored text the backup.
+            check("the first save after loading is put in place", wait_until(lambda: os.path.exists(backup), 240),
+                  program.output[-5:])
+            first = read(main)
+            ws = json.loads(first)
+            check("the first save holds every contract, in order",
+                  [c["id"] for c in ws["contracts"]] == [c["id"] for c in contracts])
+            check("the first save is the page's text to the byte", first == json.dumps(ws, ensure_ascii=False, indent=2))
+            check("the stored text became the backup", read(backup) == text)
+            d = driver.x()
+            w = driver.find_window(d, driver.TITLE)
+            check("main window found", w is not None)
+            if w is None:
+                finish()
+            time.sleep(0.5)
+            g = w.get_geometry()
+            click(d, w, g.width - 16 - 17, 28)  # the theme switch
+            time.sleep(0.1)
+            driver.close_window(d, w)
+            code = program.wait(120)
+            after = read(main)
+            leftovers = sorted(n for n in os.listdir(folder) if not n.startswith("instance."))
+        if json.loads(after)["theme"] == "dark":
+            break
+        print(f"info attempt {attempt}: the edit did not reach the page before the close")
+    check("closing ends with exit code 0", code == 0, (code, program.output[-5:]))
+    saved = json.loads(after)
+    check("the edit made just before closing is on disk", saved["theme"] == "dark", saved["theme"])
+    check("every contract is still there", [c["id"] for c in saved["contracts"]] == [c["id"] for c in contracts])
+    check("the text on disk is whole and the page's to the byte", after == json.dumps(saved, ensure_ascii=False, indent=2))
+    check("no temporary file is left", leftovers == ["workspace.backup.json", "workspace.json"], leftovers)
+    finish()
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=["first-start", "edit-close", "damaged"])
+    parser.add_argument("scenario", choices=["first-start", "edit-close", "damaged", "large-close"])
     parser.add_argument("--app", required=True)
     args = parser.parse_args()
-    {"first-start": scenario_first_start, "edit-close": scenario_edit_close, "damaged": scenario_damaged}[args.scenario](args)
+    {"first-start": scenario_first_start, "edit-close": scenario_edit_close, "damaged": scenario_damaged,
+     "large-close": scenario_large_close}[args.scenario](args)
 
 
 if __name__ == "__main__":

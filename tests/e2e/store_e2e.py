@@ -133,6 +133,16 @@ def scenario_edit_close(args):
     finish()
 
 
+def top_bar_brightness(w):
+    """The mean brightness (0–255) of one row of the window's top bar: lower in the dark theme."""
+    from Xlib import X
+
+    g = w.get_geometry()
+    data = w.get_image(0, 6, g.width, 1, X.ZPixmap, 0xFFFFFFFF).data
+    pixels = [data[i:i + 3] for i in range(0, len(data) - 3, 4)]
+    return sum(sum(p) / 3 for p in pixels) / max(1, len(pixels))
+
+
 def contract(cid, number, **extra):
     return {"id": cid, "contractNumber": number, "subjectName": f"Gói thầu {cid}", **extra}
 
@@ -269,8 +279,13 @@ def scenario_large_close(args):
                 finish()
             time.sleep(0.5)
             g = w.get_geometry()
+            light = top_bar_brightness(w)
             click(d, w, g.width - 16 - 17, 28)  # the theme switch
-            time.sleep(0.1)
+            # The window closes as soon as the page shows the dark theme: the save of the edit has at most begun
+            # (it waits 350 ms, and a text of megabytes takes longer than that to send), so the close writes it.
+            shown = wait_until(lambda: top_bar_brightness(w) < light - 40, 30)
+            print(f"info the page shows the dark theme: {shown} (top bar brightness {light:.0f} → "
+                  f"{top_bar_brightness(w):.0f})")
             driver.close_window(d, w)
             code = program.wait(120)
             after = read(main)

@@ -1,20 +1,11 @@
 // The rich-text editor and the clauses step in chromium: hostile text on every way in, typing, shortcuts, toolbar,
 // paste, input-method composition, and the clause step's article bodies, set switch and extra articles.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { launchBrowser } from "./harness.mjs";
+import { browserForFile } from "./harness.mjs";
 import { serveRichTextPage } from "./richtext-page.mjs";
 
-let server;
-let browser;
-before(async () => {
-  server = await serveRichTextPage();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const { server, browser } = await browserForFile(serveRichTextPage);
 
 async function open() {
   const page = await browser.newPage({ viewport: { width: 1100, height: 1400 } });

@@ -148,6 +148,10 @@ test("two phases give two handover sheets, each with its own title", async () =>
   await page.waitForFunction(
     () => document.querySelectorAll('[data-testid="sheet-column"] [data-kind="handover"] .a4-doc-sheet').length === 2,
   );
+  // The second sheet may show before it follows the typed title (a kind off screen catches up once typing pauses).
+  await page
+    .waitForFunction(() => document.querySelector('[data-testid="sheet-column"] [data-kind="handover"]')?.innerText.includes("Bàn giao mã nguồn"))
+    .catch(() => {});
   assert.ok((await sheetsOf(page, "handover").innerText()).includes("Bàn giao mã nguồn"));
 
   // Switching off hides the section and goes back to one record; the phases stay stored.

@@ -223,16 +223,16 @@ class Context:
             return None
         return path if os.path.isfile(path) else None
 
-    def run_phase(self, phase, env=None, timeout=900):
+    def run_phase(self, phase, env=None, silence=660):
         """Starts the program with the page script of this phase, does what the page asks until it reports
         "done", then closes the window. Gives the phase's findings (name → first value; "steps" lists the
-        steps reached)."""
+        steps reached). Every wait of the page has its own limit (the longest, an export's result, ten
+        minutes) after which it reports what it met, so a page silent for longer than that has stopped."""
         program = driver.Program([self.host, self.script(phase)], env or self.env)
         findings = {"steps": []}
         w = None
-        end = time.time() + timeout
         while True:
-            item = program.next_finding(timeout=max(1, end - time.time()))
+            item = program.next_finding(timeout=silence)
             if item is None:
                 step = findings["steps"][-1] if findings["steps"] else "before the first step"
                 check(f"{phase}: the page reports to its end", False,

@@ -274,7 +274,7 @@ class Context:
             if name == "done":
                 break
         self.kb.release()
-        driver.close_main_window_and_wait(program.proc)
+        driver.close_main_window_and_wait(program.proc, timeout=120)  # closing writes the last save first
         check(f"{phase}: closing ends with exit code 0", program.proc.returncode == 0, program.proc.returncode)
         return findings
 

@@ -357,6 +357,21 @@ describe("a large workspace text", () => {
     expect(argsOf("commit_workspace_save")).toEqual([{ saveId: "save-1", parts: 3 }]);
   });
 
+  it("takes the text as pieces: each sent as it is, one longer than a part cut into parts", async () => {
+    const { host, argsOf } = fakeHost();
+    const pieces = ["{\n  ", "b".repeat(part + 2), "c".repeat(part - 5), "\n}"];
+    await w.saveWorkspaceData(host, pieces);
+    expect(argsOf("write_workspace_save_part").map((p) => [p.index, p.text.length])).toEqual([
+      [0, 4],
+      [1, part],
+      [2, 2],
+      [3, part - 5],
+      [4, 2],
+    ]);
+    expect(argsOf("write_workspace_save_part").map((p) => p.text).join("")).toBe(pieces.join(""));
+    expect(argsOf("commit_workspace_save")).toEqual([{ saveId: "save-1", parts: 5 }]);
+  });
+
   it.each<[string, boolean, number]>([
     ["a text of one part", true, part],
     ["any text in a plain browser", false, part + 1],

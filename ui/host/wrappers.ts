@@ -51,23 +51,30 @@ function partEnd(text: string, from: number): number {
 }
 
 /**
- * Saves the workspace text: one command for a small text (and in a plain browser), else a save in parts that the
- * host puts in place only when the last part has arrived. Refuses a text over the load limit before it is sent:
- * what is saved must load again.
+ * Saves the workspace text, given whole or as pieces that joined are the text: one command for a small text (and
+ * in a plain browser), else a save in parts of at most `savePartChars` (each piece cut where it is longer) that
+ * the host puts in place only when the last part has arrived. Refuses a text over the load limit before it is
+ * sent: what is saved must load again.
  */
-export async function saveWorkspaceData(host: Host, json: string): Promise<void> {
-  const bytes = exceedsUtf8Bytes(json, workspaceByteLimit);
-  if (bytes !== null) throw new Error(tooLargeToSaveText(bytes));
-  if (json.length <= savePartChars || !host.isDesktopHost()) {
-    await host.invoke("save_workspace_data", { json });
+export async function saveWorkspaceData(host: Host, json: string | readonly string[]): Promise<void> {
+  const pieces = typeof json === "string" ? [json] : json;
+  const length = pieces.reduce((sum, piece) => sum + piece.length, 0);
+  if (length * 3 > workspaceByteLimit) {
+    const bytes = exceedsUtf8Bytes(pieces.join(""), workspaceByteLimit);
+    if (bytes !== null) throw new Error(tooLargeToSaveText(bytes));
+  }
+  if (length <= savePartChars || !host.isDesktopHost()) {
+    await host.invoke("save_workspace_data", { json: pieces.join("") });
     return;
   }
   const saveId = await host.invoke("begin_workspace_save", {});
   let index = 0;
-  for (let from = 0; from < json.length; index++) {
-    const end = partEnd(json, from);
-    await host.invoke("write_workspace_save_part", { saveId, index, text: json.slice(from, end) });
-    from = end;
+  for (const piece of pieces) {
+    for (let from = 0; from < piece.length; index++) {
+      const end = partEnd(piece, from);
+      await host.invoke("write_workspace_save_part", { saveId, index, text: from === 0 && end === piece.length ? piece : piece.slice(from, end) });
+      from = end;
+    }
   }
   await host.invoke("commit_workspace_save", { saveId, parts: index });
 }

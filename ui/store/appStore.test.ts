@@ -257,19 +257,21 @@ describe("autosave", () => {
     const c = a.createContract("design");
     a.updateContract(c.id, (x) => ({ ...x, subjectName: "Gói thầu ".repeat(savePartChars / 8) }));
     await vi.advanceTimersByTimeAsync(350);
-    expect(sent).toEqual(["begin", "part 0", "part 1", "commit"]);
+    const oneSave = ["begin", ...parts.map((_, i) => `part ${i}`), "commit"];
+    expect(parts.length).toBeGreaterThan(1);
+    expect(sent).toEqual(oneSave);
     const first = parts.join("");
     expect(first).toBe(JSON.stringify(s().workspace, null, 2));
 
     // A change while the first save is being put in place waits for it, however long it takes.
     a.updateContract(c.id, (x) => ({ ...x, subjectName: x.subjectName + "mới" }));
     await vi.advanceTimersByTimeAsync(2000);
-    expect(sent).toHaveLength(4);
+    expect(sent).toEqual(oneSave);
     expect(s().savingState).toBe("saving");
     parts.length = 0;
     commits[0].resolve(null);
     await vi.advanceTimersByTimeAsync(0);
-    expect(sent.slice(4)).toEqual(["begin", "part 0", "part 1", "commit"]);
+    expect(sent.slice(oneSave.length)).toEqual(["begin", ...parts.map((_, i) => `part ${i}`), "commit"]);
     commits[1].resolve(null);
     await vi.advanceTimersByTimeAsync(0);
     expect(parts.join("")).toBe(JSON.stringify(s().workspace, null, 2));

@@ -29,6 +29,7 @@ import {
   loadStoredWorkspace,
   onUpdateDownloadProgress,
   saveWorkspaceData,
+  savePartChars,
   type Host,
   type SetAsideReason,
 } from "../host";
@@ -134,9 +135,10 @@ export function createAppStore(host: Host): AppStore {
 
   // The text of each list entry of the workspace, made once per record.
   const entryTexts: WorkspaceTextCache = new WeakMap();
-  const autosave = createAutosave<Workspace>({
-    write: (text) => saveWorkspaceData(host, text),
-    serialize: (ws, urgent) => makeWorkspaceText(ws, entryTexts, urgent),
+  const autosave = createAutosave<Workspace, string[]>({
+    write: (parts) => saveWorkspaceData(host, parts),
+    // In parts of the size the host takes one at a time: a large text is never copied in one piece.
+    serialize: (ws, urgent) => makeWorkspaceText(ws, entryTexts, urgent, savePartChars),
     setState: (savingState, error) => set({ savingState, saveError: savingState === "error" ? (error ?? null) : null }),
     delayMs: autosaveDelayMs,
   });

@@ -3,10 +3,10 @@
 // text may take several turns of the page; it belongs to the write in flight, so a later value never overtakes it.
 import type { SavingState } from "./state";
 
-export interface AutosaveOptions<T> {
-  write: (text: string) => Promise<void>;
+export interface AutosaveOptions<T, Text = string> {
+  write: (text: Text) => Promise<void>;
   /** The text of a value; `urgent()` turns true when the text is needed at once (see `flush`). */
-  serialize: (value: T, urgent: () => boolean) => string | Promise<string>;
+  serialize: (value: T, urgent: () => boolean) => Text | Promise<Text>;
   /** The new state; with "error" also the reason of the failure. */
   setState: (state: SavingState, error?: string) => void;
   delayMs?: number;
@@ -21,7 +21,12 @@ export interface Autosave<T> {
   cancel(): void;
 }
 
-export function createAutosave<T>({ write, serialize, setState, delayMs = 350 }: AutosaveOptions<T>): Autosave<T> {
+export function createAutosave<T, Text = string>({
+  write,
+  serialize,
+  setState,
+  delayMs = 350,
+}: AutosaveOptions<T, Text>): Autosave<T> {
   let timer: ReturnType<typeof setTimeout> | null = null;
   let latest: T | undefined;
   let next: { value: T } | null = null;
@@ -40,8 +45,9 @@ export function createAutosave<T>({ write, serialize, setState, delayMs = 350 }:
       const { value } = next;
       next = null;
       try {
+        // A text made at once is written in the same turn (the page may be going away).
         const made = serialize(value, isUrgent);
-        await write(typeof made === "string" ? made : await made);
+        await write(made instanceof Promise ? await made : made);
         failure = null;
       } catch (error) {
         // Nothing is written for this value; the next change tries again.

@@ -1,7 +1,7 @@
 import { defaultWorkspace, type Workspace } from "../model";
 import { fixtureSignatures, fullContract, factoryContract, emptyContract } from "../test/documents/fixtures";
 import { richContract, richSignatures } from "../test/documents/richFixture";
-import { runInSlices, workspaceTextSteps, type WorkspaceTextCache } from "./workspaceText";
+import { runInSlices, workspaceTextPartSteps, workspaceTextSteps, type WorkspaceTextCache } from "./workspaceText";
 
 const indented = (value: unknown) => JSON.stringify(value, null, 2);
 
@@ -70,6 +70,24 @@ describe("the stored text of a workspace", () => {
       { contracts: Object.assign([{ a: 1 }], { toJSON: () => "list" }) },
     ]) {
       expect(textOf(value).text).toBe(indented(value));
+    }
+  });
+
+  it("in parts: joined they are the same text, each at most the part size unless one entry is longer", () => {
+    const odd = oddWorkspace();
+    const whole = indented(odd);
+    const entries = Object.values(odd).filter(Array.isArray).flat() as unknown[];
+    // An entry's text as it stands in the workspace text: indented by four more spaces, after a comma and a line break.
+    const longest = Math.max(...entries.map((c) => (indented(c) ?? "").replace(/\n/g, "\n    ").length + 6));
+    for (const partChars of [1, 100, 5000, whole.length - 1, whole.length, Infinity]) {
+      const steps = workspaceTextPartSteps(odd, new WeakMap(), partChars);
+      let step = steps.next();
+      while (!step.done) step = steps.next();
+      const parts = step.value;
+      expect(parts.join("")).toBe(whole);
+      expect(parts.every((p) => p !== "")).toBe(true);
+      expect(Math.max(...parts.map((p) => p.length))).toBeLessThanOrEqual(Math.max(partChars, longest));
+      if (partChars >= whole.length) expect(parts).toEqual([whole]);
     }
   });
 

@@ -39,37 +39,58 @@ function entryText(index: number, value: unknown, cache: WorkspaceTextCache): st
 }
 
 /**
- * The steps that make the text; each `yield` is a point where the page may draw. The generator's result is the text.
- * Entry texts already in the cache cost nothing, so the steps are counted in new entry texts. The text is put
- * together piece by piece rather than joined at the end: the engine then links the pieces instead of copying tens
- * of megabytes in one go, and copies them only where a reader needs them in one block.
+ * The steps that make the text in parts of at most `partChars` UTF-16 units (an entry longer than that is a part
+ * of its own); each `yield` is a point where the page may draw. The generator's result is the list of parts, which
+ * joined are the text. Entry texts already in the cache cost nothing, so the steps are counted in new entry texts.
+ * Each part is put together piece by piece: the engine links the pieces instead of copying them, and copies a part
+ * only when it is sent. Reading the middle of one text of tens of megabytes would copy all of it in one go.
  */
-export function* workspaceTextSteps(workspace: unknown, cache: WorkspaceTextCache): Generator<void, string> {
+export function* workspaceTextPartSteps(workspace: unknown, cache: WorkspaceTextCache, partChars: number): Generator<void, string[]> {
   if (typeof workspace !== "object" || workspace === null || Array.isArray(workspace) || hasToJson(workspace)) {
-    return JSON.stringify(workspace, null, 2);
+    return [JSON.stringify(workspace, null, 2)];
   }
-  let text = "";
+  const parts: string[] = [];
+  let part = "";
+  const add = (piece: string) => {
+    if (part !== "" && part.length + piece.length > partChars) {
+      parts.push(part);
+      part = "";
+    }
+    part += piece;
+  };
+  let started = false;
   for (const [key, value] of Object.entries(workspace)) {
-    const name = (text === "" ? "{" : ",") + memberIndent + JSON.stringify(key) + ": ";
+    const name = (started ? "," : "{") + memberIndent + JSON.stringify(key) + ": ";
     if (!Array.isArray(value) || hasToJson(value)) {
       const member = memberText(key, value);
-      if (member !== undefined) text += name + member;
+      if (member !== undefined) add(name + member);
+      started ||= member !== undefined;
       continue;
     }
+    started = true;
     if (value.length === 0) {
-      text += name + "[]";
+      add(name + "[]");
       continue;
     }
-    text += name + "[";
+    add(name + "[");
     for (let i = 0; i < value.length; i++) {
       const entry: unknown = value[i];
       const known = typeof entry === "object" && entry !== null && cache.has(entry);
-      text += (i === 0 ? entryIndent : "," + entryIndent) + entryText(i, entry, cache);
+      add((i === 0 ? entryIndent : "," + entryIndent) + entryText(i, entry, cache));
       if (!known) yield;
     }
-    text += memberIndent + "]";
+    add(memberIndent + "]");
   }
-  return text === "" ? "{}" : text + "\n}";
+  if (!started) return ["{}"];
+  add("\n}");
+  parts.push(part);
+  return parts;
+}
+
+/** The steps that make the whole text as one string (see `workspaceTextPartSteps`). */
+export function* workspaceTextSteps(workspace: unknown, cache: WorkspaceTextCache): Generator<void, string> {
+  const [text] = yield* workspaceTextPartSteps(workspace, cache, Infinity);
+  return text;
 }
 
 export interface SliceOptions {
@@ -111,13 +132,15 @@ export function pageTurn(): Promise<void> {
 export const saveSliceMs = 8;
 
 /**
- * The stored text of `workspace`, made in slices of `saveSliceMs` with a page turn between them (at once, without
- * pauses, while `urgent()` is true). `cache` keeps the entry texts for later calls.
+ * The stored text of `workspace` in parts of at most `partChars` UTF-16 units (one part when not given; see
+ * `workspaceTextPartSteps`), made in slices of `saveSliceMs` with a page turn between them (at once, without pauses,
+ * while `urgent()` is true). `cache` keeps the entry texts for later calls.
  */
 export function makeWorkspaceText(
   workspace: unknown,
   cache: WorkspaceTextCache = new WeakMap(),
   urgent: () => boolean = () => false,
-): string | Promise<string> {
-  return runInSlices(workspaceTextSteps(workspace, cache), { budgetMs: saveSliceMs, urgent, pause: pageTurn });
+  partChars = Infinity,
+): string[] | Promise<string[]> {
+  return runInSlices(workspaceTextPartSteps(workspace, cache, partChars), { budgetMs: saveSliceMs, urgent, pause: pageTurn });
 }

@@ -18,7 +18,7 @@ export const backupTexts = {
 export async function exportBackup(host: Host, workspace: Workspace, actions: Pick<AppActions, "notify">): Promise<void> {
   try {
     // The text the autosave writes, made without holding the page.
-    const json = await makeWorkspaceText(workspace);
+    const json = (await makeWorkspaceText(workspace)).join("");
     const name = backupFileName();
     if (!host.isDesktopHost()) {
       await exportBackupFile(host, name, json);

@@ -1,11 +1,16 @@
 // Profile of one render of the large continuous preview from nothing: chromium's trace of the page's main thread
-// (script, style, layout, paint, in thread time) and the script's heaviest functions (self time).
+// (script, style, layout, paint, in thread time) and the script's heaviest functions (self time). With --out DIR
+// the trace and the script profile are also written there (trace.json, profile.cpuprofile) for chromium's tools.
+//   node bench/preview-profile.mjs [--cold] [--out DIR]     (--cold: item figures and rows not kept from before)
 import { writeFile } from "node:fs/promises";
+import { join } from "node:path";
 import { launchBrowser } from "../tests/browser/harness.mjs";
 import { servePreviewPage } from "../tests/browser/preview-page.mjs";
 import { projectFile } from "../tests/browser/store-testpage.mjs";
 
 const cold = process.argv.includes("--cold");
+const outAt = process.argv.indexOf("--out");
+const outDir = outAt >= 0 ? process.argv[outAt + 1] : null;
 const server = await servePreviewPage(
   `import { largeContract } from ${JSON.stringify(projectFile("bench/preview-contracts.ts"))};\n` +
     "window.__benchContracts = { large: largeContract() };\n",
@@ -34,7 +39,7 @@ try {
   }, cold);
   const { profile } = await cdp.send("Profiler.stop");
   const trace = JSON.parse((await browser.stopTracing()).toString());
-  await writeFile("/tmp/i40b/trace.json", JSON.stringify(trace));
+  if (outDir) await writeFile(join(outDir, "trace.json"), JSON.stringify(trace));
   const events = trace.traceEvents ?? trace;
   const main = events.find((e) => e.name === "thread_name" && e.args?.name === "CrRendererMain");
   const sums = {};
@@ -62,7 +67,7 @@ try {
   const total = [...self.values()].reduce((a, b) => a + b, 0);
   console.log(`sampled ${total.toFixed(1)} ms; heaviest self times:`);
   for (const [k, v] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 40)) console.log(`  ${v.toFixed(1).padStart(7)} ms  ${k}`);
-  await writeFile("/tmp/i40b/profile.json", JSON.stringify(profile));
+  if (outDir) await writeFile(join(outDir, "profile.cpuprofile"), JSON.stringify(profile));
 } finally {
   await browser.close();
   await server.close();

@@ -121,6 +121,9 @@ export function PreviewPane(props: PreviewPaneProps) {
   }, [continuous, kinds]);
   const contractOf = (kind: DocKind): Contract =>
     !continuous || onScreen.has(kind) || (onScreen.size === 0 && kind === shownKinds[0]) ? contract : laterContract;
+  // Until typing pauses, the browser also skips laying out and painting the kinds off screen: they show the contract
+  // as it was, at the size they had then, so the desk's height and the page estimate stay what they were.
+  const typing = continuous && laterContract !== contract;
 
   // Another document or view starts at its top.
   useLayoutEffect(() => {
@@ -270,7 +273,7 @@ export function PreviewPane(props: PreviewPaneProps) {
             style={{ width: "210mm", transform: `scale(${zoom})`, transformOrigin: "top left" }}
           >
             {shownKinds.map((kind) => (
-              <div key={kind} data-kind={kind}>
+              <div key={kind} data-kind={kind} className={typing ? "desk-kind desk-kind-typing" : "desk-kind"}>
                 <PreviewBoundary resetKey={contractOf(kind)}>
                   <KindSheets preview={DocumentPreview} contract={contractOf(kind)} settings={settings} signatures={signatures} kind={kind} />
                 </PreviewBoundary>

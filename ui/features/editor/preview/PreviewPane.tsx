@@ -112,7 +112,7 @@ export function PreviewPane(props: PreviewPaneProps) {
           if (entry.isIntersecting) seen.add(kind);
           else seen.delete(kind);
         }
-        setOnScreen(new Set(seen));
+        setOnScreen((before) => (before.size === seen.size && [...seen].every((kind) => before.has(kind)) ? before : new Set(seen)));
       },
       { root: desk },
     );

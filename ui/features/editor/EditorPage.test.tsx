@@ -85,10 +85,11 @@ test("six step buttons in order; each shows its own screen, an unknown step show
   click(stepButtons()[3]);
   expect(container.textContent).toContain("Bảng thành phần hợp đồng & Đơn giá (Soạn thảo như Word)");
   click(stepButtons()[2]);
-  const body = container.querySelector('[data-testid="step-body"]')!;
-  expect(body.textContent).toContain("BÊN A — CHỦ ĐẦU TƯ");
+  // Each step has a body of its own.
+  const body = () => container.querySelector('[data-testid="step-body"]')!;
+  expect(body().textContent).toContain("BÊN A — CHỦ ĐẦU TƯ");
   act(() => store.actions.setTabStep(active().id, "nothing-like-it"));
-  expect(body.textContent).toBe("");
+  expect(body().textContent).toBe("");
   expect(stepButtons().every((b) => b.getAttribute("aria-pressed") === "false")).toBe(true);
 });
 

@@ -3,6 +3,7 @@ import { act } from "react";
 import { createRoot } from "react-dom/client";
 import { defaultSettings, type AppSettings, type Contract } from "../../model";
 import { fixtureSignatures, fullContract } from "../../test/documents/fixtures";
+import { bodyRoot } from "../../test/dom";
 import { contractTotals } from "../../calc";
 import { buildItemsTable } from "../blocks";
 import { createDocKit } from "../kit";
@@ -71,8 +72,7 @@ test("a long item table is drawn as parts of the same columns holding its rows i
   const itemTable = (contract: Contract) => buildItemsTable(contract, contractTotals(contract), kit).find((b): b is Table => b.kind === "table")!;
   const cellText = (cell: TableCell) => cell.paragraphs.map((p) => p.runs.map((r) => (r.kind === "text" ? r.text : "")).join("")).join("");
   const treeRows = (table: Table) => table.rows.map((row) => row.cells.map(cellText).join("|"));
-  const container = document.createElement("div");
-  const root = createRoot(container);
+  const { container, root, unmount } = bodyRoot();
   const show = (table: Table) => act(() => root.render(<>{renderSheetTable(table, 0, kit.baseSize)}</>));
   const domRows = () => [...container.querySelectorAll("tr")].map((tr) => [...tr.cells].map((td) => td.textContent).join("|"));
   const colWidths = (table: Element) => [...table.querySelectorAll("col")].map((col) => (col as HTMLElement).style.width);
@@ -100,5 +100,5 @@ test("a long item table is drawn as parts of the same columns holding its rows i
   const after = [...container.querySelectorAll("tr")];
   expect(domRows().filter((text, i) => text !== textsBefore[i]).length).toBeGreaterThan(0);
   expect(after.filter((tr, i) => tr === before[i]).length).toBe(after.length);
-  act(() => root.unmount());
+  unmount();
 });

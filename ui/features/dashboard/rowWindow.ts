@@ -2,6 +2,7 @@
 // for the others: a workspace of a thousand sets then shows and scrolls as quickly as one of a dozen. The first
 // frame of the list draws only the rows in view; those just beyond follow right after it.
 import { useCallback, useEffect, useLayoutEffect, useState, type RefObject } from "react";
+import { afterNextFrame } from "../../components/afterFrame";
 
 /** Lists up to this many rows are drawn whole. */
 export const wholeListRows = 80;
@@ -50,15 +51,7 @@ export function useRowWindow(count: number, body: RefObject<HTMLElement | null>)
   const [range, setRange] = useState<RowWindow>(() => rowWindow(count, 0, window.innerHeight || 1200, 64, true));
 
   // The rows beyond the visible part are drawn in the task after the first frame.
-  useEffect(() => {
-    if (!firstFrame) return;
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => (timer = setTimeout(() => setFirstFrame(false), 0)));
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
-  }, [firstFrame]);
+  useEffect(() => (firstFrame ? afterNextFrame(() => setFirstFrame(false)) : undefined), [firstFrame]);
 
   const update = useCallback(() => {
     const list = body.current;

@@ -3,6 +3,7 @@
 import { startTransition, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { Files, FileDown, PenLine, Printer, Stamp, TriangleAlert, ZoomIn, ZoomOut } from "lucide-react";
 import { documentKinds, documentKindsFor, type DocKind, type ValidationIssue } from "../../../calc";
+import { afterNextFrame } from "../../../components/afterFrame";
 import { IconButton } from "../../../components/fields";
 import { countAssignedSignatures, type AppSettings, type Contract, type SignatureImage } from "../../../model";
 // Stand-in until the documents layer offers DocumentPreview with the same props.
@@ -72,15 +73,7 @@ function useQuietValue(contract: Contract): Contract {
  */
 function useSheetsDue(contractId: string): boolean {
   const [due, setDue] = useState<string | null>(null);
-  useEffect(() => {
-    if (due === contractId) return;
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => (timer = setTimeout(() => setDue(contractId), 0)));
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
-  }, [contractId, due]);
+  useEffect(() => (due === contractId ? undefined : afterNextFrame(() => setDue(contractId))), [contractId, due]);
   return due === contractId;
 }
 

@@ -1,26 +1,16 @@
 // The preview's sheets in chromium: their measures and type on screen, and how a continuous set prints.
-import { test, before, after } from "node:test";
+import { test, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { launchBrowser } from "./harness.mjs";
+import { browserForFile } from "./harness.mjs";
 import { servePreviewPage } from "./preview-page.mjs";
 
-let server;
-let browser;
-let dir;
-before(async () => {
-  server = await servePreviewPage();
-  browser = await launchBrowser();
-  dir = await mkdtemp(join(tmpdir(), "quenlar-preview-print-"));
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  if (dir) await rm(dir, { recursive: true, force: true });
-});
+const { server, browser } = await browserForFile(servePreviewPage);
+const dir = await mkdtemp(join(tmpdir(), "quenlar-preview-print-"));
+after(() => rm(dir, { recursive: true, force: true }));
 
 const mmToPx = (mm) => (mm / 25.4) * 96;
 const mmToPt = (mm) => (mm / 25.4) * 72;

@@ -201,7 +201,7 @@ describe("migrateWorkspace: stored values of the wrong type are repaired by fiel
     expect(JSON.stringify(result.workspace.contracts[0])).toContain('"__proto__":{"x":1}');
   });
 
-  it("hands back the stored records that need nothing, and new ones for those it repaired", () => {
+  it("in a list beside a sound record, repairs only the one that needs it and keeps its members in their order", () => {
     const sound = contract({ id: "hd_sound" });
     const text = JSON.stringify({ schemaVersion: 2, contracts: [sound, contract({ id: "hd_bad", vatRate: "8" })] });
     const parsed = JSON.parse(text) as { contracts: Record<string, unknown>[] };

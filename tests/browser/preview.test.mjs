@@ -138,6 +138,31 @@ test("a design contract's continuous set prints one sheet per page start, A4 por
   );
 });
 
+test("a long continuous set: the sheets off screen are laid out after the first frame, ending at every sheet's full height", async () => {
+  const { page, errors } = await openPreview();
+  await page.evaluate(() => {
+    const contract = window.__preview.newContract("website");
+    const items = Array.from({ length: 120 }, (_, i) => ({
+      ...contract.items[0],
+      id: `row-${i}`,
+      title: `Hạng mục ${i + 1}`,
+      specs: "- Quy cách: khổ A3",
+      quantity: 1 + (i % 5),
+      unitPrice: 100000 + i * 1000,
+    }));
+    window.__preview.show({ contract: { ...contract, items } });
+  });
+  await page.waitForFunction(() => [...document.querySelectorAll(".a4-doc-sheet")].every((s) => s.hasAttribute("data-laid-out")));
+  const heights = () => page.$$eval(".a4-doc-sheet", (sheets) => sheets.map((s) => Math.round(s.getBoundingClientRect().height)));
+  const laidOut = await heights();
+  assert.ok(laidOut.length >= 8 && laidOut.some((h) => h > 3 * 1123), `sheets ${laidOut}`);
+  // The same sheets with nothing ever skipped.
+  await page.addStyleTag({ content: ".a4-doc-sheet { content-visibility: visible !important; }" });
+  assert.deepEqual(laidOut, await heights());
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test("a round stamp held to 26 mm under a signature: 78 % of what is drawn lies left of the box's centre line", async () => {
   const { page, errors } = await openPreview();
   await page.evaluate(() => {

@@ -231,6 +231,7 @@ class Context:
         program = driver.Program([self.host, self.script(phase)], env or self.env)
         findings = {"steps": []}
         w = None
+        started = time.time()
         while True:
             item = program.next_finding(timeout=silence)
             if item is None:
@@ -262,7 +263,7 @@ class Context:
                 continue
             if name == "step":
                 findings["steps"].append(value)
-                print(f"     {phase}: {value}", flush=True)
+                print(f"     {phase}: {value} (at {time.time() - started:.0f} s)", flush=True)
                 continue
             findings.setdefault(name, value)
             shown = json.dumps(value, ensure_ascii=False)

@@ -186,6 +186,7 @@ const WALK = (() => {
       if (attempt === 4) {
         throw new Error(`timed out waiting for "${optionText}" chosen, the list shows ` + JSON.stringify(text(select.selectedOptions[0])));
       }
+      report("choose-again", { wanted: optionText, shown: text(select.selectedOptions[0]), attempt });
       await key("Escape");
       await pause(500);
     }
@@ -236,6 +237,7 @@ const WALK = (() => {
       }
       await shiftHeard(document);
       if (typed && el.value === iso) break;
+      report("date-again", { label: el.labels?.[0] ? text(el.labels[0]) : el.id, wanted: iso, shown: el.value, attempt });
       if (attempt === 5) throw new Error(`the date field shows ${JSON.stringify(el.value)}, not ${iso}`);
     }
     await pause(100);

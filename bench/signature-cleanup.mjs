@@ -1,21 +1,26 @@
 // The clean-up of a 4000 × 3000 photo of a signature in chromium: decode, smooth scaling to 1000 × 750, the pixel
-// pass, the crop and PNG encoding, in the clean-up worker as the program does it, production build. Prints the median and slowest time of the whole clean-up and
-// the longest stretch the page's main thread was busy in one piece (long tasks and gaps between frames) during it.
+// pass, the crop and PNG encoding, in the clean-up worker as the program does it, production build, and the same
+// clean-up on the page alone (where no worker can do it). Prints for each the median and slowest time of the whole
+// clean-up and the longest stretch the page's main thread was busy in one piece (long tasks and gaps between
+// frames) during it. With --table the medians and the longest stretches are also printed as "table" lines for
+// bench/table.sh: the worker's beside the page's.
 import { launchBrowser } from "../tests/browser/harness.mjs";
 import { serveTestPage, projectFile } from "../tests/browser/store-testpage.mjs";
 
 const runs = Number(process.env.BENCH_RUNS ?? 11);
+const table = process.argv.includes("--table");
 const server = await serveTestPage(`
 import { cleanSignatureImage } from ${JSON.stringify(projectFile("ui/components/signatureWorker.ts"))};
+import { processSignatureImage } from ${JSON.stringify(projectFile("ui/components/signatureImage.ts"))};
 // In the clean-up worker, which runs this same script, there is no window.
-if (typeof window !== "undefined") window.__clean = cleanSignatureImage;
+if (typeof window !== "undefined") window.__clean = { worker: cleanSignatureImage, page: processSignatureImage };
 `);
 const browser = await launchBrowser();
 try {
   const page = await browser.newPage();
   await page.goto(server.url);
   await page.waitForFunction(() => window.__clean !== undefined);
-  const result = await page.evaluate(async (n) => {
+  await page.evaluate(async () => {
     // A photo: greyish paper with a light gradient and grain, a blue signature and a red stamp ring; JPEG.
     const w = 4000;
     const h = 3000;
@@ -45,11 +50,16 @@ try {
     ctx.arc(2600, 1400, 500, 0, Math.PI * 2);
     ctx.stroke();
     const blob = await canvas.convertToBlob({ type: "image/jpeg", quality: 0.9 });
-    const dataUrl = await new Promise((resolve) => {
+    window.__photo = await new Promise((resolve) => {
       const reader = new FileReader();
       reader.onload = () => resolve(reader.result);
       reader.readAsDataURL(blob);
     });
+    window.__photoBytes = blob.size;
+  });
+  for (const where of ["worker", "page"]) {
+    const result = await page.evaluate(async ([n, where]) => {
+    const dataUrl = window.__photo;
 
     let longest = 0;
     const observer = new PerformanceObserver((list) => {
@@ -74,7 +84,7 @@ try {
       probing = true;
       probe();
       const start = performance.now();
-      const out = await window.__clean(dataUrl, { whiteThreshold: 222, enhanceInk: true, autoTrim: true });
+      const out = await window.__clean[where](dataUrl, { whiteThreshold: 222, enhanceInk: true, autoTrim: true });
       times.push(performance.now() - start);
       probing = false;
       await new Promise((r) => setTimeout(r, 50));
@@ -85,16 +95,23 @@ try {
     }
     observer.disconnect();
     times.sort((a, b) => a - b);
-    return { median: times[Math.floor(n / 2)], slowest: times[n - 1], longest, frameGap, size, bytes: blob.size };
-  }, runs);
-  console.log(
-    `signature clean-up: 4000 × 3000 JPEG (${(result.bytes / 1e6).toFixed(1)} MB) → ${result.size} PNG: ` +
-      `median ${result.median.toFixed(0)} ms, slowest ${result.slowest.toFixed(0)} ms (${runs} runs, chromium)`,
-  );
-  console.log(
-    `signature clean-up: main thread busy in one piece at most ${result.longest.toFixed(0)} ms (long tasks), ` +
-      `largest gap between frames ${result.frameGap.toFixed(0)} ms`,
-  );
+    return { median: times[Math.floor(n / 2)], slowest: times[n - 1], longest, frameGap, size, bytes: window.__photoBytes };
+    }, [runs, where]);
+    const how = where === "worker" ? "in the worker" : "on the page alone";
+    console.log(
+      `signature clean-up ${how}: 4000 × 3000 JPEG (${(result.bytes / 1e6).toFixed(1)} MB) → ${result.size} PNG: ` +
+        `median ${result.median.toFixed(0)} ms, slowest ${result.slowest.toFixed(0)} ms (${runs} runs, chromium)`,
+    );
+    console.log(
+      `signature clean-up ${how}: main thread busy in one piece at most ${result.longest.toFixed(0)} ms (long tasks), ` +
+        `largest gap between frames ${result.frameGap.toFixed(0)} ms`,
+    );
+    if (table) {
+      const side = where === "worker" ? "program" : "baseline";
+      console.log(`table\tsignature.${side}\t${result.median.toFixed(1)}\t${runs}`);
+      console.log(`table\tsignatureblock.${side}\t${Math.max(result.longest, result.frameGap).toFixed(1)}\t${runs}`);
+    }
+  }
 } finally {
   await browser.close();
   await server.close();

@@ -12,6 +12,10 @@
 #                  save command alone (bench/workspace-real.sh)
 #   keystroke      a key in the editor to the frame that shows it in the preview, and its multiple of | a bare page
 #                  whose one input is copied into a paragraph, in the same browser (bench/editor-keystroke.sh)
+#   preview        the continuous view of a large contract (200 rows, 3 phases, 4 quotations) rendered from nothing
+#                  to the end of its first frame | the same for a typical new contract (bench/preview.sh)
+#   signature      the clean-up of a 4000 × 3000 JPEG in the clean-up worker, and the longest block of the page
+#                  meanwhile | the same clean-up on the page alone (bench/signature-cleanup.sh)
 #   bench/table.sh        (BUILD_DIR defaults to build; STARTUP_RUNS 9 and RUNS 5 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,6 +37,8 @@ keep() {
 keep bench/startup.sh "${STARTUP_RUNS:-9}" --bare "$build/bench_bare_webview" --table
 keep bench/docx.sh --table
 keep bench/editor-keystroke.sh --table
+keep bench/preview.sh --table
+keep bench/signature-cleanup.sh --table
 for rows in $typical $large; do
   bench/docx.sh --write "$rows" "$work/set-$rows"
   keep bench/office_worker.sh --table --name "$rows" "$work/set-$rows"/*.docx
@@ -77,6 +83,12 @@ awk -F'\t' -v typical=$typical -v large=$large '
       "keystroke.subject200", "ratio")
     row("keystroke → preview frame, a unit price on the items step of a 200-row contract (baseline: the same bare page)", \
       "keystroke.price200", "ratio")
+    row("large preview from nothing to its first frame, continuous view, 200 rows, 3 phases, 4 quotations (chromium, 2 cores; baseline: a typical new contract)", \
+      "preview", "ms")
+    row("signature clean-up of a 4000 × 3000 JPEG, in the worker (chromium, 2 cores; baseline: on the page alone)", \
+      "signature", "ms")
+    row("signature clean-up: longest block of the page meanwhile (chromium, 2 cores; baseline: on the page alone)", \
+      "signatureblock", "ms")
     row("PDF of the " typical "-row set (warm worker; baseline: `soffice --convert-to pdf`)", "pdf." typical, "s")
     row("PDF of the " large "-row set (warm worker; baseline: `soffice --convert-to pdf`)", "pdf." large, "s")
     for (n = 200; n <= 1000; n += 800) {

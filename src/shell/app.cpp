@@ -58,6 +58,8 @@ struct App {
   bool closed = false;
   unsigned document = 0;  // counts the page loads; answers go only to the load that asked
   guint close_timer = 0;
+  int reloads = 0;  // the page loaded again after its process ended, since reloads_since
+  gint64 reloads_since = 0;
   guint close_idle_ms = 0;
   storage::InstanceLock instance;  // held for the life of the process
   GSocketService* wake_service = nullptr;
@@ -306,6 +308,30 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   ++app.document;
 }
 
+// The page's process ended on its own (a crash, or the system took its memory): the window would stay blank.
+// The page is loaded again and reads back what it had saved, as at a start; a page that keeps ending soon
+// after it loads is left as it is, so that it does not take the machine with it.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  App& app = *static_cast<App*>(data);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  const bool crashed = reason == WEBKIT_WEB_PROCESS_CRASHED;
+  const gint64 now = g_get_monotonic_time();
+  constexpr gint64 kWindowUs = 60 * G_USEC_PER_SEC;
+  constexpr int kMostReloads = 3;  // in one minute
+  if (now - app.reloads_since > kWindowUs) {
+    app.reloads_since = now;
+    app.reloads = 0;
+  }
+  const bool reload = !app.closing && app.reloads < kMostReloads;
+  std::fprintf(stderr, "Quenlar Studio: the page's process %s; %s\n",
+               crashed ? "crashed" : "ran out of memory",
+               reload ? "the page is loaded again." : "the page is not loaded again.");
+  std::fflush(stderr);
+  if (!reload) return;
+  ++app.reloads;
+  webkit_web_view_reload(view);
+}
+
 // ---- Closing
 
 void finish_close(App& app) {
@@ -551,6 +577,7 @@ Status setup_window(App& app) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "script-dialog", G_CALLBACK(native::on_script_dialog), window);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &app);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &app);
   g_signal_connect_data(
       view, "print", G_CALLBACK(print::on_print),
       new print::PrintTarget{GTK_WINDOW(window), app.options.print_to_pdf},

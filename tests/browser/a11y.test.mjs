@@ -2,23 +2,14 @@
 // critical finding. Also the dialogs' keyboard behaviour: the focus goes in, Tab stays inside, Escape closes and
 // the focus returns to the button that opened it. The program runs with the harness's desktop host object (so the
 // update dialog and the desktop-only controls are drawn too).
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
-import { fakeDesktopHost, launchBrowser, serveDist } from "./harness.mjs";
+import { browserForFile, fakeDesktopHost } from "./harness.mjs";
 
 const axePath = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 
-let server;
-let browser;
-before(async () => {
-  server = await serveDist();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const { server, browser } = await browserForFile();
 
 /** The desktop host, with an update announced or none. */
 const hostWith = (update) => ({

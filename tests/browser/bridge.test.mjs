@@ -2,14 +2,11 @@
 // with a fake host object injected before the page loads, the host's error texts passed through unchanged.
 // The bridge is reached through a test page built here into a temporary folder, so the shipped build gains no
 // test handle.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
-import { launchBrowser } from "./harness.mjs";
+import { browserForFile } from "./harness.mjs";
 import { projectFile, serveTestPage } from "./store-testpage.mjs";
-
-let server;
-let browser;
 
 const wrapperNames = [
   "loadWorkspaceData",
@@ -33,22 +30,16 @@ const wrapperNames = [
   "onUpdateDownloadProgress",
 ];
 
-before(async () => {
-  // The host the page picks at start, with every command wrapper bound to it.
-  server = await serveTestPage(
+// The host the page picks at start, with every command wrapper bound to it.
+const bridgePage = () =>
+  serveTestPage(
     `import * as h from ${JSON.stringify(projectFile("ui/host/index.ts"))};\n` +
       `const host = h.chooseHost();\n` +
       `const wrappers = ${JSON.stringify(wrapperNames)};\n` +
       `window.bridge = Object.fromEntries(wrappers.map((n) => [n, (...a) => h[n](host, ...a)]));\n` +
       `for (const n of ["isDesktopHost", "keepUnreadableWorkspace", "pickFolder", "pickFile", "pickSavePath"]) window.bridge[n] = (...a) => host[n](...a);\n`,
   );
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const { server, browser } = await browserForFile(bridgePage);
 
 async function openPage({ host } = {}) {
   const context = await browser.newContext({ acceptDownloads: true });

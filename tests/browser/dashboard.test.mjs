@@ -4,9 +4,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { browserForFile, desktopHost, openPage, storedWorkspace as readStored } from "./harness.mjs";
 
-let dist;
-let browser;
-browserForFile((started) => ({ server: dist, browser } = started));
+const { server: dist, browser } = await browserForFile();
 
 const item = (id, quantity, unitPrice) => ({ id, title: "Hạng mục", specs: "", unit: "Bộ", quantity, unitPrice });
 const contract = (id, contractType, contractNumber, subjectName, partyBName, items = []) => ({

@@ -1,20 +1,11 @@
 // The export and print dialogs in chromium, in a plain browser and with a desktop host object placed into the
 // page before it loads (it records every call and answers as each test says).
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { fakeDesktopHost, launchBrowser } from "./harness.mjs";
+import { browserForFile, fakeDesktopHost } from "./harness.mjs";
 import { serveDialogsPage } from "./dialogs-page.mjs";
 
-let server;
-let browser;
-before(async () => {
-  server = await serveDialogsPage();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const { server, browser } = await browserForFile(serveDialogsPage);
 
 /** A fresh page with the dialog open; `host` is the desktop host's set-up (none: a plain browser). */
 async function openDialog(which, { host, contract, settings, activeDoc } = {}) {

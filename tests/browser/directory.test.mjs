@@ -4,9 +4,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { browserForFile, desktopHost, openPage, storedWorkspace } from "./harness.mjs";
 
-let dist;
-let browser;
-browserForFile((started) => ({ server: dist, browser } = started));
+const { server: dist, browser } = await browserForFile();
 
 const png = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=";
 const image = (id, name, roleHint) => ({ id, name, roleHint, dataUrl: png, widthMm: 30, createdAt: "2025-01-01T00:00:00.000Z" });

@@ -1,28 +1,14 @@
 // The contract editor in chromium, plain-browser build: the workspace is seeded through browser storage with
 // contracts the program itself made.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { launchBrowser, madeWorkspace, openPage, serveDist, storedWorkspace } from "./harness.mjs";
+import { browserForFileWithWorkspace, openPage, storedWorkspace } from "./harness.mjs";
 
-let server;
-let browser;
 /** Two new contracts as the program makes them, the second with a script annex; newest first. */
-let seed;
-
-before(async () => {
-  server = await serveDist();
-  browser = await launchBrowser();
-  const ws = await madeWorkspace(browser, server.url, 2);
-  ws.contracts[0].contractNumber = "01/HĐKT/2026";
-  ws.contracts[1].contractNumber = "02/HĐKT/2026";
-  ws.contracts[1].useScriptAnnex = true;
-  seed = ws;
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const { server, browser, workspace: seed } = await browserForFileWithWorkspace(2);
+seed.contracts[0].contractNumber = "01/HĐKT/2026";
+seed.contracts[1].contractNumber = "02/HĐKT/2026";
+seed.contracts[1].useScriptAnnex = true;
 
 /** The seeded workspace opened at the editor of the recent contract with this number. */
 async function openEditor(number = "01/HĐKT/2026", { viewport, workspace = seed } = {}) {

@@ -1,28 +1,17 @@
 // The application frame in chromium: the shipped build in plain-browser mode and with a fake host object, and a
 // test page (the same frame plus a handle on its store) for the shared dialog and the notifications.
-import { test, before, after } from "node:test";
+import { test, after } from "node:test";
 import assert from "node:assert/strict";
-import { desktopHost, launchBrowser, openPage, serveDist } from "./harness.mjs";
+import { browserForFile, desktopHost, openPage, workspaceStorageKey as storageKey } from "./harness.mjs";
 import { projectFile, serveTestPage } from "./store-testpage.mjs";
 
-const storageKey = "quenlar_studio_workspace_v1";
 
-let dist;
-let testPage;
-let browser;
-before(async () => {
-  dist = await serveDist();
-  testPage = await serveTestPage(
-    `import { mountApp } from ${JSON.stringify(projectFile("ui/app/App.tsx"))};\n` +
-      `window.testStore = mountApp(document.getElementById("root"));\n`,
-  );
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await dist?.close();
-  await testPage?.close();
-});
+const { server: dist, browser } = await browserForFile();
+const testPage = await serveTestPage(
+  `import { mountApp } from ${JSON.stringify(projectFile("ui/app/App.tsx"))};\n` +
+    `window.testStore = mountApp(document.getElementById("root"));\n`,
+);
+after(() => testPage.close());
 
 const contract = (n, subjectName, partyBName = "") => ({
   id: `hd_${n}`,

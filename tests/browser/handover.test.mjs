@@ -1,13 +1,8 @@
 // The handover and payment step in chromium, plain-browser build: quotations, the advance request and the price
 // fields, each seen on the preview sheets and in the stored workspace.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { launchBrowser, madeWorkspace, openPage, serveDist, storedWorkspace } from "./harness.mjs";
-
-let server;
-let browser;
-/** One contract the program made, given two items worth 12,000,000 in all, no VAT on top and no quotations. */
-let seed;
+import { browserForFileWithWorkspace, openPage, storedWorkspace } from "./harness.mjs";
 
 const vendor = {
   id: "pb_saomai",
@@ -25,27 +20,19 @@ const vendor = {
   bankName: "",
 };
 
-before(async () => {
-  server = await serveDist();
-  browser = await launchBrowser();
-  const ws = await madeWorkspace(browser, server.url);
-  const c = ws.contracts[0];
-  c.contractNumber = "05/HĐBG/2026";
-  c.vatMode = "included";
-  c.vatRate = 0;
-  c.items = [
+/** One contract the program made, given two items worth 12,000,000 in all, no VAT on top and no quotations. */
+const { server, browser, workspace: seed } = await browserForFileWithWorkspace(1);
+Object.assign(seed.contracts[0], {
+  contractNumber: "05/HĐBG/2026",
+  vatMode: "included",
+  vatRate: 0,
+  items: [
     { id: "it_logo", title: "Thiết kế logo", specs: "", unit: "Gói", quantity: 1, unitPrice: 2_000_000 },
     { id: "it_poster", title: "In poster", specs: "", unit: "Bộ", quantity: 2, unitPrice: 5_000_000 },
-  ];
-  c.competitiveQuotes = [];
-  ws.partyBDirectory = [vendor, ...ws.partyBDirectory];
-  seed = ws;
+  ],
+  competitiveQuotes: [],
 });
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+seed.partyBDirectory = [vendor, ...seed.partyBDirectory];
 
 async function openStep(workspace = seed) {
   const opened = await openPage(browser, server.url, { storage: JSON.stringify(workspace) });

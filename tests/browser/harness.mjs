@@ -1,6 +1,6 @@
 // Shared pieces of the browser tests: a static server for dist/ on the loopback address and Debian's chromium
 // driven by playwright-core.
-import { after, before } from "node:test";
+import { after } from "node:test";
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
@@ -159,15 +159,28 @@ export async function madeWorkspace(browser, url, count = 1) {
   return workspace;
 }
 
-/** Starts the server for dist/ and chromium before the file's tests, hands both to `take`, and ends them after. */
-export function browserForFile(take) {
-  let started = null;
-  before(async () => {
-    started = { server: await serveDist(), browser: await launchBrowser() };
-    take(started);
-  });
+/**
+ * Starts a server and chromium for a test file, to be awaited at the top of the file, and ends both after its
+ * tests: `const { server, browser } = await browserForFile();`. The server serves dist/ unless `serve` starts
+ * another (a test page built by the test, say).
+ */
+export async function browserForFile(serve = serveDist) {
+  const started = {};
   after(async () => {
-    await started?.browser.close();
-    await started?.server.close();
+    await started.browser?.close();
+    await started.server?.close();
   });
+  started.server = await serve();
+  started.browser = await launchBrowser();
+  return started;
+}
+
+/**
+ * browserForFile for tests over a workspace the program made itself: `count` new contracts, newest first (see
+ * madeWorkspace), returned beside the server and browser as {server, browser, workspace} for the file to adjust
+ * into its seed.
+ */
+export async function browserForFileWithWorkspace(count) {
+  const started = await browserForFile();
+  return { ...started, workspace: await madeWorkspace(started.browser, started.server.url, count) };
 }

@@ -1,13 +1,9 @@
 // The items step in chromium: edits on the step screen reach the contract sheet, the main quotation and the
 // handover records of the live preview. Plain-browser build, seeded with a contract the program made itself;
 // one test places a fake desktop host.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { desktopHost, launchBrowser, madeWorkspace, openPage, serveDist, storedWorkspace } from "./harness.mjs";
-
-let server;
-let browser;
-let seed;
+import { browserForFileWithWorkspace, desktopHost, openPage, storedWorkspace } from "./harness.mjs";
 
 // A 1 × 1 red PNG.
 const png = Buffer.from(
@@ -15,18 +11,8 @@ const png = Buffer.from(
   "base64",
 );
 
-before(async () => {
-  server = await serveDist();
-  browser = await launchBrowser();
-  const ws = await madeWorkspace(browser, server.url);
-  Object.assign(ws.contracts[0], { contractNumber: "09/HĐKT/2026", items: [], vatMode: "included", vatRate: 0, useMultiPhase: false, phases: [] });
-  seed = ws;
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const { server, browser, workspace: seed } = await browserForFileWithWorkspace(1);
+Object.assign(seed.contracts[0], { contractNumber: "09/HĐKT/2026", items: [], vatMode: "included", vatRate: 0, useMultiPhase: false, phases: [] });
 
 /** The seeded contract opened at its items step, the preview showing the whole set. */
 async function openItems(options = {}) {
@@ -162,6 +148,10 @@ test("two phases give two handover sheets, each with its own title", async () =>
   await page.waitForFunction(
     () => document.querySelectorAll('[data-testid="sheet-column"] [data-kind="handover"] .a4-doc-sheet').length === 2,
   );
+  // The second sheet may show before it follows the typed title (a kind off screen catches up once typing pauses).
+  await page
+    .waitForFunction(() => document.querySelector('[data-testid="sheet-column"] [data-kind="handover"]')?.innerText.includes("Bàn giao mã nguồn"))
+    .catch(() => {});
   assert.ok((await sheetsOf(page, "handover").innerText()).includes("Bàn giao mã nguồn"));
 
   // Switching off hides the section and goes back to one record; the phases stay stored.

@@ -1,11 +1,7 @@
 // The parties step in chromium, plain-browser build: a workspace the program made, with a second client profile.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { launchBrowser, madeWorkspace, openPage, serveDist, storedWorkspace } from "./harness.mjs";
-
-let server;
-let browser;
-let seed;
+import { browserForFileWithWorkspace, openPage, storedWorkspace } from "./harness.mjs";
 
 const secondProfile = {
   id: "partyA_thuvien",
@@ -33,18 +29,9 @@ const secondProfile = {
   unitHeadTitle: "Giám đốc",
 };
 
-before(async () => {
-  server = await serveDist();
-  browser = await launchBrowser();
-  seed = await madeWorkspace(browser, server.url);
-  seed.contracts[0].contractNumber = "05/HĐKT/2026";
-  seed.partyAProfiles.push(secondProfile);
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const { server, browser, workspace: seed } = await browserForFileWithWorkspace(1);
+seed.contracts[0].contractNumber = "05/HĐKT/2026";
+seed.partyAProfiles.push(secondProfile);
 
 async function openPartiesStep() {
   const opened = await openPage(browser, server.url, { storage: JSON.stringify(seed) });

@@ -1,9 +1,9 @@
 // A WebP picture in chromium: the sheet draws it at its own ratio, and the Word file of the set embeds it as a PNG
 // of the same size that the page drew, under its caption.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { inflateRawSync } from "node:zlib";
-import { launchBrowser } from "./harness.mjs";
+import { browserForFile } from "./harness.mjs";
 import { servePreviewPage } from "./preview-page.mjs";
 import { projectFile } from "./store-testpage.mjs";
 
@@ -17,16 +17,7 @@ window.__merged = (contract) =>
   exportMergedDocx(contract, { ...defaultSettings }, [], ["contract"], { includeSignatures: false }, async () => {});
 `;
 
-let server;
-let browser;
-before(async () => {
-  server = await servePreviewPage(extra);
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const { server, browser } = await browserForFile(() => servePreviewPage(extra));
 
 /** The members of a ZIP archive by name, inflated. */
 function members(bytes) {

@@ -56,6 +56,32 @@ window.__preview = {
     times.sort((a, b) => a - b);
     return times[Math.floor(times.length / 2)];
   },
+  /**
+   * Renders the contract from nothing and waits until every sheet is laid out, sheets off screen included (they
+   * follow the first frame one a frame): milliseconds to the end of the first frame, to the last sheet laid out,
+   * and the longest frame on the way.
+   */
+  async settle(contract, kinds = null) {
+    state.kinds = kinds;
+    flushSync(() => root.render(createElement("div")));
+    void document.body.offsetHeight;
+    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    state.contract = { ...contract };
+    const start = performance.now();
+    render();
+    let last = start;
+    let longest = 0;
+    let firstFrame = 0;
+    for (;;) {
+      await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+      const now = performance.now();
+      longest = Math.max(longest, now - last);
+      last = now;
+      if (!firstFrame) firstFrame = now - start;
+      if ([...document.querySelectorAll(".a4-doc-sheet")].every((s) => s.hasAttribute("data-laid-out"))) break;
+    }
+    return { firstFrame, all: last - start, longest, height: document.documentElement.scrollHeight };
+  },
 };
 render();
 `;

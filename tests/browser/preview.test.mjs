@@ -1,26 +1,16 @@
 // The preview's sheets in chromium: their measures and type on screen, and how a continuous set prints.
-import { test, before, after } from "node:test";
+import { test, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { launchBrowser } from "./harness.mjs";
+import { browserForFile } from "./harness.mjs";
 import { servePreviewPage } from "./preview-page.mjs";
 
-let server;
-let browser;
-let dir;
-before(async () => {
-  server = await servePreviewPage();
-  browser = await launchBrowser();
-  dir = await mkdtemp(join(tmpdir(), "quenlar-preview-print-"));
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  if (dir) await rm(dir, { recursive: true, force: true });
-});
+const { server, browser } = await browserForFile(servePreviewPage);
+const dir = await mkdtemp(join(tmpdir(), "quenlar-preview-print-"));
+after(() => rm(dir, { recursive: true, force: true }));
 
 const mmToPx = (mm) => (mm / 25.4) * 96;
 const mmToPt = (mm) => (mm / 25.4) * 72;
@@ -146,6 +136,31 @@ test("a design contract's continuous set prints one sheet per page start, A4 por
     startPages.map((i) => firstWords[i]),
     starts,
   );
+});
+
+test("a long continuous set: the sheets off screen are laid out after the first frame, ending at every sheet's full height", async () => {
+  const { page, errors } = await openPreview();
+  await page.evaluate(() => {
+    const contract = window.__preview.newContract("website");
+    const items = Array.from({ length: 120 }, (_, i) => ({
+      ...contract.items[0],
+      id: `row-${i}`,
+      title: `Hạng mục ${i + 1}`,
+      specs: "- Quy cách: khổ A3",
+      quantity: 1 + (i % 5),
+      unitPrice: 100000 + i * 1000,
+    }));
+    window.__preview.show({ contract: { ...contract, items } });
+  });
+  await page.waitForFunction(() => [...document.querySelectorAll(".a4-doc-sheet")].every((s) => s.hasAttribute("data-laid-out")));
+  const heights = () => page.$$eval(".a4-doc-sheet", (sheets) => sheets.map((s) => Math.round(s.getBoundingClientRect().height)));
+  const laidOut = await heights();
+  assert.ok(laidOut.length >= 8 && laidOut.some((h) => h > 3 * 1123), `sheets ${laidOut}`);
+  // The same sheets with nothing ever skipped.
+  await page.addStyleTag({ content: ".a4-doc-sheet { content-visibility: visible !important; }" });
+  assert.deepEqual(laidOut, await heights());
+  assert.deepEqual(errors, []);
+  await page.close();
 });
 
 test("a round stamp held to 26 mm under a signature: 78 % of what is drawn lies left of the box's centre line", async () => {

@@ -1,20 +1,11 @@
 // The rich-text editor and the clauses step in chromium: hostile text on every way in, typing, shortcuts, toolbar,
 // paste, input-method composition, and the clause step's article bodies, set switch and extra articles.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { launchBrowser } from "./harness.mjs";
+import { browserForFile } from "./harness.mjs";
 import { serveRichTextPage } from "./richtext-page.mjs";
 
-let server;
-let browser;
-before(async () => {
-  server = await serveRichTextPage();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const { server, browser } = await browserForFile(serveRichTextPage);
 
 async function open() {
   const page = await browser.newPage({ viewport: { width: 1100, height: 1400 } });
@@ -62,28 +53,35 @@ function paste(page, data, selector = ".rich-text-area") {
   );
 }
 
-/** Selects the first occurrence of `text` inside the area. */
-function select(page, text, selector = ".rich-text-area") {
+/**
+ * Selects the first occurrence of `text` inside the area (`caret` "after" or "before": puts a collapsed caret
+ * there instead).
+ */
+function placeSelection(page, selector, text, caret) {
   return page.$eval(
     selector,
-    (el, t) => {
+    (el, [t, caret]) => {
       const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
       for (let node = walker.nextNode(); node; node = walker.nextNode()) {
         const at = node.data.indexOf(t);
         if (at < 0) continue;
         el.focus();
         const range = document.createRange();
-        range.setStart(node, at);
-        range.setEnd(node, at + t.length);
+        range.setStart(node, caret === "after" ? at + t.length : at);
+        if (caret) range.collapse(true);
+        else range.setEnd(node, at + t.length);
         getSelection().removeAllRanges();
         getSelection().addRange(range);
         return;
       }
       throw new Error(`no text ${t}`);
     },
-    text,
+    [text, caret],
   );
 }
+
+/** Selects the first occurrence of `text` inside the area. */
+const select = (page, text, selector = ".rich-text-area") => placeSelection(page, selector, text);
 
 function assertOnlyFormatElements(seen, label) {
   const others = seen.tags.filter((t) => !["b", "i", "u", "br"].includes(t));
@@ -423,27 +421,7 @@ test("clause step: set switch keeps Articles 3 and 4, copies field stores what t
 });
 
 /** Puts a collapsed caret after the first occurrence of `text` in the area (at its start with `atStart`). */
-function caretAt(page, selector, text, atStart = false) {
-  return page.$eval(
-    selector,
-    (el, [t, start]) => {
-      const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
-      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-        const at = node.data.indexOf(t);
-        if (at < 0) continue;
-        el.focus();
-        const range = document.createRange();
-        range.setStart(node, start ? at : at + t.length);
-        range.collapse(true);
-        getSelection().removeAllRanges();
-        getSelection().addRange(range);
-        return;
-      }
-      throw new Error(`no text ${t}`);
-    },
-    [text, atStart],
-  );
-}
+const caretAt = (page, selector, text, atStart = false) => placeSelection(page, selector, text, atStart ? "before" : "after");
 
 test("clause step: after the body is tidied and shown again, typing goes on where the caret was", async () => {
   const { page, errors } = await open();

@@ -1,19 +1,17 @@
 // The settings page and the update dialog in chromium: the whole frame on a test page, with a document sheet
 // that reads the store's settings beside it, in plain-browser mode and with a fake desktop host object.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
-import { fakeDesktopHost, launchBrowser } from "./harness.mjs";
+import { browserForFile, fakeDesktopHost, workspaceStorageKey as storageKey } from "./harness.mjs";
 import { projectFile, serveTestPage } from "./store-testpage.mjs";
 
-const storageKey = "quenlar_studio_workspace_v1";
 const defaultAddress = "https://releases.brimlet.example/quenlar/latest.json";
 
-let testPage;
-let browser;
-before(async () => {
+// The whole frame, with a sheet beside it that reads the store's settings.
+async function settingsPage() {
   const file = (rel) => JSON.stringify(projectFile(rel));
-  testPage = await serveTestPage(
+  return serveTestPage(
     `import { createElement } from ${file("node_modules/react/index.js")};
 import { createRoot } from ${file("node_modules/react-dom/client.js")};
 import { mountApp } from ${file("ui/app/App.tsx")};
@@ -33,12 +31,8 @@ document.body.appendChild(holder);
 createRoot(holder).render(createElement(StoreProvider, { store }, createElement(StoreSheet)));
 `,
   );
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await testPage?.close();
-});
+}
+const { server: testPage, browser } = await browserForFile(settingsPage);
 
 /** A fresh context on the test page; `storage` seeds the browser's workspace, `replies` makes it a desktop page. */
 async function open({ storage, replies, viewport = { width: 1280, height: 900 }, acceptDownloads = false } = {}) {

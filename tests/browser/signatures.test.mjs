@@ -1,28 +1,15 @@
 // Signature images in chromium, plain-browser build: the clean-up of an uploaded image read back pixel by pixel,
 // an undecodable file, the drawing pad, and the assignment dialog with the preview; the clean-up worker against
 // the clean-up on the page.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { launchBrowser, madeWorkspace, openPage, serveDist, storedWorkspace } from "./harness.mjs";
+import { browserForFileWithWorkspace, openPage, storedWorkspace } from "./harness.mjs";
 import { projectFile, serveTestPage } from "./store-testpage.mjs";
 
-let server;
-let browser;
 /** A workspace with one new contract as the program makes it. */
-let seed;
-
-before(async () => {
-  server = await serveDist();
-  browser = await launchBrowser();
-  seed = await madeWorkspace(browser, server.url);
-  seed.contracts[0].contractNumber = "07/HĐKT/2026";
-  seed.contracts[0].showSignatures = false;
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const { server, browser, workspace: seed } = await browserForFileWithWorkspace(1);
+seed.contracts[0].contractNumber = "07/HĐKT/2026";
+seed.contracts[0].showSignatures = false;
 
 /**
  * A 600 × 200 PNG made in the page from exact pixels: white ground, a blue line (15, 58, 150) over x 100–399,

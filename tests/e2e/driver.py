@@ -13,6 +13,7 @@ import argparse
 import json
 import os
 import queue
+import signal
 import subprocess
 import sys
 import tempfile
@@ -148,7 +149,8 @@ class Program:
             self.lines.put(line)
 
     def next_finding(self, timeout=30.0):
-        """The next "E2E {json}" line of the page, as (name, value)."""
+        """The next "E2E {json}" line of the page, as (name, value); the program's line that the page's process
+        ended comes as ("page-process-ended", line)."""
         end = time.time() + timeout
         while time.time() < end:
             try:
@@ -157,6 +159,8 @@ class Program:
                 if self.proc.poll() is not None and self.lines.empty():
                     return None
                 continue
+            if "the page's process" in line:
+                return "page-process-ended", line
             at = line.find("E2E {")
             if at >= 0:
                 item = json.loads(line[at + 4:])
@@ -570,6 +574,51 @@ def scenario_second_start_closing(args):
     finish()
 
 
+def web_processes(pid):
+    """The web processes the program started (children of `pid` whose command is WebKit's web process)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                command = f.read()
+        except (OSError, ValueError, IndexError):
+            continue
+        if parent == pid and b"WebKitWebProcess" in command:
+            found.append(int(entry))
+    return found
+
+
+# The page's process ends under the program (a crash): the window is not left blank, the page comes again.
+def scenario_page_crash(args):
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        script_path = os.path.join(tmp, "page.js")
+        with open(script_path, "w") as f:
+            f.write(CLOSE_PAGE.replace("@BODY@", ""))
+        program = Program([args.host, script_path], private_env(tmp))
+        check("page ready", program.next_finding(timeout=120) == ("done", True), program.output[-5:])
+        pages = web_processes(program.proc.pid)
+        check("the page runs in a web process of the program", len(pages) == 1, pages)
+        for pid in pages:
+            os.kill(pid, signal.SIGKILL)  # as the system ends a process that takes too much memory
+        said = program.next_finding(timeout=120)
+        check("the program says the page's process crashed and loads the page again",
+              said == ("page-process-ended", "Quenlar Studio: the page's process crashed; the page is loaded again."),
+              said)
+        check("the page is loaded again and runs", program.next_finding(timeout=120) == ("done", True),
+              program.output[-5:])
+        d = x()
+        main = find_window(d, TITLE)
+        check("main window found", main is not None)
+        if main is not None:
+            close_window(d, main)
+        check("closing ends with exit code 0", program.wait(60) == 0, program.output[-5:])
+    finish()
+
+
 def scenario_no_display(args):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     env["GDK_BACKEND"] = "x11"
@@ -585,7 +634,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario",
                         choices=["bridge", "close-stuck", "close-busy", "close-chooser", "idle-reply", "window", "no-display",
-                                 "second-start", "second-start-closing"])
+                                 "second-start", "second-start-closing", "page-crash"])
     parser.add_argument("--host")
     parser.add_argument("--cycles", type=int, default=10)
     parser.add_argument("--sleep-ms", type=int, default=21000)
@@ -594,7 +643,7 @@ def main():
     {"bridge": scenario_bridge, "close-stuck": scenario_close_stuck, "close-busy": scenario_close_busy,
      "close-chooser": scenario_close_chooser, "idle-reply": scenario_idle_reply, "window": scenario_window,
      "second-start": scenario_second_start, "second-start-closing": scenario_second_start_closing,
-     "no-display": scenario_no_display}[args.scenario](args)
+     "no-display": scenario_no_display, "page-crash": scenario_page_crash}[args.scenario](args)
 
 
 if __name__ == "__main__":

@@ -21,13 +21,15 @@ add_test(NAME e2e.host.close_chooser
 # about 22 s (the fault showed within six cycles in every run).
 add_test(NAME e2e.host.idle_reply
          COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} idle-reply --cycles 10 --host $<TARGET_FILE:e2e_host>)
+add_test(NAME e2e.host.page_crash
+         COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} page-crash --host $<TARGET_FILE:e2e_host>)
 add_test(NAME e2e.host.window COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} window --app $<TARGET_FILE:quenlar-studio>)
 add_test(NAME e2e.host.no_display COMMAND /usr/bin/python3 ${QUENLAR_E2E_DRIVER} no-display --app $<TARGET_FILE:quenlar-studio>)
 add_test(NAME e2e.host.second_start
          COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} second-start --app $<TARGET_FILE:quenlar-studio>)
 add_test(NAME e2e.host.second_start_closing
          COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} second-start-closing --host $<TARGET_FILE:e2e_host>)
-set_tests_properties(e2e.host.bridge e2e.host.close_stuck e2e.host.close_busy e2e.host.close_chooser e2e.host.window
+set_tests_properties(e2e.host.bridge e2e.host.page_crash e2e.host.close_stuck e2e.host.close_busy e2e.host.close_chooser e2e.host.window
                      e2e.host.no_display e2e.host.second_start e2e.host.second_start_closing PROPERTIES TIMEOUT 180
                      LABELS e2e)
 set_tests_properties(e2e.host.idle_reply PROPERTIES TIMEOUT 900 LABELS e2e COST 500)

@@ -20,6 +20,7 @@ import argparse
 import importlib
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -41,8 +42,11 @@ HOOKS = ["signatures", "checks_export", "checks_items", "checks_clauses", "resta
 
 class Keyboard:
     """Types any text through XTEST. Characters the keyboard map lacks get a spare key code bound to their keysym;
-    a binding stays while spare codes last (the oldest is reused after), so the toolkit meets each new map once,
-    well before the press, and a word's repeated letters need no new map at all. `release()` puts the map back."""
+    a binding stays while spare codes last (the least recently pressed is bound anew after), so a word's repeated
+    letters need no new map at all. The toolkit reads the map when it meets a key, not when the map changed, so a
+    code pressed in this text is never bound anew within it: the page asks for texts with fewer different such
+    letters than there are spare codes, and waits until each has arrived before it asks for the next.
+    `release()` puts the map back."""
 
     def __init__(self, d):
         self.d = d
@@ -52,7 +56,8 @@ class Keyboard:
         self.spare = [first + i for i, syms in enumerate(mapping) if not any(syms)]
         if not self.spare:
             raise RuntimeError("the keyboard map has no spare key code")
-        self.bound = {}  # keysym → spare code, oldest binding first
+        self.bound = {}  # keysym → spare code, least recently pressed first
+        self.pressed = set()  # the keysyms pressed through a spare code in the text being typed
 
     def keysym(self, ch):
         from Xlib import XK
@@ -68,11 +73,14 @@ class Keyboard:
     def spare_for(self, sym):
         """The spare code bound to this keysym, binding one (the least recently bound) when none is."""
         if sym in self.bound:
+            self.bound[sym] = self.bound.pop(sym)  # now the most recently pressed
             return self.bound[sym]
         if len(self.bound) < len(self.spare):
             code = self.spare[len(self.bound)]
         else:
-            oldest = next(iter(self.bound))
+            oldest = next((s for s in self.bound if s not in self.pressed), None)
+            if oldest is None:
+                raise RuntimeError("a text with more different letters than spare key codes; type it in parts")
             code = self.bound.pop(oldest)
         self.d.change_keyboard_mapping(code, [(sym, sym)])
         self.d.sync()
@@ -90,6 +98,7 @@ class Keyboard:
         from Xlib import X, XK
         from Xlib.ext import xtest
 
+        self.pressed = set()
         for ch in text:
             sym = self.keysym(ch)
             code = self.d.keysym_to_keycode(sym)
@@ -99,6 +108,7 @@ class Keyboard:
                 tap(self.d, sym, XK.XK_Shift_L)
             else:
                 spare = self.spare_for(sym)
+                self.pressed.add(sym)
                 xtest.fake_input(self.d, X.KeyPress, spare)
                 xtest.fake_input(self.d, X.KeyRelease, spare)
                 self.d.sync()
@@ -150,6 +160,22 @@ def answer_native(d, kb, kind, title, path, answered):
     check(f"the native dialog \"{title}\" takes the name", not dialog_shown(d, w))
 
 
+def stacks(pid):
+    """Where the program and its page's process are (each thread's stack), for a walk whose page went silent."""
+    if not shutil.which("gdb"):
+        return "(no gdb to show where the program is)"
+    out = []
+    for p in [pid] + driver.web_processes(pid):
+        try:
+            run = subprocess.run(["gdb", "-p", str(p), "-batch", "-nx", "-ex", "thread apply all bt 30"],
+                                 capture_output=True, text=True, timeout=120)
+            lines = [l for l in run.stdout.splitlines() if l.startswith(("#", "Thread"))]
+            out.append(f"--- process {p}:\n" + "\n".join(lines[:400]))
+        except (OSError, subprocess.SubprocessError) as error:
+            out.append(f"--- process {p}: {error}")
+    return "\n".join(out)
+
+
 class Context:
     """What the hooks get: the run's settings, the fill phase's findings, and a way to run a later phase."""
 
@@ -197,34 +223,34 @@ class Context:
             return None
         return path if os.path.isfile(path) else None
 
-    def run_phase(self, phase, env=None, timeout=900):
+    def run_phase(self, phase, env=None, silence=660):
         """Starts the program with the page script of this phase, does what the page asks until it reports
         "done", then closes the window. Gives the phase's findings (name → first value; "steps" lists the
-        steps reached)."""
+        steps reached). Every wait of the page has its own limit (the longest, an export's result, ten
+        minutes) after which it reports what it met, so a page silent for longer than that has stopped."""
         program = driver.Program([self.host, self.script(phase)], env or self.env)
         findings = {"steps": []}
         w = None
-        end = time.time() + timeout
+        started = time.time()
         while True:
-            item = program.next_finding(timeout=max(1, end - time.time()))
+            item = program.next_finding(timeout=silence)
             if item is None:
                 step = findings["steps"][-1] if findings["steps"] else "before the first step"
                 check(f"{phase}: the page reports to its end", False,
                       f"stopped in step \"{step}\"; screen picture: {self.keep_screen(phase)}; last output: "
-                      + " | ".join(program.output[-8:]))
+                      + " | ".join(program.output[-8:]) + "\n" + stacks(program.proc.pid))
                 break
             name, value = item
             if name == "do":
                 if w is None:
                     w = driver.find_window(self.d, driver.TITLE)
                 act = value["act"]
-                if act in ("click", "type"):
+                if act == "click":
                     click(self.d, w, value["x"], value["y"])
-                    if act == "type":
-                        time.sleep(0.2)
-                        if value.get("clear", True):
-                            self.kb.key("a", ctrl=True)
-                        self.kb.type(value["text"])
+                elif act == "type":  # where the focus is: the page has seen its click's effect
+                    if value.get("clear", True):
+                        self.kb.key("a", ctrl=True)
+                    self.kb.type(value["text"])
                 elif act == "key":
                     self.kb.key(value["name"], ctrl=value.get("ctrl"), shift=value.get("shift"))
                 elif act == "keep":  # the stored workspace file as it is now, as a finding
@@ -237,19 +263,19 @@ class Context:
                 continue
             if name == "step":
                 findings["steps"].append(value)
-                print(f"     {phase}: {value}", flush=True)
+                print(f"     {phase}: {value} (at {time.time() - started:.0f} s)", flush=True)
                 continue
             findings.setdefault(name, value)
             shown = json.dumps(value, ensure_ascii=False)
             print(f"     {phase}: {name} = {shown if name == 'screen' else shown[:300]}", flush=True)
-            if name == "crashed":
+            if name in ("crashed", "page-process-ended"):
                 check(f"{phase}: the page script ran without error", False,
                       f"{value}\n     screen picture: {self.keep_screen(phase)}")
                 break
             if name == "done":
                 break
         self.kb.release()
-        driver.close_main_window_and_wait(program.proc)
+        driver.close_main_window_and_wait(program.proc, timeout=120)  # closing writes the last save first
         check(f"{phase}: closing ends with exit code 0", program.proc.returncode == 0, program.proc.returncode)
         return findings
 

@@ -1,19 +1,19 @@
 // @vitest-environment jsdom
 // The frame reads the store through selectors: an edit of the active contract redraws only what shows it.
 import { act, Profiler, type ReactNode } from "react";
-import { createRoot, type Root } from "react-dom/client";
+import type { Root } from "react-dom/client";
 import { ContractTabStrip } from "../shell/ContractTabStrip";
 import { Sidebar } from "../shell/Sidebar";
 import { TopBar } from "../shell/TopBar";
 import { createAppStore, type AppStore } from "../store/appStore";
 import { StoreProvider } from "../store/react";
+import { bodyRoot } from "../test/dom";
 import { fakeHost } from "../test/fakeHost";
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 let store: AppStore;
 let root: Root;
 let container: HTMLElement;
+let unmount: () => void;
 const renders = { sidebar: 0, topbar: 0, tabs: 0 };
 
 function Counted({ id, children }: { id: keyof typeof renders; children: ReactNode }) {
@@ -30,9 +30,7 @@ beforeEach(async () => {
   vi.useFakeTimers({ now: new Date("2025-06-01T08:00:00.000Z") });
   store = createAppStore(fakeHost().host);
   await store.start();
-  container = document.createElement("div");
-  document.body.append(container);
-  root = createRoot(container);
+  ({ container, root, unmount } = bodyRoot());
   act(() =>
     root.render(
       <StoreProvider store={store}>
@@ -55,8 +53,7 @@ beforeEach(async () => {
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
+  unmount();
   store.dispose();
   vi.useRealTimers();
 });

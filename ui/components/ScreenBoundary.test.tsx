@@ -1,17 +1,17 @@
 // @vitest-environment jsdom
 // A screen that throws shows its failure in its own place; the frame and the stored work go on.
 import { act } from "react";
-import { createRoot, type Root } from "react-dom/client";
+import type { Root } from "react-dom/client";
 import { createAppStore, type AppStore } from "../store/appStore";
 import { StoreProvider, useStore } from "../store/react";
+import { bodyRoot } from "../test/dom";
 import { fakeHost } from "../test/fakeHost";
 import { ScreenBoundary } from "./ScreenBoundary";
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 let store: AppStore;
 let root: Root;
 let container: HTMLElement;
+let unmount: () => void;
 
 function Failing({ when }: { when: string }) {
   const section = useStore((s) => s.activeSection);
@@ -35,14 +35,11 @@ beforeEach(async () => {
   vi.spyOn(console, "error").mockImplementation(() => {});
   store = createAppStore(fakeHost().host);
   await store.start();
-  container = document.createElement("div");
-  document.body.append(container);
-  root = createRoot(container);
+  ({ container, root, unmount } = bodyRoot());
   await act(async () => root.render(<StoreProvider store={store}><Frame /></StoreProvider>));
 });
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
+  unmount();
   store.dispose();
   vi.restoreAllMocks();
 });

@@ -1,19 +1,17 @@
 // @vitest-environment jsdom
 import { act, useState } from "react";
-import { createRoot, type Root } from "react-dom/client";
-import { button, field, typeInto } from "../test/dom";
+import type { Root } from "react-dom/client";
+import { bodyRoot, button, field, typeInto } from "../test/dom";
 import { CheckField, DateField, NumberField, readNumberEntry, RowButtons, SelectField, TextField } from "./fields";
 
 let root: Root;
 let container: HTMLElement;
+let unmount: () => void;
 beforeEach(() => {
-  container = document.createElement("div");
-  document.body.append(container);
-  root = createRoot(container);
+  ({ container, root, unmount } = bodyRoot());
 });
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
+  unmount();
 });
 const render = (node: React.ReactNode) => act(() => root.render(node));
 

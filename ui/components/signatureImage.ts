@@ -36,9 +36,16 @@ const dataUrlPattern = /^data:([^;,]*)((?:;[^;,]*)*),(.*)$/s;
 /** Base64 characters decoded between two turns of the page (a multiple of 4). */
 const base64Chunk = 1 << 20;
 
-/** Decodes Base64 (as `base64ToBytes` does) a piece at a time, letting the page run between the pieces. */
+/** The browser's own Base64 decoder, where it has one: many times as fast as decoding in script. */
+const nativeFromBase64 = (Uint8Array as unknown as { fromBase64?: (text: string) => Uint8Array<ArrayBuffer> }).fromBase64;
+
+/**
+ * Decodes Base64 (as `base64ToBytes` does: ASCII white space skipped, missing "=" padding accepted): at once with
+ * the browser's decoder, else a piece at a time, letting the page run between the pieces.
+ */
 async function base64ToBytesInPieces(text: string): Promise<Uint8Array<ArrayBuffer>> {
   const payload = /\s/.test(text) ? text.replace(/\s+/g, "") : text;
+  if (nativeFromBase64) return nativeFromBase64(payload);
   if (payload.length <= base64Chunk) return base64ToBytes(payload);
   const parts: Uint8Array[] = [];
   for (let at = 0; at < payload.length; at += base64Chunk) {

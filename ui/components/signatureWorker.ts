@@ -87,6 +87,14 @@ function cleanupWorker(): Worker | null {
   return worker;
 }
 
+/**
+ * Starts the clean-up worker ahead of the first image, where one can be made: a screen that takes images calls this
+ * when it opens, so that the worker has loaded its script by the time the clerk has chosen a photo.
+ */
+export function prepareSignatureCleanup(): void {
+  cleanupWorker();
+}
+
 /** The worker's answer to one request; null when it has none (the clean-up then runs on the page). */
 function askWorker(dataUrl: string, options: SignatureCleanupOptions): Promise<CleanupReply | null> {
   const target = cleanupWorker();

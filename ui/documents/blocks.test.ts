@@ -21,12 +21,9 @@ import {
   tables,
   tableTexts,
 } from "../test/documents/test-harness";
+import { clockHeldAt } from "../test/clock";
 
-beforeAll(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date(2025, 2, 5, 9, 0));
-});
-afterAll(() => vi.useRealTimers());
+clockHeldAt();
 
 const kit = createDocKit(defaultSettings);
 const open = async (blocks: Block[]) => openDocx(await packToBase64(blocks, defaultSettings));

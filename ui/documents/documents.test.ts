@@ -18,12 +18,9 @@ import {
   wEls,
   type DocxPackage,
 } from "../test/documents/test-harness";
+import { clockHeldAt } from "../test/clock";
 
-beforeAll(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date(2025, 2, 5, 9, 0));
-});
-afterAll(() => vi.useRealTimers());
+clockHeldAt();
 
 const settings: AppSettings = { ...defaultSettings };
 

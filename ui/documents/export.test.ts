@@ -11,16 +11,13 @@ import {
 } from "./export";
 import { fixtureSignatures, fullContract } from "../test/documents/fixtures";
 import { measures, openDocx, pageBreaks, paragraphText, tables, wEls, type DocxPackage } from "../test/documents/test-harness";
+import { clockHeldAt } from "../test/clock";
 
 const allKinds: DocKind[] = documentKinds.map((k) => k.kind);
 const settings = { ...defaultSettings, showPageNumbers: true };
 const options = { includeSignatures: true };
 
-beforeAll(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date(2025, 2, 5, 9));
-});
-afterAll(() => vi.useRealTimers());
+clockHeldAt();
 
 /** The number of new pages the body starts; every one by a paragraph, none by a page-break run. */
 function pageBreakCount(pkg: DocxPackage): number {

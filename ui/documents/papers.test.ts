@@ -3,12 +3,9 @@ import { fixtureSignatures, fullContract } from "../test/documents/fixtures";
 import { createDocKit } from "./kit";
 import { buildPaymentProposalDoc, buildScriptAnnexDoc, vendorFromPartyB } from "./papers";
 import { findParagraph, measures, openDocx, packToBase64, tables, tableTexts, visibleTexts } from "../test/documents/test-harness";
+import { clockHeldAt } from "../test/clock";
 
-beforeAll(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date(2025, 2, 5, 9));
-});
-afterAll(() => vi.useRealTimers());
+clockHeldAt();
 
 const settings = { ...defaultSettings };
 

@@ -6,12 +6,9 @@ import { buildDocument, documentRecords } from "./export";
 import { emptyContract, factoryContract, fixtureSignatures, fullContract } from "../test/documents/fixtures";
 import { measures, openDocx, packToBase64, pageBreaks, paragraphText as xmlParagraphText, wEls } from "../test/documents/test-harness";
 import { pageBreakBlock, paragraphText, treeParagraphs, type Block, type DocTarget, type Paragraph } from "./tree";
+import { clockHeldAt } from "../test/clock";
 
-beforeAll(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date(2025, 2, 5, 9, 0));
-});
-afterAll(() => vi.useRealTimers());
+clockHeldAt();
 
 const settings = { ...defaultSettings };
 const context = (contract: Contract, target: DocTarget, includeSignatures?: boolean): DocContext =>

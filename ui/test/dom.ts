@@ -1,5 +1,6 @@
 // Small helpers for component tests in jsdom: typing as the browser does, and the layout pieces jsdom lacks.
 import { act } from "react";
+import { createRoot, type Root } from "react-dom/client";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -45,4 +46,16 @@ export function stubLayout(): void {
   };
   Element.prototype.scrollIntoView ??= function () {};
   Element.prototype.scrollBy ??= function () {};
+}
+
+/** A React root over a fresh container in the document's body; `unmount` takes both away again. */
+export function bodyRoot(): { container: HTMLElement; root: Root; unmount: () => void } {
+  const container = document.createElement("div");
+  document.body.append(container);
+  const root = createRoot(container);
+  const unmount = () => {
+    act(() => root.unmount());
+    container.remove();
+  };
+  return { container, root, unmount };
 }

@@ -93,19 +93,62 @@ const WALK = (() => {
     return el;
   };
   // Clicks into the field, selects what it holds and types `value` with real key presses (any letters, Vietnamese
-  // included); waits until the field shows it. Rich-text boxes are compared by their text.
+  // included); waits until the field shows it. Rich-text boxes are compared by their text. The click's effect (the
+  // click handled, the focus in the field) is seen before the first key is asked for: the web view may otherwise
+  // handle Ctrl+A before the click.
   const type = async (el, value, { clear = true, expect } = {}) => {
     if (!el) throw new Error("no field to type " + JSON.stringify(value) + " into");
-    ask("type", { ...(await centre(el)), text: value, clear });
+    const focused = () => document.activeElement === el || el.contains(document.activeElement);
+    if (!focused()) {
+      let clicked = false; // the whole click (press and release) has been handled, not only the focus it gives
+      const heard = () => {
+        clicked = true;
+      };
+      el.addEventListener("click", heard, true);
+      try {
+        await click(el, () => clicked && focused(), "the field to take the focus");
+      } finally {
+        el.removeEventListener("click", heard, true);
+      }
+    }
     const shown = () => (el.isContentEditable ? text(el) : el.value);
     const wanted = expect ?? (clear ? value : null);
-    await shiftHeard(document, shown); // long texts take a while to type
+    await typeKeys(value, clear, shown);
     await untilProgress(() => (wanted === null ? shown().endsWith(value) : shown() === wanted), shown, "the field to show " + JSON.stringify(value))
       .catch((error) => {
         throw new Error(error.message + ", it shows " + JSON.stringify(shown()));
       });
     await pause(100);
     return el;
+  };
+  // Types `value` where the focus is, in parts of at most SPARE_KEYS different letters the keyboard map lacks: the
+  // driver binds each such letter to one of a few spare key codes for the press, and a code is bound anew only
+  // once every key before it has arrived (the toolkit reads the map when it meets a key, not when the map
+  // changed). After each part the page waits until its keys have arrived.
+  const SPARE_KEYS = 12;
+  const keyParts = (value) => {
+    const parts = [];
+    let part = "";
+    let unusual = new Set();
+    for (const ch of value) {
+      const fresh = ch > "~" && !unusual.has(ch);
+      if (fresh && unusual.size === SPARE_KEYS) {
+        parts.push(part);
+        part = "";
+        unusual = new Set();
+      }
+      if (ch > "~") unusual.add(ch);
+      part += ch;
+    }
+    if (part || !parts.length) parts.push(part);
+    return parts;
+  };
+  const typeKeys = async (value, clear, progress) => {
+    const parts = keyParts(value);
+    for (const [i, part] of parts.entries()) {
+      ask("type", { text: part, clear: clear && i === 0 });
+      await shiftHeard(document, progress); // long texts take a while to type
+    }
   };
   // Keys pressed on whatever has the focus: key("Tab"), key("b", { ctrl: true }).
   const key = async (name, mods = {}, effect, what = "the key's effect") => {
@@ -143,6 +186,7 @@ const WALK = (() => {
       if (attempt === 4) {
         throw new Error(`timed out waiting for "${optionText}" chosen, the list shows ` + JSON.stringify(text(select.selectedOptions[0])));
       }
+      report("choose-again", { wanted: optionText, shown: text(select.selectedOptions[0]), attempt });
       await key("Escape");
       await pause(500);
     }
@@ -193,7 +237,8 @@ const WALK = (() => {
       }
       await shiftHeard(document);
       if (typed && el.value === iso) break;
-      if (attempt === 3) throw new Error(`the date field shows ${JSON.stringify(el.value)}, not ${iso}`);
+      report("date-again", { label: el.labels?.[0] ? text(el.labels[0]) : el.id, wanted: iso, shown: el.value, attempt });
+      if (attempt === 5) throw new Error(`the date field shows ${JSON.stringify(el.value)}, not ${iso}`);
     }
     await pause(100);
     return el;
@@ -244,5 +289,5 @@ const WALK = (() => {
     await pause(300);
   };
 
-  return { keepWorkspace, screen, shot, report, pause, until, untilProgress, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, date, native, saved, step, steps: {}, phases: {} };
+  return { keepWorkspace, typeKeys, screen, shot, report, pause, until, untilProgress, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, date, native, saved, step, steps: {}, phases: {} };
 })();

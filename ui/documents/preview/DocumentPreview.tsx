@@ -1,6 +1,6 @@
 // The document previews: each document kind of a contract on one or more A4 sheets, made from the same builders
 // as the Word file through the preview target.
-import { useMemo, type ReactNode } from "react";
+import { useLayoutEffect, useMemo, useRef, type ReactNode } from "react";
 import { documentKinds, type DocKind, type ItemTotals } from "../../calc";
 import { defaultSettings, type AppSettings, type Contract, type Phase, type SignatureImage } from "../../model";
 import { buildClauseParagraphs, buildItemsTable, buildPartiesParagraphs, buildPhaseParagraphs, buildTwoPartySignatureTable } from "../blocks";
@@ -10,6 +10,7 @@ import { createDocKit } from "../kit";
 import { buildQuoteDoc, type VendorInfo } from "../papers";
 import { buildHandoverDoc } from "../records";
 import type { Block } from "../tree";
+import { forgetSheet, layOutLater } from "./laidOutLater";
 import { renderSheetBlocks } from "./render";
 import "./sheet.css";
 
@@ -48,8 +49,16 @@ export interface SheetProps {
 export function Sheet({ settings, kind, children }: SheetProps) {
   const size = Number(settings.fontSizePt);
   const line = Number(settings.lineSpacing);
+  const ref = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    const sheet = ref.current;
+    if (!sheet) return;
+    layOutLater(sheet);
+    return () => forgetSheet(sheet);
+  }, []);
   return (
     <div
+      ref={ref}
       className="a4-doc-sheet"
       data-doc-kind={kind}
       style={{

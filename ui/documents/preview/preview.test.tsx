@@ -6,12 +6,9 @@ import { defaultSettings, type AppSettings, type Contract, type SignatureImage }
 import { emptyContract, fixtureSignatures, fullContract } from "../../test/documents/fixtures";
 import { DocumentPreview, pageRuleCss } from "./DocumentPreview";
 import { SignatureStampBox } from "./SignatureStampBox";
+import { clockHeldAt } from "../../test/clock";
 
-beforeAll(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date(2025, 2, 5, 9, 0));
-});
-afterAll(() => vi.useRealTimers());
+clockHeldAt();
 
 const allKinds: DocKind[] = documentKinds.map((k) => k.kind);
 

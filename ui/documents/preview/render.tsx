@@ -9,6 +9,7 @@ import { sameTree } from "../sameTree";
 import { hasTabOrBreak, textPieces } from "../text";
 import type { Block, Paragraph, Run, Table, TableCell, TableRow } from "../tree";
 import { SignatureStampBox } from "./SignatureStampBox";
+import { styleClass } from "./styleClass";
 
 /** The paragraph style of body text: a first-line indent of 12.5 mm. */
 export const indentStyle: CSSProperties = Object.freeze({ textIndent: "12.5mm" });
@@ -110,10 +111,12 @@ const sameProps = (a: object, b: object) => sameTree(a, b);
 interface ParagraphProps {
   p: Paragraph;
   reference: number;
+  /** Its style as a shared class (the paragraphs of a data table's cells, which repeat a few styles many times). */
+  classed?: boolean;
 }
 
 /** One paragraph: a line of runs, a signing box, a short rule, or a block headed by a rule. */
-const SheetParagraph = memo(function SheetParagraph({ p, reference }: ParagraphProps) {
+const SheetParagraph = memo(function SheetParagraph({ p, reference, classed = false }: ParagraphProps) {
   const sheet = p.sheet;
   if (p.signatureBox) {
     const box = p.signatureBox;
@@ -138,20 +141,33 @@ const SheetParagraph = memo(function SheetParagraph({ p, reference }: ParagraphP
       </div>
     );
   }
-  return <p style={Object.keys(style).length ? style : undefined}>{empty ? <br /> : runs}</p>;
+  const styled = Object.keys(style).length > 0;
+  const className = styled && classed ? styleClass(style) : null;
+  return (
+    <p className={className ?? undefined} style={styled && !className ? style : undefined}>
+      {empty ? <br /> : runs}
+    </p>
+  );
 }, sameProps);
 
-export function renderSheetParagraph(p: Paragraph, key: number, reference: number): ReactNode {
-  return <SheetParagraph key={key} p={p} reference={reference} />;
+export function renderSheetParagraph(p: Paragraph, key: number, reference: number, classed = false): ReactNode {
+  return <SheetParagraph key={key} p={p} reference={reference} classed={classed} />;
 }
 
 const tableClass = { data: "doc-table", signatures: "doc-sig-grid", layout: "doc-layout-table" } as const;
 
-function renderCell(cell: TableCell, key: number, header: boolean, cellPadding: number | undefined, reference: number): ReactNode {
+function renderCell(
+  cell: TableCell,
+  key: number,
+  header: boolean,
+  cellPadding: number | undefined,
+  reference: number,
+  classed: boolean,
+): ReactNode {
   const style: CSSProperties = {};
   if (cell.verticalAlign === "center") style.verticalAlign = "middle";
   if (cellPadding !== undefined) style.padding = `${cellPadding}pt`;
-  const content = cell.paragraphs.map((p, i) => renderSheetParagraph(p, i, reference));
+  const content = cell.paragraphs.map((p, i) => renderSheetParagraph(p, i, reference, classed));
   const colSpan = cell.columnSpan && cell.columnSpan > 1 ? cell.columnSpan : undefined;
   return header ? (
     <th key={key} colSpan={colSpan} style={style}>
@@ -168,10 +184,11 @@ interface RowProps {
   row: TableRow;
   cellPadding: number | undefined;
   reference: number;
+  classed: boolean;
 }
 
-const SheetTableRow = memo(function SheetTableRow({ row, cellPadding, reference }: RowProps) {
-  return <tr>{row.cells.map((cell, c) => renderCell(cell, c, row.header === true, cellPadding, reference))}</tr>;
+const SheetTableRow = memo(function SheetTableRow({ row, cellPadding, reference, classed }: RowProps) {
+  return <tr>{row.cells.map((cell, c) => renderCell(cell, c, row.header === true, cellPadding, reference, classed))}</tr>;
 }, sameProps);
 
 interface TableProps {
@@ -202,7 +219,7 @@ const SheetTable = memo(function SheetTable({ table, reference }: TableProps) {
       </colgroup>
       <tbody>
         {table.rows.map((row, r) => (
-          <SheetTableRow key={r} row={row} cellPadding={sheet?.cellPadding} reference={reference} />
+          <SheetTableRow key={r} row={row} cellPadding={sheet?.cellPadding} reference={reference} classed={table.role === "data"} />
         ))}
       </tbody>
     </table>

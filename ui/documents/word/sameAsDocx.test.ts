@@ -16,6 +16,7 @@ import { parseXml, unzip } from "../../test/documents/test-harness";
 import { canonicalLines, readXml, type XmlElement } from "./canonical-xml";
 import { joinWithPageBreaks, type Block } from "../tree";
 import { createDocxDocument } from "./document";
+import { clockHeldAt } from "../../test/clock";
 
 const relNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 const mcNs = "http://schemas.openxmlformats.org/markup-compatibility/2006";
@@ -63,12 +64,7 @@ const referenceAdjustments: { reason: string; apply(root: XmlElement): void }[] 
   },
 ];
 
-const fixedNow = new Date(2025, 2, 5, 9, 0);
-beforeAll(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(fixedNow);
-});
-afterAll(() => vi.useRealTimers());
+clockHeldAt();
 
 type Parts = Map<string, Uint8Array>;
 

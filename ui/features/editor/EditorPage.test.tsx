@@ -8,7 +8,7 @@ import { HostProvider } from "../../host/context";
 import type { Contract } from "../../model";
 import { createAppStore, type AppStore } from "../../store/appStore";
 import { StoreProvider, useActions, useStore } from "../../store/react";
-import { button, click, field, stubLayout, typeInto } from "../../test/dom";
+import { bodyRoot, button, click, field, stubLayout, typeInto } from "../../test/dom";
 import { fakeHost } from "../../test/fakeHost";
 import { EditorPage, useChangeRoute } from "./EditorPage";
 import type { ContractUpdater } from "./stepScreen";
@@ -18,6 +18,7 @@ stubLayout();
 let store: AppStore;
 let root: Root;
 let container: HTMLElement;
+let unmount: () => void;
 
 function Dialog() {
   const dialog = useStore((s) => s.activeDialog);
@@ -29,9 +30,7 @@ beforeEach(async () => {
   const { host } = fakeHost();
   store = createAppStore(host);
   await store.start();
-  container = document.createElement("div");
-  document.body.append(container);
-  root = createRoot(container);
+  ({ container, root, unmount } = bodyRoot());
   act(() =>
     root.render(
       <HostProvider host={host}>
@@ -45,8 +44,7 @@ beforeEach(async () => {
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
+  unmount();
   store.dispose();
 });
 

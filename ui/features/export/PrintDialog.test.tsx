@@ -1,12 +1,11 @@
 // @vitest-environment jsdom
 // The printer section of the print dialog: what it says before the host has listed the printers and after.
 import { act } from "react";
-import { createRoot } from "react-dom/client";
 import { renderToStaticMarkup } from "react-dom/server";
 import { HostProvider } from "../../host/context";
 import { createAppStore } from "../../store/appStore";
 import { StoreProvider } from "../../store/react";
-import "../../test/dom";
+import { bodyRoot } from "../../test/dom";
 import { fakeHost } from "../../test/fakeHost";
 import { printTexts } from "./dialogLogic";
 import { PrintDialog } from "./PrintDialog";
@@ -41,13 +40,10 @@ describe("the printer section", () => {
     ["a printer: listed once the host has answered", [{ name: "Q1", isDefault: true, status: "Sẵn sàng" }], null, "Q1"],
   ])("%s", async (_name, printers, note, option) => {
     const element = await dialogOn(true, printers);
-    const container = document.createElement("div");
-    document.body.append(container);
-    const root = createRoot(container);
+    const { container, root, unmount } = bodyRoot();
     await act(async () => root.render(element));
     expect(container.querySelector('[role="note"]')?.textContent ?? null).toBe(note);
     expect(container.querySelector<HTMLSelectElement>('select[aria-label="Máy in"]')?.value ?? null).toBe(option);
-    act(() => root.unmount());
-    container.remove();
+    unmount();
   });
 });

@@ -19,13 +19,10 @@ import {
   toggleKind,
   type PrintView,
 } from "./dialogLogic";
+import { clockHeldAt } from "../../test/clock";
 
 
-beforeAll(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date(2025, 2, 5, 9));
-});
-afterAll(() => vi.useRealTimers());
+clockHeldAt();
 
 let contract: Contract;
 beforeAll(() => {

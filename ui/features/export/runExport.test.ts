@@ -12,12 +12,9 @@ import {
   type ExportResult,
   type ExportView,
 } from "./runExport";
+import { clockHeldAt } from "../../test/clock";
 
-beforeAll(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date(2025, 2, 5, 9));
-});
-afterAll(() => vi.useRealTimers());
+clockHeldAt();
 
 let contract: Contract;
 beforeAll(() => {

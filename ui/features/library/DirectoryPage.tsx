@@ -69,6 +69,10 @@ export function DirectoryPage() {
     if (id !== null) setProfileId(id);
   };
 
+  const tabs = [
+    { id: "partyA", icon: Building2, label: `Hồ sơ Bên A — Đơn vị mình (${workspace.partyAProfiles.length})` },
+    { id: "partyB", icon: Users, label: `Danh bạ Bên B — Nhà thầu & Báo giá (${workspace.partyBDirectory.length})` },
+  ] as const;
   const tabClass = (active: boolean) =>
     `flex items-center gap-2 rounded-lg px-3.5 py-2 text-sm font-semibold ${
       active
@@ -93,30 +97,21 @@ export function DirectoryPage() {
               e.currentTarget.querySelector<HTMLElement>(`[data-tab="${next}"]`)?.focus();
             }}
           >
-            <button
-              type="button"
-              role="tab"
-              data-tab="partyA"
-              aria-selected={tab === "partyA"}
-              tabIndex={tab === "partyA" ? 0 : -1}
-              className={tabClass(tab === "partyA")}
-              onClick={() => setTab("partyA")}
-            >
-              <Building2 size={16} />
-              Hồ sơ Bên A — Đơn vị mình ({workspace.partyAProfiles.length})
-            </button>
-            <button
-              type="button"
-              role="tab"
-              data-tab="partyB"
-              aria-selected={tab === "partyB"}
-              tabIndex={tab === "partyB" ? 0 : -1}
-              className={tabClass(tab === "partyB")}
-              onClick={() => setTab("partyB")}
-            >
-              <Users size={16} />
-              Danh bạ Bên B — Nhà thầu & Báo giá ({workspace.partyBDirectory.length})
-            </button>
+            {tabs.map(({ id, icon: Icon, label }) => (
+              <button
+                key={id}
+                type="button"
+                role="tab"
+                data-tab={id}
+                aria-selected={tab === id}
+                tabIndex={tab === id ? 0 : -1}
+                className={tabClass(tab === id)}
+                onClick={() => setTab(id)}
+              >
+                <Icon size={16} />
+                {label}
+              </button>
+            ))}
           </div>
           <div className="ml-auto flex flex-wrap gap-2">
             <button type="button" data-testid="seed-load" onClick={() => void loadSeed()} className={secondaryButton}>
@@ -153,44 +148,35 @@ function ClientProfiles({ shownId, onShow }: { shownId: string; onShow: (id: str
     actions.notify("Đã thêm hồ sơ Bên A mới.", "success");
   };
 
+  const list = (
+    <>
+      <button
+        type="button"
+        onClick={add}
+        className="flex items-center justify-center gap-1.5 rounded-lg bg-blue-600 px-3 py-2 text-sm font-semibold text-white hover:bg-blue-700"
+      >
+        <Plus size={15} /> Thêm đơn vị Bên A
+      </button>
+      <ul className="flex flex-col gap-1" aria-label="Hồ sơ Bên A">
+        {profiles.map((p) => (
+          <RegisterEntry key={p.id} testId="profile-entry" shown={p.id === profile?.id} onShow={() => onShow(p.id)}>
+            <span className="flex items-start gap-1.5 text-sm font-semibold text-slate-900 dark:text-white">
+              <span className="min-w-0 flex-1">{p.name || "(Chưa đặt tên đơn vị)"}</span>
+              {p.id === workspace.defaultPartyAId && (
+                <Star size={14} aria-label="Mặc định" className="mt-0.5 shrink-0 fill-amber-400 text-amber-500" />
+              )}
+            </span>
+            <span className="block text-xs text-slate-500 dark:text-slate-400">MST: {p.taxCode || "—"}</span>
+          </RegisterEntry>
+        ))}
+      </ul>
+    </>
+  );
+
   return (
-    <div className="grid gap-4 lg:grid-cols-[18rem_minmax(0,1fr)]">
-      <aside className={`${frame} flex flex-col gap-2 self-start p-3`}>
-        <button
-          type="button"
-          onClick={add}
-          className="flex items-center justify-center gap-1.5 rounded-lg bg-blue-600 px-3 py-2 text-sm font-semibold text-white hover:bg-blue-700"
-        >
-          <Plus size={15} /> Thêm đơn vị Bên A
-        </button>
-        <ul className="flex flex-col gap-1" aria-label="Hồ sơ Bên A">
-          {profiles.map((p) => (
-            <li key={p.id}>
-              <button
-                type="button"
-                data-testid="profile-entry"
-                aria-current={p.id === profile?.id ? "true" : undefined}
-                onClick={() => onShow(p.id)}
-                className={`w-full rounded-lg px-3 py-2 text-left ${
-                  p.id === profile?.id
-                    ? "bg-blue-50 ring-1 ring-blue-400 dark:bg-blue-500/15"
-                    : "hover:bg-slate-50 dark:hover:bg-hover-dark"
-                }`}
-              >
-                <span className="flex items-start gap-1.5 text-sm font-semibold text-slate-900 dark:text-white">
-                  <span className="min-w-0 flex-1">{p.name || "(Chưa đặt tên đơn vị)"}</span>
-                  {p.id === workspace.defaultPartyAId && (
-                    <Star size={14} aria-label="Mặc định" className="mt-0.5 shrink-0 fill-amber-400 text-amber-500" />
-                  )}
-                </span>
-                <span className="block text-xs text-slate-500 dark:text-slate-400">MST: {p.taxCode || "—"}</span>
-              </button>
-            </li>
-          ))}
-        </ul>
-      </aside>
+    <RegisterLayout columns="lg:grid-cols-[18rem_minmax(0,1fr)]" list={list}>
       {profile && <ProfileForm key={profile.id} profile={profile} onShow={onShow} />}
-    </div>
+    </RegisterLayout>
   );
 }
 
@@ -210,13 +196,7 @@ function ProfileForm({ profile, onShow }: { profile: PartyAProfile; onShow: (id:
 
   return (
     <section data-testid="profile-form" className={`${frame} flex flex-col gap-5 p-5`}>
-      <div className="flex flex-wrap items-start gap-3">
-        <div className="min-w-0 flex-1">
-          <h2 className="text-base font-semibold text-slate-900 dark:text-white">Thông tin Chủ đầu tư (Bên A)</h2>
-          <p className="mt-0.5 text-sm text-slate-500 dark:text-slate-400">
-            Lưu 1 lần tại đây — tự động điền vào tất cả 8 văn bản mỗi khi tạo hợp đồng mới.
-          </p>
-        </div>
+      <FormHeading title="Thông tin Chủ đầu tư (Bên A)" note="Lưu 1 lần tại đây — tự động điền vào tất cả 8 văn bản mỗi khi tạo hợp đồng mới.">
         {commands.setDefault && (
           <button
             type="button"
@@ -234,7 +214,7 @@ function ProfileForm({ profile, onShow }: { profile: PartyAProfile; onShow: (id:
             <Trash2 size={15} /> Xóa hồ sơ
           </button>
         )}
-      </div>
+      </FormHeading>
 
       <FormSection title="1. Thông tin hành chính">
         <div className="grid gap-3 md:grid-cols-2">
@@ -329,6 +309,48 @@ function ProfileForm({ profile, onShow }: { profile: PartyAProfile; onShow: (id:
         )}
       </RegisterSection>
     </section>
+  );
+}
+
+/** The title of a register's form with what it is for, and the form's commands (`children`) beside it. */
+function FormHeading({ title, note, children }: { title: string; note: string; children: ReactNode }) {
+  return (
+    <div className="flex flex-wrap items-start gap-3">
+      <div className="min-w-0 flex-1">
+        <h2 className="text-base font-semibold text-slate-900 dark:text-white">{title}</h2>
+        <p className="mt-0.5 text-sm text-slate-500 dark:text-slate-400">{note}</p>
+      </div>
+      {children}
+    </div>
+  );
+}
+
+/** A register: its list in a panel (`list`), the form of the shown entry (`children`) beside it. */
+function RegisterLayout({ columns, list, children }: { columns: string; list: ReactNode; children: ReactNode }) {
+  return (
+    <div className={`grid gap-4 ${columns}`}>
+      <aside className={`${frame} flex flex-col gap-2 self-start p-3`}>{list}</aside>
+      {children}
+    </div>
+  );
+}
+
+/** An entry of a register's list: the button that shows it in the form, marked while it is shown. */
+function RegisterEntry({ testId, shown, onShow, children }: { testId: string; shown: boolean; onShow: () => void; children: ReactNode }) {
+  return (
+    <li>
+      <button
+        type="button"
+        data-testid={testId}
+        aria-current={shown ? "true" : undefined}
+        onClick={onShow}
+        className={`w-full rounded-lg px-3 py-2 text-left ${
+          shown ? "bg-blue-50 ring-1 ring-blue-400 dark:bg-blue-500/15" : "hover:bg-slate-50 dark:hover:bg-hover-dark"
+        }`}
+      >
+        {children}
+      </button>
+    </li>
   );
 }
 
@@ -476,49 +498,42 @@ function ContractorDirectory({
     actions.notify("Đã thêm nhà thầu / đối tác mới.", "success");
   };
 
+  const list = (
+    <>
+      <div className="flex items-center gap-1">
+        <label className="relative min-w-0 flex-1">
+          <Search size={15} className="pointer-events-none absolute left-2.5 top-1/2 -translate-y-1/2 text-slate-400" />
+          <input
+            type="search"
+            aria-label="Tìm nhà thầu"
+            value={search}
+            onChange={(e) => onSearch(e.target.value)}
+            placeholder="Tìm tên công ty, MST..."
+            className={`${inputClass} pl-8`}
+          />
+        </label>
+        <IconButton title="Thêm đối tác mới" onClick={add} icon={Plus} />
+      </div>
+      {listed.length === 0 ? (
+        <p data-testid="directory-empty" className="px-2 py-6 text-center text-sm text-slate-500 dark:text-slate-400">
+          Chưa có nhà thầu nào. Bấm “+” để thêm hoặc dùng “Quét nạp từ thư mục Word cũ”.
+        </p>
+      ) : (
+        <ul className="flex flex-col gap-1" aria-label="Danh bạ Bên B">
+          {listed.map((e) => (
+            <RegisterEntry key={e.id} testId="directory-entry" shown={e.id === entry?.id} onShow={() => onSelect(e.id)}>
+              <span className="line-clamp-2 text-sm font-semibold text-slate-900 dark:text-white">{e.name}</span>
+              <span className="block text-xs text-slate-500 dark:text-slate-400">MST: {e.taxCode || "—"}</span>
+              <span className="block text-xs text-slate-500 dark:text-slate-400">{e.representativeName}</span>
+            </RegisterEntry>
+          ))}
+        </ul>
+      )}
+    </>
+  );
+
   return (
-    <div className="grid gap-4 lg:grid-cols-[20rem_minmax(0,1fr)]">
-      <aside className={`${frame} flex flex-col gap-2 self-start p-3`}>
-        <div className="flex items-center gap-1">
-          <label className="relative min-w-0 flex-1">
-            <Search size={15} className="pointer-events-none absolute left-2.5 top-1/2 -translate-y-1/2 text-slate-400" />
-            <input
-              type="search"
-              aria-label="Tìm nhà thầu"
-              value={search}
-              onChange={(e) => onSearch(e.target.value)}
-              placeholder="Tìm tên công ty, MST..."
-              className={`${inputClass} pl-8`}
-            />
-          </label>
-          <IconButton title="Thêm đối tác mới" onClick={add} icon={Plus} />
-        </div>
-        {listed.length === 0 ? (
-          <p data-testid="directory-empty" className="px-2 py-6 text-center text-sm text-slate-500 dark:text-slate-400">
-            Chưa có nhà thầu nào. Bấm “+” để thêm hoặc dùng “Quét nạp từ thư mục Word cũ”.
-          </p>
-        ) : (
-          <ul className="flex flex-col gap-1" aria-label="Danh bạ Bên B">
-            {listed.map((e) => (
-              <li key={e.id}>
-                <button
-                  type="button"
-                  data-testid="directory-entry"
-                  aria-current={e.id === entry?.id ? "true" : undefined}
-                  onClick={() => onSelect(e.id)}
-                  className={`w-full rounded-lg px-3 py-2 text-left ${
-                    e.id === entry?.id ? "bg-blue-50 ring-1 ring-blue-400 dark:bg-blue-500/15" : "hover:bg-slate-50 dark:hover:bg-hover-dark"
-                  }`}
-                >
-                  <span className="line-clamp-2 text-sm font-semibold text-slate-900 dark:text-white">{e.name}</span>
-                  <span className="block text-xs text-slate-500 dark:text-slate-400">MST: {e.taxCode || "—"}</span>
-                  <span className="block text-xs text-slate-500 dark:text-slate-400">{e.representativeName}</span>
-                </button>
-              </li>
-            ))}
-          </ul>
-        )}
-      </aside>
+    <RegisterLayout columns="lg:grid-cols-[20rem_minmax(0,1fr)]" list={list}>
       {entry ? (
         <EntryForm key={entry.id} entry={entry} onDeleted={() => onSelect(null)} />
       ) : (
@@ -527,7 +542,7 @@ function ContractorDirectory({
           Chọn một công ty bên trái hoặc thêm mới để chỉnh sửa.
         </div>
       )}
-    </div>
+    </RegisterLayout>
   );
 }
 
@@ -546,17 +561,11 @@ function EntryForm({ entry, onDeleted }: { entry: PartyBProfile; onDeleted: () =
 
   return (
     <section data-testid="entry-form" className={`${frame} flex flex-col gap-4 p-5`}>
-      <div className="flex flex-wrap items-start gap-3">
-        <div className="min-w-0 flex-1">
-          <h2 className="text-base font-semibold text-slate-900 dark:text-white">Hồ sơ Nhà thầu / Đối tác (Bên B)</h2>
-          <p className="mt-0.5 text-sm text-slate-500 dark:text-slate-400">
-            Dùng để chọn nhanh cho Bên B trên Hợp đồng hoặc chọn làm Đơn vị báo giá cạnh tranh.
-          </p>
-        </div>
+      <FormHeading title="Hồ sơ Nhà thầu / Đối tác (Bên B)" note="Dùng để chọn nhanh cho Bên B trên Hợp đồng hoặc chọn làm Đơn vị báo giá cạnh tranh.">
         <button type="button" className={`${secondaryButton} text-red-600 dark:text-red-400`} onClick={() => void remove()}>
           <Trash2 size={15} /> Xóa
         </button>
-      </div>
+      </FormHeading>
       <div className="grid gap-3 md:grid-cols-2">
         <TextField label="Tên đầy đủ nhà thầu (IN HOA)" value={entry.name} onChange={text("name")} className="md:col-span-2" />
         <TextField label="Địa chỉ" value={entry.address} onChange={text("address")} className="md:col-span-2" />

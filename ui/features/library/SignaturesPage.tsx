@@ -6,7 +6,7 @@ import { signatureWidthMm, signatureWidthMaxMm, signatureWidthMinMm, defaultSign
 import { Checkerboard } from "../../components/Checkerboard";
 import { CheckField, inputClass, SelectField, TextField } from "../../components/fields";
 import { IconButton } from "../../components/IconButton";
-import { cleanOrKeep } from "../../components/signatureWorker";
+import { cleanOrKeep, prepareSignatureCleanup } from "../../components/signatureWorker";
 import { assignSlot, newSignatureImage, newSignatureName, quoted, signatureRoleLabels } from "../../components/signatureRecords";
 import { errorText } from "../../host";
 import { useHost } from "../../host/context";
@@ -60,6 +60,7 @@ export function SignaturesPage() {
   const [choosing, setChoosing] = useState(false);
   const pad = useRef<SignaturePadHandle>(null);
   const computation = useRef(0);
+  useEffect(prepareSignatureCleanup, []);
 
   useEffect(() => {
     const run = ++computation.current;

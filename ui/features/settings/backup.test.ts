@@ -1,6 +1,7 @@
 import { defaultWorkspace, type Workspace } from "../../model";
 import { fails, fakeHost, type Answers } from "../../test/fakeHost";
 import { backupTexts, exportBackup, restoreBackupFromHost, restoreBackupText } from "./backup";
+import { clockHeldAt } from "../../test/clock";
 
 /** Records what the page would show and replace. */
 function recorder() {
@@ -16,12 +17,8 @@ function recorder() {
   };
 }
 
-beforeAll(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  // Half past midnight in Hanoi: the name carries the UTC date, the day before.
-  vi.setSystemTime(new Date("2025-03-01T17:30:00Z"));
-});
-afterAll(() => vi.useRealTimers());
+// Half past midnight in Hanoi: the name carries the UTC date, the day before.
+clockHeldAt(new Date("2025-03-01T17:30:00Z"));
 
 describe("exportBackup", () => {
   const workspace = { ...defaultWorkspace(), defaultPartyAId: "a_1" };

@@ -2,9 +2,9 @@
 // an extra article with a typed title and body. The checks in checks_clauses.py look for them in the contract.
 
 // Clicks just past the end of the last line of a text box (so the caret lands after its last letter) and types
-// there; waits until the box's text ends with `shownEnd`. The box is clicked once and seen to have the focus
-// before the typing's own click: the web view may handle a key press before a click that came first, and the
-// first key would then go to whatever had the focus before.
+// there; waits until the box's text ends with `shownEnd`. The box is seen to have the focus before the first key
+// is asked for: the web view may handle a key press before a click that came first, and the first key would then
+// go to whatever had the focus before.
 WALK.typeAtEnd = async (el, value, shownEnd) => {
   if (!el) throw new Error("no text box to type " + JSON.stringify(value) + " into");
   el.scrollIntoView({ block: "center", inline: "nearest" });
@@ -17,8 +17,8 @@ WALK.typeAtEnd = async (el, value, shownEnd) => {
   const point = { x: Math.round(Math.min(last.right + 6, box.right - 4)), y: Math.round(last.top + last.height / 2) };
   WALK.report("do", { act: "click", ...point });
   await WALK.until(() => document.activeElement === el, "the text box to take the focus");
-  WALK.report("do", { act: "type", ...point, text: value, clear: false });
   const shown = () => WALK.text(el);
+  await WALK.typeKeys(value, false, shown);
   await WALK.untilProgress(() => shown().endsWith(shownEnd), shown, "the text box to end with " + JSON.stringify(shownEnd)).catch((error) => {
     throw new Error(error.message + ", it ends with " + JSON.stringify(WALK.text(el).slice(-80)));
   });

@@ -1,11 +1,11 @@
 // The assignment dialog of one contract: each of the eight image slots is filled from the saved images or from an
 // uploaded file (cleaned first); "remember" writes the images back to the client profile and the directory entry.
-import { useCallback, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { CheckCircle2, Library, Loader2, Stamp, Upload } from "lucide-react";
 import { signatureWidthMm } from "../../../calc";
 import { Checkerboard } from "../../../components/Checkerboard";
 import { inputClass } from "../../../components/fields";
-import { cleanOrKeep } from "../../../components/signatureWorker";
+import { cleanOrKeep, prepareSignatureCleanup } from "../../../components/signatureWorker";
 import { assignSlot, newSignatureImage, quoted } from "../../../components/signatureRecords";
 import { errorText } from "../../../host";
 import { useHost } from "../../../host/context";
@@ -29,6 +29,7 @@ export function SignatureAssignDialog({ contract, onChange, onClose }: Signature
   const [busySlot, setBusySlot] = useState<SignatureSlotKey | null>(null);
   const [remember, setRemember] = useState(true);
   const assigned = countAssignedSignatures(contract, signatures);
+  useEffect(prepareSignatureCleanup, []);
 
   const upload = useCallback(
     async (slot: SignatureSlot) => {

@@ -1,11 +1,11 @@
 // @vitest-environment jsdom
 // The handover and payment step as a clerk uses it: what the cards, lists and defaulted fields show after each edit.
 import { act, useState } from "react";
-import { createRoot, type Root } from "react-dom/client";
+import type { Root } from "react-dom/client";
 import { defaultOpinionSections, type Contract } from "../../../model";
 import { createAppStore, type AppStore } from "../../../store/appStore";
 import { StoreProvider } from "../../../store/react";
-import { button, click, field, stubLayout, typeInto } from "../../../test/dom";
+import { bodyRoot, button, click, field, stubLayout, typeInto } from "../../../test/dom";
 import { fakeHost } from "../../../test/fakeHost";
 import type { ContractUpdater } from "../stepScreen";
 import { HandoverPaymentStep } from "./HandoverPaymentStep";
@@ -15,6 +15,7 @@ stubLayout();
 let store: AppStore;
 let root: Root;
 let container: HTMLElement;
+let unmount: () => void;
 let current: Contract;
 
 function Holder({ start }: { start: Contract }) {
@@ -26,14 +27,11 @@ function Holder({ start }: { start: Contract }) {
 beforeEach(async () => {
   store = createAppStore(fakeHost().host);
   await store.start();
-  container = document.createElement("div");
-  document.body.append(container);
-  root = createRoot(container);
+  ({ container, root, unmount } = bodyRoot());
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
+  unmount();
   store.dispose();
 });
 

@@ -2,18 +2,19 @@
 // The parties step against the real store: what is offered from the workspace, the quick picks, the toggles and
 // saving Party B into the directory.
 import { act } from "react";
-import { createRoot, type Root } from "react-dom/client";
+import type { Root } from "react-dom/client";
 import type { Contract } from "../../../model";
 import type { AppState } from "../../../store/state";
 import { createAppStore, type AppStore } from "../../../store/appStore";
 import { StoreProvider, useStore } from "../../../store/react";
-import { button, click, field, typeInto } from "../../../test/dom";
+import { bodyRoot, button, click, field, typeInto } from "../../../test/dom";
 import { fakeHost } from "../../../test/fakeHost";
 import { PartiesStep } from "./PartiesStep";
 
 let store: AppStore;
 let root: Root;
 let container: HTMLElement;
+let unmount: () => void;
 let contractId: string;
 
 /** The step on the store's contract, every change going through `updateContract` as the editor page does. */
@@ -43,9 +44,7 @@ async function mount(prepare?: (s: AppStore) => void, view?: (state: AppState) =
     prepare?.(store);
     contractId = store.actions.createContract("design").id;
   });
-  container = document.createElement("div");
-  document.body.append(container);
-  root = createRoot(container);
+  ({ container, root, unmount } = bodyRoot());
   act(() =>
     root.render(
       <StoreProvider store={view ? viewed(store, view) : store}>
@@ -56,8 +55,7 @@ async function mount(prepare?: (s: AppStore) => void, view?: (state: AppState) =
 }
 
 afterEach(() => {
-  act(() => root.unmount());
-  container.remove();
+  unmount();
   store.dispose();
 });
 

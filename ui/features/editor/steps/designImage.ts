@@ -20,12 +20,5 @@ export async function chooseDesignImageOnDesktop(host: Host): Promise<DesignImag
   }
 }
 
-/** A file chosen in the page, read as a data URL. */
-export function readFileAsDataUrl(file: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result));
-    reader.onerror = () => reject(reader.error ?? new Error("Không đọc được tệp ảnh."));
-    reader.readAsDataURL(file);
-  });
-}
+/** A file chosen in the page, read as a data URL (as the signature images are read). */
+export { readFileAsDataUrl } from "../../../store/imageFile";

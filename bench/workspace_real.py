@@ -46,7 +46,8 @@ def main():
             save, load = found["save-command"], found["load-command"]
             print(f"workspace bench, real program: {count} contract(s), {load['chars'] / 1e6:.1f} M characters: "
                   f"dashboard after {found['dashboard']:.0f} ms; longest block in the first save "
-                  f"{found['first-save-block']:.0f} ms; opening a contract {found['open']:.0f} ms; "
+                  f"{found['first-save-block']:.0f} ms; opening a contract {found['open']:.0f} ms (its preview drawn after "
+                  f"{found['sheets']:.0f} ms); "
                   f"typing with pauses: longest block {found['typing-block']:.0f} ms (timer lag); "
                   f"the save command alone holds the page {save['held']:.0f} ms, answered after {save['total']:.0f} ms "
                   f"(page blocked {save['block']:.0f} ms; a small command meanwhile answered after "
@@ -54,7 +55,7 @@ def main():
                   f"{load['block']:.0f} ms)", flush=True)
             # For bench/table.sh: the large workspace beside the one-contract workspace as the baseline.
             role = "baseline" if count == COUNTS[0] else "program"
-            for name, value in (("dashboard", found["dashboard"]), ("open", found["open"]),
+            for name, value in (("dashboard", found["dashboard"]), ("open", found["open"]), ("sheets", found["sheets"]),
                                 ("block", max(found["typing-block"], found["first-save-block"])),
                                 ("held", save["held"]), ("total", save["total"])):
                 print(f"table\treal.{name}.{role}\t{value:.0f}\t1", flush=True)

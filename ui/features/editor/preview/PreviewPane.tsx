@@ -3,6 +3,7 @@
 import { startTransition, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { Files, FileDown, PenLine, Printer, Stamp, TriangleAlert, ZoomIn, ZoomOut } from "lucide-react";
 import { documentKinds, documentKindsFor, type DocKind, type ValidationIssue } from "../../../calc";
+import { afterNextFrame } from "../../../components/afterFrame";
 import { IconButton } from "../../../components/fields";
 import { countAssignedSignatures, type AppSettings, type Contract, type SignatureImage } from "../../../model";
 // Stand-in until the documents layer offers DocumentPreview with the same props.
@@ -66,6 +67,16 @@ function useQuietValue(contract: Contract): Contract {
   return quiet.id === contract.id ? quiet : contract;
 }
 
+/**
+ * False while a contract just put on the desk waits for its first frame: the editor shows at once and the sheets,
+ * the slow part, are drawn in the task right after that frame.
+ */
+function useSheetsDue(contractId: string): boolean {
+  const [due, setDue] = useState<string | null>(null);
+  useEffect(() => (due === contractId ? undefined : afterNextFrame(() => setDue(contractId))), [contractId, due]);
+  return due === contractId;
+}
+
 export function PreviewPane(props: PreviewPaneProps) {
   const { contract, settings, signatures, activeDoc, issues } = props;
   const [zoom, setZoom] = useState(defaultZoom);
@@ -84,6 +95,7 @@ export function PreviewPane(props: PreviewPaneProps) {
     : knownKinds.has(activeDoc)
       ? [activeDoc as DocKind]
       : [];
+  const sheetsDue = useSheetsDue(contract.id);
 
   // The column's own height, before the zoom: the zoom changes neither it nor the page estimate. Read when the
   // column has been laid out at a new size (another kind, the view, an edit or the settings), never by forcing a
@@ -271,9 +283,11 @@ export function PreviewPane(props: PreviewPaneProps) {
           >
             {shownKinds.map((kind) => (
               <div key={kind} data-kind={kind}>
-                <PreviewBoundary resetKey={contractOf(kind)}>
-                  <KindSheets preview={DocumentPreview} contract={contractOf(kind)} settings={settings} signatures={signatures} kind={kind} />
-                </PreviewBoundary>
+                {sheetsDue && (
+                  <PreviewBoundary resetKey={contractOf(kind)}>
+                    <KindSheets preview={DocumentPreview} contract={contractOf(kind)} settings={settings} signatures={signatures} kind={kind} />
+                  </PreviewBoundary>
+                )}
               </div>
             ))}
           </div>

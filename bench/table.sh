@@ -6,10 +6,10 @@
 #   document build our Word writer | the docx package alone, on the same contract sets (bench/docx.sh)
 #   PDF            the warm office worker, as an export converts | LibreOffice alone (soffice --headless
 #                  --convert-to pdf) on the same Word files of those sets (bench/office_worker.sh)
-#   workspaces     200 and 1,000 contracts | one contract: time to the dashboard, opening a contract, the longest
-#                  block of the page while typing with pauses and while saving, the save's size (chromium with a
-#                  stand-in host, bench/workspace.sh); the same in the real program for 1,000 contracts, with the
-#                  save command alone (bench/workspace-real.sh)
+#   workspaces     200 and 1,000 contracts | one contract: time to the dashboard, opening a contract (its editor,
+#                  then its preview's first sheet), the longest block of the page while typing with pauses and
+#                  while saving, the save's size (chromium with a stand-in host, bench/workspace.sh); the same in
+#                  the real program for 1,000 contracts, with the save command alone (bench/workspace-real.sh)
 #   keystroke      a key in the editor to the frame that shows it in the preview, and its multiple of | a bare page
 #                  whose one input is copied into a paragraph, in the same browser (bench/editor-keystroke.sh)
 #   preview        the continuous view of a large contract (200 rows, 3 phases, 4 quotations) rendered from nothing
@@ -95,12 +95,14 @@ awk -F'\t' -v typical=$typical -v large=$large '
       w = "workspace" n
       row(n " contracts: start to the dashboard (chromium; baseline: one contract)", w ".dashboard", "ms")
       row(n " contracts: opening a contract from the dashboard (chromium; baseline: one contract)", w ".open", "ms")
+      row(n " contracts: opening a contract, until its preview's first sheet shows (chromium; baseline: one contract)", w ".sheets", "ms")
       row(n " contracts: longest block of the page, typing with pauses (chromium; baseline: one contract)", w ".block", "ms")
       row(n " contracts: longest block of the page while saving (chromium; baseline: one contract)", w ".saveblock", "ms")
       row(n " contracts: size of the save (baseline: one contract)", w ".bytes", "mb")
     }
     row("1000 contracts, real program: start to the dashboard (baseline: one contract)", "real.dashboard", "ms")
     row("1000 contracts, real program: opening a contract (baseline: one contract)", "real.open", "ms")
+    row("1000 contracts, real program: opening a contract, until its preview's first sheet shows (baseline: one contract)", "real.sheets", "ms")
     row("1000 contracts, real program: longest block of the page, first save and typing with pauses (timer lag; baseline: one contract)", "real.block", "ms")
     row("1000 contracts, real program: the save command alone holds the page (baseline: one contract)", "real.held", "ms")
     row("1000 contracts, real program: round trip of the save command (baseline: one contract)", "real.total", "ms")

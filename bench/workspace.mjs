@@ -1,9 +1,11 @@
 // Large workspaces in chromium: the production build with a stand-in desktop host that answers the storage
-// commands at once (the stored text is ready before the page asks). For a one-contract workspace (the baseline) and
+// commands at once (the time the stand-in takes to have the stored text is not counted). For a one-contract
+// workspace (the baseline) and
 // workspaces of 200 and 1,000 contracts of 30 item rows made from the project's fixtures (bench/workspace-run.ts):
 //   - time to the dashboard: from the start of the page to the frame that shows the dashboard's contract list, less
 //     the time the page waited for the stand-in to have the stored text (a host that answers at once);
-//   - opening a contract: from the click on its row to the frame that shows the editor's subject field;
+//   - opening a contract: from the click on its row to the frame that shows the editor's subject field, and to the
+//     frame that shows the first sheet of its preview;
 //   - typing with pauses: rounds of four letters typed into the subject field, then a pause in which the automatic
 //     save runs; the longest block of the page in the whole typing (long tasks, and the lag of a 10 ms timer),
 //     and the longest one while the saves were made (from 350 ms after the last key to the save reaching the host);
@@ -29,18 +31,22 @@ const made = spawnSync(process.execPath, [projectFile("bench/docx.mjs"), "bench/
 });
 if (made.status !== 0) process.exit(made.status ?? 1);
 
-// The stand-in host, placed before any page script runs. The stored text is fetched at once, from the name the
-// test gives in the page's address; the save command records when it was called and the text's size. Blocks of the page are recorded from
-// the start: long tasks, and the lag of a timer that asks to run every 10 ms.
+// The stand-in host, placed before any page script runs. The stored text is fetched when the page asks for it, from
+// the name the test gives in the page's address: fetching and decoding tens of megabytes takes the page's own
+// thread for seconds, which a host that answers at once does not, so the time from the question to the text is
+// not counted (the page has nothing else to do meanwhile). The save command records when it was called and the
+// text's size. Blocks of the page are recorded from the start: long tasks, and the lag of a timer that asks to run
+// every 10 ms.
 function standInHost() {
   if (!location.protocol.startsWith("http")) return;
   const bench = (window.__bench = { saves: [], keys: [], longTasks: [], lags: [], dashboardAt: null, storedAt: null, askedAt: null });
-  const stored = fetch(`/__bench/${location.hash.slice(1)}`)
-    .then((r) => r.text())
-    .then((text) => {
-      bench.storedAt = performance.now();
-      return text;
-    });
+  const stored = () =>
+    fetch(`/__bench/${location.hash.slice(1)}`)
+      .then((r) => r.text())
+      .then((text) => {
+        bench.storedAt = performance.now();
+        return text;
+      });
   document.addEventListener("keydown", (e) => bench.keys.push(e.timeStamp), true);
   new PerformanceObserver((list) => {
     for (const e of list.getEntries()) bench.longTasks.push({ start: e.startTime, duration: e.duration });
@@ -65,7 +71,7 @@ function standInHost() {
   const answers = {
     load_workspace_data: () => {
       bench.askedAt = performance.now();
-      return stored;
+      return stored();
     },
     save_workspace_data: ({ json }) => {
       // The size in bytes is counted after the measures (counting encodes the whole text).
@@ -111,25 +117,40 @@ try {
     // The first save after loading writes the whole workspace; wait for it before going on.
     await page.waitForFunction(() => window.__bench.saves.length > 0, null, { timeout: 120_000 });
     const { dashboardAt, storedAt, askedAt } = await page.evaluate(() => ({ ...window.__bench, lags: [], longTasks: [] }));
-    const waited = Math.max(0, storedAt - askedAt);
+    const waited = storedAt - askedAt;
     const dashboardMs = dashboardAt - waited;
     const firstSave = await page.evaluate(() => window.__bench.saves[0]);
 
-    // Open the last contract of the list (the oldest), timed inside the page from the click to the frame after.
-    const openMs = await page.evaluate(
+    // Open the last drawn contract of the list, timed inside the page from the click to the frame that shows the
+    // editor's subject field, and to the frame that shows the preview's first sheet.
+    const { openMs, sheetsMs } = await page.evaluate(
       () =>
         new Promise((resolve) => {
           const rows = document.querySelectorAll('[data-testid="contract-row"]');
           const start = performance.now();
-          new MutationObserver((_, observer) => {
-            const field = [...document.querySelectorAll("label")].find((l) => l.textContent.includes("Tên gói thầu / Đối tượng hợp đồng"));
-            if (!field) return;
-            observer.disconnect();
+          const times = {};
+          const frameAfter = (name) =>
             requestAnimationFrame(() => {
               const channel = new MessageChannel();
-              channel.port1.onmessage = () => resolve(performance.now() - start);
+              channel.port1.onmessage = () => {
+                times[name] = performance.now() - start;
+                if ("openMs" in times && "sheetsMs" in times) resolve(times);
+              };
               channel.port2.postMessage(null);
             });
+          let field = false;
+          new MutationObserver((_, observer) => {
+            if (!field && [...document.querySelectorAll("label")].some((l) => l.textContent.includes("Tên gói thầu / Đối tượng hợp đồng"))) {
+              field = true;
+              frameAfter("openMs");
+            }
+            if (!document.querySelector('[data-testid="sheet-column"] .a4-doc-sheet')) return;
+            observer.disconnect();
+            if (!field) {
+              field = true;
+              frameAfter("openMs");
+            }
+            frameAfter("sheetsMs");
           }).observe(document, { childList: true, subtree: true });
           rows[rows.length - 1].click();
         }),
@@ -172,12 +193,12 @@ try {
         `(not counting ${waited.toFixed(0)} ms the page waited for the stand-in to have the stored text) ` +
         `(first save written at ${(firstSave.at - waited).toFixed(0)} ms; longest block from the stored text to typing ` +
         `${blocks.startTask.toFixed(0)} ms); ` +
-        `opening a contract ${openMs.toFixed(0)} ms; typing with pauses (${rounds} rounds of 4 keys, ${saves.length - 1} saves): ` +
+        `opening a contract ${openMs.toFixed(0)} ms (its preview drawn after ${sheetsMs.toFixed(0)} ms); typing with pauses (${rounds} rounds of 4 keys, ${saves.length - 1} saves): ` +
         `longest block ${blocks.typingTask.toFixed(0)} ms as a long task, ${blocks.typingLag.toFixed(0)} ms of timer lag; ` +
         `while saving ${blocks.saveTask.toFixed(0)} ms long task, ${blocks.saveLag.toFixed(0)} ms timer lag ` +
         `(chromium, ${process.env.BENCH_CORES ?? "all"} cores)`,
     );
-    figures.push({ count, dashboardMs, openMs, blocks, bytes });
+    figures.push({ count, dashboardMs, openMs, sheetsMs, blocks, bytes });
   }
 } finally {
   await browser.close();
@@ -190,6 +211,7 @@ if (table) {
   const measures = {
     dashboard: (f) => f.dashboardMs,
     open: (f) => f.openMs,
+    sheets: (f) => f.sheetsMs,
     block: (f) => Math.max(f.blocks.typingTask, f.blocks.typingLag),
     saveblock: (f) => Math.max(f.blocks.saveTask, f.blocks.saveLag),
     bytes: (f) => f.bytes,

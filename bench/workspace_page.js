@@ -1,9 +1,9 @@
 // Runs in the real program's page (e2e_host) over a stored large workspace; reports "E2E {name, value}" lines.
 // The web view offers no long-task entries, so a block of the page is the lag of a timer that asks to run every
-// 10 ms. Measured: the dashboard, opening the last set, typing into its subject with pauses (each pause an automatic
-// save through the bridge), and the stored text sent back as one command and as a save in parts: the part of the
-// call that holds the page, the whole round trip, and how late a small command is answered while the large one is
-// on its way.
+// 10 ms. Measured: the dashboard, opening the last set (its editor, then its preview's first sheet), typing into its
+// subject with pauses (each pause an automatic save through the bridge), and the stored text sent back as one
+// command and as a save in parts: the part of the call that holds the page, the whole round trip, and how late a
+// small command is answered while the large one is on its way.
 (function () {
   const out = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
   const lags = [];
@@ -51,6 +51,9 @@
     );
     await frame();
     out("open", performance.now() - openFrom);
+    await until(() => document.querySelector('[data-testid="sheet-column"] .a4-doc-sheet'));
+    await frame();
+    out("sheets", performance.now() - openFrom);
     await new Promise((r) => setTimeout(r, 1500));
 
     let typingBlock = 0;

@@ -46,7 +46,8 @@ def main():
             save, load, parted = found["save-command"], found["load-command"], found["parted-save"]
             print(f"workspace bench, real program: {count} contract(s), {load['chars'] / 1e6:.1f} M characters: "
                   f"dashboard after {found['dashboard']:.0f} ms; longest block in the first save "
-                  f"{found['first-save-block']:.0f} ms; opening a contract {found['open']:.0f} ms; "
+                  f"{found['first-save-block']:.0f} ms; opening a contract {found['open']:.0f} ms (its preview drawn after "
+                  f"{found['sheets']:.0f} ms); "
                   f"typing with pauses: longest block {found['typing-block']:.0f} ms (timer lag); "
                   f"the save command alone holds the page {save['held']:.0f} ms, answered after {save['total']:.0f} ms "
                   f"(page blocked {save['block']:.0f} ms; a small command meanwhile answered after "
@@ -56,7 +57,7 @@ def main():
                   f"key; the load command {load['ms']:.0f} ms (page blocked {load['block']:.0f} ms)", flush=True)
             # For bench/table.sh: the large workspace beside the one-contract workspace as the baseline.
             role = "baseline" if count == COUNTS[0] else "program"
-            for name, value in (("dashboard", found["dashboard"]), ("open", found["open"]),
+            for name, value in (("dashboard", found["dashboard"]), ("open", found["open"]), ("sheets", found["sheets"]),
                                 ("block", max(found["typing-block"], found["first-save-block"])),
                                 ("held", save["held"]), ("total", save["total"]),
                                 ("parts-block", parted["block"]), ("parts-total", parted["total"]),

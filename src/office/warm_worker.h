@@ -64,8 +64,8 @@ class WarmWorker {
   WarmWorker(const WarmWorker&) = delete;
   WarmWorker& operator=(const WarmWorker&) = delete;
 
-  // Starts the worker in the background at low priority, unless it runs, is starting or is off. Returns at
-  // once.
+  // Starts the worker in the background, loading LibreOffice at low priority (the documents it converts
+  // later run at normal priority), unless it runs, is starting or is off. Returns at once.
   void prestart();
 
   // Converts the documents in order, one at a time, starting the worker first when it does not run. Replies

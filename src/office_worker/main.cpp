@@ -6,8 +6,9 @@
 //
 // DIR is LibreOffice's program folder (holding libmergedlo.so), URL the file URL of the private profile
 // folder. The warm-up document is converted before "ready", so the first real job finds everything loaded.
-// With
-// --low-priority the worker yields the processor and the disk to everything else.
+// With --low-priority the loading and the warm-up yield the processor and the disk to everything else; the
+// documents the host sends afterwards, which someone is waiting for, convert at the priority the worker was
+// started with.
 #define LOK_USE_UNSTABLE_API  // for the document types
 #include <LibreOfficeKit/LibreOfficeKitInit.h>
 #include <fcntl.h>
@@ -111,11 +112,14 @@ Channel take_channel() {
   return channel;
 }
 
-void lower_priority() {
-  ::setpriority(PRIO_PROCESS, 0, 10);
-  // Best-effort class, lowest level: IOPRIO_PRIO_VALUE(IOPRIO_CLASS_BE, 7) for this process.
+// Lowers the calling thread alone, processor and disk: Linux keeps both per thread, and a thread that raised
+// its nice value can never lower it again.
+void lower_this_thread() {
+  const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+  ::setpriority(PRIO_PROCESS, tid, 10);
+  // Best-effort class, lowest level: IOPRIO_PRIO_VALUE(IOPRIO_CLASS_BE, 7).
   constexpr int kWhoProcess = 1, kClassBestEffort = 2, kClassShift = 13;
-  ::syscall(SYS_ioprio_set, kWhoProcess, 0, (kClassBestEffort << kClassShift) | 7);
+  ::syscall(SYS_ioprio_set, kWhoProcess, tid, (kClassBestEffort << kClassShift) | 7);
 }
 
 // Ends the worker as soon as the host is gone (its side of the channel closed), also while LibreOffice loads
@@ -167,7 +171,6 @@ int main(int argc, char** argv) {
                               "[--warm-up DOCX_URL PDF_URL] [--low-priority]"));
     return 2;
   }
-  if (args->low_priority) lower_priority();
   watch_host(channel.in);
   if (!has_office_library(args->program_dir)) {
     channel.write_line(protocol::error_reply(std::string(protocol::kNoLibrary) + args->program_dir));
@@ -182,18 +185,23 @@ int main(int argc, char** argv) {
         protocol::error_reply("the office profile could not be prepared: " + settings.error()));
     return 1;
   }
-  std::unique_ptr<lok::Office> office(
-      lok::lok_cpp_init(args->program_dir.c_str(), args->profile_url.c_str()));
+  // Loading and warming up run on a thread of their own, lowered when asked; the main thread keeps the
+  // worker's priority and converts the host's documents. LibreOffice takes calls from any thread: each one
+  // holds its global lock while it works.
+  std::unique_ptr<lok::Office> office;
+  std::string warm_up_failure;
+  std::thread([&] {
+    if (args->low_priority) lower_this_thread();
+    office.reset(lok::lok_cpp_init(args->program_dir.c_str(), args->profile_url.c_str()));
+    if (office && args->warm_up) warm_up_failure = convert(*office, *args->warm_up);
+  }).join();
   if (!office) {
     channel.write_line(protocol::error_reply("LibreOffice could not be loaded from " + args->program_dir));
     return 1;
   }
-  if (args->warm_up) {
-    const std::string reason = convert(*office, *args->warm_up);
-    if (!reason.empty()) {
-      channel.write_line(protocol::error_reply("the warm-up document did not convert: " + reason));
-      _exit(1);
-    }
+  if (!warm_up_failure.empty()) {
+    channel.write_line(protocol::error_reply("the warm-up document did not convert: " + warm_up_failure));
+    _exit(1);
   }
   if (!channel.write_line(std::string(protocol::kReady) + "\n")) _exit(0);
 

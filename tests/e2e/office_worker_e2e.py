@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The warm office worker with the real program under Xvfb (run by CTest through xvfb-run).
 
-  office_worker_e2e.py prestart    --app build/quenlar-studio   started in the background, at low priority;
+  office_worker_e2e.py prestart    --app build/quenlar-studio   started in the background, loading at low priority;
                                                                  closing the window ends it with the program
   office_worker_e2e.py convert     --host build/e2e_host        a conversion asked by the page goes through it;
                                                                  closing the window ends it with the program
@@ -50,9 +50,20 @@ def running(pid):
         return False
 
 
-def nice_of(pid):
-    with open(f"/proc/{pid}/stat") as f:
+def nice_of(pid, tid=None):
+    with open(f"/proc/{pid}/task/{tid or pid}/stat") as f:
         return int(f.read().rsplit(")", 1)[1].split()[16])
+
+
+def thread_nices(pid):
+    """The nice value of each thread of a process (a thread that ends meanwhile is left out)."""
+    found = []
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            found.append(nice_of(pid, tid))
+        except (OSError, ValueError, IndexError):
+            pass
+    return found
 
 
 def wait_until(condition, timeout):
@@ -110,7 +121,9 @@ def scenario_prestart(args):
         workers = wait_until(lambda: workers_of(program.proc.pid), 60)
         check("the worker starts in the background without a conversion", len(workers) == 1, workers)
         if workers:
-            check("at low priority", wait_until(lambda: nice_of(workers[0]) == 10, 10), nice_of(workers[0]))
+            check("LibreOffice loads at low priority", wait_until(lambda: 10 in thread_nices(workers[0]), 10),
+                  thread_nices(workers[0]))
+            check("the thread that converts keeps normal priority", nice_of(workers[0]) == 0, nice_of(workers[0]))
         close_and_check_no_worker(program, workers)
     finish()
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,12 +66,35 @@ int page_count(const std::string& pdf) {
 
 bool is_pdf(const std::string& path) { return tests::read_all(path).substr(0, 5) == "%PDF-"; }
 
-int nice_value(pid_t pid) {
-  const std::string stat = tests::read_all("/proc/" + std::to_string(pid) + "/stat");
+// The fields of a stat line after the process or thread name: the state is the 3rd field of the line.
+std::vector<std::string> stat_fields(const std::string& path) {
+  const std::string stat = tests::read_all(path);
+  std::vector<std::string> fields;
   std::size_t at = stat.rfind(')');
-  // Fields after the name: state is the 3rd field of the line, nice the 19th.
-  for (int field = 2; field < 19 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
-  return at == std::string::npos ? -100 : std::stoi(stat.substr(at + 1));
+  if (at == std::string::npos) return fields;
+  for (std::size_t next; (next = stat.find_first_not_of(' ', at + 1)) != std::string::npos;) {
+    at = std::min(stat.find(' ', next), stat.size());
+    fields.push_back(stat.substr(next, at - next));
+  }
+  return fields;
+}
+
+struct ThreadUse {
+  int nice = -100;
+  long ticks = 0;  // processor time so far, user and system
+};
+
+// Every thread of a process, by thread id.
+std::map<pid_t, ThreadUse> threads_of(pid_t pid) {
+  std::map<pid_t, ThreadUse> threads;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    const auto fields = stat_fields((task.path() / "stat").string());
+    if (fields.size() < 17) continue;  // ended meanwhile
+    threads[pid_t(std::stol(task.path().filename().string()))] = {
+        std::stoi(fields[16]), std::stol(fields[11]) + std::stol(fields[12])};
+  }
+  return threads;
 }
 
 }  // namespace
@@ -316,18 +340,38 @@ TEST(WarmWorker, StopsAfterItsIdleTimeAndStartsAgainOnTheNextJob) {
   EXPECT_TRUE(is_pdf(jobs[0].pdf));
 }
 
-TEST(WarmWorker, APrestartedWorkerRunsAtLowPriorityAndServesTheFirstJob) {
+TEST(WarmWorker, APrestartedWorkerLoadsAtLowPriorityAndConvertsTheFirstJobAtNormalPriority) {
   tests::TempDir dir;
   const auto jobs = make_set(dir, 2);
   office::WarmWorker worker(worker_options());
   worker.prestart();
   ASSERT_TRUE(tests::eventually([&] { return worker.pid() != 0; }, 10s));
   const pid_t pid = worker.pid();
-  EXPECT_TRUE(tests::eventually([&] { return nice_value(pid) == 10; })) << nice_value(pid);
+  const auto lowered = [&] {
+    for (const auto& [tid, use] : threads_of(pid))
+      if (use.nice == 10) return true;
+    return false;
+  };
+  EXPECT_TRUE(tests::eventually(lowered)) << "no thread of the worker loads LibreOffice at low priority";
+
+  // Ready: the next job is taken at once.
+  worker.convert({}, 5min);
+  const auto before = threads_of(pid);
   auto reasons = worker.convert(jobs, 5min);
   ASSERT_TRUE(reasons.ok()) << reasons.error();
   EXPECT_EQ(*reasons, std::vector<std::string>(2));
   EXPECT_EQ(worker.pid(), pid);
+  // The thread that did the conversions' work kept the priority the worker was started with.
+  pid_t busiest = 0;
+  long most = -1;
+  int nice = -100;
+  for (const auto& [tid, use] : threads_of(pid)) {
+    const auto was = before.find(tid);
+    const long used = use.ticks - (was == before.end() ? 0 : was->second.ticks);
+    if (used > most) busiest = tid, most = used, nice = use.nice;
+  }
+  ASSERT_NE(busiest, 0);
+  EXPECT_EQ(nice, 0) << "thread " << busiest << " converted at nice " << nice;
 }
 
 TEST(WarmWorker, ShutdownEndsTheWorkerEvenWhileItStartsAndRefusesLaterJobs) {

@@ -32,9 +32,12 @@ export function carriedCaretOffset(before: string, after: string, offset: number
 
 /** The area's text and the caret's offset in it, when the area holds the caret; else null. */
 export function readCaret(area: HTMLElement): { text: string; offset: number } | null {
+  // The focus first: reading the selection makes the browser lay the page out, which an area without the caret
+  // (every editor as it is first drawn) need not pay for.
+  if (area.ownerDocument.activeElement !== area) return null;
   const selection = area.ownerDocument.getSelection();
   const node = selection?.focusNode;
-  if (!selection || !node || area.ownerDocument.activeElement !== area || !area.contains(node)) return null;
+  if (!selection || !node || !area.contains(node)) return null;
   // The same place in a copy of the area, marked there, read the way the area's content is handed out.
   const path: number[] = [];
   for (let n: Node = node; n !== area; n = n.parentNode as Node) path.unshift(indexIn(n));

@@ -193,6 +193,26 @@ describe("migrateWorkspace: stored values of the wrong type are repaired by fiel
     expect(result.workspace.customTemplates[0].snapshot).toEqual({ vatRate: 8, items: [] });
   });
 
+  it("keeps a contract member named __proto__ as a member and the workspace readable", () => {
+    const result = migrateWorkspace('{"schemaVersion": 2, "contracts": [{"id": "hd_a", "__proto__": {"x": 1}, "contractNumber": 5}, {"id": "hd_b"}]}');
+    if (!result.ok) throw new Error(result.reason);
+    expect(result.workspace.contracts.map((c) => c.id)).toEqual(["hd_a", "hd_b"]);
+    expect(result.workspace.contracts[0].contractNumber).toBe("5");
+    expect(JSON.stringify(result.workspace.contracts[0])).toContain('"__proto__":{"x":1}');
+  });
+
+  it("in a list beside a sound record, repairs only the one that needs it and keeps its members in their order", () => {
+    const sound = contract({ id: "hd_sound" });
+    const text = JSON.stringify({ schemaVersion: 2, contracts: [sound, contract({ id: "hd_bad", vatRate: "8" })] });
+    const parsed = JSON.parse(text) as { contracts: Record<string, unknown>[] };
+    const result = migrateWorkspace(text);
+    if (!result.ok) throw new Error(result.reason);
+    // The same content as stored for the sound one; the repaired one differs only where it was repaired.
+    expect(result.workspace.contracts[0]).toEqual(parsed.contracts[0]);
+    expect(result.workspace.contracts[1]).toEqual({ ...parsed.contracts[1], vatRate: 8 });
+    expect(Object.keys(result.workspace.contracts[1])).toEqual(Object.keys(parsed.contracts[1]));
+  });
+
   it("is idempotent on a repaired workspace", () => {
     const once = load({ contracts: [null, contract({ contractNumber: 1, items: {} })], partyAProfiles: 5 }).workspace;
     const twice = migrateWorkspace(JSON.stringify(once, null, 2));

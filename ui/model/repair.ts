@@ -12,6 +12,10 @@
 //   records    a nested record that is not an object becomes an empty one (and its lists are filled)
 //
 // Members that a record does not define are kept as they are; the order of the members is kept.
+//
+// A list or record that needs no repair and lacks nothing is returned as it is, not copied: loading a workspace of
+// a thousand sound contracts then only reads them. Everything that is repaired is new, so a stored value is never
+// changed in place.
 
 type Json = Record<string, unknown>;
 
@@ -283,6 +287,7 @@ export function repairList(value: unknown, schema: Schema, path: string, log: Re
     log.push(`${path}: ${describe(value)} where a list belongs`);
     return [];
   }
+  if (value.every((entry) => isObject(entry) && soundRecord(entry, schema, fill))) return value as Json[];
   const out: Json[] = [];
   value.forEach((entry, i) => {
     if (isObject(entry)) out.push(repairRecord(entry, schema, `${path}[${i}]`, log, fill));
@@ -291,20 +296,76 @@ export function repairList(value: unknown, schema: Schema, path: string, log: Re
   return out;
 }
 
+/** The kind of `member` in `schema`; undefined for a member the schema does not define (also "__proto__"). */
+const kindOf = (schema: Schema, member: string): Kind | undefined => (Object.hasOwn(schema, member) ? schema[member] : undefined);
+
+/** The members that `fill` adds to a record that lacks them: the lists and records that are not optional. */
+const filledMembers = new WeakMap<Schema, [string, Kind][]>();
+function membersToFill(schema: Schema): [string, Kind][] {
+  let found = filledMembers.get(schema);
+  if (found === undefined) {
+    found = Object.entries(schema).filter(
+      ([, kind]) => kind === "textList" || (typeof kind === "object" && ("list" in kind || "record" in kind) && !kind.optional),
+    );
+    filledMembers.set(schema, found);
+  }
+  return found;
+}
+
 /** One record: each member it holds read by its kind; with `fill`, lists and records it lacks are added empty. */
 export function repairRecord(record: Json, schema: Schema, path: string, log: RepairLog, fill = true): Json {
+  if (soundRecord(record, schema, fill)) return record;
   const out: Json = {};
   for (const [key, value] of Object.entries(record)) {
-    const kind = schema[key];
-    if (kind === undefined || value === undefined) out[key] = value;
-    else out[key] = repairValue(value, kind, `${path}.${key}`, log, fill);
+    const kind = kindOf(schema, key);
+    // A member named "__proto__" stays a member of the record (a plain assignment would change its prototype).
+    const repaired = kind === undefined || value === undefined ? value : repairValue(value, kind, `${path}.${key}`, log, fill);
+    if (key === "__proto__") Object.defineProperty(out, key, { value: repaired, enumerable: true, writable: true, configurable: true });
+    else out[key] = repaired;
   }
   if (fill) {
-    for (const [key, kind] of Object.entries(schema)) {
-      if (key in out) continue;
-      if (kind === "textList" || (typeof kind === "object" && "list" in kind && !kind.optional)) out[key] = [];
-      else if (typeof kind === "object" && "record" in kind && !kind.optional) out[key] = repairRecord({}, kind.record, `${path}.${key}`, log, fill);
+    for (const [key, kind] of membersToFill(schema)) {
+      if (Object.hasOwn(out, key)) continue;
+      out[key] = typeof kind === "object" && "record" in kind ? repairRecord({}, kind.record, `${path}.${key}`, log, fill) : [];
     }
   }
   return out;
+}
+
+/** True when `value` is of `kind` as it stands: repairing it would neither change it nor add to it. */
+function soundValue(value: unknown, kind: Kind, fill: boolean): boolean {
+  switch (kind) {
+    case "text":
+      return typeof value === "string";
+    case "number":
+    case "numberOrNull":
+      return (kind === "numberOrNull" && value === null) || (typeof value === "number" && Number.isFinite(value));
+    case "bool":
+      return typeof value === "boolean";
+    case "textList":
+    case "optionalTextList":
+      return Array.isArray(value) && value.every((entry) => typeof entry === "string");
+    case "textMap":
+    case "numberMap": {
+      if (!isObject(value)) return false;
+      const each = kind === "textMap" ? "text" : "number";
+      for (const key in value) if (!soundValue(value[key], each, fill)) return false;
+      return true;
+    }
+  }
+  if ("list" in kind) return Array.isArray(value) && value.every((entry) => isObject(entry) && soundRecord(entry, kind.list, fill));
+  return isObject(value) && soundRecord(value, kind.record, fill && !kind.noFill);
+}
+
+/** True when `record` needs no repair: every member it holds is of its kind and, with `fill`, it lacks nothing. */
+function soundRecord(record: Json, schema: Schema, fill: boolean): boolean {
+  for (const key in record) {
+    const kind = kindOf(schema, key);
+    const value = record[key];
+    if (kind !== undefined && value !== undefined && !soundValue(value, kind, fill)) return false;
+  }
+  if (fill) {
+    for (const [key] of membersToFill(schema)) if (!Object.hasOwn(record, key)) return false;
+  }
+  return true;
 }

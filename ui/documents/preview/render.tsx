@@ -210,21 +210,46 @@ const SheetTable = memo(function SheetTable({ table, reference }: TableProps) {
     style.marginRight = `-${sheet.reach.right}mm`;
     style.width = `calc(100% + ${sheet.reach.left + sheet.reach.right}mm)`;
   }
+  const columns = (
+    <colgroup>
+      {table.columnWidths.map((w, i) => (
+        <col key={i} style={sheet?.contentColumns && i > 0 ? undefined : { width: percent(w) }} />
+      ))}
+    </colgroup>
+  );
+  const rowsOf = (from: number, to: number) =>
+    table.rows
+      .slice(from, to)
+      .map((row, r) => (
+        <SheetTableRow key={from + r} row={row} cellPadding={sheet?.cellPadding} reference={reference} classed={table.role === "data"} />
+      ));
+  // A long table of fixed columns is drawn as a run of shorter tables of the same columns, one after the other with
+  // their borders on one line: a change in one row then lays out and paints its part, not the whole table.
+  if (sheet?.contentColumns || table.rows.length <= rowsPerPart * 2) {
+    return (
+      <table className={tableClass[table.role]} style={style}>
+        {columns}
+        <tbody>{rowsOf(0, table.rows.length)}</tbody>
+      </table>
+    );
+  }
+  const parts: number[] = [];
+  for (let from = 0; from < table.rows.length; from += rowsPerPart) parts.push(from);
+  const { marginTop, marginBottom, ...partStyle } = style;
   return (
-    <table className={tableClass[table.role]} style={style}>
-      <colgroup>
-        {table.columnWidths.map((w, i) => (
-          <col key={i} style={sheet?.contentColumns && i > 0 ? undefined : { width: percent(w) }} />
-        ))}
-      </colgroup>
-      <tbody>
-        {table.rows.map((row, r) => (
-          <SheetTableRow key={r} row={row} cellPadding={sheet?.cellPadding} reference={reference} classed={table.role === "data"} />
-        ))}
-      </tbody>
-    </table>
+    <div className="doc-table-run" style={{ marginTop, marginBottom }}>
+      {parts.map((from) => (
+        <table key={from} className={`${tableClass[table.role]} doc-table-part`} style={partStyle}>
+          {columns}
+          <tbody>{rowsOf(from, from + rowsPerPart)}</tbody>
+        </table>
+      ))}
+    </div>
   );
 }, sameProps);
+
+/** Rows in each part of a long table. */
+const rowsPerPart = 20;
 
 export function renderSheetTable(table: Table, key: number, reference: number): ReactNode {
   return <SheetTable key={key} table={table} reference={reference} />;

@@ -22,8 +22,9 @@ import {
   type ParagraphChild,
 } from "docx";
 import { docFont } from "../kit";
-import type { Block, Paragraph, Run, Table, TableCell } from "../tree";
+import type { Block, CellMargins, Paragraph, Run, Table, TableCell } from "../tree";
 import { textPieces } from "../text";
+import { ownMargins, sharedCellMargins } from "./wordml";
 
 /** A line break inside a run. */
 class LineBreak extends XmlComponent {
@@ -105,23 +106,29 @@ export function renderParagraph(p: Paragraph, pageBreakBefore = false): DocxPara
   return new DocxParagraph(options);
 }
 
-function renderCell(cell: TableCell): DocxTableCell {
+function renderCell(cell: TableCell, shared: CellMargins | undefined): DocxTableCell {
   return new DocxTableCell({
     children: cell.paragraphs.map((p) => renderParagraph(p)),
     columnSpan: cell.columnSpan,
     width: cell.width !== undefined ? { size: cell.width, type: WidthType.DXA } : undefined,
-    verticalAlign: cell.verticalAlign === "center" ? VerticalAlign.CENTER : VerticalAlign.TOP,
+    verticalAlign: cell.verticalAlign === "center" ? VerticalAlign.CENTER : undefined,
     borders: cell.noBorders ? noCellBorders : undefined,
-    margins: { ...cell.margins },
+    margins: ownMargins(cell, shared) ? { ...cell.margins } : undefined,
   });
 }
 
 export function renderTable(table: Table): DocxTable {
+  const margins = sharedCellMargins(table);
   return new DocxTable({
     rows: table.rows.map(
       (row) =>
-        new DocxTableRow({ children: row.cells.map(renderCell), cantSplit: row.cantSplit, tableHeader: row.header || undefined }),
+        new DocxTableRow({
+          children: row.cells.map((cell) => renderCell(cell, margins)),
+          cantSplit: row.cantSplit,
+          tableHeader: row.header || undefined,
+        }),
     ),
+    margins: margins && { ...margins, marginUnitType: WidthType.DXA },
     columnWidths: [...table.columnWidths],
     width: { size: table.width, type: WidthType.DXA },
     layout: TableLayoutType.FIXED,

@@ -8,7 +8,7 @@
 // row, starts no page.
 import { docFont } from "../kit";
 import { hasTabOrBreak, textPieces } from "../text";
-import type { Block, ImageRun, ImageType, Paragraph, Run, Table, TableCell, TextRun } from "../tree";
+import type { Block, CellMargins, ImageRun, ImageType, Paragraph, Run, Table, TableCell, TextRun } from "../tree";
 
 export const wordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 export const relNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -142,6 +142,35 @@ export class MediaStore {
   }
 }
 
+const sameMargins = (a: CellMargins, b: CellMargins) =>
+  a.top === b.top && a.bottom === b.bottom && a.left === b.left && a.right === b.right;
+
+/**
+ * The cell margins most cells of a table have, which the table gives once for all of them: a margin on every cell
+ * of a long table costs the office program's import more than the text it holds.
+ */
+export function sharedCellMargins(t: Table): CellMargins | undefined {
+  const counts: { margins: CellMargins; count: number }[] = [];
+  for (const row of t.rows) {
+    for (const cell of row.cells) {
+      const seen = counts.find((c) => sameMargins(c.margins, cell.margins));
+      if (seen) seen.count++;
+      else counts.push({ margins: cell.margins, count: 1 });
+    }
+  }
+  let best: (typeof counts)[number] | undefined;
+  for (const c of counts) if (!best || c.count > best.count) best = c;
+  return best?.margins;
+}
+
+/** Whether a cell gives margins of its own: only where they differ from its table's. */
+export const ownMargins = (cell: TableCell, shared: CellMargins | undefined) =>
+  !shared || !sameMargins(cell.margins, shared);
+
+const marginEdges = (m: CellMargins) =>
+  `<w:top w:type="dxa" w:w="${int(m.top)}"/><w:left w:type="dxa" w:w="${int(m.left)}"/>` +
+  `<w:bottom w:type="dxa" w:w="${int(m.bottom)}"/><w:right w:type="dxa" w:w="${int(m.right)}"/>`;
+
 const utf8 = new TextEncoder();
 
 /**
@@ -252,10 +281,13 @@ export class BodyWriter {
 
   private table(t: Table): void {
     const borders = t.borders === "grid" ? gridBorders : noTableBorders;
+    const margins = sharedCellMargins(t);
     let xml =
       `<w:tbl><w:tblPr><w:tblW w:type="dxa" w:w="${int(t.width)}"/>` +
       (t.centred ? '<w:jc w:val="center"/>' : "") +
-      `${borders}<w:tblLayout w:type="fixed"/></w:tblPr><w:tblGrid>`;
+      `${borders}<w:tblLayout w:type="fixed"/>` +
+      (margins ? `<w:tblCellMar>${marginEdges(margins)}</w:tblCellMar>` : "") +
+      "</w:tblPr><w:tblGrid>";
     for (const w of t.columnWidths) xml += `<w:gridCol w:w="${int(w)}"/>`;
     this.out += xml + "</w:tblGrid>";
     // A cell without a width of its own takes the width of the columns it spans, scaled up when the table is wider
@@ -274,7 +306,7 @@ export class BodyWriter {
           const derived = Math.round(spanned.reduce((sum, w) => sum + w, 0) * scale);
           if (spanned.length === span && derived > 0) width = derived;
         }
-        xml += this.cell(cell, width);
+        xml += this.cell(cell, width, margins);
         column += span;
       }
       this.out += xml + "</w:tr>";
@@ -283,16 +315,16 @@ export class BodyWriter {
     this.out += "</w:tbl>";
   }
 
-  private cell(cell: TableCell, width: number | undefined): string {
-    const m = cell.margins;
+  /** A cell; its margins only where they differ from the table's, its alignment only when not the default top. */
+  private cell(cell: TableCell, width: number | undefined, shared: CellMargins | undefined): string {
     let xml =
       "<w:tc><w:tcPr>" +
       (width ? `<w:tcW w:type="dxa" w:w="${int(width)}"/>` : "") +
       (cell.columnSpan ? `<w:gridSpan w:val="${int(cell.columnSpan)}"/>` : "") +
       (cell.noBorders ? noCellBorders : "") +
-      `<w:tcMar><w:top w:type="dxa" w:w="${int(m.top)}"/><w:left w:type="dxa" w:w="${int(m.left)}"/>` +
-      `<w:bottom w:type="dxa" w:w="${int(m.bottom)}"/><w:right w:type="dxa" w:w="${int(m.right)}"/></w:tcMar>` +
-      `<w:vAlign w:val="${cell.verticalAlign === "center" ? "center" : "top"}"/></w:tcPr>`;
+      (ownMargins(cell, shared) ? `<w:tcMar>${marginEdges(cell.margins)}</w:tcMar>` : "") +
+      (cell.verticalAlign === "center" ? '<w:vAlign w:val="center"/>' : "") +
+      "</w:tcPr>";
     for (const p of cell.paragraphs) xml += this.paragraph(p);
     // A cell must end with a paragraph.
     if (cell.paragraphs.length === 0) xml += "<w:p/>";

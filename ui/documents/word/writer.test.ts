@@ -4,8 +4,8 @@ import { exportMergedDocx, exportSplitDocx } from "../export";
 import { dataUrl, fixtureSignatures, fullContract, signaturePng, stampPng } from "../../test/documents/fixtures";
 import { makeImageRun } from "../images";
 import { framePace } from "../pacing";
-import { imageSizes, openDocx, parseXml, unzip, wEls } from "../../test/documents/test-harness";
-import { pageBreakBlock, type Block, type ImageRun, type Paragraph } from "../tree";
+import { imageSizes, openDocx, parseXml, unzip, wChildren, wEls, wNum, wAttr } from "../../test/documents/test-harness";
+import { pageBreakBlock, type Block, type CellMargins, type ImageRun, type Paragraph, type Table, type TableCell } from "../tree";
 import { bytesToBase64 } from "./base64";
 import { DocxWriter, writeDocx } from "./package";
 
@@ -94,6 +94,60 @@ describe("the package", () => {
     // The break that ended the first list starts the page of the second.
     const pkg = openDocx(bytesToBase64(inParts));
     expect(wEls(pkg.document, "pageBreakBefore")).toHaveLength(2);
+  });
+});
+
+describe("table cells", () => {
+  const usual: CellMargins = { top: 60, bottom: 60, left: 90, right: 90 };
+  const cell = (text: string, margins: CellMargins, verticalAlign: TableCell["verticalAlign"] = "top"): TableCell => ({
+    paragraphs: [para(text)],
+    verticalAlign,
+    margins,
+  });
+  const table = (rows: TableCell[][]): Table => ({
+    kind: "table",
+    role: "data",
+    rows: rows.map((cells) => ({ cells, cantSplit: true })),
+    columnWidths: [2000, 3000],
+    width: 5000,
+    borders: "grid",
+  });
+  const documentXml = (blocks: Block[]) =>
+    new TextDecoder().decode(unzip(writeDocx(blocks, defaultSettings)).get("word/document.xml"));
+  /** The margins and alignment Word gives each cell: its own, else the table's, else the defaults. */
+  function effective(blocks: Block[]) {
+    const document = parseXml(documentXml(blocks));
+    const edges = (el: Element | undefined) =>
+      el && { top: wNum(wChildren(el, "top")[0], "w"), bottom: wNum(wChildren(el, "bottom")[0], "w"),
+        left: wNum(wChildren(el, "left")[0], "w"), right: wNum(wChildren(el, "right")[0], "w") };
+    return wEls(document, "tbl").map((tbl) => {
+      const shared = edges(wChildren(wChildren(tbl, "tblPr")[0], "tblCellMar")[0]);
+      return wChildren(tbl, "tr").flatMap((tr) =>
+        wChildren(tr, "tc").map((tc) => {
+          const tcPr = wChildren(tc, "tcPr")[0];
+          return {
+            margins: edges(wChildren(tcPr, "tcMar")[0]) ?? shared,
+            verticalAlign: wAttr(wChildren(tcPr, "vAlign")[0], "val") ?? "top",
+          };
+        }),
+      );
+    });
+  }
+
+  test("every cell keeps its margins and alignment, the margins most cells share given once by their table", () => {
+    const wide: CellMargins = { top: 0, bottom: 0, left: 200, right: 10 };
+    const cases: TableCell[][][] = [
+      [[cell("a", usual), cell("b", usual, "center")], [cell("c", wide), cell("d", usual)]],
+      // The odd margins are the most common ones here: the others are written on their cells.
+      [[cell("a", wide), cell("b", wide)], [cell("c", usual, "center"), cell("d", wide)]],
+      [[cell("a", usual)]],
+    ];
+    const written = effective(cases.map(table));
+    expect(written).toEqual(cases.map((rows) => rows.flat().map((c) => ({ margins: c.margins, verticalAlign: c.verticalAlign }))));
+    // A long table of like cells names no margins on them.
+    const xml = documentXml([table(Array.from({ length: 50 }, () => [cell("x", usual), cell("y", usual)]))]);
+    expect(xml.match(/<w:tcMar>/g)).toBeNull();
+    expect(xml.match(/<w:tblCellMar>/g)).toHaveLength(1);
   });
 });
 

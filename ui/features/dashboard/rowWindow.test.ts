@@ -19,6 +19,17 @@ describe("the rows of a long list that are drawn", () => {
     expect(rowWindow(count, top, viewport, rowHeight)).toEqual({ start, end });
   });
 
+  it.each([
+    // The list's first frame: only the rows in view, neither overscan nor steps.
+    [1000, 300, 800, 60, 0, 9],
+    [1000, -30_000, 800, 60, 500, 514],
+    // A body still below the visible part draws no row yet.
+    [1000, 900, 800, 60, 0, 0],
+    [40, 900, 800, 60, 0, 40],
+  ])("first frame: %i rows, body at %i, %i visible, rows of %i → %i to %i", (count, top, viewport, rowHeight, start, end) => {
+    expect(rowWindow(count, top, viewport, rowHeight, true)).toEqual({ start, end });
+  });
+
   it("always covers the visible rows", () => {
     for (let scrolled = 0; scrolled < 65_000; scrolled += 777) {
       const { start, end } = rowWindow(1000, 400 - scrolled, 700, 65);

@@ -1,6 +1,8 @@
 // A long list of sets draws only the rows near the visible part of the page, with empty space of the same height
-// for the others: a workspace of a thousand sets then shows and scrolls as quickly as one of a dozen.
-import { useCallback, useLayoutEffect, useState, type RefObject } from "react";
+// for the others: a workspace of a thousand sets then shows and scrolls as quickly as one of a dozen. The first
+// frame of the list draws only the rows in view; those just beyond follow right after it.
+import { useCallback, useEffect, useLayoutEffect, useState, type RefObject } from "react";
+import { afterNextFrame } from "../../components/afterFrame";
 
 /** Lists up to this many rows are drawn whole. */
 export const wholeListRows = 80;
@@ -17,15 +19,17 @@ export interface RowWindow {
 /**
  * The rows to draw: `top` is where the list's body starts, measured from the top of the visible part of the
  * scrolling page (negative once it has scrolled past), `viewport` the visible height, `rowHeight` the height of one
- * row.
+ * row. With `inViewOnly` (the list's first frame), only the rows in view, without overscan or steps.
  */
-export function rowWindow(count: number, top: number, viewport: number, rowHeight: number): RowWindow {
+export function rowWindow(count: number, top: number, viewport: number, rowHeight: number, inViewOnly = false): RowWindow {
   if (count <= wholeListRows) return { start: 0, end: count };
   const height = Math.max(rowHeight, 1);
-  const first = Math.floor((-top - overscanPx) / height);
-  const last = Math.ceil((-top + viewport + overscanPx) / height);
-  const start = Math.min(Math.max(0, Math.floor(first / step) * step), count);
-  const end = Math.max(Math.min(count, Math.ceil(last / step) * step), start);
+  const margin = inViewOnly ? 0 : overscanPx;
+  const first = Math.floor((-top - margin) / height);
+  const last = Math.ceil((-top + viewport + margin) / height);
+  const unit = inViewOnly ? 1 : step;
+  const start = Math.min(Math.max(0, Math.floor(first / unit) * unit), count);
+  const end = Math.max(Math.min(count, Math.ceil(last / unit) * unit), start);
   return { start, end };
 }
 
@@ -43,7 +47,11 @@ function scrollingParent(element: HTMLElement): HTMLElement {
  */
 export function useRowWindow(count: number, body: RefObject<HTMLElement | null>) {
   const [rowHeight, setRowHeight] = useState(64);
-  const [range, setRange] = useState<RowWindow>(() => rowWindow(count, 0, 1200, 64));
+  const [firstFrame, setFirstFrame] = useState(true);
+  const [range, setRange] = useState<RowWindow>(() => rowWindow(count, 0, window.innerHeight || 1200, 64, true));
+
+  // The rows beyond the visible part are drawn in the task after the first frame.
+  useEffect(() => (firstFrame ? afterNextFrame(() => setFirstFrame(false)) : undefined), [firstFrame]);
 
   const update = useCallback(() => {
     const list = body.current;
@@ -59,9 +67,9 @@ export function useRowWindow(count: number, body: RefObject<HTMLElement | null>)
       }
     }
     const top = list.getBoundingClientRect().top - view.getBoundingClientRect().top;
-    const next = rowWindow(count, top, view.clientHeight, height);
+    const next = rowWindow(count, top, view.clientHeight, height, firstFrame);
     setRange((now) => (now.start === next.start && now.end === next.end ? now : next));
-  }, [body, count, rowHeight]);
+  }, [body, count, rowHeight, firstFrame]);
 
   useLayoutEffect(() => {
     update();

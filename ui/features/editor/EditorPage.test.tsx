@@ -55,6 +55,8 @@ const newOne = (): Contract => {
   act(() => void (c = store.actions.createContract("design")));
   return c;
 };
+/** Lets the page draw a frame and run the work that waits for it (the sheets of a contract just opened). */
+const afterFrame = () => act(() => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
 const stepButtons = () => [...container.querySelectorAll<HTMLButtonElement>('[data-testid="step-button"]')];
 const issueTexts = () => [...container.querySelectorAll('[data-testid="issue-link"]')].map((e) => e.textContent);
 
@@ -83,10 +85,11 @@ test("six step buttons in order; each shows its own screen, an unknown step show
   click(stepButtons()[3]);
   expect(container.textContent).toContain("Bảng thành phần hợp đồng & Đơn giá (Soạn thảo như Word)");
   click(stepButtons()[2]);
-  const body = container.querySelector('[data-testid="step-body"]')!;
-  expect(body.textContent).toContain("BÊN A — CHỦ ĐẦU TƯ");
+  // Each step has a body of its own.
+  const body = () => container.querySelector('[data-testid="step-body"]')!;
+  expect(body().textContent).toContain("BÊN A — CHỦ ĐẦU TƯ");
   act(() => store.actions.setTabStep(active().id, "nothing-like-it"));
-  expect(body.textContent).toBe("");
+  expect(body().textContent).toBe("");
   expect(stepButtons().every((b) => b.getAttribute("aria-pressed") === "false")).toBe(true);
 });
 
@@ -300,8 +303,24 @@ describe("legal-bases step", () => {
   });
 });
 
-test("a document that fails to draw shows its failure in its place; the page and the next edit go on", () => {
+test("a contract just opened shows its form at once and its sheets right after the first frame", async () => {
   const c = newOne();
+  expect(field(container, "Số hợp đồng *").value).toBe(c.contractNumber);
+  expect(container.querySelector('[data-kind="contract"]')?.textContent).toBe("");
+  await afterFrame();
+  expect(container.querySelector('[data-kind="contract"]')?.textContent).toContain("HỢP ĐỒNG");
+  // Another contract waits for its own frame; the sheets never show the one before.
+  const other = newOne();
+  act(() => store.actions.updateContract(other.id, (o) => ({ ...o, contractNumber: "77/2026/HĐKT" })));
+  expect(tab().contractId).toBe(other.id);
+  expect(container.querySelector('[data-kind="contract"]')?.textContent).toBe("");
+  await afterFrame();
+  expect(container.querySelector('[data-kind="contract"]')?.textContent).toContain("77/2026/HĐKT");
+});
+
+test("a document that fails to draw shows its failure in its place; the page and the next edit go on", async () => {
+  const c = newOne();
+  await afterFrame();
   const error = vi.spyOn(console, "error").mockImplementation(() => {});
   const { partyA } = c;
   act(() => store.actions.updateContract(c.id, ({ partyA: _gone, ...rest }) => rest as Contract));

@@ -1,6 +1,6 @@
 // The page of the section "editor": the step column (step buttons, "Lưu mẫu", the active step screen) beside the
 // live preview of the active contract. Every change a step screen makes goes to the store through one route.
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ComponentType } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type ComponentType } from "react";
 import { BookmarkPlus, FileText, Plus } from "lucide-react";
 import { validateContract } from "../../calc";
 import type { Contract } from "../../model";
@@ -91,12 +91,10 @@ function ContractEditor({
   const closePrint = useCallback(() => close("print"), [close]);
   const closeAssign = useCallback(() => close("assign"), [close]);
 
-  // A step (or another contract) opens at its top; an issue chosen in the preview then shows its field.
+  // A step (or another contract) opens at its top: its body is a scroller of its own, which starts there without
+  // making the browser lay the page out first. An issue chosen in the preview then shows its field.
   const stepBody = useRef<HTMLDivElement>(null);
   const [issueJump, setIssueJump] = useState<{ step: string; issueId: string } | null>(null);
-  useLayoutEffect(() => {
-    if (stepBody.current) stepBody.current.scrollTop = 0;
-  }, [tab.activeStep, contractId]);
   useEffect(() => {
     if (!issueJump || issueJump.step !== tab.activeStep || !stepBody.current) return;
     showIssueField(stepBody.current, issueJump.issueId);
@@ -155,7 +153,7 @@ function ContractEditor({
             <span className="hidden min-[1440px]:inline">Lưu mẫu</span>
           </button>
         </div>
-        <div ref={stepBody} data-testid="step-body" className="min-h-0 flex-1 overflow-y-auto p-4">
+        <div key={`${contractId}:${tab.activeStep}`} ref={stepBody} data-testid="step-body" className="min-h-0 flex-1 overflow-y-auto p-4">
           {Screen ? (
             <ScreenBoundary resetKey={`${contractId}:${tab.activeStep}`}>
               <Screen key={contractId} contract={contract} onChange={onChange} />

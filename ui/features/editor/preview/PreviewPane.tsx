@@ -3,6 +3,7 @@
 import { startTransition, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { Files, FileDown, PenLine, Printer, Stamp, TriangleAlert, ZoomIn, ZoomOut } from "lucide-react";
 import { documentKinds, documentKindsFor, type DocKind, type ValidationIssue } from "../../../calc";
+import { afterNextFrame } from "../../../components/afterFrame";
 import { IconButton } from "../../../components/fields";
 import { countAssignedSignatures, type AppSettings, type Contract, type SignatureImage } from "../../../model";
 // Stand-in until the documents layer offers DocumentPreview with the same props.
@@ -66,6 +67,16 @@ function useQuietValue(contract: Contract): Contract {
   return quiet.id === contract.id ? quiet : contract;
 }
 
+/**
+ * False while a contract just put on the desk waits for its first frame: the editor shows at once and the sheets,
+ * the slow part, are drawn in the task right after that frame.
+ */
+function useSheetsDue(contractId: string): boolean {
+  const [due, setDue] = useState<string | null>(null);
+  useEffect(() => (due === contractId ? undefined : afterNextFrame(() => setDue(contractId))), [contractId, due]);
+  return due === contractId;
+}
+
 export function PreviewPane(props: PreviewPaneProps) {
   const { contract, settings, signatures, activeDoc, issues } = props;
   const [zoom, setZoom] = useState(defaultZoom);
@@ -84,6 +95,7 @@ export function PreviewPane(props: PreviewPaneProps) {
     : knownKinds.has(activeDoc)
       ? [activeDoc as DocKind]
       : [];
+  const sheetsDue = useSheetsDue(contract.id);
 
   // The column's own height, before the zoom: the zoom changes neither it nor the page estimate. Read when the
   // column has been laid out at a new size (another kind, the view, an edit or the settings), never by forcing a
@@ -112,7 +124,7 @@ export function PreviewPane(props: PreviewPaneProps) {
           if (entry.isIntersecting) seen.add(kind);
           else seen.delete(kind);
         }
-        setOnScreen(new Set(seen));
+        setOnScreen((before) => (before.size === seen.size && [...seen].every((kind) => before.has(kind)) ? before : new Set(seen)));
       },
       { root: desk },
     );
@@ -121,6 +133,9 @@ export function PreviewPane(props: PreviewPaneProps) {
   }, [continuous, kinds]);
   const contractOf = (kind: DocKind): Contract =>
     !continuous || onScreen.has(kind) || (onScreen.size === 0 && kind === shownKinds[0]) ? contract : laterContract;
+  // Until typing pauses, the browser also skips laying out and painting the kinds off screen: they show the contract
+  // as it was, at the size they had then, so the desk's height and the page estimate stay what they were.
+  const typing = continuous && laterContract !== contract;
 
   // Another document or view starts at its top.
   useLayoutEffect(() => {
@@ -270,10 +285,12 @@ export function PreviewPane(props: PreviewPaneProps) {
             style={{ width: "210mm", transform: `scale(${zoom})`, transformOrigin: "top left" }}
           >
             {shownKinds.map((kind) => (
-              <div key={kind} data-kind={kind}>
-                <PreviewBoundary resetKey={contractOf(kind)}>
-                  <KindSheets preview={DocumentPreview} contract={contractOf(kind)} settings={settings} signatures={signatures} kind={kind} />
-                </PreviewBoundary>
+              <div key={kind} data-kind={kind} className={typing ? "desk-kind desk-kind-typing" : "desk-kind"}>
+                {sheetsDue && (
+                  <PreviewBoundary resetKey={contractOf(kind)}>
+                    <KindSheets preview={DocumentPreview} contract={contractOf(kind)} settings={settings} signatures={signatures} kind={kind} />
+                  </PreviewBoundary>
+                )}
               </div>
             ))}
           </div>

@@ -30,15 +30,17 @@ const vatModeOptions = [
 ];
 const vatRateOptions = [8, 10, 5, 0].map((rate) => ({ value: String(rate), label: `${rate}%` }));
 
-/** Cards drawn at once when the step opens, and then in each further piece. */
+/** A table of up to this many cards is drawn at once; a longer one in pieces of this many. */
 const cardsPerPiece = 16;
+/** The first piece of a longer table: the cards a tall screen shows, so the step appears at once. */
+const firstPiece = 6;
 
 /**
  * How many of `total` rows to draw: a first piece at once, then one more piece after each frame, as work that a
  * keystroke or a click may interrupt, until all are drawn; from then on every row, also one added later.
  */
 function useGrowingCount(total: number): number {
-  const [limit, setLimit] = useState(() => (total <= cardsPerPiece ? Infinity : cardsPerPiece));
+  const [limit, setLimit] = useState(() => (total <= cardsPerPiece ? Infinity : firstPiece));
   useEffect(() => {
     if (limit === Infinity) return;
     if (limit >= total) {

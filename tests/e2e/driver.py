@@ -574,8 +574,9 @@ def scenario_second_start_closing(args):
     finish()
 
 
-def web_processes(pid):
-    """The web processes the program started (children of `pid` whose command is WebKit's web process)."""
+def children(pid, program):
+    """The processes whose parent is `pid` and whose program (the file name of their first argument) is
+    `program`."""
     found = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -584,12 +585,17 @@ def web_processes(pid):
             with open(f"/proc/{entry}/stat") as f:
                 parent = int(f.read().rsplit(")", 1)[1].split()[1])
             with open(f"/proc/{entry}/cmdline", "rb") as f:
-                command = f.read()
+                argv0 = f.read().split(b"\0")[0].decode("utf-8", "replace")
         except (OSError, ValueError, IndexError):
             continue
-        if parent == pid and b"WebKitWebProcess" in command:
+        if parent == pid and os.path.basename(argv0) == program:
             found.append(int(entry))
     return found
+
+
+def web_processes(pid):
+    """The web processes the program started."""
+    return children(pid, "WebKitWebProcess")
 
 
 # The page's process ends under the program (a crash): the window is not left blank, the page comes again.

@@ -25,20 +25,7 @@ WORKER = "quenlar-office-worker"
 
 def workers_of(parent):
     """The process ids of the office workers whose parent is `parent`."""
-    found = []
-    for name in os.listdir("/proc"):
-        if not name.isdigit():
-            continue
-        try:
-            with open(f"/proc/{name}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            with open(f"/proc/{name}/cmdline", "rb") as f:
-                argv0 = f.read().split(b"\0")[0].decode("utf-8", "replace")
-        except OSError:
-            continue
-        if int(fields[1]) == parent and os.path.basename(argv0) == WORKER:
-            found.append(int(name))
-    return found
+    return driver.children(parent, WORKER)
 
 
 def running(pid):

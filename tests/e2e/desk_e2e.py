@@ -50,17 +50,21 @@ when(() => saved() && document.querySelector('[data-testid="new-contract"]'), (b
     const rows = new Set([...document.querySelectorAll('[data-testid="step-button"]')].map((b) => Math.round(b.getBoundingClientRect().top)));
     const desk = document.querySelector('[data-testid="preview-desk"]');
     const sheet = desk.querySelector(".print-only-container > *");
-    desk.scrollLeft = desk.scrollWidth;
-    painted(() => {
-      report("desk", { rows: rows.size, desk: box(desk), clientWidth: desk.clientWidth, sheet: box(sheet) });
-      document.querySelector('button[title="Chuyển sang giao diện Tối"]').click();
-      stepButton("Bên A").click();
-      const shown = () => document.documentElement.classList.contains("dark") && stepButton("Bên A").getAttribute("aria-pressed") === "true";
-      when(() => shown() && document.querySelector('[data-testid="step-body"] select'), (select) => {
-        select.scrollIntoView({ block: "center" });
-        painted(() => setTimeout(() => report("select", { box: box(select), text: select.selectedOptions[0]?.textContent ?? "" }), 300));
+    // The sheets are drawn a frame after the editor: the desk scrolls once it holds the sheet (or the sheet fits).
+    const laidOut = () => desk.scrollWidth > desk.clientWidth || sheet.getBoundingClientRect().right <= desk.getBoundingClientRect().right;
+    when(laidOut, () => painted(() => {
+      desk.scrollLeft = desk.scrollWidth;
+      painted(() => {
+        report("desk", { rows: rows.size, desk: box(desk), clientWidth: desk.clientWidth, sheet: box(sheet) });
+        document.querySelector('button[title="Chuyển sang giao diện Tối"]').click();
+        stepButton("Bên A").click();
+        const shown = () => document.documentElement.classList.contains("dark") && stepButton("Bên A").getAttribute("aria-pressed") === "true";
+        when(() => shown() && document.querySelector('[data-testid="step-body"] select'), (select) => {
+          select.scrollIntoView({ block: "center" });
+          painted(() => setTimeout(() => report("select", { box: box(select), text: select.selectedOptions[0]?.textContent ?? "" }), 300));
+        });
       });
-    });
+    }));
   });
 });
 

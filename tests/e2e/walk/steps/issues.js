@@ -22,14 +22,20 @@ WALK.steps.issues = async () => {
 
 // The amount in words of the contract's price article and of the main quotation, as the preview shows them.
 WALK.steps.amountShown = async () => {
-  const sheetText = async (tab) => {
+  // The sheets are drawn a frame after the tab opens, and on a busy machine later still: the text is waited for.
+  const sheetMatch = async (tab, pattern) => {
     const button = await WALK.until(() => WALK.button(tab, document.querySelector('[data-testid="preview-pane"]')), "the tab " + tab);
+    const shown = () => WALK.text(document.querySelector('[data-testid="sheet-column"]'));
+    // A tab that was not open yet: its sheets replace what the column showed before (in the continuous view the
+    // column keeps every sheet, so after a few seconds what it shows is taken as it is).
+    const before = button.getAttribute("aria-pressed") === "true" ? null : shown();
     await WALK.click(button, () => button.getAttribute("aria-pressed") === "true", "the tab " + tab + " open");
-    await WALK.pause(300);
-    return WALK.text(document.querySelector('[data-testid="sheet-column"]'));
+    const settled = Date.now() + 3000;
+    const found = () => (shown() !== before || Date.now() > settled) && shown().match(pattern);
+    return WALK.until(found, "the amount in words on " + tab).catch(() => null);
   };
-  const contract = (await sheetText("1. Hợp đồng")).match(/Giá trị hợp đồng: ([\d.]+) đồng \(Bằng chữ: ([^)]*)\)/);
-  const quote = (await sheetText("5. Báo giá chính")).match(/\(Bằng chữ: ([^)]*)\)/);
+  const contract = await sheetMatch("1. Hợp đồng", /Giá trị hợp đồng: ([\d.]+) đồng \(Bằng chữ: ([^)]*)\)/);
+  const quote = await sheetMatch("5. Báo giá chính", /\(Bằng chữ: ([^)]*)\)/);
   if (!contract || !quote) throw new Error("the preview shows no amount in words: " + JSON.stringify({ contract, quote }));
   return { figure: contract[1], contract: contract[2].trim(), quote: quote[1].trim() };
 };

@@ -63,20 +63,27 @@ def wait_finding(program, name, timeout=60.0):
     return None
 
 
+def start_page(host, tmp, first, *mode):
+    """The test host with the rich-text page (in `mode`) once it reports `first`; gives the program, that finding,
+    the display and the main window, and ends the test when either is missing."""
+    script = os.path.join(tmp, "page.js")
+    subprocess.run(["node", os.path.join(HERE, "richtext_page.mjs"), script, *mode], check=True)
+    program = driver.Program([host, script], driver.private_env(tmp))
+    where = wait_finding(program, first)
+    check("the clauses step is drawn in the real page", where is not None, program.output[-5:])
+    d = driver.x()
+    w = driver.find_window(d, driver.TITLE)
+    check("main window found", w is not None)
+    if where is None or w is None:
+        finish()
+    return program, where, d, w
+
+
 def tidied(host):
     """Paragraph 5 of Article 4 erased with Backspace: the emptied line goes and "Dong moi" is typed where it was;
     then Enter twice in the first paragraph and "Q", "RS" typed: they start the line after the break."""
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
-        script = os.path.join(tmp, "page.js")
-        subprocess.run(["node", os.path.join(HERE, "richtext_page.mjs"), script, "tidy"], check=True)
-        program = driver.Program([host, script], driver.private_env(tmp))
-        where = wait_finding(program, "fifth")
-        check("the clauses step is drawn in the real page", where is not None, program.output[-5:])
-        d = driver.x()
-        w = driver.find_window(d, driver.TITLE)
-        check("main window found", w is not None)
-        if where is None or w is None:
-            finish()
+        program, where, d, w = start_page(host, tmp, "fifth", "tidy")
 
         body = where["body"]
         expected = body[:4] + ["Dong moi" + body[5]] + body[6:]
@@ -124,16 +131,7 @@ def main():
         tidied(args.host)
         finish()
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
-        script = os.path.join(tmp, "page.js")
-        subprocess.run(["node", os.path.join(HERE, "richtext_page.mjs"), script], check=True)
-        program = driver.Program([args.host, script], driver.private_env(tmp))
-        where = wait_finding(program, "area")
-        check("the clauses step is drawn in the real page", where is not None, program.output[-5:])
-        d = driver.x()
-        w = driver.find_window(d, driver.TITLE)
-        check("main window found", w is not None)
-        if where is None or w is None:
-            finish()
+        program, where, d, w = start_page(args.host, tmp, "area")
 
         click(d, w, where["x"], where["y"])
         time.sleep(0.3)

@@ -22,6 +22,18 @@ interface Header {
   name: string;
 }
 
+/** The fields a local header and a central directory entry share; the central entry's start at `at` + 2. */
+function header(buf: Buffer, at: number, nameAt: number, nameLength: number): Header {
+  return {
+    flags: buf.readUInt16LE(at + 6),
+    method: buf.readUInt16LE(at + 8),
+    crc: buf.readUInt32LE(at + 14),
+    compressedSize: buf.readUInt32LE(at + 18),
+    size: buf.readUInt32LE(at + 22),
+    name: buf.toString("utf8", nameAt, nameAt + nameLength),
+  };
+}
+
 /** Every member as its central-directory entry and its local header give it; fails where the two disagree. */
 function checkContainer(bytes: Uint8Array): string[] {
   const buf = Buffer.from(bytes.buffer, bytes.byteOffset, bytes.byteLength);
@@ -36,14 +48,7 @@ function checkContainer(bytes: Uint8Array): string[] {
   for (let i = 0; i < count; i++) {
     expect(buf.readUInt32LE(p)).toBe(0x02014b50);
     const nameLength = buf.readUInt16LE(p + 28);
-    const central: Header = {
-      flags: buf.readUInt16LE(p + 8),
-      method: buf.readUInt16LE(p + 10),
-      crc: buf.readUInt32LE(p + 16),
-      compressedSize: buf.readUInt32LE(p + 20),
-      size: buf.readUInt32LE(p + 24),
-      name: buf.toString("utf8", p + 46, p + 46 + nameLength),
-    };
+    const central = header(buf, p + 2, p + 46, nameLength);
     const offset = buf.readUInt32LE(p + 42);
     p += 46 + nameLength + buf.readUInt16LE(p + 30) + buf.readUInt16LE(p + 32);
 
@@ -51,14 +56,7 @@ function checkContainer(bytes: Uint8Array): string[] {
     expect(offset).toBe(expectedOffset);
     expect(buf.readUInt32LE(offset)).toBe(0x04034b50);
     const localNameLength = buf.readUInt16LE(offset + 26);
-    const local: Header = {
-      flags: buf.readUInt16LE(offset + 6),
-      method: buf.readUInt16LE(offset + 8),
-      crc: buf.readUInt32LE(offset + 14),
-      compressedSize: buf.readUInt32LE(offset + 18),
-      size: buf.readUInt32LE(offset + 22),
-      name: buf.toString("utf8", offset + 30, offset + 30 + localNameLength),
-    };
+    const local = header(buf, offset, offset + 30, localNameLength);
     expect(local, central.name).toEqual(central);
     expect(local.flags & 0x0008, `${central.name} has a data descriptor`).toBe(0);
     expect([0, 8]).toContain(local.method);

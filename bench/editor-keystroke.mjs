@@ -12,6 +12,9 @@ import { launchBrowser, openPage, serveDist, storedWorkspace } from "../tests/br
 const keystrokes = Number(process.env.KEYSTROKES ?? 50);
 const clicks = Number(process.env.CLICKS ?? 9);
 const table = process.argv.includes("--table");
+// PARTS=typical,subject200,price200,items runs only those parts (all by default).
+const parts = process.env.PARTS ? new Set(process.env.PARTS.split(",")) : null;
+const runs = (part) => parts === null || parts.has(part);
 
 const server = await serveDist();
 const browser = await launchBrowser();
@@ -213,7 +216,7 @@ try {
     ["200 item rows", "subject200", "LON/200", typeSubject],
     ["200 item rows, one row's unit price on the items step", "price200", "LON/200", typeRowPrice],
   ]) {
-    results.push({ label, key, ...(await measureEditor(workspace, number, prepare)) });
+    if (runs(key)) results.push({ label, key, ...(await measureEditor(workspace, number, prepare)) });
   }
   const bare = sortedOf([...bareFirst, ...(await measureBare(Math.floor(keystrokes / 2)))]);
   const bareMedian = pct(bare, 50);
@@ -231,18 +234,20 @@ try {
       console.log(`table\tkeystroke.${key}.baseline\t${bareMedian.toFixed(1)}\t${bare.length}`);
     }
   }
-  const steps = await measureItemsStep(workspace);
-  console.log(`items step of the 200-row contract, click → frame that shows the change (${clicks} clicks each):`);
-  for (const [key, label] of [
-    ["open", "opening the step (its first cards and the totals)"],
-    ["full", "opening the step, all 200 cards in the page"],
-    ["add", "adding an item"],
-    ["remove", "deleting an item"],
-    ["move", "moving an item up"],
-  ]) {
-    const sorted = sortedOf(steps[key]);
-    console.log(`  ${label}: median ${pct(sorted, 50).toFixed(1)} ms, slowest ${sorted.at(-1).toFixed(1)} ms`);
-    if (table) console.log(`table\titems200.${key}\t${pct(sorted, 50).toFixed(1)}\t${sorted.length}`);
+  if (runs("items")) {
+    const steps = await measureItemsStep(workspace);
+    console.log(`items step of the 200-row contract, click → frame that shows the change (${clicks} clicks each):`);
+    for (const [key, label] of [
+      ["open", "opening the step (its first cards and the totals)"],
+      ["full", "opening the step, all 200 cards in the page"],
+      ["add", "adding an item"],
+      ["remove", "deleting an item"],
+      ["move", "moving an item up"],
+    ]) {
+      const sorted = sortedOf(steps[key]);
+      console.log(`  ${label}: median ${pct(sorted, 50).toFixed(1)} ms, slowest ${sorted.at(-1).toFixed(1)} ms`);
+      if (table) console.log(`table\titems200.${key}\t${pct(sorted, 50).toFixed(1)}\t${sorted.length}`);
+    }
   }
   console.log(`  (load average ${await loadAverage()} at the end)`);
 } finally {

@@ -23,11 +23,9 @@ function navBadge(item: NavItem, counts: SidebarCounts): string | undefined {
 export function Sidebar() {
   const actions = useActions();
   const activeSection = useStore((s) => s.activeSection);
-  const activeContractId = useStore((s) => s.activeContractId);
   const appVersion = useStore((s) => s.appVersion);
   const update = useStore(selectUpdateVersion);
   const counts = useStore(selectSidebarCounts);
-  const recentSix = useStore(selectRecentContracts);
   const [collapsed, setCollapsed] = useState(false);
   const [query, setQuery] = useState("");
   const searchRef = useRef<HTMLInputElement>(null);
@@ -51,7 +49,6 @@ export function Sidebar() {
   }, []);
 
   const groups = useMemo(() => filterNavGroups(navGroups, query), [query]);
-  const recent = useMemo(() => filterRecentContracts(recentSix, query), [recentSix, query]);
 
   return (
     <aside
@@ -126,37 +123,7 @@ export function Sidebar() {
           </div>
         ))}
 
-        {!collapsed && recent.length > 0 && (
-          <div className="mt-2">
-            <div className="px-2 pb-1 text-[11px] font-semibold uppercase tracking-wide text-muted dark:text-muted-dark">
-              Hồ sơ gần đây
-            </div>
-            {recent.map((c) => {
-              const active = activeSection === "editor" && c.id === activeContractId;
-              return (
-                <button
-                  key={c.id}
-                  type="button"
-                  data-testid="recent-contract"
-                  onClick={() => actions.openContract(c.id)}
-                  className={`flex w-full items-start gap-2 rounded-md px-2 py-1.5 text-left ${
-                    active
-                      ? "bg-blue-50 text-blue-700 dark:bg-blue-500/15 dark:text-blue-300"
-                      : "text-slate-700 hover:bg-slate-100 dark:text-slate-300 dark:hover:bg-hover-dark"
-                  }`}
-                >
-                  <Folder size={15} className="mt-0.5 shrink-0 text-amber-500" />
-                  <span className="min-w-0">
-                    <span className="block truncate text-[13px] font-medium">{c.contractNumber || "Chưa có số HĐ"}</span>
-                    <span className="block truncate text-[11px] text-slate-500 dark:text-slate-400">
-                      {c.subjectName || "Chưa đặt tên gói thầu"}
-                    </span>
-                  </span>
-                </button>
-              );
-            })}
-          </div>
-        )}
+        {!collapsed && <RecentContracts query={query} />}
       </nav>
 
       {!collapsed && (
@@ -182,6 +149,50 @@ export function Sidebar() {
         </div>
       )}
     </aside>
+  );
+}
+
+/**
+ * The recent contracts that match the search. Read here and not by the sidebar, so typing a contract's number or
+ * subject redraws this list alone.
+ */
+function RecentContracts({ query }: { query: string }) {
+  const actions = useActions();
+  const activeSection = useStore((s) => s.activeSection);
+  const activeContractId = useStore((s) => s.activeContractId);
+  const recentSix = useStore(selectRecentContracts);
+  const recent = useMemo(() => filterRecentContracts(recentSix, query), [recentSix, query]);
+  if (recent.length === 0) return null;
+  return (
+    <div className="mt-2">
+      <div className="px-2 pb-1 text-[11px] font-semibold uppercase tracking-wide text-muted dark:text-muted-dark">
+        Hồ sơ gần đây
+      </div>
+      {recent.map((c) => {
+        const active = activeSection === "editor" && c.id === activeContractId;
+        return (
+          <button
+            key={c.id}
+            type="button"
+            data-testid="recent-contract"
+            onClick={() => actions.openContract(c.id)}
+            className={`flex w-full items-start gap-2 rounded-md px-2 py-1.5 text-left ${
+              active
+                ? "bg-blue-50 text-blue-700 dark:bg-blue-500/15 dark:text-blue-300"
+                : "text-slate-700 hover:bg-slate-100 dark:text-slate-300 dark:hover:bg-hover-dark"
+            }`}
+          >
+            <Folder size={15} className="mt-0.5 shrink-0 text-amber-500" />
+            <span className="min-w-0">
+              <span className="block truncate text-[13px] font-medium">{c.contractNumber || "Chưa có số HĐ"}</span>
+              <span className="block truncate text-[11px] text-slate-500 dark:text-slate-400">
+                {c.subjectName || "Chưa đặt tên gói thầu"}
+              </span>
+            </span>
+          </button>
+        );
+      })}
+    </div>
   );
 }
 

@@ -11,6 +11,7 @@ import { StoreProvider, useActions, useStore } from "../../store/react";
 import { bodyRoot, button, click, field, stubLayout, typeInto } from "../../test/dom";
 import { fakeHost } from "../../test/fakeHost";
 import { EditorPage, useChangeRoute } from "./EditorPage";
+import { quietMs } from "./quietContract";
 import type { ContractUpdater } from "./stepScreen";
 
 stubLayout();
@@ -44,6 +45,7 @@ beforeEach(async () => {
 });
 
 afterEach(() => {
+  vi.useRealTimers();
   unmount();
   store.dispose();
 });
@@ -118,14 +120,21 @@ test("an updater handed in after another tab became active still changes the con
   act(() => probeRoot.unmount());
 });
 
-test("typing in a step reaches the store; the issues follow every edit and jump to their step", () => {
+test("typing in a step reaches the store; the issues follow once typing pauses and jump to their step", () => {
   newOne();
+  vi.useFakeTimers();
+  const typingPauses = () => act(() => void vi.advanceTimersByTime(quietMs));
   const number = field(container, "Số hợp đồng *");
   typeInto(number, "");
   expect(active().contractNumber).toBe("");
+  expect(field(container, "Số hợp đồng *").value).toBe("");
+  typingPauses();
   expect(issueTexts()).toContain("Chưa nhập Số hợp đồng.");
   typeInto(number, "1");
   expect(active().contractNumber).toBe("1");
+  // The key shows at once; the list of issues waits for the pause.
+  expect(issueTexts()).toContain("Chưa nhập Số hợp đồng.");
+  typingPauses();
   expect(issueTexts()).not.toContain("Chưa nhập Số hợp đồng.");
   // The new contract has no contractor: its issue leads to the parties step, the document stays.
   act(() => store.actions.setTabDoc(active().id, "liquidation"));
@@ -137,6 +146,7 @@ test("typing in a step reaches the store; the issues follow every edit and jump 
   // An issue of the step shown: its field takes the focus as well.
   typeInto(field(container, "Tên nhà thầu *"), "CÔNG TY B");
   typeInto(field(container, "Tên Chủ đầu tư"), "");
+  typingPauses();
   click([...container.querySelectorAll('[data-testid="issue-link"]')].find((e) => e.textContent?.includes("Bên A")));
   expect(document.activeElement).toBe(field(container, "Tên Chủ đầu tư"));
 });

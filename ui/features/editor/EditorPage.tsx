@@ -1,6 +1,6 @@
 // The page of the section "editor": the step column (step buttons, "Lưu mẫu", the active step screen) beside the
 // live preview of the active contract. Every change a step screen makes goes to the store through one route.
-import { useCallback, useEffect, useMemo, useRef, useState, type ComponentType } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type ComponentType } from "react";
 import { BookmarkPlus, FileText, Plus } from "lucide-react";
 import { validateContract } from "../../calc";
 import type { Contract } from "../../model";
@@ -14,6 +14,7 @@ import { ScreenBoundary } from "../../components/ScreenBoundary";
 import { SignatureAssignDialog } from "./dialogs/SignatureAssignDialog";
 import { PendingDialog } from "./PendingDialog";
 import { PreviewPane } from "./preview/PreviewPane";
+import { useQuietContract } from "./quietContract";
 import type { ContractUpdater } from "./stepScreen";
 
 /** The export and print dialogs the pane opens; they belong to the export screen, so the app hands them in. */
@@ -80,7 +81,9 @@ function ContractEditor({
   const signatures = useStore((s) => s.workspace.signatures);
   const [dialogs, setDialogs] = useState<Record<DialogFlag, boolean>>({ export: false, print: false, assign: false });
   const onChange = useChangeRoute(contract.id);
-  const issues = useMemo(() => validateContract(contract), [contract]);
+  // The issues follow the contract once typing pauses: no keystroke waits for the whole contract to be checked.
+  const quietContract = useQuietContract(contract);
+  const issues = useMemo(() => validateContract(quietContract), [quietContract]);
   const step = findEditorStep(tab.activeStep);
   const Screen = step?.screen;
   const contractId = contract.id;
@@ -100,6 +103,7 @@ function ContractEditor({
     showIssueField(stepBody.current, issueJump.issueId);
     setIssueJump(null);
   }, [issueJump, tab.activeStep]);
+  const selectStep = useCallback((stepId: string) => actions.setTabStep(contractId, stepId), [actions, contractId]);
   const jumpToStep = (stepId: string, issueId?: string) => {
     actions.setTabStep(contractId, stepId);
     if (issueId) setIssueJump({ step: stepId, issueId });
@@ -123,25 +127,7 @@ function ContractEditor({
         className="no-print flex w-[clamp(390px,46%,660px)] shrink-0 flex-col border-r border-slate-200 bg-canvas dark:border-line-dark dark:bg-canvas-dark"
       >
         <div className="flex shrink-0 items-start gap-2 border-b border-slate-200 bg-white px-3 py-2 dark:border-line-dark dark:bg-panel-dark">
-          <nav aria-label="Các bước soạn thảo" className="flex min-w-0 flex-1 flex-wrap gap-1">
-            {editorSteps.map((s) => {
-              const active = s.id === tab.activeStep;
-              const Icon = s.icon;
-              return (
-                <button
-                  key={s.id}
-                  type="button"
-                  data-testid="step-button"
-                  aria-pressed={active}
-                  onClick={() => actions.setTabStep(contractId, s.id)}
-                  className={pillClass(active)}
-                >
-                  <Icon size={14} />
-                  {s.label}
-                </button>
-              );
-            })}
-          </nav>
+          <StepNav activeStep={tab.activeStep} onSelect={selectStep} />
           <button
             type="button"
             title="Lưu hợp đồng này làm mẫu mới trong Thư viện"
@@ -167,6 +153,7 @@ function ContractEditor({
       <div className="preview-column-wrap min-w-0 flex-1">
         <PreviewPane
           contract={contract}
+          quietContract={quietContract}
           settings={settings}
           signatures={signatures}
           activeDoc={tab.activeDoc}
@@ -207,3 +194,28 @@ function ContractEditor({
     </div>
   );
 }
+
+/** The step buttons; drawn again only when the step changes, not on every edit. */
+const StepNav = memo(function StepNav({ activeStep, onSelect }: { activeStep: string; onSelect: (stepId: string) => void }) {
+  return (
+    <nav aria-label="Các bước soạn thảo" className="flex min-w-0 flex-1 flex-wrap gap-1">
+      {editorSteps.map((s) => {
+        const active = s.id === activeStep;
+        const Icon = s.icon;
+        return (
+          <button
+            key={s.id}
+            type="button"
+            data-testid="step-button"
+            aria-pressed={active}
+            onClick={() => onSelect(s.id)}
+            className={pillClass(active)}
+          >
+            <Icon size={14} />
+            {s.label}
+          </button>
+        );
+      })}
+    </nav>
+  );
+});

@@ -3,12 +3,13 @@
 // way to keep the work of this run: a backup file written elsewhere.
 import { Download, TriangleAlert } from "lucide-react";
 import { useHost } from "../../host/context";
-import { useActions, useStore } from "../../store/react";
+import { useActions, useStore, useStoreApi } from "../../store/react";
 import { exportBackup } from "./backup";
 
 export function AutosaveOffBanner() {
   const off = useStore((s) => s.autosaveOff);
-  const workspace = useStore((s) => s.workspace);
+  // The workspace is read when the button is pressed: the banner need not redraw on every edit.
+  const store = useStoreApi();
   const actions = useActions();
   const host = useHost();
   if (off === null) return null;
@@ -27,7 +28,7 @@ export function AutosaveOffBanner() {
       <button
         type="button"
         data-testid="autosave-off-export"
-        onClick={() => void exportBackup(host, workspace, actions)}
+        onClick={() => void exportBackup(host, store.getState().workspace, actions)}
         className="flex shrink-0 items-center gap-2 rounded-md bg-blue-600 px-3 py-1.5 font-medium text-white hover:bg-blue-700"
       >
         <Download size={16} />

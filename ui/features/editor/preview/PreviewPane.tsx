@@ -1,30 +1,22 @@
 // The right half of the editor: toolbar, kind tabs, the signature and issues banners, and the desk on which the A4
 // sheets of the active document (or of the whole set) lie at the chosen zoom. Only the sheets are printed.
-import { startTransition, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
-import { Files, FileDown, PenLine, Printer, Stamp, TriangleAlert, ZoomIn, ZoomOut } from "lucide-react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { TriangleAlert } from "lucide-react";
 import { documentKinds, documentKindsFor, type DocKind, type ValidationIssue } from "../../../calc";
 import { afterNextFrame } from "../../../components/afterFrame";
-import { IconButton } from "../../../components/fields";
 import { countAssignedSignatures, type AppSettings, type Contract, type SignatureImage } from "../../../model";
 // Stand-in until the documents layer offers DocumentPreview with the same props.
 import { DocumentPreview } from "../../../documents";
-import { toolButtonClass, toolButtonOnClass } from "../looks";
 import { KindSheets } from "./KindSheets";
 import { KindTabs } from "./KindTabs";
 import { PreviewBoundary } from "./PreviewBoundary";
-import {
-  defaultZoom,
-  issueLinks,
-  pageEstimate,
-  signatureSwitchFace,
-  zoomIn,
-  zoomOut,
-  zoomPercent,
-  type SignatureTone,
-} from "./paneLogic";
+import { PreviewToolbar, type ToolbarActions } from "./PreviewToolbar";
+import { defaultZoom, issueLinks, pageEstimate, signatureSwitchFace } from "./paneLogic";
 
 export interface PreviewPaneProps {
   contract: Contract;
+  /** The contract as it was when typing last paused (the same contract, or this one). */
+  quietContract: Contract;
   settings: AppSettings;
   signatures: readonly SignatureImage[];
   activeDoc: string;
@@ -42,30 +34,7 @@ export interface PreviewPaneProps {
 /** 210 mm at 96 pixels per inch. */
 const sheetWidthPx = (210 / 25.4) * 96;
 
-const toneClasses: Record<SignatureTone, string> = {
-  neutral: "border-slate-300 text-slate-700 hover:bg-slate-50 dark:border-line-dark dark:text-slate-300 dark:hover:bg-hover-dark",
-  amber: "border-amber-300 bg-amber-50 text-amber-800 hover:bg-amber-100 dark:border-amber-500/40 dark:bg-amber-500/15 dark:text-amber-300",
-  green: "border-emerald-300 bg-emerald-50 text-emerald-800 hover:bg-emerald-100 dark:border-emerald-500/40 dark:bg-emerald-500/15 dark:text-emerald-300",
-};
-
 const knownKinds = new Set<string>(documentKinds.map((entry) => entry.kind));
-
-/** How long the contract must stay the same before the kinds off screen are drawn again. */
-const quietMs = 250;
-
-/**
- * The contract as it was when it last stayed unchanged for a moment, taken over as interruptible work; another
- * contract at once.
- */
-function useQuietValue(contract: Contract): Contract {
-  const [quiet, setQuiet] = useState(contract);
-  useEffect(() => {
-    if (quiet === contract) return;
-    const timer = setTimeout(() => startTransition(() => setQuiet(contract)), quietMs);
-    return () => clearTimeout(timer);
-  }, [contract, quiet]);
-  return quiet.id === contract.id ? quiet : contract;
-}
 
 /**
  * False while a contract just put on the desk waits for its first frame: the editor shows at once and the sheets,
@@ -110,7 +79,7 @@ export function PreviewPane(props: PreviewPaneProps) {
 
   // In the continuous view the kinds on screen follow every edit at once; the others follow once typing pauses, in
   // work that the next keystroke may interrupt, so typing never waits for sheets nobody sees.
-  const laterContract = useQuietValue(contract);
+  const laterContract = props.quietContract;
   const [onScreen, setOnScreen] = useState<ReadonlySet<string>>(() => new Set());
   useEffect(() => {
     const desk = deskRef.current;
@@ -142,87 +111,39 @@ export function PreviewPane(props: PreviewPaneProps) {
     if (deskRef.current) deskRef.current.scrollTop = 0;
   }, [activeDoc, continuous]);
 
+  // The toolbar is drawn again only when what it shows changes, not on every edit: its buttons call the newest
+  // handlers the pane was given.
+  const latest = useRef(props);
+  useLayoutEffect(() => {
+    latest.current = props;
+  });
+  const paneActions = useMemo<ToolbarActions>(
+    () => ({
+      toggleSignatures: () => latest.current.onToggleSignatures(),
+      openSignatureAssign: () => latest.current.onOpenSignatureAssign(),
+      openPrint: () => latest.current.onOpenPrint(),
+      openExport: () => latest.current.onOpenExport(),
+    }),
+    [],
+  );
+  const toggleContinuous = useCallback(() => setContinuous((on) => !on), []);
+
   const { shown, more } = issueLinks(issues);
   const pages = pageEstimate(columnHeight);
 
   return (
     <div data-testid="preview-pane" className="preview-pane-root flex h-full min-h-0 flex-col bg-slate-200/70 dark:bg-canvas-dark">
-      <div
-        data-testid="preview-toolbar"
-        className="no-print flex shrink-0 flex-wrap items-center justify-between gap-2 border-b border-slate-200 bg-white px-3 py-2 dark:border-line-dark dark:bg-panel-dark"
-      >
-        <div className="flex flex-wrap items-center gap-2">
-          <button
-            type="button"
-            aria-pressed={continuous}
-            title="Xem nối tiếp toàn bộ văn bản trong bộ hồ sơ"
-            onClick={() => setContinuous((on) => !on)}
-            className={continuous ? toolButtonOnClass : toolButtonClass}
-          >
-            <Files size={14} />
-            {continuous ? "Đang xem cả bộ" : "Xem cả bộ"}
-          </button>
-          <div className="flex items-center">
-            <button
-              type="button"
-              data-testid="signature-switch"
-              data-tone={face.tone}
-              aria-pressed={showSignatures}
-              title="Bật hoặc tắt hiển thị ảnh chữ ký & con dấu trên trang xem trước và khi xuất"
-              onClick={props.onToggleSignatures}
-              className={`flex items-center gap-1.5 rounded-l-lg border px-2.5 py-1.5 text-xs font-medium ${toneClasses[face.tone]}`}
-            >
-              <PenLine size={14} />
-              {face.label}
-            </button>
-            <button
-              type="button"
-              title="Chọn hoặc tải ảnh chữ ký & con dấu gắn vào bộ hồ sơ này"
-              onClick={props.onOpenSignatureAssign}
-              className="-ml-px flex items-center gap-1.5 rounded-r-lg border border-slate-300 px-2.5 py-1.5 text-xs font-medium text-slate-700 hover:bg-slate-50 dark:border-line-dark dark:text-slate-300 dark:hover:bg-hover-dark"
-            >
-              <Stamp size={14} />
-              Gắn ký/dấu
-            </button>
-          </div>
-          <span data-testid="page-estimate" className="hidden text-xs text-slate-500 xl:inline dark:text-slate-400">
-            ~{pages} trang A4
-          </span>
-        </div>
-
-        <div className="flex items-center gap-2">
-          <div className="flex items-center rounded-lg border border-slate-300 dark:border-line-dark">
-            <IconButton title="Thu nhỏ" icon={ZoomOut} onClick={() => setZoom(zoomOut)} />
-            <button
-              type="button"
-              data-testid="zoom-reset"
-              title="Đặt lại tỷ lệ vừa khung"
-              onClick={() => setZoom(defaultZoom)}
-              className="min-w-[3.2rem] px-1 text-xs font-semibold tabular-nums text-slate-700 dark:text-slate-200"
-            >
-              {zoomPercent(zoom)}
-            </button>
-            <IconButton title="Phóng to" icon={ZoomIn} onClick={() => setZoom(zoomIn)} />
-          </div>
-          <button
-            type="button"
-            title="Chọn máy in thực Windows hoặc mở bằng Word để in"
-            onClick={props.onOpenPrint}
-            className={toolButtonClass}
-          >
-            <Printer size={14} />
-            In
-          </button>
-          <button
-            type="button"
-            onClick={props.onOpenExport}
-            className="flex items-center gap-1.5 rounded-lg bg-blue-600 px-3 py-1.5 text-xs font-semibold text-white hover:bg-blue-700"
-          >
-            <FileDown size={14} />
-            Xuất Word / PDF
-          </button>
-        </div>
-      </div>
+      <PreviewToolbar
+        continuous={continuous}
+        onToggleContinuous={toggleContinuous}
+        showSignatures={showSignatures}
+        faceLabel={face.label}
+        faceTone={face.tone}
+        pages={pages}
+        zoom={zoom}
+        onZoom={setZoom}
+        actions={paneActions}
+      />
 
       {!continuous && <KindTabs kinds={kinds} activeDoc={activeDoc} onSelectDoc={props.onSelectDoc} />}
 

@@ -16,7 +16,7 @@ const table = process.argv.includes("--table");
 const parts = process.env.PARTS ? new Set(process.env.PARTS.split(",")) : null;
 const runs = (part) => parts === null || parts.has(part);
 
-const server = await serveDist();
+const server = await serveDist(process.env.BENCH_DIST || undefined);
 const browser = await launchBrowser();
 
 // A workspace with two contracts the program made itself; the first gets 200 item rows.

@@ -39,6 +39,11 @@ const hook = () => {
             if (did) {
               const name = f.type?.displayName || f.type?.name || f.type?.render?.name || f.type?.type?.name || "?";
               rendered.set(name, (rendered.get(name) ?? 0) + 1);
+              if (name === "PreviewPane" && alt) {
+                const changed = [];
+                for (let h = f.memoizedState, g = alt.memoizedState, i = 0; h && g; h = h.next, g = g.next, i++) if (h.memoizedState !== g.memoizedState) changed.push(i);
+                rendered.set(`PreviewPane-hooks[${changed.join(",")}]${alt.memoizedProps !== f.memoizedProps ? "+props" : ""}`, 1);
+              }
             }
           }
           if (f.child) walk(f.child);
@@ -157,11 +162,30 @@ try {
   const tasks = mainEvents.filter((e) => e.name === "RunTask" && e.ts / 1000 - offset >= keyTimes[0] - 1);
   const within = (t, name) => mainEvents.some((e) => e.name === name && e.ts >= t.ts && e.ts < t.ts + t.dur);
   const stat = (label, list) => {
-    const sorted = list.map((t) => t.dur / 1000).sort((a, b) => a - b);
-    console.log(`${label}: n=${sorted.length} median ${sorted[Math.floor(sorted.length / 2)]?.toFixed(2)} p90 ${sorted[Math.floor(sorted.length * 0.9)]?.toFixed(2)}`);
+    for (const [what, of] of [["wall", (t) => t.dur], ["thread", (t) => t.tdur ?? t.dur]]) {
+      const sorted = list.map((t) => of(t) / 1000).sort((a, b) => a - b);
+      console.log(`${label}, ${what}: n=${sorted.length} median ${sorted[Math.floor(sorted.length / 2)]?.toFixed(2)} p90 ${sorted[Math.floor(sorted.length * 0.9)]?.toFixed(2)}`);
+    }
   };
   stat("frame tasks (with Paint)", tasks.filter((t) => within(t, "Paint")));
   stat("key tasks (with keypress or keydown input)", tasks.filter((t) => mainEvents.some((e) => e.name === "EventDispatch" && e.args?.data?.type === "input" && e.ts >= t.ts && e.ts < t.ts + t.dur)));
+  if (process.env.TREE) {
+    // The event tree of a few key tasks.
+    const keyTasks = process.env.FRAMES
+      ? tasks.filter((t) => within(t, "Paint"))
+      : tasks.filter((t) => mainEvents.some((e) => e.name === "EventDispatch" && e.args?.data?.type === "input" && e.ts >= t.ts && e.ts < t.ts + t.dur));
+    for (const t of keyTasks.slice(5, 5 + Number(process.env.TREE))) {
+      const inside = mainEvents.filter((e) => e.ts >= t.ts && e.ts + (e.dur ?? 0) <= t.ts + t.dur && (e.dur ?? 0) >= Number(process.env.MINUS ?? 100)).sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+      const stack = [];
+      console.log("key task tree:");
+      for (const e of inside) {
+        while (stack.length && stack.at(-1).ts + stack.at(-1).dur <= e.ts) stack.pop();
+        const name = e.name === "EventDispatch" ? `Event:${e.args?.data?.type}` : e.name === "FunctionCall" ? `Fn:${e.args?.data?.functionName}` : e.name;
+        console.log(`${"  ".repeat(stack.length + 1)}${name} ${(e.dur / 1000).toFixed(2)}`);
+        stack.push(e);
+      }
+    }
+  }
   console.log("heaviest self times over all keys:");
   for (const [k, v] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 30)) console.log(`  ${v.toFixed(1).padStart(7)} ms  ${k}`);
   // Inclusive time per function (each sample counts once per function on its stack).

@@ -50,9 +50,13 @@ export function PreviewPane(props: PreviewPaneProps) {
   const { contract, settings, signatures, activeDoc, issues } = props;
   const [zoom, setZoom] = useState(defaultZoom);
   const [continuous, setContinuous] = useState(false);
-  const [columnHeight, setColumnHeight] = useState(0);
+  const [pages, setPages] = useState(() => pageEstimate(0));
+  const pagesShown = useRef(pages);
   const deskRef = useRef<HTMLDivElement>(null);
+  const sizerRef = useRef<HTMLDivElement>(null);
   const columnRef = useRef<HTMLDivElement>(null);
+  /** The column's height before the zoom, and the zoom, as the sizer was last given them. */
+  const sized = useRef({ height: 0, zoom });
 
   const useScriptAnnex = contract.useScriptAnnex === true;
   const kinds = useMemo(() => documentKindsFor({ useScriptAnnex }), [useScriptAnnex]);
@@ -68,11 +72,24 @@ export function PreviewPane(props: PreviewPaneProps) {
 
   // The column's own height, before the zoom: the zoom changes neither it nor the page estimate. Read when the
   // column has been laid out at a new size (another kind, the view, an edit or the settings), never by forcing a
-  // layout of the sheets in the middle of an edit.
+  // layout of the sheets in the middle of an edit. The sizer takes it in the same frame, without drawing the pane
+  // again; the page estimate is drawn again only when the count changes.
+  useLayoutEffect(() => {
+    sized.current.zoom = zoom;
+    if (sizerRef.current) sizerRef.current.style.height = `${sized.current.height * zoom}px`;
+  }, [zoom]);
   useEffect(() => {
     const column = columnRef.current;
     if (!column) return;
-    const observer = new ResizeObserver(() => setColumnHeight(column.scrollHeight));
+    const observer = new ResizeObserver(() => {
+      const height = column.scrollHeight;
+      sized.current.height = height;
+      if (sizerRef.current) sizerRef.current.style.height = `${height * sized.current.zoom}px`;
+      // Only a new count is handed to React: the same one would still draw the pane once more.
+      if (pageEstimate(height) === pagesShown.current) return;
+      pagesShown.current = pageEstimate(height);
+      setPages(pagesShown.current);
+    });
     observer.observe(column);
     return () => observer.disconnect();
   }, []);
@@ -129,7 +146,6 @@ export function PreviewPane(props: PreviewPaneProps) {
   const toggleContinuous = useCallback(() => setContinuous((on) => !on), []);
 
   const { shown, more } = issueLinks(issues);
-  const pages = pageEstimate(columnHeight);
 
   return (
     <div data-testid="preview-pane" className="preview-pane-root flex h-full min-h-0 flex-col bg-slate-200/70 dark:bg-canvas-dark">
@@ -198,7 +214,7 @@ export function PreviewPane(props: PreviewPaneProps) {
         // Reached with Tab, so the sheets can be scrolled with the arrow keys.
         tabIndex={0}
         className="preview-scroll-desk min-h-0 flex-1 overflow-auto px-6 pt-6 pb-20">
-        <div className="preview-zoom-sizer mx-auto" style={{ width: sheetWidthPx * zoom, height: columnHeight * zoom }}>
+        <div ref={sizerRef} className="preview-zoom-sizer mx-auto" style={{ width: sheetWidthPx * zoom }}>
           <div
             ref={columnRef}
             data-testid="sheet-column"

@@ -176,9 +176,18 @@ test("zoom steps by 10 %, stops at 50 % and 125 %, resets to 76 %; the page esti
   const width = await page.getByTestId("sheet-column").evaluate((c) => c.getBoundingClientRect().width);
   assert.ok(Math.abs(width - ((210 / 25.4) * 96) * 1.25) < 1, String(width));
   assert.equal(await estimate.innerText(), pages);
+  // The desk scrolls over the sheets as drawn: the column's sizer is as tall as the column at the zoom.
+  const sizerFits = (zoom) =>
+    page.waitForFunction((zoom) => {
+      const column = document.querySelector('[data-testid="sheet-column"]');
+      const sizer = column.parentElement;
+      return column.scrollHeight > 0 && Math.abs(sizer.getBoundingClientRect().height - column.scrollHeight * zoom) < 1;
+    }, zoom);
+  await sizerFits(1.25);
   for (let i = 0; i < 9; i++) await page.getByRole("button", { name: "Thu nhỏ" }).click();
   assert.equal(await percent.innerText(), "50%");
   assert.equal(await estimate.innerText(), pages);
+  await sizerFits(0.5);
   await percent.click();
   assert.equal(await percent.innerText(), "76%");
   await context.close();

@@ -1,7 +1,11 @@
 // Profile of keystrokes in the editor (continuous view): per key, the React commits that follow it (with the
 // components that rendered in each, read through the devtools hook), the main thread's tasks from the key to the
-// frame after, and the script's heaviest functions over all keys. Best run on an unminified build, so components
-// keep their names:  npx vite build --minify false --outDir DIR && node bench/keystroke-profile.mjs DIR [price|subject200]
+// frame after, the medians of the key tasks and of the frames (wall and thread time), and the script's heaviest
+// functions over all keys. Best run on an unminified build, so components keep their names:
+//   npx vite build --minify false --outDir DIR && node bench/keystroke-profile.mjs DIR [typical|subject200|price]
+// KEYS (12) keys GAP (150) ms apart; HOOK=0 leaves React's commits unread (the reading costs time of its own);
+// HOOKS_OF=Name also names the hooks of that component that changed; CSS=... adds a style sheet; TREE=n prints the
+// trace events of n key tasks (with FRAMES=1 of n frames) longer than MINUS µs (100); TOP=n inclusive times (50).
 import { launchBrowser, openPage, serveDist, storedWorkspace } from "../tests/browser/harness.mjs";
 
 const dir = process.argv[2];
@@ -10,8 +14,9 @@ const keys = Number(process.env.KEYS ?? 12);
 const server = await serveDist(dir);
 const browser = await launchBrowser();
 
-const hook = () => {
+const hook = (hooksOf) => {
   window.__commits = [];
+  window.__hooksOf = hooksOf;
   window.__REACT_DEVTOOLS_GLOBAL_HOOK__ = {
     supportsFiber: true,
     isDisabled: false,
@@ -39,10 +44,10 @@ const hook = () => {
             if (did) {
               const name = f.type?.displayName || f.type?.name || f.type?.render?.name || f.type?.type?.name || "?";
               rendered.set(name, (rendered.get(name) ?? 0) + 1);
-              if (name === "PreviewPane" && alt) {
+              if (name === window.__hooksOf && alt) {
                 const changed = [];
                 for (let h = f.memoizedState, g = alt.memoizedState, i = 0; h && g; h = h.next, g = g.next, i++) if (h.memoizedState !== g.memoizedState) changed.push(i);
-                rendered.set(`PreviewPane-hooks[${changed.join(",")}]${alt.memoizedProps !== f.memoizedProps ? "+props" : ""}`, 1);
+                rendered.set(`${name}-hooks[${changed.join(",")}]${alt.memoizedProps !== f.memoizedProps ? "+props" : ""}`, 1);
               }
             }
           }
@@ -81,7 +86,7 @@ try {
   const ws = await makeWorkspace();
   const { page, context } = await openPage(browser, server.url, {
     storage: JSON.stringify(ws),
-    host: process.env.HOOK === "0" ? undefined : { script: hook, arg: null },
+    host: process.env.HOOK === "0" ? undefined : { script: hook, arg: process.env.HOOKS_OF ?? null },
     viewport: { width: 1600, height: 900 },
   });
   await page.getByTestId("recent-contract").filter({ hasText: mode === "typical" ? "THUONG/01" : "LON/200" }).click();

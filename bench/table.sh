@@ -112,5 +112,6 @@ awk -F'\t' -v typical=$typical -v large=$large '
     row("1000 contracts, real program: typing, from the last key to saved (baseline: one contract)", "real.saved", "ms")
     row("1000 contracts, real program: the stored text loaded in parts, round trip (baseline: one contract)", "real.load-total", "ms")
     row("1000 contracts, real program: the stored text loaded in parts, longest block of the page (baseline: one contract)", "real.load-block", "ms")
+    row("1000 contracts, real program: the backup export in parts, longest block of the page (baseline: one contract)", "real.export-block", "ms")
     if (missing != "") { print "bench table: no figures for" missing > "/dev/stderr"; exit 1 }
   }' "$work/figures"

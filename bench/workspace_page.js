@@ -80,6 +80,19 @@
 
     // The bridge alone: the stored text back to the page, then the same text as one save command.
     const host = window.__QUENLAR_HOST__;
+    // The text in parts of 2^20 UTF-16 units, never between the halves of a surrogate pair, each answered before the
+    // next; gives the number of parts.
+    const sendParts = async (write) => {
+      let index = 0;
+      for (let at = 0; at < text.length; index++) {
+        let end = Math.min(at + (1 << 20), text.length);
+        const last = text.charCodeAt(end - 1);
+        if (end < text.length && last >= 0xd800 && last <= 0xdbff) end--;
+        await write(index, text.slice(at, end));
+        at = end;
+      }
+      return index;
+    };
     // A block that ends with the answer shows as the lag of the next timer tick: wait for it before looking.
     const tick = () => new Promise((r) => setTimeout(r, 20));
     const loadFrom = performance.now();
@@ -128,14 +141,7 @@
     const saveId = await host.invoke("begin_workspace_save", {});
     const smallPartsFrom = performance.now();
     const smallInParts = host.invoke("get_app_version", {}).then(() => performance.now() - smallPartsFrom);
-    let index = 0;
-    for (let at = 0; at < text.length; index++) {
-      let end = Math.min(at + (1 << 20), text.length);
-      const last = text.charCodeAt(end - 1);
-      if (end < text.length && last >= 0xd800 && last <= 0xdbff) end--;
-      await host.invoke("write_workspace_save_part", { saveId, index, text: text.slice(at, end) });
-      at = end;
-    }
+    const index = await sendParts((i, part) => host.invoke("write_workspace_save_part", { saveId, index: i, text: part }));
     await host.invoke("commit_workspace_save", { saveId, parts: index });
     out("parted-save", {
       parts: index,
@@ -143,6 +149,24 @@
       block: longest(partsFrom, performance.now()),
       smallAnswer: await smallInParts,
     });
+
+    // The same text as a backup export: the whole text as one command, then in parts as the page sends it.
+    await new Promise((r) => setTimeout(r, 500));
+    const exportPath = (await host.invoke("get_data_dir", {})) + "/bench-export.json";
+    const wholeFrom = performance.now();
+    await host.invoke("export_backup_file", { path: exportPath, json: text });
+    const wholeMs = performance.now() - wholeFrom;
+    await tick();
+    const wholeBlock = longest(wholeFrom, performance.now());
+    await new Promise((r) => setTimeout(r, 500));
+    const exportFrom = performance.now();
+    const exportId = await host.invoke("begin_backup_export", { path: exportPath });
+    const exportParts = await sendParts((index, part) => host.invoke("write_backup_export_part", { exportId, index, text: part }));
+    await host.invoke("commit_backup_export", { exportId, parts: exportParts });
+    const exportMs = performance.now() - exportFrom;
+    await tick();
+    out("export", { wholeMs, wholeBlock, parts: exportParts, ms: exportMs, block: longest(exportFrom, performance.now()) });
+
     out("done", true);
   })().catch((error) => out("error", String(error)));
 })();

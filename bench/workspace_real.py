@@ -46,7 +46,7 @@ def main():
             if "done" not in found:
                 sys.exit(f"workspace bench: the page stopped early ({found}): " + " | ".join(program.output[-5:]))
             save, load, parted = found["save-command"], found["load-command"], found["parted-save"]
-            parted_load = found["parted-load"]
+            parted_load, export = found["parted-load"], found["export"]
             # From the program's start (the process made) to the frame that shows the dashboard.
             from_start = found["dashboard-epoch"] - started * 1000
             print(f"workspace bench, real program: {count} contract(s), {load['chars'] / 1e6:.1f} M characters: "
@@ -61,7 +61,9 @@ def main():
                   f"after {parted['smallAnswer']:.0f} ms); typing: saved {found['typing-saved']:.0f} ms after the last "
                   f"key; the load command {load['ms']:.0f} ms (page blocked {load['block']:.0f} ms); the load in "
                   f"{parted_load['parts']} parts {parted_load['ms']:.0f} ms (begin {parted_load['begin']:.0f} ms, longest part "
-                  f"{parted_load['longestPart']:.0f} ms, page blocked {parted_load['block']:.0f} ms)", flush=True)
+                  f"{parted_load['longestPart']:.0f} ms, page blocked {parted_load['block']:.0f} ms); the backup export as one "
+                  f"command {export['wholeMs']:.0f} ms (page blocked {export['wholeBlock']:.0f} ms), in {export['parts']} parts "
+                  f"{export['ms']:.0f} ms (page blocked {export['block']:.0f} ms)", flush=True)
             # For bench/table.sh: the large workspace beside the one-contract workspace as the baseline.
             role = "baseline" if count == COUNTS[0] else "program"
             for name, value in (("dashboard", from_start), ("open", found["open"]), ("sheets", found["sheets"]),
@@ -69,7 +71,8 @@ def main():
                                 ("held", save["held"]), ("total", save["total"]),
                                 ("parts-block", parted["block"]), ("parts-total", parted["total"]),
                                 ("parts-small", parted["smallAnswer"]), ("saved", found["typing-saved"]),
-                                ("load-total", parted_load["ms"]), ("load-block", parted_load["block"])):
+                                ("load-total", parted_load["ms"]), ("load-block", parted_load["block"]),
+                                ("export-block", export["block"])):
                 print(f"table\treal.{name}.{role}\t{value:.0f}\t1", flush=True)
 
 

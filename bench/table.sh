@@ -100,7 +100,7 @@ awk -F'\t' -v typical=$typical -v large=$large '
       row(n " contracts: longest block of the page while saving (chromium; baseline: one contract)", w ".saveblock", "ms")
       row(n " contracts: size of the save (baseline: one contract)", w ".bytes", "mb")
     }
-    row("1000 contracts, real program: start to the dashboard (baseline: one contract)", "real.dashboard", "ms")
+    row("1000 contracts, real program: from the program's start to the dashboard (baseline: one contract)", "real.dashboard", "ms")
     row("1000 contracts, real program: opening a contract (baseline: one contract)", "real.open", "ms")
     row("1000 contracts, real program: opening a contract, until its preview's first sheet shows (baseline: one contract)", "real.sheets", "ms")
     row("1000 contracts, real program: longest block of the page, first save and typing with pauses (timer lag; baseline: one contract)", "real.block", "ms")
@@ -110,5 +110,8 @@ awk -F'\t' -v typical=$typical -v large=$large '
     row("1000 contracts, real program: the same text saved in parts, round trip (baseline: one contract)", "real.parts-total", "ms")
     row("1000 contracts, real program: a small command sent during the save in parts, answered after (baseline: one contract)", "real.parts-small", "ms")
     row("1000 contracts, real program: typing, from the last key to saved (baseline: one contract)", "real.saved", "ms")
+    row("1000 contracts, real program: the stored text loaded in parts, round trip (baseline: one contract)", "real.load-total", "ms")
+    row("1000 contracts, real program: the stored text loaded in parts, longest block of the page (baseline: one contract)", "real.load-block", "ms")
+    row("1000 contracts, real program: the backup export in parts, longest block of the page (baseline: one contract)", "real.export-block", "ms")
     if (missing != "") { print "bench table: no figures for" missing > "/dev/stderr"; exit 1 }
   }' "$work/figures"

@@ -8,6 +8,6 @@ build=${BUILD_DIR:-build}
 session=()
 command -v dbus-run-session >/dev/null && session=(dbus-run-session --)
 pin=()
-command -v taskset >/dev/null && pin=(taskset -c 0,1)
+command -v taskset >/dev/null && pin=(taskset -c "${BENCH_CPUS:-0,1}")
 "${pin[@]}" "${session[@]}" xvfb-run -a -s "-screen 0 1920x1080x24" /usr/bin/python3 bench/workspace_real.py "$build" |
   grep -v '^SpiRegistry'

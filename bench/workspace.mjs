@@ -73,6 +73,16 @@ function standInHost() {
       bench.askedAt = performance.now();
       return stored();
     },
+    // The program's load in parts: the stored text held, then read in parts of 2^20 units.
+    begin_workspace_load: async () => {
+      bench.askedAt = performance.now();
+      const text = await stored();
+      bench.held = [];
+      for (let from = 0; from < text.length; from += 1 << 20) bench.held.push(text.slice(from, from + (1 << 20)));
+      return { loadId: "bench", parts: bench.held.length, fromBackup: false, setAside: [], problem: "" };
+    },
+    read_workspace_load_part: ({ index }) => bench.held[index],
+    end_workspace_load: () => ((bench.held = null), null),
     save_workspace_data: ({ json }) => {
       // The size in bytes is counted after the measures (counting encodes the whole text).
       bench.saves.push({ at: performance.now() });

@@ -1,8 +1,8 @@
 // Runs in the real program's page (e2e_host) over a stored large workspace; reports "E2E {name, value}" lines.
 // The web view offers no long-task entries, so a block of the page is the lag of a timer that asks to run every
 // 10 ms. Measured: the dashboard, opening the last set (its editor, then its preview's first sheet), typing into its
-// subject with pauses (each pause an automatic save through the bridge), and the stored text sent back as one
-// command and as a save in parts: the part of the call that holds the page, the whole round trip, and how late a
+// subject with pauses (each pause an automatic save through the bridge), the stored text loaded as one command and in
+// parts, and sent back as one command and as a save in parts: the part of the call that holds the page, the whole round trip, and how late a
 // small command is answered while the large one is on its way.
 (function () {
   const out = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
@@ -35,6 +35,7 @@
     await until(() => document.querySelector('[data-testid="contract-row"]'));
     await frame();
     out("dashboard", performance.now());
+    out("dashboard-epoch", Date.now());
     // The first save after loading writes the whole workspace (it may be done already).
     const firstFrom = performance.now();
     await until(saved);
@@ -79,9 +80,50 @@
 
     // The bridge alone: the stored text back to the page, then the same text as one save command.
     const host = window.__QUENLAR_HOST__;
+    // The text in parts of 2^20 UTF-16 units, never between the halves of a surrogate pair, each answered before the
+    // next; gives the number of parts.
+    const sendParts = async (write) => {
+      let index = 0;
+      for (let at = 0; at < text.length; index++) {
+        let end = Math.min(at + (1 << 20), text.length);
+        const last = text.charCodeAt(end - 1);
+        if (end < text.length && last >= 0xd800 && last <= 0xdbff) end--;
+        await write(index, text.slice(at, end));
+        at = end;
+      }
+      return index;
+    };
+    // A block that ends with the answer shows as the lag of the next timer tick: wait for it before looking.
+    const tick = () => new Promise((r) => setTimeout(r, 20));
     const loadFrom = performance.now();
     const text = await host.invoke("load_workspace_data", {});
-    out("load-command", { ms: performance.now() - loadFrom, block: longest(loadFrom, performance.now()), chars: text.length });
+    const loadMs = performance.now() - loadFrom;
+    await tick();
+    out("load-command", { ms: loadMs, block: longest(loadFrom, performance.now()), chars: text.length });
+
+    // The load as the page makes it at start: begin, the parts two at a time, the end.
+    await new Promise((r) => setTimeout(r, 500));
+    const partedFrom = performance.now();
+    const begun = await host.invoke("begin_workspace_load", {});
+    const begunMs = performance.now() - partedFrom;
+    const partTexts = [];
+    let next = 0;
+    let longestPart = 0;
+    const reader = async () => {
+      while (next < begun.parts) {
+        const index = next++;
+        const from = performance.now();
+        partTexts[index] = await host.invoke("read_workspace_load_part", { loadId: begun.loadId, index });
+        longestPart = Math.max(longestPart, performance.now() - from);
+      }
+    };
+    await Promise.all([reader(), reader()]);
+    const joined = partTexts.join("");
+    const partedMs = performance.now() - partedFrom;
+    await host.invoke("end_workspace_load", { loadId: begun.loadId });
+    await tick();
+    if (joined !== text) throw new Error("the parted load differs from the whole load");
+    out("parted-load", { parts: begun.parts, begin: begunMs, ms: partedMs, longestPart, block: longest(partedFrom, performance.now()) });
     await new Promise((r) => setTimeout(r, 500));
     const from = performance.now();
     const saving = host.invoke("save_workspace_data", { json: text });
@@ -99,14 +141,7 @@
     const saveId = await host.invoke("begin_workspace_save", {});
     const smallPartsFrom = performance.now();
     const smallInParts = host.invoke("get_app_version", {}).then(() => performance.now() - smallPartsFrom);
-    let index = 0;
-    for (let at = 0; at < text.length; index++) {
-      let end = Math.min(at + (1 << 20), text.length);
-      const last = text.charCodeAt(end - 1);
-      if (end < text.length && last >= 0xd800 && last <= 0xdbff) end--;
-      await host.invoke("write_workspace_save_part", { saveId, index, text: text.slice(at, end) });
-      at = end;
-    }
+    const index = await sendParts((i, part) => host.invoke("write_workspace_save_part", { saveId, index: i, text: part }));
     await host.invoke("commit_workspace_save", { saveId, parts: index });
     out("parted-save", {
       parts: index,
@@ -114,6 +149,24 @@
       block: longest(partsFrom, performance.now()),
       smallAnswer: await smallInParts,
     });
+
+    // The same text as a backup export: the whole text as one command, then in parts as the page sends it.
+    await new Promise((r) => setTimeout(r, 500));
+    const exportPath = (await host.invoke("get_data_dir", {})) + "/bench-export.json";
+    const wholeFrom = performance.now();
+    await host.invoke("export_backup_file", { path: exportPath, json: text });
+    const wholeMs = performance.now() - wholeFrom;
+    await tick();
+    const wholeBlock = longest(wholeFrom, performance.now());
+    await new Promise((r) => setTimeout(r, 500));
+    const exportFrom = performance.now();
+    const exportId = await host.invoke("begin_backup_export", { path: exportPath });
+    const exportParts = await sendParts((index, part) => host.invoke("write_backup_export_part", { exportId, index, text: part }));
+    await host.invoke("commit_backup_export", { exportId, parts: exportParts });
+    const exportMs = performance.now() - exportFrom;
+    await tick();
+    out("export", { wholeMs, wholeBlock, parts: exportParts, ms: exportMs, block: longest(exportFrom, performance.now()) });
+
     out("done", true);
   })().catch((error) => out("error", String(error)));
 })();

@@ -7,6 +7,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import driver  # noqa: E402  (window helpers)
@@ -32,6 +33,7 @@ def main():
             folder = os.path.join(data, "QuenlarStudio")
             os.makedirs(folder)
             shutil.copyfile(os.path.join(tmp, f"workspace-{count}.json"), os.path.join(folder, "workspace.json"))
+            started = time.time()
             program = driver.Program([os.path.join(build, "e2e_host"), os.path.join(HERE, "workspace_page.js")],
                                      env_for(data))
             found = {}
@@ -44,8 +46,11 @@ def main():
             if "done" not in found:
                 sys.exit(f"workspace bench: the page stopped early ({found}): " + " | ".join(program.output[-5:]))
             save, load, parted = found["save-command"], found["load-command"], found["parted-save"]
+            parted_load, export = found["parted-load"], found["export"]
+            # From the program's start (the process made) to the frame that shows the dashboard.
+            from_start = found["dashboard-epoch"] - started * 1000
             print(f"workspace bench, real program: {count} contract(s), {load['chars'] / 1e6:.1f} M characters: "
-                  f"dashboard after {found['dashboard']:.0f} ms; longest block in the first save "
+                  f"dashboard {from_start:.0f} ms after the program started ({found['dashboard']:.0f} ms after the page's start); longest block in the first save "
                   f"{found['first-save-block']:.0f} ms; opening a contract {found['open']:.0f} ms (its preview drawn after "
                   f"{found['sheets']:.0f} ms); "
                   f"typing with pauses: longest block {found['typing-block']:.0f} ms (timer lag); "
@@ -54,14 +59,20 @@ def main():
                   f"{save['smallAnswer']:.0f} ms); the same text as a save in {parted['parts']} parts answered after "
                   f"{parted['total']:.0f} ms (page blocked {parted['block']:.0f} ms; a small command meanwhile answered "
                   f"after {parted['smallAnswer']:.0f} ms); typing: saved {found['typing-saved']:.0f} ms after the last "
-                  f"key; the load command {load['ms']:.0f} ms (page blocked {load['block']:.0f} ms)", flush=True)
+                  f"key; the load command {load['ms']:.0f} ms (page blocked {load['block']:.0f} ms); the load in "
+                  f"{parted_load['parts']} parts {parted_load['ms']:.0f} ms (begin {parted_load['begin']:.0f} ms, longest part "
+                  f"{parted_load['longestPart']:.0f} ms, page blocked {parted_load['block']:.0f} ms); the backup export as one "
+                  f"command {export['wholeMs']:.0f} ms (page blocked {export['wholeBlock']:.0f} ms), in {export['parts']} parts "
+                  f"{export['ms']:.0f} ms (page blocked {export['block']:.0f} ms)", flush=True)
             # For bench/table.sh: the large workspace beside the one-contract workspace as the baseline.
             role = "baseline" if count == COUNTS[0] else "program"
-            for name, value in (("dashboard", found["dashboard"]), ("open", found["open"]), ("sheets", found["sheets"]),
+            for name, value in (("dashboard", from_start), ("open", found["open"]), ("sheets", found["sheets"]),
                                 ("block", max(found["typing-block"], found["first-save-block"])),
                                 ("held", save["held"]), ("total", save["total"]),
                                 ("parts-block", parted["block"]), ("parts-total", parted["total"]),
-                                ("parts-small", parted["smallAnswer"]), ("saved", found["typing-saved"])):
+                                ("parts-small", parted["smallAnswer"]), ("saved", found["typing-saved"]),
+                                ("load-total", parted_load["ms"]), ("load-block", parted_load["block"]),
+                                ("export-block", export["block"])):
                 print(f"table\treal.{name}.{role}\t{value:.0f}\t1", flush=True)
 
 

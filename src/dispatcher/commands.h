@@ -15,8 +15,8 @@
 
 namespace quenlar::dispatcher {
 
-// get_data_dir, get_app_version, load_workspace_data, begin_workspace_save, detect_word_available,
-// list_windows_printers.
+// get_data_dir, get_app_version, load_workspace_data, begin_workspace_save, begin_workspace_load,
+// detect_word_available, list_windows_printers.
 struct NoArgs {
   static constexpr auto fields() { return std::tuple{}; }
 };
@@ -42,6 +42,38 @@ struct CommitSaveArgs {
     return std::tuple{Field{"saveId", &CommitSaveArgs::saveId}, Field{"parts", &CommitSaveArgs::parts}};
   }
 };
+// read_workspace_load_part.
+struct LoadPartArgs {
+  std::string loadId;
+  std::uint32_t index = 0;
+  static constexpr auto fields() {
+    return std::tuple{Field{"loadId", &LoadPartArgs::loadId}, Field{"index", &LoadPartArgs::index}};
+  }
+};
+// end_workspace_load.
+struct LoadIdArgs {
+  std::string loadId;
+  static constexpr auto fields() { return std::tuple{Field{"loadId", &LoadIdArgs::loadId}}; }
+};
+// write_backup_export_part.
+struct ExportPartArgs {
+  std::string exportId;
+  std::uint32_t index = 0;
+  std::string text;
+  static constexpr auto fields() {
+    return std::tuple{Field{"exportId", &ExportPartArgs::exportId}, Field{"index", &ExportPartArgs::index},
+                      Field{"text", &ExportPartArgs::text}};
+  }
+};
+// commit_backup_export.
+struct CommitExportArgs {
+  std::string exportId;
+  std::uint32_t parts = 0;
+  static constexpr auto fields() {
+    return std::tuple{Field{"exportId", &CommitExportArgs::exportId},
+                      Field{"parts", &CommitExportArgs::parts}};
+  }
+};
 struct ExportBackupArgs {
   std::string path;
   std::string json;
@@ -50,7 +82,7 @@ struct ExportBackupArgs {
   }
   bool check(ArgReader& r) const { return r.full_path("path", path); }
 };
-// import_backup_file, open_path_in_explorer, read_image_as_data_url.
+// import_backup_file, begin_backup_export, open_path_in_explorer, read_image_as_data_url.
 struct PathArgs {
   std::string path;
   static constexpr auto fields() { return std::tuple{Field{"path", &PathArgs::path}}; }

@@ -109,11 +109,49 @@ Status write_workspace_save_part_body(const SavePartArgs& a) {
 }
 
 Status commit_workspace_save_body(const CommitSaveArgs& a) {
-  return storage::workspace_parted_save().commit(a.saveId, a.parts);
+  const auto saved = storage::workspace_parted_save().commit(a.saveId, a.parts);
+  if (!saved) return fail(saved.error());
+  return ok_status();
 }
 
+// A stored text too large for one answer goes to the page in parts: the begin reads and checks the stored
+// files as load_workspace_data does and answers {"loadId": id or null when nothing is stored, "parts": n,
+// "fromBackup": bool, "setAside": [paths], "problem": text}; each part is then asked for by its index.
+Result<ordered_json> begin_workspace_load_body(const NoArgs&) {
+  auto begun = storage::workspace_parted_load().begin();
+  if (!begun) return fail(begun.error());
+  ordered_json out = ordered_json::object();
+  out["loadId"] = begun->id ? ordered_json(*begun->id) : ordered_json(nullptr);
+  out["parts"] = begun->parts;
+  out["fromBackup"] = begun->from_backup;
+  out["setAside"] = text_list(begun->set_aside);
+  out["problem"] = begun->problem;
+  return out;
+}
+
+Result<std::string> read_workspace_load_part_body(const LoadPartArgs& a) {
+  return storage::workspace_parted_load().part(a.loadId, a.index);
+}
+
+Status end_workspace_load_body(const LoadIdArgs& a) { return storage::workspace_parted_load().end(a.loadId); }
+
+// A whole export is later than an export still arriving in parts: that one is dropped.
 Result<std::string> export_backup_file_body(const ExportBackupArgs& a) {
+  storage::backup_parted_export().discard();
   return storage::export_backup_file(a.path, a.json);
+}
+
+// A large backup text arrives in parts, as a large save does; the chosen file is written only at the commit.
+Result<std::string> begin_backup_export_body(const PathArgs& a) {
+  return storage::backup_parted_export().begin_file(a.path);
+}
+
+Status write_backup_export_part_body(const ExportPartArgs& a) {
+  return storage::backup_parted_export().append(a.exportId, a.index, a.text);
+}
+
+Result<std::string> commit_backup_export_body(const CommitExportArgs& a) {
+  return storage::backup_parted_export().commit(a.exportId, a.parts);
 }
 
 Result<std::string> import_backup_file_body(const PathArgs& a) { return storage::import_backup_file(a.path); }
@@ -212,7 +250,7 @@ Reply run(std::string_view name, const json& args, const Call& call) {
   }
 }
 
-constexpr std::array<Command, 21> kCommands = {{
+constexpr std::array<Command, 27> kCommands = {{
     {"get_data_dir", false, run<NoArgs, get_data_dir_body>, keys_of<NoArgs>},
     {"get_app_version", false, run<NoArgs, get_app_version_body>, keys_of<NoArgs>},
     {"load_workspace_data", false, run<NoArgs, load_workspace_data_body>, keys_of<NoArgs>},
@@ -223,7 +261,16 @@ constexpr std::array<Command, 21> kCommands = {{
      keys_of<SavePartArgs>},
     {"commit_workspace_save", false, run<CommitSaveArgs, commit_workspace_save_body>,
      keys_of<CommitSaveArgs>},
+    {"begin_workspace_load", false, run<NoArgs, begin_workspace_load_body>, keys_of<NoArgs>},
+    {"read_workspace_load_part", false, run<LoadPartArgs, read_workspace_load_part_body>,
+     keys_of<LoadPartArgs>},
+    {"end_workspace_load", false, run<LoadIdArgs, end_workspace_load_body>, keys_of<LoadIdArgs>},
     {"export_backup_file", false, run<ExportBackupArgs, export_backup_file_body>, keys_of<ExportBackupArgs>},
+    {"begin_backup_export", false, run<PathArgs, begin_backup_export_body>, keys_of<PathArgs>},
+    {"write_backup_export_part", false, run<ExportPartArgs, write_backup_export_part_body>,
+     keys_of<ExportPartArgs>},
+    {"commit_backup_export", false, run<CommitExportArgs, commit_backup_export_body>,
+     keys_of<CommitExportArgs>},
     {"import_backup_file", false, run<PathArgs, import_backup_file_body>, keys_of<PathArgs>},
     {"save_binary_file", false, run<SaveBinaryArgs, save_binary_file_body>, keys_of<SaveBinaryArgs>},
     {"save_bundle_files", false, run<SaveBundleArgs, save_bundle_files_body>, keys_of<SaveBundleArgs>},
@@ -286,10 +333,21 @@ std::vector<std::pair<std::string_view, std::vector<std::string_view>>> command_
 }
 
 bool is_storage_command(std::string_view name) {
-  static constexpr std::string_view kStorage[] = {
-      "get_data_dir",          "get_app_version",      "load_workspace_data",
-      "save_workspace_data",   "begin_workspace_save", "write_workspace_save_part",
-      "commit_workspace_save", "export_backup_file",   "import_backup_file"};
+  static constexpr std::string_view kStorage[] = {"get_data_dir",
+                                                  "get_app_version",
+                                                  "load_workspace_data",
+                                                  "save_workspace_data",
+                                                  "begin_workspace_save",
+                                                  "write_workspace_save_part",
+                                                  "commit_workspace_save",
+                                                  "begin_workspace_load",
+                                                  "read_workspace_load_part",
+                                                  "end_workspace_load",
+                                                  "export_backup_file",
+                                                  "begin_backup_export",
+                                                  "write_backup_export_part",
+                                                  "commit_backup_export",
+                                                  "import_backup_file"};
   return std::find(std::begin(kStorage), std::end(kStorage), name) != std::end(kStorage);
 }
 

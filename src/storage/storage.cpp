@@ -8,6 +8,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -353,8 +355,16 @@ Status install(fs::FileSystem& fs, const SaveTarget& target, const std::string& 
 }
 
 constexpr const char* kKeptEnd = "; tệp đã lưu trước đó được giữ nguyên.";
-constexpr const char* kNoOpenSave =
-    "Lỗi lưu dữ liệu: lượt lưu theo phần này không còn mở (đã có lượt lưu mới hơn, hoặc lượt này đã kết "
+
+std::string no_open_text(bool workspace) {
+  return workspace
+             ? "lượt lưu theo phần này không còn mở (đã có lượt lưu mới hơn, hoặc lượt này đã kết thúc)"
+             : "lượt ghi theo phần này không còn mở (đã có lượt ghi mới hơn, hoặc lượt này đã kết thúc)";
+}
+
+constexpr const char* kNoHeldLoad =
+    "Lỗi đọc dữ liệu chính: lượt đọc theo phần này không còn mở (đã có lượt đọc mới hơn, hoặc lượt này đã "
+    "kết "
     "thúc)";
 
 }  // namespace
@@ -375,6 +385,10 @@ Status save_workspace_data(const std::string& json, fs::FileSystem& fs) {
 
 PartedSave::~PartedSave() { discard(); }
 
+std::string PartedSave::failed(const std::string& why) const {
+  return (target_ == Target::workspace ? kSaveFailed : kExportFailed) + why + kKeptEnd;
+}
+
 void PartedSave::drop(fs::FileSystem& fs) {
   if (!open_) return;
   fs.close(open_->fd);
@@ -387,32 +401,52 @@ void PartedSave::discard(fs::FileSystem& fs) {
   drop(fs);
 }
 
-Result<std::string> PartedSave::begin(fs::FileSystem& fs) {
-  std::lock_guard lock(mutex_);
-  drop(fs);
-  const auto target = save_target(fs);
-  if (!target) return fail(target.error());
-  Open save;
-  save.dir = target->dir;
-  save.main = target->main;
-  if (const int err = fs::open_temp_beside(fs, save.main, save.temp, save.fd))
-    return fail(kWriteTempFailed + fs::error_text(err));
+// Called with the lock held and the earlier save dropped: opens the temporary file beside `save.main`.
+Result<std::string> PartedSave::open(Open save, fs::FileSystem& fs) {
+  if (const int err = fs::open_temp_beside(fs, save.main, save.temp, save.fd)) {
+    return fail((target_ == Target::workspace ? kWriteTempFailed : kExportFailed) + fs::error_text(err));
+  }
   // A fresh name per save: an id of an earlier save, of this run or of an earlier page, never matches.
-  static std::uint64_t counter = 0;
+  static std::atomic<std::uint64_t> counter = 0;
   save.id = fs::unique_tag() + "-" + std::to_string(++counter);
   open_ = std::move(save);
   return open_->id;
 }
 
+Result<std::string> PartedSave::begin(fs::FileSystem& fs) {
+  std::lock_guard lock(mutex_);
+  drop(fs);
+  if (target_ != Target::workspace) return fail(failed("no workspace save"));
+  const auto target = save_target(fs);
+  if (!target) return fail(target.error());
+  Open save;
+  save.dir = target->dir;
+  save.main = target->main;
+  return open(std::move(save), fs);
+}
+
+Result<std::string> PartedSave::begin_file(const std::string& path, fs::FileSystem& fs) {
+  std::lock_guard lock(mutex_);
+  drop(fs);
+  if (target_ != Target::chosen_file) return fail(failed("no backup file"));
+  Open save;
+  save.dir = fs::parent_of(path);
+  save.main = path;
+  if (const int err = fs::create_directories(fs, save.dir, 0777)) {
+    return fail(kCannotCreateTargetDir + fs::error_text(err));
+  }
+  return open(std::move(save), fs);
+}
+
 Status PartedSave::append(const std::string& id, std::uint32_t index, std::string_view text,
                           fs::FileSystem& fs) {
   std::lock_guard lock(mutex_);
-  if (!open_ || open_->id != id) return fail(kNoOpenSave + std::string(kKeptEnd));
+  if (!open_ || open_->id != id) return fail(failed(no_open_text(target_ == Target::workspace)));
   if (index != open_->parts) {
-    const std::string why = "Lỗi lưu dữ liệu: phần " + std::to_string(index) + " đến sai thứ tự (chờ phần " +
-                            std::to_string(open_->parts) + ")";
+    const std::string why =
+        "phần " + std::to_string(index) + " đến sai thứ tự (chờ phần " + std::to_string(open_->parts) + ")";
     drop(fs);
-    return fail(why + kKeptEnd);
+    return fail(failed(why));
   }
   if (text.size() > kWorkspaceLimit - open_->bytes) {
     const std::size_t bytes = open_->bytes + text.size();
@@ -421,36 +455,115 @@ Status PartedSave::append(const std::string& id, std::uint32_t index, std::strin
   }
   if (const int err = fs.write_all(open_->fd, text)) {
     drop(fs);
-    return fail(kWriteTempFailed + fs::error_text(err));
+    return fail((target_ == Target::workspace ? kWriteTempFailed : kExportFailed) + fs::error_text(err));
   }
   open_->bytes += text.size();
   ++open_->parts;
   return ok_status();
 }
 
-Status PartedSave::commit(const std::string& id, std::uint32_t parts, fs::FileSystem& fs) {
+Result<std::string> PartedSave::commit(const std::string& id, std::uint32_t parts, fs::FileSystem& fs) {
   std::lock_guard lock(mutex_);
-  if (!open_ || open_->id != id) return fail(kNoOpenSave + std::string(kKeptEnd));
+  const bool workspace = target_ == Target::workspace;
+  if (!open_ || open_->id != id) return fail(failed(no_open_text(workspace)));
   Open save = std::move(*open_);
   open_.reset();
   int err = parts == save.parts ? fs.sync(save.fd) : 0;
   const int close_err = fs.close(save.fd);
   if (parts != save.parts) {
     fs.remove(save.temp);
-    return fail("Lỗi lưu dữ liệu: lượt lưu nhận " + std::to_string(save.parts) + " phần, không phải " +
-                std::to_string(parts) + kKeptEnd);
+    return fail(failed(std::string(workspace ? "lượt lưu" : "lượt ghi") + " nhận " +
+                       std::to_string(save.parts) + " phần, không phải " + std::to_string(parts)));
   }
   if (err == 0) err = close_err;
   if (err != 0) {
     fs.remove(save.temp);
-    return fail(kWriteTempFailed + fs::error_text(err));
+    return fail((workspace ? kWriteTempFailed : kExportFailed) + fs::error_text(err));
   }
-  return install(fs, SaveTarget{save.dir, save.main}, save.temp);
+  if (workspace) {
+    if (const Status installed = install(fs, SaveTarget{save.dir, save.main}, save.temp); !installed) {
+      return fail(installed.error());
+    }
+    return save.main;
+  }
+  if (const int replaced = fs::replace_durably(fs, save.temp, save.main)) {
+    fs.remove(save.temp);  // after a rename that took place the name is gone and this is harmless
+    return fail(kExportFailed + fs::error_text(replaced));
+  }
+  return save.main;
 }
 
 PartedSave& workspace_parted_save() {
-  static PartedSave save;
+  static PartedSave save(PartedSave::Target::workspace);
   return save;
+}
+
+PartedSave& backup_parted_export() {
+  static PartedSave save(PartedSave::Target::chosen_file);
+  return save;
+}
+
+Result<PartedLoad::Begun> PartedLoad::begin(fs::FileSystem& fs) {
+  std::lock_guard lock(mutex_);
+  held_.reset();  // the earlier load's text goes before the next one is read
+  auto loaded = load_workspace(fs);
+  if (!loaded) return fail(loaded.error());
+  Begun begun;
+  begun.from_backup = loaded->from_backup;
+  begun.set_aside = std::move(loaded->set_aside);
+  begun.problem = std::move(loaded->problem);
+  if (!loaded->text) return begun;
+  Held held;
+  held.text = std::move(*loaded->text);
+  // Each part ends before the first byte of a character, or at the end: the text was checked to be UTF-8.
+  const std::string& text = held.text;
+  const auto inside = [&](std::size_t at) {
+    return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+  };
+  for (std::size_t from = 0; from < text.size();) {
+    std::size_t end = std::min(from + part_bytes_, text.size());
+    while (end > from && inside(end)) --end;
+    if (end == from) {  // a part too small for one character still carries it whole
+      end = from + 1;
+      while (inside(end)) ++end;
+    }
+    held.ends.push_back(end);
+    from = end;
+  }
+  static std::atomic<std::uint64_t> counter = 0;
+  held.id = fs::unique_tag() + "-" + std::to_string(++counter);
+  begun.id = held.id;
+  begun.parts = static_cast<std::uint32_t>(held.ends.size());
+  held_ = std::move(held);
+  return begun;
+}
+
+Result<std::string> PartedLoad::part(const std::string& id, std::uint32_t index) {
+  std::lock_guard lock(mutex_);
+  if (!held_ || held_->id != id) return fail(kNoHeldLoad);
+  if (index >= held_->ends.size()) {
+    return fail(kReadMainFailed + std::string("phần ") + std::to_string(index) + " không có (dữ liệu có " +
+                std::to_string(held_->ends.size()) + " phần)");
+  }
+  const std::size_t from = index == 0 ? 0 : held_->ends[index - 1];
+  return held_->text.substr(from, held_->ends[index] - from);
+}
+
+Status PartedLoad::end(const std::string& id) {
+  std::lock_guard lock(mutex_);
+  if (!held_ || held_->id != id) return fail(kNoHeldLoad);
+  held_.reset();
+  return ok_status();
+}
+
+void PartedLoad::release() {
+  std::lock_guard lock(mutex_);
+  held_.reset();
+}
+
+PartedLoad& workspace_parted_load() {
+  static PartedLoad load;
+  return load;
 }
 
 Result<std::string> export_backup_file(const std::string& path, const std::string& json, fs::FileSystem& fs) {

@@ -56,20 +56,29 @@ Status save_workspace_data(const std::string& json, fs::FileSystem& fs = fs::rea
 // the open one and its temporary file. A part or a commit that names no open save is refused and changes
 // nothing on disk; a part that cannot be written, comes out of order or passes the size limit ends its save,
 // and the stored files stay as they were. Safe to call from any thread.
+//
+// The same carries a backup export to a file the user chose (Target::chosen_file, `begin_file`): its folder
+// is made as for a whole export, the commit renames the temporary file over the chosen path and gives that
+// path, and failures say so in the export's words. Such a save is independent of the workspace's own.
 class PartedSave {
  public:
-  PartedSave() = default;
+  enum class Target { workspace, chosen_file };
+  explicit PartedSave(Target target = Target::workspace) : target_(target) {}
   PartedSave(const PartedSave&) = delete;
   PartedSave& operator=(const PartedSave&) = delete;
   ~PartedSave();
 
-  // Opens a new save; gives its id, which every part and the commit name.
+  // Opens a new save of the workspace file (Target::workspace); gives its id, which every part and the commit
+  // name.
   Result<std::string> begin(fs::FileSystem& fs = fs::real_file_system());
+  // Opens a new save of a backup file at `path`, a full path (Target::chosen_file).
+  Result<std::string> begin_file(const std::string& path, fs::FileSystem& fs = fs::real_file_system());
   // Appends part `index` (0, 1, 2, … in order).
   Status append(const std::string& id, std::uint32_t index, std::string_view text,
                 fs::FileSystem& fs = fs::real_file_system());
-  // Puts the text of `parts` parts in place.
-  Status commit(const std::string& id, std::uint32_t parts, fs::FileSystem& fs = fs::real_file_system());
+  // Puts the text of `parts` parts in place; gives the path written (the workspace file, or the chosen file).
+  Result<std::string> commit(const std::string& id, std::uint32_t parts,
+                             fs::FileSystem& fs = fs::real_file_system());
   // Drops the open save, if any, and its temporary file.
   void discard(fs::FileSystem& fs = fs::real_file_system());
 
@@ -81,14 +90,65 @@ class PartedSave {
     std::size_t bytes = 0;
     std::uint32_t parts = 0;
   };
+  Result<std::string> open(Open save, fs::FileSystem& fs);
   void drop(fs::FileSystem& fs);
+  // What a failure says: the workspace's save or the export's words.
+  std::string failed(const std::string& why) const;
 
+  Target target_;
   std::mutex mutex_;
   std::optional<Open> open_;
 };
 
 // The program's one parted save of the workspace file.
 PartedSave& workspace_parted_save();
+// The program's one parted backup export.
+PartedSave& backup_parted_export();
+
+// The largest part of a stored text that one answer to the page carries, in bytes.
+inline constexpr std::size_t kLoadPartBytes = fs::kMiB;
+
+// A stored workspace handed to the page in parts, for a text too large to cross in one answer: `begin` reads
+// and checks the stored files exactly as load_workspace does (setting aside what cannot be used, falling back
+// to the backup), keeps the text and tells how many parts it has; each part is at most kLoadPartBytes and
+// ends on a character boundary; `end` lets the text go. One load is held at a time: a later `begin` lets the
+// earlier one go. A part or an end that names no held load is refused and changes nothing. Safe to call from
+// any thread.
+class PartedLoad {
+ public:
+  struct Begun {
+    std::optional<std::string> id;  // none when nothing usable is stored
+    std::uint32_t parts = 0;
+    bool from_backup = false;
+    std::vector<std::string> set_aside;
+    std::string problem;
+  };
+
+  explicit PartedLoad(std::size_t part_bytes = kLoadPartBytes) : part_bytes_(part_bytes) {}
+  PartedLoad(const PartedLoad&) = delete;
+  PartedLoad& operator=(const PartedLoad&) = delete;
+
+  Result<Begun> begin(fs::FileSystem& fs = fs::real_file_system());
+  // Part `index` (0 ≤ index < parts) of the held text.
+  Result<std::string> part(const std::string& id, std::uint32_t index);
+  // Lets the held text go.
+  Status end(const std::string& id);
+  // Lets any held text go.
+  void release();
+
+ private:
+  struct Held {
+    std::string id;
+    std::string text;
+    std::vector<std::size_t> ends;  // where each part ends in `text`
+  };
+  std::size_t part_bytes_;
+  std::mutex mutex_;
+  std::optional<Held> held_;
+};
+
+// The program's one parted load of the workspace file.
+PartedLoad& workspace_parted_load();
 
 Result<std::string> export_backup_file(const std::string& path, const std::string& json,
                                        fs::FileSystem& fs = fs::real_file_system());

@@ -87,7 +87,7 @@ export async function storedWorkspace(page) {
  * The host object the desktop program places into the page, for `openPage(…, { host: desktopHost({…}) })`.
  * `answers` maps a command to a value, to {fail: text} (the call rejects with the text), or to {hold: true} (the
  * call waits until window.releaseHost(cmd, value) or window.failHost(cmd, text)); a command named in neither
- * answers as the program's defaults below, else null. A test may change an answer later through window.hostAnswers. The native open and save dialogs answer `dialogAnswer`, or
+ * answers as the program's defaults below, else null; the load in parts reads what load_workspace_data answers. A test may change an answer later through window.hostAnswers. The native open and save dialogs answer `dialogAnswer`, or
  * window.dialogAnswer once a test sets it. Every call lands in window.hostCalls as {cmd, args}, the dialogs as
  * "dialog:open" and "dialog:save"; window.emitHost(event, payload) reaches the page's listeners, and the page's
  * close hook is kept as window.closeHook.
@@ -110,8 +110,30 @@ export function fakeDesktopHost({ answers = {}, dialogAnswer = null } = {}) {
   window.emitHost = (event, payload) => {
     for (const l of listeners) if (l.active && l.event === event) l.cb({ event, payload });
   };
+  // The program's load in parts, over what a test gives as the stored load (load_workspace_data's answer): the
+  // begin reads it once and holds its text in parts of 2^20 units, which are then read by index.
+  let heldLoad = null;
+  let loads = 0;
+  const partedLoad = {
+    begin_workspace_load: () =>
+      answer("load_workspace_data", {}).then((reply) => {
+        heldLoad = null;
+        const report = reply && typeof reply === "object" ? reply : {};
+        const text = typeof reply === "string" ? reply : typeof report.json === "string" ? report.json : null;
+        const facts = { fromBackup: report.fromBackup === true, setAside: report.setAside ?? [], problem: report.problem ?? "" };
+        if (!text) return { loadId: null, parts: 0, ...facts };
+        const parts = [];
+        for (let from = 0; from < text.length; from += 1 << 20) parts.push(text.slice(from, from + (1 << 20)));
+        heldLoad = { id: `load-${++loads}`, parts };
+        return { loadId: heldLoad.id, parts: parts.length, ...facts };
+      }),
+    read_workspace_load_part: ({ loadId, index }) =>
+      heldLoad?.id === loadId && index < heldLoad.parts.length ? Promise.resolve(heldLoad.parts[index]) : Promise.reject("Lỗi đọc dữ liệu chính: lượt đọc theo phần này không còn mở"),
+    end_workspace_load: () => ((heldLoad = null), Promise.resolve(null)),
+  };
   const answer = (cmd, args) => {
     const a = window.hostAnswers[cmd];
+    if (a === undefined && cmd in partedLoad) return partedLoad[cmd](args);
     if (a && typeof a === "object" && "fail" in a) return Promise.reject(a.fail);
     if (a && typeof a === "object" && a.hold) return new Promise((resolve, reject) => (held[cmd] = { resolve, reject }));
     // The backup is written where the page asked.

@@ -1,6 +1,7 @@
 // Every host command with its argument object and its reply, and every host event with its payload. The
 // argument keys are also listed at run time, so both halves can be checked against one shared table.
 import type {
+  LoadBegun,
   LoadReport,
   BundleFileInput,
   BundleResult,
@@ -20,7 +21,13 @@ export interface HostCommands {
   begin_workspace_save: { args: NoArgs; reply: string };
   write_workspace_save_part: { args: { saveId: string; index: number; text: string }; reply: null };
   commit_workspace_save: { args: { saveId: string; parts: number }; reply: null };
+  begin_workspace_load: { args: NoArgs; reply: LoadBegun };
+  read_workspace_load_part: { args: { loadId: string; index: number }; reply: string };
+  end_workspace_load: { args: { loadId: string }; reply: null };
   export_backup_file: { args: { path: string; json: string }; reply: string };
+  begin_backup_export: { args: { path: string }; reply: string };
+  write_backup_export_part: { args: { exportId: string; index: number; text: string }; reply: null };
+  commit_backup_export: { args: { exportId: string; parts: number }; reply: string };
   import_backup_file: { args: { path: string }; reply: string };
   save_binary_file: { args: { path: string; base64Data: string }; reply: string };
   save_bundle_files: {
@@ -55,7 +62,13 @@ export const commandArgKeys = {
   begin_workspace_save: [],
   write_workspace_save_part: ["saveId", "index", "text"],
   commit_workspace_save: ["saveId", "parts"],
+  begin_workspace_load: [],
+  read_workspace_load_part: ["loadId", "index"],
+  end_workspace_load: ["loadId"],
   export_backup_file: ["path", "json"],
+  begin_backup_export: ["path"],
+  write_backup_export_part: ["exportId", "index", "text"],
+  commit_backup_export: ["exportId", "parts"],
   import_backup_file: ["path"],
   save_binary_file: ["path", "base64Data"],
   save_bundle_files: ["dirPath", "folderName", "files", "alsoPdf", "keepDocx"],

@@ -2,6 +2,7 @@
 import type { Host, PageBridge } from "./host";
 import { unreadableWorkspaceName } from "./host";
 import type { CommandReply } from "./commands";
+import { exportBackupFile } from "./wrappers";
 
 /** A dialog result that is not a path (cancelled, or anything else) becomes null. */
 function dialogResult(value: unknown): string | null {
@@ -26,7 +27,7 @@ export function createDesktopHost(bridge: PageBridge): Host {
     async keepUnreadableWorkspace(raw, why) {
       const dir = await host.invoke("get_data_dir", {});
       const path = `${dir.replace(/[\\/]+$/, "")}/${unreadableWorkspaceName(new Date(), why)}`;
-      return host.invoke("export_backup_file", { path, json: raw });
+      return exportBackupFile(host, path, raw);
     },
     onBeforeClose(flush) {
       if (typeof bridge.onBeforeClose !== "function") return false;

@@ -73,6 +73,18 @@ export interface LoadReport {
   problem: string;
 }
 
+/**
+ * Reply of `begin_workspace_load`: the stored text is held by the host under `loadId` (null when nothing is stored)
+ * and read in `parts` parts; the other members say what `LoadReport` says.
+ */
+export interface LoadBegun {
+  loadId: string | null;
+  parts: number;
+  fromBackup: boolean;
+  setAside: string[];
+  problem: string;
+}
+
 /** What the start-up load works with, whichever form the reply took. */
 export interface StoredWorkspace {
   text: string | null;

@@ -122,8 +122,8 @@ describe("host command wrappers", () => {
       { text: "{}", fromBackup: true, setAside: ["/d/workspace.unreadable-1.json"], problem: "Lỗi" },
     ],
     ["a reply of another shape", 42, { text: null, fromBackup: false, setAside: [], problem: "" }],
-  ])("reads the stored workspace from %s", async (_n, reply, expected) => {
-    const { host } = fakeHost({ answers: { load_workspace_data: reply as never } });
+  ])("reads the stored workspace in one reply of the browser stand-in from %s", async (_n, reply, expected) => {
+    const { host } = fakeHost({ desktop: false, answers: { load_workspace_data: reply as never } });
     expect(await w.loadStoredWorkspace(host)).toEqual(expected);
   });
 
@@ -390,5 +390,129 @@ describe("a large workspace text", () => {
     const { host, calls } = fakeHost({ answers: { [cmd]: fails(text) } });
     await expect(w.saveWorkspaceData(host, "x".repeat(part + 1))).rejects.toBe(text);
     expect(calls.map((c) => c.cmd)).toEqual(sent);
+  });
+});
+
+describe("a stored workspace loaded in parts", () => {
+  const begun = { loadId: "load-7", parts: 4, fromBackup: true, setAside: ["/d/workspace.unreadable-1.json"], problem: "Lỗi đọc dữ liệu chính: x" };
+  // Parts as the host cuts them (between characters), and one edge between the halves of a surrogate pair, which
+  // joined make the character again.
+  const parts = ['{"tên": "Hợp ', "đồng 😀", "\ud83d", '\ude00"}'];
+
+  it("asks the desktop host for the parts a few at a time, joins them in order and lets the host's text go", async () => {
+    const asked: number[] = [];
+    const answers: ((text: string) => void)[] = [];
+    const { host, calls } = fakeHost({
+      answers: {
+        begin_workspace_load: begun,
+        read_workspace_load_part: ({ index }) => (asked.push(index), new Promise<string>((resolve) => (answers[index] = resolve))),
+      },
+    });
+    const loading = w.loadStoredWorkspace(host);
+    await vi.waitFor(() => expect(asked).toEqual([0, 1]));
+    // Answers may come in any order; the next part is asked for as one comes.
+    answers[1](parts[1]);
+    await vi.waitFor(() => expect(asked).toEqual([0, 1, 2]));
+    answers[0](parts[0]);
+    answers[2](parts[2]);
+    await vi.waitFor(() => expect(asked).toEqual([0, 1, 2, 3]));
+    answers[3](parts[3]);
+    expect(await loading).toEqual({ text: '{"tên": "Hợp đồng 😀😀"}', fromBackup: true, setAside: begun.setAside, problem: begun.problem });
+    expect(calls.filter((c) => c.cmd.includes("load_part")).map((c) => c.args)).toEqual([0, 1, 2, 3].map((index) => ({ loadId: "load-7", index })));
+    expect(calls.at(-1)).toEqual({ cmd: "end_workspace_load", args: { loadId: "load-7" } });
+    expect(w.loadPartsInFlight).toBe(2);
+  });
+
+  it("gives nothing stored, with what loading found, when the host holds no text", async () => {
+    const { host, calls } = fakeHost({ answers: { begin_workspace_load: { ...begun, loadId: null, parts: 0 } } });
+    expect(await w.loadStoredWorkspace(host)).toEqual({ text: null, fromBackup: true, setAside: begun.setAside, problem: begun.problem });
+    expect(calls.map((c) => c.cmd)).toEqual(["begin_workspace_load"]);
+  });
+
+  it.each<[string, Record<string, unknown>, string, boolean]>([
+    ["the begin fails", { begin_workspace_load: fails("Lỗi đọc dữ liệu chính: Permission denied") }, "Lỗi đọc dữ liệu chính: Permission denied", false],
+    [
+      "a part fails",
+      { read_workspace_load_part: ({ index }: { index: number }) => (index === 2 ? fails("Lỗi đọc dữ liệu chính: lượt đọc theo phần này không còn mở") : parts[index]) },
+      "Lỗi đọc dữ liệu chính: lượt đọc theo phần này không còn mở",
+      true,
+    ],
+    ["a part is no text", { read_workspace_load_part: ({ index }: { index: number }) => (index === 3 ? null : parts[index]) }, "Lỗi đọc dữ liệu chính: phần 3 không phải văn bản", true],
+    ["the parts are not counted", { begin_workspace_load: { ...begun, parts: "4" } }, "Lỗi đọc dữ liệu chính: số phần không hợp lệ (4)", true],
+  ])("when %s, the load fails with that text, never with a text cut short", async (_n, answers, text, ended) => {
+    const { host, calls } = fakeHost({
+      answers: { begin_workspace_load: begun, read_workspace_load_part: ({ index }: { index: number }) => parts[index], ...answers } as never,
+    });
+    await expect(w.loadStoredWorkspace(host)).rejects.toSatisfy((e) => (e instanceof Error ? e.message : e) === text);
+    expect(calls.some((c) => c.cmd === "end_workspace_load")).toBe(ended);
+    // No part is asked for after the failure was known.
+    const reads = calls.filter((c) => c.cmd === "read_workspace_load_part").map((c) => (c.args as { index: number }).index);
+    expect(reads.length).toBeLessThanOrEqual(4);
+    expect(new Set(reads).size).toBe(reads.length);
+  });
+
+  it("takes the whole reply of the browser stand-in", async () => {
+    const { host, calls } = fakeHost({ desktop: false });
+    host.invoke("save_workspace_data", { json: '{"a":1}' });
+    expect(await w.loadStoredWorkspace(host)).toEqual({ text: '{"a":1}', fromBackup: false, setAside: [], problem: "" });
+    expect(calls.map((c) => c.cmd)).toEqual(["save_workspace_data", "load_workspace_data"]);
+  });
+});
+
+describe("a large backup export", () => {
+  const part = w.savePartChars;
+
+  it("goes to the desktop host in parts, written at the chosen path on the commit, which gives the path", async () => {
+    const { host, calls, argsOf } = fakeHost();
+    const pieces = ['{\n  "contracts": [', "ệ".repeat(part + 1), "]\n}"];
+    expect(await w.exportBackupFile(host, "/home/an/sao-luu.json", pieces)).toBe("/home/an/sao-luu.json");
+    expect(calls.map((c) => c.cmd)).toEqual([
+      "begin_backup_export",
+      "write_backup_export_part",
+      "write_backup_export_part",
+      "write_backup_export_part",
+      "write_backup_export_part",
+      "commit_backup_export",
+    ]);
+    expect(argsOf("begin_backup_export")).toEqual([{ path: "/home/an/sao-luu.json" }]);
+    expect(argsOf("write_backup_export_part").map((p) => [p.exportId, p.index, p.text.length])).toEqual([
+      ["export-1", 0, 18],
+      ["export-1", 1, part],
+      ["export-1", 2, 1],
+      ["export-1", 3, 3],
+    ]);
+    expect(argsOf("write_backup_export_part").map((p) => p.text).join("")).toBe(pieces.join(""));
+    expect(argsOf("commit_backup_export")).toEqual([{ exportId: "export-1", parts: 4 }]);
+  });
+
+  it.each<[string, boolean, number]>([
+    ["a text of one part", true, part],
+    ["any text in a plain browser", false, part + 1],
+  ])("%s goes as one command", async (_, desktop, length) => {
+    const { host, argsOf, downloads } = fakeHost({ desktop });
+    await w.exportBackupFile(host, "/x/b.json", ["{", "x".repeat(length - 2), "}"]);
+    expect(argsOf("export_backup_file").map((a) => a.json.length)).toEqual([length]);
+    expect(argsOf("begin_backup_export")).toEqual([]);
+    expect(downloads).toHaveLength(desktop ? 0 : 1);
+  });
+
+  it.each<[string, "begin_backup_export" | "write_backup_export_part" | "commit_backup_export", string[]]>([
+    ["the begin", "begin_backup_export", ["begin_backup_export"]],
+    ["a part", "write_backup_export_part", ["begin_backup_export", "write_backup_export_part"]],
+    ["the commit", "commit_backup_export", ["begin_backup_export", "write_backup_export_part", "write_backup_export_part", "commit_backup_export"]],
+  ])("a failure of %s fails the export with the host's text and sends nothing after it", async (_, cmd, sent) => {
+    const text = "Lỗi xuất tệp sao lưu: No space left on device";
+    const { host, calls } = fakeHost({ answers: { [cmd]: fails(text) } });
+    await expect(w.exportBackupFile(host, "/x/b.json", "x".repeat(part + 1))).rejects.toBe(text);
+    expect(calls.map((c) => c.cmd)).toEqual(sent);
+  });
+
+  it("also carries a large unreadable text that the desktop host keeps aside", async () => {
+    const { host, argsOf } = fakeHost();
+    const raw = "{ broken " + "x".repeat(part);
+    const kept = await host.keepUnreadableWorkspace(raw);
+    expect(kept).toMatch(/^\/home\/an\/\.local\/share\/QuenlarStudio\/workspace\.unreadable-\d{8}T\d{6}Z\.json$/);
+    expect(argsOf("begin_backup_export")).toEqual([{ path: kept }]);
+    expect(argsOf("write_backup_export_part").map((p) => p.text).join("")).toBe(raw);
   });
 });

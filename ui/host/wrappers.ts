@@ -3,6 +3,7 @@
 // In a plain browser the host's stand-in answers (see browser.ts).
 import { exceedsUtf8Bytes, tooLargeToSaveText, workspaceByteLimit, type Host } from "./host";
 import type {
+  LoadBegun,
   LoadReport,
   StoredWorkspace,
   BundleResult,
@@ -22,14 +23,15 @@ export function endpointArg(endpointUrl: string | null | undefined): string | nu
 
 export const loadWorkspaceData = (host: Host): Promise<string | null | LoadReport> => host.invoke("load_workspace_data", {});
 
-/** The stored workspace as the start-up load needs it; a reply of another shape counts as nothing stored. */
-export async function loadStoredWorkspace(host: Host): Promise<StoredWorkspace> {
-  const reply: unknown = await loadWorkspaceData(host);
-  if (typeof reply === "string") return { text: reply, fromBackup: false, setAside: [], problem: "" };
-  if (typeof reply !== "object" || reply === null) return { text: null, fromBackup: false, setAside: [], problem: "" };
-  const r = reply as Partial<LoadReport>;
+/**
+ * How many parts of a stored text the page asks for before the first has come: the host reads out the next part
+ * and hands it over while the page takes in the one before.
+ */
+export const loadPartsInFlight = 2;
+
+/** The facts of a load report or a begun load, read by type: anything else counts as nothing said. */
+function loadFacts(r: Partial<LoadReport | LoadBegun>): Omit<StoredWorkspace, "text"> {
   return {
-    text: typeof r.json === "string" ? r.json : null,
     fromBackup: r.fromBackup === true,
     setAside: Array.isArray(r.setAside) ? r.setAside.filter((p): p is string => typeof p === "string") : [],
     problem: typeof r.problem === "string" ? r.problem : "",
@@ -37,9 +39,62 @@ export async function loadStoredWorkspace(host: Host): Promise<StoredWorkspace> 
 }
 
 /**
- * The UTF-16 units of one part of a large save (about a megabyte). A text of more goes to the desktop host in
- * parts, each answered before the next is sent: one message of tens of megabytes holds the page while it is
- * written and the host while it is read, and every other command waits behind it.
+ * The stored workspace from the desktop host in parts: the host reads and checks the stored files once and keeps
+ * the text, the page asks for its parts (a few at a time, each answered on its own) and joins them. A part that
+ * fails fails the whole load with the host's text, as a failed load does: never a text cut short.
+ */
+async function loadInParts(host: Host): Promise<StoredWorkspace> {
+  const reply: unknown = await host.invoke("begin_workspace_load", {});
+  const begun: Partial<LoadBegun> = typeof reply === "object" && reply !== null ? reply : {};
+  const facts = loadFacts(begun);
+  if (typeof begun.loadId !== "string") return { text: null, ...facts };
+  const loadId = begun.loadId;
+  const parts = begun.parts;
+  const texts: string[] = [];
+  try {
+    if (typeof parts !== "number" || !Number.isInteger(parts) || parts < 1) {
+      throw new Error(`Lỗi đọc dữ liệu chính: số phần không hợp lệ (${String(parts)})`);
+    }
+    let next = 0;
+    let failed = false;
+    const reader = async () => {
+      while (next < parts && !failed) {
+        const index = next++;
+        try {
+          const part: unknown = await host.invoke("read_workspace_load_part", { loadId, index });
+          if (typeof part !== "string") throw new Error(`Lỗi đọc dữ liệu chính: phần ${index} không phải văn bản`);
+          texts[index] = part;
+        } catch (error) {
+          failed = true;
+          throw error;
+        }
+      }
+    };
+    await Promise.all(Array.from({ length: Math.min(loadPartsInFlight, parts) }, reader));
+  } finally {
+    // Read whole or failed, the host may let the text go; a refusal here changes nothing that was read.
+    host.invoke("end_workspace_load", { loadId }).catch(() => {});
+  }
+  return { text: texts.join(""), ...facts };
+}
+
+/**
+ * The stored workspace as the start-up load needs it: in parts from the desktop host, in one reply from the browser
+ * stand-in, where a reply of another shape counts as nothing stored.
+ */
+export async function loadStoredWorkspace(host: Host): Promise<StoredWorkspace> {
+  if (host.isDesktopHost()) return loadInParts(host);
+  const reply: unknown = await loadWorkspaceData(host);
+  if (typeof reply === "string") return { text: reply, fromBackup: false, setAside: [], problem: "" };
+  if (typeof reply !== "object" || reply === null) return { text: null, fromBackup: false, setAside: [], problem: "" };
+  const r = reply as Partial<LoadReport>;
+  return { text: typeof r.json === "string" ? r.json : null, ...loadFacts(r) };
+}
+
+/**
+ * The UTF-16 units of one part of a large save or backup export (about a megabyte). A text of more goes to the
+ * desktop host in parts, each answered before the next is sent: one message of tens of megabytes holds the page
+ * while it is written and the host while it is read, and every other command waits behind it.
  */
 export const savePartChars = 1 << 20;
 
@@ -50,33 +105,50 @@ function partEnd(text: string, from: number): number {
   return end < text.length && last >= 0xd800 && last <= 0xdbff ? end - 1 : end;
 }
 
+/** A text given whole or as pieces that joined are the text, with its length in UTF-16 units. */
+function piecesOf(json: string | readonly string[]): { pieces: readonly string[]; length: number } {
+  const pieces = typeof json === "string" ? [json] : json;
+  return { pieces, length: pieces.reduce((sum, piece) => sum + piece.length, 0) };
+}
+
+/** Refuses a text over the load limit before it is sent: what is written must load again. */
+function refuseTooLarge(pieces: readonly string[], length: number): void {
+  if (length * 3 <= workspaceByteLimit) return;
+  const bytes = exceedsUtf8Bytes(pieces.join(""), workspaceByteLimit);
+  if (bytes !== null) throw new Error(tooLargeToSaveText(bytes));
+}
+
+/**
+ * Sends the pieces in parts of at most `savePartChars` (each piece cut where it is longer), each part answered
+ * before the next is sent; `write` gets each part with its index, and the number of parts is returned.
+ */
+async function sendParts(pieces: readonly string[], write: (index: number, text: string) => Promise<unknown>): Promise<number> {
+  let index = 0;
+  for (const piece of pieces) {
+    for (let from = 0; from < piece.length; index++) {
+      const end = partEnd(piece, from);
+      await write(index, from === 0 && end === piece.length ? piece : piece.slice(from, end));
+      from = end;
+    }
+  }
+  return index;
+}
+
 /**
  * Saves the workspace text, given whole or as pieces that joined are the text: one command for a small text (and
- * in a plain browser), else a save in parts of at most `savePartChars` (each piece cut where it is longer) that
- * the host puts in place only when the last part has arrived. Refuses a text over the load limit before it is
- * sent: what is saved must load again.
+ * in a plain browser), else a save in parts that the host puts in place only when the last part has arrived.
+ * Refuses a text over the load limit before it is sent: what is saved must load again.
  */
 export async function saveWorkspaceData(host: Host, json: string | readonly string[]): Promise<void> {
-  const pieces = typeof json === "string" ? [json] : json;
-  const length = pieces.reduce((sum, piece) => sum + piece.length, 0);
-  if (length * 3 > workspaceByteLimit) {
-    const bytes = exceedsUtf8Bytes(pieces.join(""), workspaceByteLimit);
-    if (bytes !== null) throw new Error(tooLargeToSaveText(bytes));
-  }
+  const { pieces, length } = piecesOf(json);
+  refuseTooLarge(pieces, length);
   if (length <= savePartChars || !host.isDesktopHost()) {
     await host.invoke("save_workspace_data", { json: pieces.join("") });
     return;
   }
   const saveId = await host.invoke("begin_workspace_save", {});
-  let index = 0;
-  for (const piece of pieces) {
-    for (let from = 0; from < piece.length; index++) {
-      const end = partEnd(piece, from);
-      await host.invoke("write_workspace_save_part", { saveId, index, text: from === 0 && end === piece.length ? piece : piece.slice(from, end) });
-      from = end;
-    }
-  }
-  await host.invoke("commit_workspace_save", { saveId, parts: index });
+  const parts = await sendParts(pieces, (index, text) => host.invoke("write_workspace_save_part", { saveId, index, text }));
+  await host.invoke("commit_workspace_save", { saveId, parts });
 }
 
 export const getDataDir = (host: Host): Promise<string> => host.invoke("get_data_dir", {});
@@ -85,8 +157,19 @@ export const detectWordAvailable = (host: Host): Promise<boolean> => host.invoke
 
 export const getAppVersion = (host: Host): Promise<string> => host.invoke("get_app_version", {});
 
-export const exportBackupFile = (host: Host, path: string, json: string): Promise<string> =>
-  host.invoke("export_backup_file", { path, json });
+/**
+ * Writes a backup text at `path`, given whole or as pieces that joined are the text: one command for a small text
+ * (and in a plain browser, where it is offered as a download), else an export in parts, as a large save goes, that
+ * the host writes at `path` only when the last part has arrived. Gives the path written.
+ */
+export async function exportBackupFile(host: Host, path: string, json: string | readonly string[]): Promise<string> {
+  const { pieces, length } = piecesOf(json);
+  if (length <= savePartChars || !host.isDesktopHost()) return host.invoke("export_backup_file", { path, json: pieces.join("") });
+  refuseTooLarge(pieces, length);
+  const exportId = await host.invoke("begin_backup_export", { path });
+  const parts = await sendParts(pieces, (index, text) => host.invoke("write_backup_export_part", { exportId, index, text }));
+  return host.invoke("commit_backup_export", { exportId, parts });
+}
 
 export const importBackupFile = (host: Host, path: string): Promise<string> => host.invoke("import_backup_file", { path });
 

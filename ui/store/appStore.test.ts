@@ -101,7 +101,7 @@ describe("start-up load", () => {
     const store = createAppStore(host);
     stores.push(store);
     const started = store.start();
-    expect(fake.calls.map((c) => c.cmd)).toEqual(["load_workspace_data", "detect_word_available", "get_app_version"]);
+    expect(fake.calls.map((c) => c.cmd)).toEqual(["begin_workspace_load", "detect_word_available", "get_app_version"]);
     load.resolve(null);
     version.resolve("1.4.2");
     await vi.advanceTimersByTimeAsync(0);
@@ -171,6 +171,19 @@ describe("start-up load", () => {
       "the load request fails",
       { load_workspace_data: fails("Lỗi đọc dữ liệu chính: invalid UTF-8") },
       "Lỗi đọc dữ liệu chính: invalid UTF-8",
+    ],
+    [
+      "a part of the stored text cannot be read",
+      {
+        load_workspace_data: JSON.stringify({ ...defaultWorkspace(), theme: "dark" }),
+        read_workspace_load_part: fails("Lỗi đọc dữ liệu chính: lượt đọc theo phần này không còn mở"),
+      },
+      "Lỗi đọc dữ liệu chính: lượt đọc theo phần này không còn mở",
+    ],
+    [
+      "the host holds a text of no parts",
+      { begin_workspace_load: { loadId: "load-1", parts: 0, fromBackup: false, setAside: [], problem: "" } },
+      "Lỗi đọc dữ liệu chính: số phần không hợp lệ (0)",
     ],
   ] as [string, Answers, string][])("when %s, autosave stays off for the run with a lasting notice of why and where", async (_n, answers, text) => {
     const { host, writes } = fakeBridge(answers);

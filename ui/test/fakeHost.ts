@@ -1,7 +1,7 @@
 // The one fake host of the page's tests. In desktop mode it is the object the desktop program places into the
 // page, wrapped by the real desktop host; in browser mode it is the real browser stand-in over an in-memory
 // storage and a recorded download. Either way it records every command, answers per command and emits events.
-import { createBrowserHost, createDesktopHost, type CommandArgs, type CommandName, type CommandReply, type EventName, type Host, type HostEvents, type PageBridge } from "../host";
+import { createBrowserHost, createDesktopHost, type CommandArgs, type CommandName, type CommandReply, type EventName, type Host, type HostEvents, type LoadReport, type PageBridge } from "../host";
 
 /** A command answer that fails with `text`, as the host fails: with the bare error text. */
 export class Failure {
@@ -112,9 +112,63 @@ async function settle(answer: unknown, args: unknown): Promise<unknown> {
   return value;
 }
 
+/** The UTF-16 units of one part of the fake desktop host's load in parts. */
+export const fakeLoadPartChars = 1 << 16;
+
+/** The refusal of a part or an end that names no held load, as the desktop host says it. */
+export const noHeldLoadText =
+  "Lỗi đọc dữ liệu chính: lượt đọc theo phần này không còn mở (đã có lượt đọc mới hơn, hoặc lượt này đã kết thúc)";
+
+/**
+ * The desktop host's load in parts over what a test gives as the stored load, `load_workspace_data`'s answer (the
+ * text, null, or the report of a load that read the backup or set a file aside): the begin reads it once and holds
+ * its text in parts, which are then read by index. A failing answer fails the begin.
+ */
+function partedAnswers(answers: Answers): Answers {
+  let held: { id: string; parts: string[] } | null = null;
+  let loads = 0;
+  let exportPath = "";
+  return {
+    async begin_workspace_load() {
+      held = null;
+      const reply = await settle(answers.load_workspace_data ?? null, {});
+      const report = typeof reply === "object" && reply !== null ? (reply as Partial<LoadReport>) : {};
+      const text = typeof reply === "string" ? reply : typeof report.json === "string" ? report.json : null;
+      const facts = {
+        fromBackup: report.fromBackup === true,
+        setAside: Array.isArray(report.setAside) ? report.setAside : [],
+        problem: typeof report.problem === "string" ? report.problem : "",
+      };
+      if (text === null || text === "") return { loadId: null, parts: 0, ...facts };
+      const parts: string[] = [];
+      for (let from = 0; from < text.length; ) {
+        let end = Math.min(from + fakeLoadPartChars, text.length);
+        const last = text.charCodeAt(end - 1);
+        if (end < text.length && last >= 0xd800 && last <= 0xdbff) end--;
+        parts.push(text.slice(from, end));
+        from = end;
+      }
+      held = { id: `load-${++loads}`, parts };
+      return { loadId: held.id, parts: parts.length, ...facts };
+    },
+    read_workspace_load_part: ({ loadId, index }) =>
+      held?.id === loadId && index < held.parts.length ? held.parts[index] : fails(noHeldLoadText),
+    end_workspace_load: ({ loadId }) => {
+      if (held?.id !== loadId) return fails(noHeldLoadText);
+      held = null;
+      return null;
+    },
+    // A backup export in parts answers with the path it was begun for.
+    begin_backup_export: ({ path }) => ((exportPath = path), "export-1"),
+    write_backup_export_part: null,
+    commit_backup_export: () => exportPath,
+  };
+}
+
 export function fakeHost(options: FakeHostOptions = {}): FakeHost {
   const desktop = options.desktop ?? true;
   const answers: Answers = { ...(desktop ? desktopDefaults : {}), ...options.answers };
+  if (desktop) for (const [cmd, answer] of Object.entries(partedAnswers(answers))) (answers as Record<string, unknown>)[cmd] ??= answer;
   const calls: Call[] = [];
   let dialogAnswer: unknown = options.dialogAnswer ?? null;
   const listeners: { event: string; cb: (e: { event: string; payload: unknown }) => void; active: boolean }[] = [];

@@ -37,14 +37,33 @@ std::string call(std::string_view name, const json& args) {
 }
 
 TEST(CommandTable, HoldsExactlyTheProgramsNames) {
-  const std::vector<std::string_view> expected = {
-      "get_data_dir",          "get_app_version",       "load_workspace_data",
-      "save_workspace_data",   "begin_workspace_save",  "write_workspace_save_part",
-      "commit_workspace_save", "export_backup_file",    "import_backup_file",
-      "save_binary_file",      "save_bundle_files",     "convert_docx_to_pdf",
-      "open_docx_in_word",     "print_docx_with_word",  "detect_word_available",
-      "list_windows_printers", "open_path_in_explorer", "read_image_as_data_url",
-      "scan_docx_folder",      "check_for_update",      "download_and_install_update"};
+  const std::vector<std::string_view> expected = {"get_data_dir",
+                                                  "get_app_version",
+                                                  "load_workspace_data",
+                                                  "save_workspace_data",
+                                                  "begin_workspace_save",
+                                                  "write_workspace_save_part",
+                                                  "commit_workspace_save",
+                                                  "begin_workspace_load",
+                                                  "read_workspace_load_part",
+                                                  "end_workspace_load",
+                                                  "export_backup_file",
+                                                  "begin_backup_export",
+                                                  "write_backup_export_part",
+                                                  "commit_backup_export",
+                                                  "import_backup_file",
+                                                  "save_binary_file",
+                                                  "save_bundle_files",
+                                                  "convert_docx_to_pdf",
+                                                  "open_docx_in_word",
+                                                  "print_docx_with_word",
+                                                  "detect_word_available",
+                                                  "list_windows_printers",
+                                                  "open_path_in_explorer",
+                                                  "read_image_as_data_url",
+                                                  "scan_docx_folder",
+                                                  "check_for_update",
+                                                  "download_and_install_update"};
   EXPECT_EQ(command_names(), expected);
   for (auto name : expected) {
     EXPECT_EQ(is_async_command(name), name == "check_for_update" || name == "download_and_install_update");
@@ -294,6 +313,54 @@ TEST(StorageCommands, RoundTripThroughTheTable) {
   EXPECT_EQ(restored["setAside"][0].get<std::string>().rfind(dir + "/workspace.unreadable-", 0), 0u);
   EXPECT_EQ(restored["problem"], "Lỗi đọc dữ liệu chính: the file is not a complete JSON object");
 
+  // The same load in parts: the begin tells what loading found, the parts carry the text, the end lets it go.
+  std::ofstream(dir + "/workspace.json") << "{\"contracts\":[";
+  const json begun_load = json::parse(call("begin_workspace_load", json::object()));
+  ASSERT_EQ(begun_load["ok"], true) << begun_load;
+  const json facts = begun_load["value"];
+  EXPECT_EQ(facts["parts"], 1);
+  EXPECT_EQ(facts["fromBackup"], true);
+  ASSERT_EQ(facts["setAside"].size(), 1u);
+  EXPECT_EQ(facts["setAside"][0].get<std::string>().rfind(dir + "/workspace.unreadable-", 0), 0u);
+  EXPECT_EQ(facts["problem"], "Lỗi đọc dữ liệu chính: the file is not a complete JSON object");
+  const std::string load_id = facts["loadId"];
+  EXPECT_EQ(json::parse(call("read_workspace_load_part", {{"loadId", load_id}, {"index", 0}}))["value"],
+            workspace);
+  EXPECT_EQ(call("end_workspace_load", {{"loadId", load_id}}), R"({"ok":true,"value":null})");
+  for (const auto& [name, args] : std::vector<std::pair<const char*, json>>{
+           {"read_workspace_load_part", {{"loadId", load_id}, {"index", 0}}},
+           {"end_workspace_load", {{"loadId", load_id}}},
+           {"read_workspace_load_part", {{"loadId", "x"}, {"index", -1}}},
+           {"read_workspace_load_part", {{"loadId", 3}, {"index", 0}}},
+           {"end_workspace_load", json::object()}}) {
+    EXPECT_EQ(json::parse(call(name, args))["ok"], false) << name << args;
+  }
+  // Nothing stored: no load id and no parts.
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(call("begin_workspace_load", json::object()),
+            R"({"ok":true,"value":{"loadId":null,"parts":0,"fromBackup":false,"setAside":[],"problem":""}})");
+
+  // A backup export in parts, written at the chosen path on the commit, which answers with it.
+  const std::string parted = tmp / "out/parted.json";
+  const json export_begun = json::parse(call("begin_backup_export", {{"path", parted}}));
+  ASSERT_EQ(export_begun["ok"], true) << export_begun;
+  const std::string export_id = export_begun["value"];
+  EXPECT_EQ(call("write_backup_export_part", {{"exportId", export_id}, {"index", 0}, {"text", "{\"tên\":"}}),
+            R"({"ok":true,"value":null})");
+  EXPECT_EQ(call("write_backup_export_part", {{"exportId", export_id}, {"index", 1}, {"text", "\"Hợp\"}"}}),
+            R"({"ok":true,"value":null})");
+  EXPECT_FALSE(tests::exists(parted));
+  EXPECT_EQ(json::parse(call("commit_backup_export", {{"exportId", export_id}, {"parts", 2}}))["value"],
+            parted);
+  EXPECT_EQ(tests::read_all(parted), "{\"tên\":\"Hợp\"}");
+  EXPECT_EQ(json::parse(call("commit_backup_export", {{"exportId", export_id}, {"parts", 2}}))["ok"], false);
+  // A whole export meanwhile is the later one: the export in parts it overtook is refused.
+  const std::string overtaken_export = json::parse(call("begin_backup_export", {{"path", parted}}))["value"];
+  EXPECT_EQ(json::parse(call("export_backup_file", {{"path", parted}, {"json", "{}"}}))["ok"], true);
+  EXPECT_EQ(json::parse(call("commit_backup_export", {{"exportId", overtaken_export}, {"parts", 0}}))["ok"],
+            false);
+  EXPECT_EQ(tests::read_all(parted), "{}");
+
   if (old)
     ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
   else
@@ -344,6 +411,8 @@ TEST(ArgumentDecoding, PathsWithNulOrNotAbsoluteAreRefused) {
        "docxPath",
        "not absolute"},
       {"export_backup_file", {{"path", nul_path}, {"json", "{}"}}, "path", "NUL"},
+      {"begin_backup_export", {{"path", nul_path}}, "path", "NUL"},
+      {"begin_backup_export", {{"path", "backup.json"}}, "path", "not absolute"},
       {"import_backup_file", {{"path", "~/x.json"}}, "path", "not absolute"},
       {"read_image_as_data_url", {{"path", nul_path}}, "path", "NUL"},
       {"open_path_in_explorer", {{"path", "."}}, "path", "not absolute"},
@@ -368,10 +437,12 @@ TEST(CommandTable, WorkspaceStorageHasALaneOfItsOwnAndUpdatesRunOnWorkers) {
     if (is_storage_command(name)) storage.push_back(name);
     if (is_async_command(name)) async.push_back(name);
   }
-  EXPECT_EQ(storage, (std::vector<std::string_view>{"get_data_dir", "get_app_version", "load_workspace_data",
-                                                    "save_workspace_data", "begin_workspace_save",
-                                                    "write_workspace_save_part", "commit_workspace_save",
-                                                    "export_backup_file", "import_backup_file"}));
+  EXPECT_EQ(storage, (std::vector<std::string_view>{
+                         "get_data_dir", "get_app_version", "load_workspace_data", "save_workspace_data",
+                         "begin_workspace_save", "write_workspace_save_part", "commit_workspace_save",
+                         "begin_workspace_load", "read_workspace_load_part", "end_workspace_load",
+                         "export_backup_file", "begin_backup_export", "write_backup_export_part",
+                         "commit_backup_export", "import_backup_file"}));
   EXPECT_EQ(async, (std::vector<std::string_view>{"check_for_update", "download_and_install_update"}));
   EXPECT_FALSE(is_storage_command("Save_workspace_data"));
 }

@@ -16,6 +16,7 @@
 
 #include "../../integration/support/faulty_fs.h"
 #include "../common/temp_dir.h"
+#include "common/utf8.h"
 
 namespace quenlar {
 namespace {
@@ -767,7 +768,11 @@ TEST_F(Storage, AFailedPartEndsTheSaveAndKeepsTheStoredFiles) {
        "Lỗi ghi tệp tạm: No space left on device"},
       {"a part is missing", [](auto& s, auto& id) { return s.append(id, 2, "more"); },
        "Lỗi lưu dữ liệu: phần 2 đến sai thứ tự (chờ phần 1); tệp đã lưu trước đó được giữ nguyên."},
-      {"the commit counts other parts", [](auto& s, auto& id) { return s.commit(id, 3); },
+      {"the commit counts other parts",
+       [](auto& s, auto& id) -> Status {
+         if (const auto r = s.commit(id, 3); !r) return fail(r.error());
+         return ok_status();
+       },
        "Lỗi lưu dữ liệu: lượt lưu nhận 1 phần, không phải 3; tệp đã lưu trước đó được giữ nguyên."},
       {"the text passes the limit",
        [&](auto& s, auto& id) {
@@ -815,6 +820,222 @@ TEST_F(Storage, APartedSaveOfALinkedWorkspaceWritesThroughTheLink) {
   EXPECT_EQ(read_all(synced), "{\"v\":2}");
   EXPECT_EQ(read_all(file("workspace.backup.json")), "{\"v\":1}");
   EXPECT_EQ(names_in(tmp_ / "synced"), std::vector<std::string>{"workspace.json"});
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A stored workspace handed to the page in parts
+// ---------------------------------------------------------------------------------------------------------
+
+// Every part of a begun load, in order.
+std::vector<std::string> parts_of(storage::PartedLoad& load, const storage::PartedLoad::Begun& begun) {
+  std::vector<std::string> out;
+  for (std::uint32_t i = 0; i < begun.parts; ++i) {
+    auto part = load.part(*begun.id, i);
+    EXPECT_TRUE(part.ok()) << part.error();
+    out.push_back(part.ok() ? *part : "");
+  }
+  return out;
+}
+
+TEST_F(Storage, ALoadInPartsGivesTheStoredTextByteForByteCutBetweenCharacters) {
+  // One-, two-, three- and four-byte characters, so that every part size meets each kind at an edge.
+  const std::string text = "{\"tên\": \"Hợp đồng số 7 — 😀𝔸ệ\\u00e9\",\r\n \"x\": [1]}\n";
+  put("workspace.json", text);
+  for (const std::size_t size : {1u, 2u, 3u, 4u, 5u, 7u, 64u, 1000u}) {
+    SCOPED_TRACE(size);
+    storage::PartedLoad load(size);
+    const auto begun = load.begin();
+    ASSERT_TRUE(begun.ok()) << begun.error();
+    ASSERT_TRUE(begun->id.has_value());
+    EXPECT_FALSE(begun->from_backup);
+    EXPECT_TRUE(begun->set_aside.empty());
+    const auto parts = parts_of(load, *begun);
+    std::string joined;
+    for (const auto& part : parts) {
+      joined += part;
+      EXPECT_TRUE(utf8::is_valid(part)) << "every part is whole characters";
+      EXPECT_FALSE(part.empty());
+      // A part is at most the size asked for, unless one character alone is longer.
+      if (part.size() > size) EXPECT_TRUE(size < 4 && utf8::is_valid(part) && part.size() <= 4) << part;
+    }
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(parts.size(), begun->parts);
+    if (size >= 4) EXPECT_LE(parts.size(), text.size() / (size - 3) + 1) << "no part is cut needlessly short";
+    EXPECT_TRUE(load.end(*begun->id).ok());
+  }
+}
+
+TEST_F(Storage, ALoadInPartsTellsWhatLoadingFound) {
+  const std::string good = "{\"contracts\":[]}";
+  struct Case {
+    const char* what;
+    std::optional<std::string> main, backup;
+    std::optional<std::string> text;
+    bool from_backup;
+    std::size_t aside;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"nothing stored", std::nullopt, std::nullopt, std::nullopt, false, 0, ""},
+      {"a good main file", good, std::string("{}"), good, false, 0, ""},
+      {"a missing main file", std::nullopt, good, good, true, 0, ""},
+      {"a damaged main file", std::string("{\"contracts\":["), good, good, true, 1,
+       "Lỗi đọc dữ liệu chính: the file is not a complete JSON object"},
+      {"both damaged", std::string("{"), std::string("\xFF"), std::nullopt, false, 2,
+       "Lỗi đọc dữ liệu chính: the file is not a complete JSON object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir());
+    std::filesystem::create_directories(dir());
+    if (c.main) put("workspace.json", *c.main);
+    if (c.backup) put("workspace.backup.json", *c.backup);
+    storage::PartedLoad load(4);
+    const auto begun = load.begin();
+    ASSERT_TRUE(begun.ok()) << begun.error();
+    EXPECT_EQ(begun->id.has_value(), c.text.has_value());
+    EXPECT_EQ(begun->from_backup, c.from_backup);
+    EXPECT_EQ(begun->set_aside.size(), c.aside);
+    EXPECT_EQ(begun->problem, c.problem);
+    EXPECT_EQ(set_aside_names(dir()).size(), c.aside);
+    for (const auto& path : begun->set_aside) EXPECT_TRUE(exists(path)) << path;
+    if (c.text) {
+      std::string joined;
+      for (const auto& part : parts_of(load, *begun)) joined += part;
+      EXPECT_EQ(joined, *c.text);
+    } else {
+      EXPECT_EQ(begun->parts, 0u);
+    }
+  }
+}
+
+TEST_F(Storage, PartsOfALoadThatIsNoLongerHeldAreRefusedAndChangeNothing) {
+  put("workspace.json", "{\"v\":1}");
+  storage::PartedLoad load(3);
+  const auto earlier = load.begin();
+  ASSERT_TRUE(earlier.ok());
+  put("workspace.json", "{\"v\":22}");
+  const auto later = load.begin();
+  ASSERT_TRUE(later.ok());
+  ASSERT_NE(*later->id, *earlier->id);
+
+  const std::string refused =
+      "Lỗi đọc dữ liệu chính: lượt đọc theo phần này không còn mở (đã có lượt đọc mới hơn, hoặc lượt này đã "
+      "kết "
+      "thúc)";
+  EXPECT_EQ(load.part(*earlier->id, 0).error(), refused);
+  EXPECT_EQ(load.end(*earlier->id).error(), refused);
+  EXPECT_EQ(load.part("", 0).error(), refused);
+  EXPECT_EQ(load.part("unknown", 1).error(), refused);
+  EXPECT_EQ(load.part(*later->id, later->parts).error(),
+            "Lỗi đọc dữ liệu chính: phần 3 không có (dữ liệu có 3 phần)");
+  // The later load is untouched by all of these.
+  std::string joined;
+  for (const auto& part : parts_of(load, *later)) joined += part;
+  EXPECT_EQ(joined, "{\"v\":22}");
+
+  ASSERT_TRUE(load.end(*later->id).ok());
+  EXPECT_EQ(load.part(*later->id, 0).error(), refused) << "an ended load lets its text go";
+  EXPECT_EQ(load.end(*later->id).error(), refused);
+  EXPECT_EQ(read_all(file("workspace.json")), "{\"v\":22}");
+}
+
+TEST_F(Storage, ALoadInPartsThatCannotReadFailsAsTheWholeLoadDoesAndLetsTheEarlierTextGo) {
+  put("workspace.json", "{\"v\":1}");
+  storage::PartedLoad load;
+  const auto earlier = load.begin();
+  ASSERT_TRUE(earlier.ok());
+  std::filesystem::remove_all(tmp_ / "data");
+  write_all(tmp_ / "data", "a file where the folder should be");
+  EXPECT_EQ(load.begin().error(), storage::load_workspace_data().error());
+  EXPECT_EQ(load.begin().error(), "Không thể tạo thư mục dữ liệu: Not a directory");
+  EXPECT_FALSE(load.part(*earlier->id, 0).ok());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A backup export that arrives in parts
+// ---------------------------------------------------------------------------------------------------------
+
+TEST_F(Storage, AnExportInPartsIsWrittenAtTheChosenPathOnlyOnCommit) {
+  const std::string target = tmp_ / "a/b/QuenlarStudio_Backup_2026-01-02.json";
+  storage::PartedSave exports(storage::PartedSave::Target::chosen_file);
+  const auto id = exports.begin_file(target);
+  ASSERT_TRUE(id.ok()) << id.error();
+  EXPECT_TRUE(std::filesystem::is_directory(tmp_ / "a/b")) << "the folder is made as for a whole export";
+  const std::vector<std::string> parts = {"{\"x\": \"Hợp ", "đồng 😀\",\r\n", "\"y\": 1}"};
+  for (std::uint32_t i = 0; i < parts.size(); ++i) ASSERT_TRUE(exports.append(*id, i, parts[i]).ok()) << i;
+  EXPECT_FALSE(exists(target)) << "nothing at the chosen path before the commit";
+  // The workspace's own save in parts goes on beside it and does not end it.
+  storage::PartedSave workspace;
+  const auto save = workspace.begin();
+  ASSERT_TRUE(save.ok()) << save.error();
+  ASSERT_TRUE(workspace.append(*save, 0, "{}").ok());
+  const auto written = exports.commit(*id, 3);
+  ASSERT_TRUE(written.ok()) << written.error();
+  EXPECT_EQ(*written, target);
+  EXPECT_EQ(read_all(target), parts[0] + parts[1] + parts[2]);
+  EXPECT_EQ(names_in(tmp_ / "a/b"), std::vector<std::string>{"QuenlarStudio_Backup_2026-01-02.json"});
+  ASSERT_TRUE(workspace.commit(*save, 1).ok());
+  EXPECT_EQ(read_all(file("workspace.json")), "{}");
+
+  // A second export replaces the file; a stale id is refused and changes nothing.
+  const auto again = exports.begin_file(target);
+  ASSERT_TRUE(again.ok());
+  ASSERT_TRUE(exports.append(*again, 0, "2").ok());
+  const std::string refused =
+      "Lỗi xuất tệp sao lưu: lượt ghi theo phần này không còn mở (đã có lượt ghi mới hơn, hoặc lượt này đã "
+      "kết "
+      "thúc); tệp đã lưu trước đó được giữ nguyên.";
+  EXPECT_EQ(exports.append(*id, 0, "x").error(), refused);
+  EXPECT_EQ(exports.commit(*id, 3).error(), refused);
+  ASSERT_TRUE(exports.commit(*again, 1).ok());
+  EXPECT_EQ(read_all(target), "2");
+  EXPECT_EQ(names_in(tmp_ / "a/b"), std::vector<std::string>{"QuenlarStudio_Backup_2026-01-02.json"});
+}
+
+TEST_F(Storage, AFailedExportInPartsLeavesTheChosenPathAsItWasAndNoTemporaryFile) {
+  write_all(tmp_ / "plain", "x");
+  storage::PartedSave exports(storage::PartedSave::Target::chosen_file);
+  EXPECT_EQ(exports.begin_file(tmp_ / "plain/sub/x.json").error(),
+            "Không tạo được thư mục đích: Not a directory");
+
+  struct Case {
+    const char* what;
+    std::function<std::string(storage::PartedSave&, const std::string& id)> fault;
+    std::string error;
+  };
+  tests::FaultyFileSystem full;
+  full.fail_at = 1;
+  full.fail_with = ENOSPC;
+  const Case cases[] = {
+      {"the disk is full", [&](auto& s, auto& id) { return s.append(id, 1, "more", full).error(); },
+       "Lỗi xuất tệp sao lưu: No space left on device"},
+      {"a part is missing", [](auto& s, auto& id) { return s.append(id, 2, "more").error(); },
+       "Lỗi xuất tệp sao lưu: phần 2 đến sai thứ tự (chờ phần 1); tệp đã lưu trước đó được giữ nguyên."},
+      {"the commit counts other parts", [](auto& s, auto& id) { return s.commit(id, 3).error(); },
+       "Lỗi xuất tệp sao lưu: lượt ghi nhận 1 phần, không phải 3; tệp đã lưu trước đó được giữ nguyên."},
+      {"the rename fails",
+       [&](auto& s, auto& id) {
+         tests::FaultyFileSystem readonly;
+         readonly.fail_rename = EROFS;
+         return s.commit(id, 1, readonly).error();
+       },
+       "Lỗi xuất tệp sao lưu: Read-only file system"},
+  };
+  const std::string target = tmp_ / "out/backup.json";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directories(tmp_ / "out");
+    write_all(target, "old");
+    const auto id = exports.begin_file(target);
+    ASSERT_TRUE(id.ok());
+    ASSERT_TRUE(exports.append(*id, 0, "{\"new\":").ok());
+    full.calls = 0;
+    EXPECT_EQ(c.fault(exports, *id), c.error);
+    EXPECT_EQ(read_all(target), "old");
+    EXPECT_EQ(names_in(tmp_ / "out"), std::vector<std::string>{"backup.json"}) << "no temporary file is left";
+    EXPECT_FALSE(exports.commit(*id, 1).ok()) << "the failed export is over";
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Backup and restore of the whole workspace: host dialogs and commands on the desktop, a download and the
 // browser's file chooser in a plain browser. Failures become error notices; a refused file replaces nothing.
 import { backupFileName, readBackupText } from "../../calc/settings";
-import { errorText, exportBackupFile, importBackupFile, type Host } from "../../host";
+import { errorText, exportBackupFile, importBackupFile, savePartChars, type Host } from "../../host";
 import type { Workspace } from "../../model";
 import type { AppActions } from "../../store/appStore";
 import { makeWorkspaceText } from "../../store/workspaceText";
@@ -17,8 +17,8 @@ export const backupTexts = {
 /** Writes the whole workspace as a backup: the native save dialog on the desktop, a download in a browser. */
 export async function exportBackup(host: Host, workspace: Workspace, actions: Pick<AppActions, "notify">): Promise<void> {
   try {
-    // The text the autosave writes, made without holding the page.
-    const json = (await makeWorkspaceText(workspace)).join("");
+    // The text the autosave writes, made without holding the page, in the parts the host takes one at a time.
+    const json = await makeWorkspaceText(workspace, undefined, undefined, savePartChars);
     const name = backupFileName();
     if (!host.isDesktopHost()) {
       await exportBackupFile(host, name, json);

@@ -81,9 +81,11 @@ function ContractEditor({
   const signatures = useStore((s) => s.workspace.signatures);
   const [dialogs, setDialogs] = useState<Record<DialogFlag, boolean>>({ export: false, print: false, assign: false });
   const onChange = useChangeRoute(contract.id);
-  // The issues follow the contract once typing pauses: no keystroke waits for the whole contract to be checked.
+  // The issues follow the contract once typing pauses: no keystroke waits for the whole contract to be checked. They
+  // are checked in the pause's own task, not with the sheets off screen, whose drawing a busy page may put off.
   const quietContract = useQuietContract(contract);
-  const issues = useMemo(() => validateContract(quietContract), [quietContract]);
+  const checkedContract = useQuietContract(contract, false);
+  const issues = useMemo(() => validateContract(checkedContract), [checkedContract]);
   const step = findEditorStep(tab.activeStep);
   const Screen = step?.screen;
   const contractId = contract.id;

@@ -7,15 +7,18 @@ import type { Contract } from "../../model";
 export const quietMs = 250;
 
 /**
- * The contract as it was when it last stayed unchanged for a moment, taken over as interruptible work; another
- * contract at once.
+ * The contract as it was when it last stayed unchanged for a moment; another contract at once. `interruptible`
+ * takes it over as work that later keys may interrupt (the sheets off screen); otherwise it is drawn in the task of
+ * the pause itself, so what follows it (the issues list) is current before anything that waits longer, such as the
+ * autosave, runs.
  */
-export function useQuietContract(contract: Contract): Contract {
+export function useQuietContract(contract: Contract, interruptible = true): Contract {
   const [quiet, setQuiet] = useState(contract);
   useEffect(() => {
     if (quiet === contract) return;
-    const timer = setTimeout(() => startTransition(() => setQuiet(contract)), quietMs);
+    const take = () => setQuiet(contract);
+    const timer = setTimeout(() => (interruptible ? startTransition(take) : take()), quietMs);
     return () => clearTimeout(timer);
-  }, [contract, quiet]);
+  }, [contract, quiet, interruptible]);
   return quiet.id === contract.id ? quiet : contract;
 }

@@ -243,18 +243,20 @@ const WALK = (() => {
     await pause(100);
     return el;
   };
-  // Presses Shift and tells whether `target` (an element, or the document for the whole page) heard it: a harmless
-  // key that shows where the keys go and, once heard, that every key asked before it has arrived. An element waits
-  // a moment; the document waits for the driver to catch up, as long as `progress()` (what the keys change)
-  // keeps changing.
+  // Presses the right Shift and tells whether `target` (an element, or the document for the whole page) heard it: a
+  // harmless key that shows where the keys go and, once heard, that every key asked before it has arrived. An
+  // element waits a moment; the document waits for the driver to catch up, as long as `progress()` (what the keys
+  // change) keeps changing. Only the right Shift counts: the driver holds the left one for capitals, so a text
+  // starting with one would count as arrived at its first key; a field already showing that text (a default typed
+  // over) would then pass as typed, and the next click would take the focus from the keys still on their way.
   const shiftHeard = async (target, progress = () => 0) => {
     let heard = false;
     const listen = (e) => {
-      if (e.key === "Shift") heard = true;
+      if (e.key === "Shift" && e.code === "ShiftRight") heard = true;
     };
     target.addEventListener("keydown", listen, true);
     try {
-      ask("key", { name: "Shift_L", ctrl: false, shift: false });
+      ask("key", { name: "Shift_R", ctrl: false, shift: false });
       const wait = target === document ? untilProgress(() => heard, progress, "Shift heard") : until(() => heard, "Shift heard", 1500);
       return await wait.then(() => true, () => false);
     } finally {

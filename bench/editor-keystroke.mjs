@@ -7,7 +7,8 @@
 // step of the 200-row contract: opening it, adding an item, deleting one and moving one, from the click to the end
 // of the frame that shows the change. With --table the medians are also printed as "table" lines for
 // bench/table.sh. Run by bench/editor-keystroke.sh.
-import { launchBrowser, openPage, serveDist, storedWorkspace } from "../tests/browser/harness.mjs";
+import { launchBrowser, openPage, serveDist } from "../tests/browser/harness.mjs";
+import { makeKeystrokeWorkspace } from "./keystroke-workspace.mjs";
 
 const keystrokes = Number(process.env.KEYSTROKES ?? 50);
 const clicks = Number(process.env.CLICKS ?? 9);
@@ -19,27 +20,6 @@ const runs = (part) => parts === null || parts.has(part);
 const server = await serveDist(process.env.BENCH_DIST || undefined);
 const browser = await launchBrowser();
 
-// A workspace with two contracts the program made itself; the first gets 200 item rows.
-async function makeWorkspace() {
-  const { page, context } = await openPage(browser, server.url);
-  await page.getByTestId("new-contract").click();
-  await page.getByTestId("new-contract").click();
-  await page.waitForFunction(() => JSON.parse(localStorage.getItem("quenlar_studio_workspace_v1") ?? "{}").contracts?.length === 2);
-  const ws = await storedWorkspace(page);
-  await context.close();
-  ws.contracts[0].contractNumber = "LON/200";
-  ws.contracts[0].items = Array.from({ length: 200 }, (_, i) => ({
-    id: `item_${i}`,
-    title: `Hạng mục số ${i + 1}: in ấn và thiết kế ấn phẩm`,
-    specs: i % 3 === 0 ? "Kích thước A4, **in màu** hai mặt\nGiấy couché 150 gsm" : "",
-    unit: "Cái",
-    quantity: (i % 7) + 1,
-    unitPrice: 150000 + i * 1000,
-    manualAmount: null,
-  }));
-  ws.contracts[1].contractNumber = "THUONG/01";
-  return ws;
-}
 
 const itemsStep = (page) => page.getByTestId("step-button").filter({ hasText: "4. Hạng mục & Giá" });
 
@@ -204,7 +184,7 @@ const sortedOf = (values) => [...values].sort((a, b) => a - b);
 const loadAverage = async () => (await import("node:fs")).readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
 
 try {
-  const workspace = await makeWorkspace();
+  const workspace = await makeKeystrokeWorkspace(browser, server.url);
   console.log(
     `editor keystroke → preview frame, continuous view, ${keystrokes} keystrokes, chromium on ${process.env.BENCH_CORES ?? "all"} cores` +
       ` (load average ${await loadAverage()})`,

@@ -6,7 +6,8 @@
 // KEYS (12) keys GAP (150) ms apart; HOOK=0 leaves React's commits unread (the reading costs time of its own);
 // HOOKS_OF=Name also names the hooks of that component that changed; CSS=... adds a style sheet; TREE=n prints the
 // trace events of n key tasks (with FRAMES=1 of n frames) longer than MINUS µs (100); TOP=n inclusive times (50).
-import { launchBrowser, openPage, serveDist, storedWorkspace } from "../tests/browser/harness.mjs";
+import { launchBrowser, openPage, serveDist } from "../tests/browser/harness.mjs";
+import { makeKeystrokeWorkspace } from "./keystroke-workspace.mjs";
 
 const dir = process.argv[2];
 const mode = process.argv[3] ?? "typical";
@@ -61,29 +62,8 @@ const hook = (hooksOf) => {
   };
 };
 
-async function makeWorkspace() {
-  const { page, context } = await openPage(browser, server.url);
-  await page.getByTestId("new-contract").click();
-  await page.getByTestId("new-contract").click();
-  await page.waitForFunction(() => JSON.parse(localStorage.getItem("quenlar_studio_workspace_v1") ?? "{}").contracts?.length === 2);
-  const ws = await storedWorkspace(page);
-  await context.close();
-  ws.contracts[0].contractNumber = "LON/200";
-  ws.contracts[0].items = Array.from({ length: 200 }, (_, i) => ({
-    id: `item_${i}`,
-    title: `Hạng mục số ${i + 1}: in ấn và thiết kế ấn phẩm`,
-    specs: i % 3 === 0 ? "Kích thước A4, **in màu** hai mặt\nGiấy couché 150 gsm" : "",
-    unit: "Cái",
-    quantity: (i % 7) + 1,
-    unitPrice: 150000 + i * 1000,
-    manualAmount: null,
-  }));
-  ws.contracts[1].contractNumber = "THUONG/01";
-  return ws;
-}
-
 try {
-  const ws = await makeWorkspace();
+  const ws = await makeKeystrokeWorkspace(browser, server.url);
   const { page, context } = await openPage(browser, server.url, {
     storage: JSON.stringify(ws),
     host: process.env.HOOK === "0" ? undefined : { script: hook, arg: process.env.HOOKS_OF ?? null },

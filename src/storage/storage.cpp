@@ -401,14 +401,21 @@ void PartedSave::discard(fs::FileSystem& fs) {
   drop(fs);
 }
 
+// A fresh name per save or load in parts: an id of an earlier one, of this run or of an earlier page, never
+// matches.
+namespace {
+std::string fresh_parted_id() {
+  static std::atomic<std::uint64_t> counter = 0;
+  return fs::unique_tag() + "-" + std::to_string(++counter);
+}
+}  // namespace
+
 // Called with the lock held and the earlier save dropped: opens the temporary file beside `save.main`.
 Result<std::string> PartedSave::open(Open save, fs::FileSystem& fs) {
   if (const int err = fs::open_temp_beside(fs, save.main, save.temp, save.fd)) {
     return fail((target_ == Target::workspace ? kWriteTempFailed : kExportFailed) + fs::error_text(err));
   }
-  // A fresh name per save: an id of an earlier save, of this run or of an earlier page, never matches.
-  static std::atomic<std::uint64_t> counter = 0;
-  save.id = fs::unique_tag() + "-" + std::to_string(++counter);
+  save.id = fresh_parted_id();
   open_ = std::move(save);
   return open_->id;
 }
@@ -530,8 +537,7 @@ Result<PartedLoad::Begun> PartedLoad::begin(fs::FileSystem& fs) {
     held.ends.push_back(end);
     from = end;
   }
-  static std::atomic<std::uint64_t> counter = 0;
-  held.id = fs::unique_tag() + "-" + std::to_string(++counter);
+  held.id = fresh_parted_id();
   begun.id = held.id;
   begun.parts = static_cast<std::uint32_t>(held.ends.size());
   held_ = std::move(held);

@@ -3,7 +3,7 @@
 import { useRef, type ComponentType, type ReactElement } from "react";
 import type { DocKind } from "../../../calc";
 import type { AppSettings, Contract, SignatureImage } from "../../../model";
-import { sameReads, trackReads, type TrackedContract } from "./readTracking";
+import { sameReads, trackReads, type TrackedContract } from "../../../documents";
 
 export interface SheetsProps {
   contract: Contract;

@@ -1,14 +1,14 @@
 // Step "items": the item table with its totals, the payment split, the design image, the event schedule, the
 // phases and the script annex.
-import { useMemo, useRef, type ReactElement, type ReactNode } from "react";
+import { useMemo, useRef, type ReactNode } from "react";
 import { Trash2, Upload } from "lucide-react";
 import { computeItemTable, formatMoney } from "../../../calc";
-import { effectiveScheduleColumns, type Contract } from "../../../model";
+import { effectiveScheduleColumns } from "../../../model";
 import { CheckField, DateField, IconButton, NumberField, TextField } from "../../../components/fields";
 import { RichTextEditor } from "../../../components/RichTextEditor";
 import { useHost } from "../../../host/context";
 import { useActions } from "../../../store/react";
-import { useKeptByReads } from "../keptByReads";
+import { useKeptSection } from "../keptByReads";
 import { useContractLists, type StepScreenProps } from "../stepScreen";
 import { chooseDesignImageOnDesktop, designImageAccept, readFileAsDataUrl } from "./designImage";
 import { ItemTable } from "./ItemTable";
@@ -36,18 +36,16 @@ import {
 } from "./items";
 import { SectionButton, StepSection } from "./StepSection";
 
-type OnChange = StepScreenProps["onChange"];
-
 export function ItemsStep(props: StepScreenProps) {
   const { contract, onChange } = useContractLists(props);
   const { items, vatMode, vatRate } = contract;
   const totals = useMemo(() => computeItemTable(items, vatMode, vatRate), [items, vatMode, vatRate]);
   // The sections below the table are drawn again only when what they show changes, not on every key in the table.
-  const split = useKeptSection(SplitSection, contract, onChange);
-  const designImage = useKeptSection(DesignImageSection, contract, onChange);
-  const schedule = useKeptSection(ScheduleSection, contract, onChange);
-  const phases = useKeptSection(PhaseSection, contract, onChange);
-  const script = useKeptSection(ScriptSection, contract, onChange);
+  const split = useKeptSection(SplitSection, { contract, onChange });
+  const designImage = useKeptSection(DesignImageSection, { contract, onChange });
+  const schedule = useKeptSection(ScheduleSection, { contract, onChange });
+  const phases = useKeptSection(PhaseSection, { contract, onChange });
+  const script = useKeptSection(ScriptSection, { contract, onChange });
   return (
     <div className="space-y-4">
       <ItemTable contract={contract} totals={totals} onChange={onChange} />
@@ -58,10 +56,6 @@ export function ItemsStep(props: StepScreenProps) {
       {script}
     </div>
   );
-}
-
-function useKeptSection(Section: (props: StepScreenProps) => ReactElement, contract: Contract, onChange: OnChange): ReactElement {
-  return useKeptByReads(contract, [Section, onChange], (read) => <Section contract={read} onChange={onChange} />);
 }
 
 function SwitchedSection({ label, on, onSwitch, children }: { label: string; on: boolean; onSwitch: (on: boolean) => void; children: ReactNode }) {

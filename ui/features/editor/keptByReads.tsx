@@ -4,6 +4,7 @@
 import { useRef, type ReactElement } from "react";
 import { sameReads, trackReads, type TrackedContract } from "../../documents";
 import type { Contract } from "../../model";
+import type { StepScreenProps } from "./stepScreen";
 
 interface Kept {
   contract: Contract;
@@ -31,4 +32,9 @@ export function useKeptByReads(contract: Contract, others: readonly unknown[], m
   const element = make(tracked.view);
   kept.current = { contract, others, tracked, element };
   return element;
+}
+
+/** A section of a step screen, kept while what it reads of the contract and the step's handler stay the same. */
+export function useKeptSection(Section: (props: StepScreenProps) => ReactElement, { contract, onChange }: StepScreenProps): ReactElement {
+  return useKeptByReads(contract, [Section, onChange], (read) => <Section contract={read} onChange={onChange} />);
 }

@@ -5,7 +5,8 @@
 //   npx vite build --minify false --outDir DIR && node bench/keystroke-profile.mjs DIR [typical|subject200|price]
 // KEYS (12) keys GAP (150) ms apart; HOOK=0 leaves React's commits unread (the reading costs time of its own);
 // HOOKS_OF=Name also names the hooks of that component that changed; CSS=... adds a style sheet; TREE=n prints the
-// trace events of n key tasks (with FRAMES=1 of n frames) longer than MINUS µs (100); TOP=n inclusive times (50).
+// trace events of n key tasks (with FRAMES=1 of n frames) longer than MINUS µs (100); TOP=n inclusive times (50);
+// SAMPLES=0 leaves the script's sampling profiler off (it slows the script down), for task times nearer the real.
 import { launchBrowser, openPage, serveDist } from "../tests/browser/harness.mjs";
 import { makeKeystrokeWorkspace } from "./keystroke-workspace.mjs";
 
@@ -91,17 +92,20 @@ try {
     document.activeElement.addEventListener("keydown", (e) => window.__keys.push(e.timeStamp));
   });
   const cdp = await context.newCDPSession(page);
-  await cdp.send("Profiler.enable");
-  await cdp.send("Profiler.setSamplingInterval", { interval: 100 });
+  const sampling = process.env.SAMPLES !== "0";
+  if (sampling) {
+    await cdp.send("Profiler.enable");
+    await cdp.send("Profiler.setSamplingInterval", { interval: 100 });
+  }
   await browser.startTracing(page, { categories: ["devtools.timeline", "blink", "v8", "disabled-by-default-devtools.timeline"] });
-  await cdp.send("Profiler.start");
+  if (sampling) await cdp.send("Profiler.start");
   const gap = Number(process.env.GAP ?? 150);
   for (let i = 0; i < keys; i++) {
     await page.keyboard.press(seq[i % seq.length]);
     await page.waitForTimeout(gap);
   }
   await page.waitForTimeout(800);
-  const { profile } = await cdp.send("Profiler.stop");
+  const { profile } = sampling ? await cdp.send("Profiler.stop") : { profile: { nodes: [], samples: [], timeDeltas: [] } };
   const trace = JSON.parse((await browser.stopTracing()).toString());
   const { commits, keyTimes } = await page.evaluate(() => ({ commits: window.__commits ?? [], keyTimes: window.__keys }));
   const events = trace.traceEvents ?? trace;
@@ -166,7 +170,7 @@ try {
       for (const e of inside) {
         while (stack.length && stack.at(-1).ts + stack.at(-1).dur <= e.ts) stack.pop();
         const name = e.name === "EventDispatch" ? `Event:${e.args?.data?.type}` : e.name === "FunctionCall" ? `Fn:${e.args?.data?.functionName}` : e.name;
-        console.log(`${"  ".repeat(stack.length + 1)}${name} ${(e.dur / 1000).toFixed(2)}`);
+        console.log(`${"  ".repeat(stack.length + 1)}${name} ${(e.dur / 1000).toFixed(2)} (thread ${((e.tdur ?? e.dur) / 1000).toFixed(2)})`);
         stack.push(e);
       }
     }

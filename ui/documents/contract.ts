@@ -35,7 +35,7 @@ import {
   type ExportOptions,
 } from "./blocks";
 import { contextOf, type DocContext, type PositionalArgs } from "./context";
-import { contractTotalsOf, imageRunOf, richLinesOf } from "./memo";
+import { contractTotalsOf, imageRunOf, keptPart, richLinesOf } from "./memo";
 import { firstLineIndentTwips, imageParagraph, type DocKit } from "./kit";
 import { byTarget, type Block, type Paragraph, type Run } from "./tree";
 
@@ -106,73 +106,118 @@ export function buildContractDoc(
   options: ExportOptions,
 ): Block[];
 export function buildContractDoc(...args: [DocContext] | PositionalArgs): Block[] {
-  const [{ contract, signatures, kit, options, target }] = contextOf(args);
-  const clauses = contract.clauses;
-  const totals = contractTotalsOf(contract);
-  const grandTotal = totals.grandTotal;
+  const [ctx] = contextOf(args);
+  const { signatures, kit, options, target } = ctx;
+  // The contract in parts, each built again for the sheet only when what it read has changed.
+  const part = (name: string, build: (contract: Contract) => Block[]) => keptPart(ctx, `contract|${name}`, build);
   const out: Block[] = [
-    ...kit.quocHieu(),
-    kit.para("HỢP ĐỒNG", {
-      align: "center",
-      bold: true,
-      size: byTarget(target, { word: 32, preview: kit.baseSize * 1.18 }),
-      before: 160,
-      after: 60,
-      sheetBefore: 10,
-      sheetAfter: 4,
-    }),
-    kit.para(formatPlaceDate(contract.city, contract.contractDate), { align: "right", italics: true, after: 60, sheetAfter: 4 }),
-    kit.para(`Hợp đồng số: ${contract.contractNumber || "........"}`, { after: 60, sheetBefore: 2, sheetAfter: 4 }),
-    ...legalBasisLines(contract).map((line, i) =>
-      kit.para(`- ${line}`, {
-        italics: true,
-        align: "justified",
-        before: 20,
-        after: 20,
-        sheetBefore: i === 0 ? 4 : 0,
-        sheetAfter: 2,
-        ...indented,
+    ...part("title", (contract) => [
+      ...kit.quocHieu(),
+      kit.para("HỢP ĐỒNG", {
+        align: "center",
+        bold: true,
+        size: byTarget(target, { word: 32, preview: kit.baseSize * 1.18 }),
+        before: 160,
+        after: 60,
+        sheetBefore: 10,
+        sheetAfter: 4,
       }),
+      kit.para(formatPlaceDate(contract.city, contract.contractDate), { align: "right", italics: true, after: 60, sheetAfter: 4 }),
+      kit.para(`Hợp đồng số: ${contract.contractNumber || "........"}`, { after: 60, sheetBefore: 2, sheetAfter: 4 }),
+    ]),
+    ...part("bases", (contract) =>
+      legalBasisLines(contract).map((line, i) =>
+        kit.para(`- ${line}`, {
+          italics: true,
+          align: "justified",
+          before: 20,
+          after: 20,
+          sheetBefore: i === 0 ? 4 : 0,
+          sheetAfter: 2,
+          ...indented,
+        }),
+      ),
     ),
-    kit.para("Chúng tôi, đại diện cho các bên ký hợp đồng, gồm có:", { before: 80, sheetBefore: 6, ...indented }),
-    ...buildPartiesParagraphs(contract, kit),
-    kit.para("Hai bên thỏa thuận ký kết hợp đồng cung cấp với các nội dung sau:", { before: 80, ...indented }),
-    heading(kit, "Điều 1. Đối tượng hợp đồng"),
-    kit.para(`${contract.objectLinePrefix ?? ""} ${contract.subjectName ?? ""}`, { align: "justified", ...indented }),
-    heading(kit, "Điều 2. Thành phần hợp đồng"),
-    kit.para(article2LeadInText(contract), { align: "justified", ...indented }),
-    ...buildItemsTable(contract, totals, kit, false, "Đơn vị: Đồng"),
+    ...part("parties", (contract) => [
+      kit.para("Chúng tôi, đại diện cho các bên ký hợp đồng, gồm có:", { before: 80, sheetBefore: 6, ...indented }),
+      ...buildPartiesParagraphs(contract, kit),
+      kit.para("Hai bên thỏa thuận ký kết hợp đồng cung cấp với các nội dung sau:", { before: 80, ...indented }),
+    ]),
+    ...part("article1Heading", () => [heading(kit, "Điều 1. Đối tượng hợp đồng")]),
+    ...part("article1", (contract) => [
+      kit.para(`${contract.objectLinePrefix ?? ""} ${contract.subjectName ?? ""}`, { align: "justified", ...indented }),
+    ]),
+    ...part("article2Heading", () => [heading(kit, "Điều 2. Thành phần hợp đồng")]),
+    ...part("article2", (contract) => [kit.para(article2LeadInText(contract), { align: "justified", ...indented })]),
+    ...part("items", (contract) => buildItemsTable(contract, contractTotalsOf(contract), kit, false, "Đơn vị: Đồng")),
+    ...part("design", (contract) => designImageBlocks(contract, kit)),
+    ...part("schedule", (contract) => scheduleBlocks(contract, kit)),
+    ...part("phases", (contract) => buildPhaseParagraphs(contract, kit)),
+    ...part("delivery", (contract) => {
+      const lines: Block[] = [];
+      if (!contract.useMultiPhase) {
+        lines.push(kit.para(`Thời gian bàn giao: Ngày ${formatShortDate(contract.handoverDate)}`, indented));
+      }
+      if (contract.deliveryLocation) {
+        lines.push(kit.para(`Địa điểm${contract.useMultiPhase ? " bàn giao" : ""}: ${contract.deliveryLocation}`, indented));
+      }
+      return lines;
+    }),
+    ...part("article3", ({ clauses }) => [
+      heading(kit, `Điều 3. ${effectiveArticle3Title(clauses)}`),
+      ...buildClauseParagraphs(clauses.article3PartyA, kit),
+    ]),
+    ...part("article4", ({ clauses }) => [
+      heading(kit, `Điều 4. ${effectiveArticle4Title(clauses)}`),
+      ...buildClauseParagraphs(clauses.article4PartyB, kit),
+    ]),
+    ...part("article5", (contract) => paymentBlocks(contract, kit)),
+    ...part("article6", ({ clauses, executionStartDate, executionEndDate }) => [
+      heading(kit, "Điều 6. Loại hợp đồng và Thời gian thực hiện hợp đồng:"),
+      kit.para(`Loại hợp đồng: ${clauses.contractFormLabel || "Trọn gói"}`, indented),
+      kit.para(`Thời gian thực hiện hợp đồng: Từ ngày ${formatShortDate(executionStartDate)} – ${formatShortDate(executionEndDate)}`, indented),
+    ]),
+    ...part("articles7to9", ({ clauses }) => [
+      heading(kit, `Điều 7. ${clauses.article7Title ?? ""}`),
+      ...buildClauseParagraphs(clauses.article7Body, kit),
+      heading(kit, `Điều 8. ${clauses.article8Title ?? ""}`),
+      ...buildClauseParagraphs(clauses.article8Body, kit),
+      heading(kit, `Điều 9. ${clauses.article9Title ?? ""}`),
+      ...buildClauseParagraphs(clauses.article9Body, kit),
+    ]),
+    ...part("laterArticles", ({ clauses }) => laterArticleBlocks(clauses, kit)),
+    ...part("signing", (contract) => [
+      kit.para(copiesSentence(contract.clauses.copiesCount), { align: "justified", before: 80, after: 120, ...indented }),
+      buildTwoPartySignatureTable(contract, signatures, kit, options.includeSignatures),
+    ]),
   ];
+  return out;
+}
 
-  if (contract.designImageDataUrl) {
-    out.push(heading(kit, contract.designImageCaption || "Hình ảnh thiết kế:", 4));
-    // 440 × 320 pixels in the Word file; at most 140 × 90 mm on the sheet.
-    const [width, maxHeight] = byTarget(target, { word: [440, 320], preview: [529, 340] });
-    const image = imageRunOf(contract.designImageDataUrl, width, maxHeight, target);
-    if (image) {
-      out.push(
-        imageParagraph(
-          [{ ...image, alt: "Hình ảnh thiết kế" }],
-          byTarget(target, { word: { before: 60, after: 80 }, preview: { before: 0, after: 0 } }),
-        ),
-      );
-    }
-  }
-  out.push(...scheduleBlocks(contract, kit), ...buildPhaseParagraphs(contract, kit));
-  if (!contract.useMultiPhase) {
-    out.push(kit.para(`Thời gian bàn giao: Ngày ${formatShortDate(contract.handoverDate)}`, indented));
-  }
-  if (contract.deliveryLocation) {
+/** The design image under its caption, when the contract has one. */
+function designImageBlocks(contract: Contract, kit: DocKit): Block[] {
+  if (!contract.designImageDataUrl) return [];
+  const target = kit.target;
+  const out: Block[] = [heading(kit, contract.designImageCaption || "Hình ảnh thiết kế:", 4)];
+  // 440 × 320 pixels in the Word file; at most 140 × 90 mm on the sheet.
+  const [width, maxHeight] = byTarget(target, { word: [440, 320], preview: [529, 340] });
+  const image = imageRunOf(contract.designImageDataUrl, width, maxHeight, target);
+  if (image) {
     out.push(
-      kit.para(`Địa điểm${contract.useMultiPhase ? " bàn giao" : ""}: ${contract.deliveryLocation}`, indented),
+      imageParagraph(
+        [{ ...image, alt: "Hình ảnh thiết kế" }],
+        byTarget(target, { word: { before: 60, after: 80 }, preview: { before: 0, after: 0 } }),
+      ),
     );
   }
+  return out;
+}
 
-  out.push(
-    heading(kit, `Điều 3. ${effectiveArticle3Title(clauses)}`),
-    ...buildClauseParagraphs(clauses.article3PartyA, kit),
-    heading(kit, `Điều 4. ${effectiveArticle4Title(clauses)}`),
-    ...buildClauseParagraphs(clauses.article4PartyB, kit),
+/** Article 5: the price in figures and words, the advance, the payment method and the accounts it is split over. */
+function paymentBlocks(contract: Contract, kit: DocKit): Block[] {
+  const clauses = contract.clauses;
+  const grandTotal = contractTotalsOf(contract).grandTotal;
+  const out: Block[] = [
     heading(kit, "Điều 5. Giá hợp đồng và phương thức thanh toán"),
     kit.para(
       [
@@ -185,29 +230,19 @@ export function buildContractDoc(...args: [DocContext] | PositionalArgs): Block[
       indented,
     ),
     kit.para(`2. Tạm ứng: ${clauses.advancePaymentText || "Không"}`, indented),
-  );
-
+  ];
   const splits = contract.useSplitAccounts ? (contract.accountSplits ?? []) : [];
   const paymentRuns: Run[] = [kit.run("3. Phương thức thanh toán: ")];
   const firstLine = richLinesOf(clauses.paymentMethodText)[0];
   if (firstLine) paymentRuns.push(...richRuns(kit, firstLine, kit.baseSize));
   if (splits.length > 0) paymentRuns.push(kit.run(" Trong đó:"));
   out.push(kit.para(paymentRuns, { align: "justified", ...indented }), ...splits.map((s) => accountSplitParagraph(kit, s)));
+  return out;
+}
 
-  out.push(
-    heading(kit, "Điều 6. Loại hợp đồng và Thời gian thực hiện hợp đồng:"),
-    kit.para(`Loại hợp đồng: ${clauses.contractFormLabel || "Trọn gói"}`, indented),
-    kit.para(
-      `Thời gian thực hiện hợp đồng: Từ ngày ${formatShortDate(contract.executionStartDate)} – ${formatShortDate(contract.executionEndDate)}`,
-      indented,
-    ),
-    heading(kit, `Điều 7. ${clauses.article7Title ?? ""}`),
-    ...buildClauseParagraphs(clauses.article7Body, kit),
-    heading(kit, `Điều 8. ${clauses.article8Title ?? ""}`),
-    ...buildClauseParagraphs(clauses.article8Body, kit),
-    heading(kit, `Điều 9. ${clauses.article9Title ?? ""}`),
-    ...buildClauseParagraphs(clauses.article9Body, kit),
-  );
+/** Article 10 of the ten-article set and the articles the user added, numbered on from the set's last. */
+function laterArticleBlocks(clauses: Contract["clauses"], kit: DocKit): Block[] {
+  const out: Block[] = [];
   if (clauses.clauseSet === "10_clauses" && clauses.article10Title) {
     out.push(heading(kit, `Điều 10. ${clauses.article10Title}`), ...buildClauseParagraphs(clauses.article10Body, kit));
   }
@@ -217,10 +252,5 @@ export function buildContractDoc(...args: [DocContext] | PositionalArgs): Block[
     if (article.bodyHtml) out.push(...buildClauseParagraphs(article.bodyHtml.split("\n"), kit));
     number++;
   }
-
-  out.push(
-    kit.para(copiesSentence(clauses.copiesCount), { align: "justified", before: 80, after: 120, ...indented }),
-    buildTwoPartySignatureTable(contract, signatures, kit, options.includeSignatures),
-  );
   return out;
 }

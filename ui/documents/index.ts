@@ -2,6 +2,7 @@
 // kinds, the context they take, and the Word renderer that packs them.
 export * from "./tree";
 export * from "./context";
+export * from "./readTracking";
 export * from "./kit";
 export * from "./images";
 export * from "./text";

@@ -1,9 +1,10 @@
-import { computeItemTable, parseRichLines, type DocKind } from "../calc";
+import { article2LeadInText, computeItemTable, parseRichLines, type DocKind } from "../calc";
 import { defaultSettings, type Contract, type LineItem } from "../model";
 import { createDocContext } from "./context";
 import { documentRecords } from "./export";
 import { fixtureSignatures, fullContract } from "../test/documents/fixtures";
 import { contractTotalsOf, quoteTotalsOf, richLinesOf } from "./memo";
+import { trackReads } from "./readTracking";
 import { treeParagraphs } from "./tree";
 
 const kinds: DocKind[] = ["contract", "acceptance", "handover", "quote_main", "quotes_competitive", "payment_proposal"];
@@ -70,6 +71,62 @@ describe("kept item rows follow every edit", () => {
     const itemRows = contract.items.length;
     expect(after.slice(1, 1 + itemRows)).toEqual(before.slice(1, 1 + itemRows));
     after.slice(1, 1 + itemRows).forEach((row, i) => expect(row).toBe(before[1 + i]));
+  });
+});
+
+describe("kept parts of the contract follow every edit", () => {
+  const sheetOf = (contract: Contract, settings = defaultSettings, signatures = fixtureSignatures) =>
+    documentRecords(createDocContext({ contract, settings, signatures, target: "preview" }), "contract")[0];
+  const clause = (c: Contract, change: Partial<Contract["clauses"]>): Contract => ({ ...c, clauses: { ...c.clauses, ...change } });
+  // Each step starts from the last; the kept build must be what a build from settings of the same values but no
+  // earlier build makes, block for block.
+  const steps: [string, (c: Contract) => Contract][] = [
+    ["the contract number", (c) => ({ ...c, contractNumber: "77/2025/HĐ" })],
+    ["the city", (c) => ({ ...c, city: "Đà Nẵng" })],
+    ["the legal bases", (c) => ({ ...c, legalBases: [...c.legalBases].reverse() })],
+    ["party A's name", (c) => ({ ...c, partyA: { ...c.partyA, name: "SỞ MỚI" } })],
+    ["the subject", (c) => ({ ...c, subjectName: `${c.subjectName} mới` })],
+    ["one item's price", (c) => withItem(c, 3, (item) => ({ ...item, unitPrice: 777_000 }))],
+    ["the VAT note", (c) => ({ ...c, vatNoteText: "Giá đã gồm mọi chi phí" })],
+    ["the design image removed", (c) => ({ ...c, designImageDataUrl: undefined })],
+    ["the schedule switched off", (c) => ({ ...c, useEventSchedule: false })],
+    ["the phases switched off", (c) => ({ ...c, useMultiPhase: false })],
+    ["the handover date", (c) => ({ ...c, handoverDate: "2025-12-24" })],
+    ["article 3", (c) => clause(c, { article3PartyA: ["Điều khoản một", "Điều khoản hai"] })],
+    ["the payment method", (c) => clause(c, { paymentMethodText: "**Chuyển khoản** một lần" })],
+    ["the account splits switched off", (c) => ({ ...c, useSplitAccounts: false })],
+    ["the execution period", (c) => ({ ...c, executionEndDate: "2026-01-31" })],
+    ["article 8's title", (c) => clause(c, { article8Title: "Bảo hành" })],
+    ["the copies", (c) => clause(c, { copiesCount: 6 })],
+    ["the signatures shown", (c) => ({ ...c, showSignatures: !c.showSignatures })],
+    ["party B's signer", (c) => ({ ...c, partyB: { ...c.partyB, representative: "Trần Văn Mới" } })],
+  ];
+
+  test("each step, in order", () => {
+    let contract = fullContract(14);
+    sheetOf(contract);
+    for (const [name, change] of steps) {
+      contract = change(contract);
+      expect(sheetOf(contract), name).toEqual(sheetOf(contract, { ...defaultSettings }));
+    }
+    expect(sheetOf(contract, defaultSettings, [])).toEqual(sheetOf(contract, { ...defaultSettings }, []));
+  });
+
+  test("a keystroke in the subject keeps every other part, and a tracked build still notes what the kept parts read", () => {
+    const contract = fullContract(14);
+    const before = sheetOf(contract);
+    const typed = { ...contract, subjectName: `${contract.subjectName} x` };
+    const tracked = trackReads(typed);
+    const after = sheetOf(tracked.view);
+    const changed = after.filter((block, i) => block !== before[i]);
+    const texts = changed.map((block) => (block.kind === "paragraph" ? block.runs.map((r) => (r.kind === "text" ? r.text : "")).join("") : block.kind));
+    // The subject prints in article 1, in article 2's lead-in and in a legal basis (the package's name): those
+    // paragraphs are built again, every other block is the very one of the last build.
+    expect(texts.slice(-2)).toEqual([`${contract.objectLinePrefix} ${typed.subjectName}`, article2LeadInText(typed)]);
+    expect(texts.slice(0, -2).every((text) => text.startsWith("- Căn cứ"))).toBe(true);
+    for (const member of ["items", "clauses", "partyA", "partyB", "showSignatures", "useMultiPhase"]) {
+      expect(tracked.reads(), member).toContain(member);
+    }
   });
 });
 

@@ -1,10 +1,13 @@
 // What the builders compute again and again from the same inputs, kept: the parsed lines of a rich text, the
-// figures of an item table, the rows of the sheet's item tables and the decoded signature images. The preview rebuilds every document on each
-// keystroke; with these, a build only pays for what changed, and the sheet sees at once which blocks are the same.
+// figures of an item table, the rows of the sheet's item tables, the parts of a sheet's document and the decoded
+// signature images. The preview rebuilds a document on each keystroke; with these, a build only pays for what
+// changed, and the sheet sees at once which blocks are the same.
 // Later builds share every kept value: parsed text and figures are frozen, kept table rows are never written to.
 import { computeItemTable, parseRichLines, type ItemTableRow, type ItemTotals, type RichSegment } from "../calc";
-import type { CompetitiveQuote, Contract } from "../model";
+import type { AppSettings, CompetitiveQuote, Contract, SignatureImage } from "../model";
+import type { DocContext } from "./context";
 import { makeImageRun } from "./images";
+import { sameMembersRead, trackReads } from "./readTracking";
 import type { DocTarget, ImageRun } from "./tree";
 
 /** A map that forgets its oldest entry once it holds `limit` of them. */
@@ -175,4 +178,43 @@ export function imageRunOf(
   const image = makeImageRun(dataUrl, widthPx, maxHeightPx, target);
   sizes.set(key, image ? Object.freeze(image) : null);
   return image;
+}
+
+/** A part of a document as last built for the sheet, and what it was built from. */
+interface KeptPart {
+  readonly settings: AppSettings;
+  readonly signatures: readonly SignatureImage[];
+  readonly includeSignatures: boolean;
+  readonly contract: Contract;
+  readonly reads: ReadonlySet<string> | null;
+  readonly value: unknown;
+}
+
+const keptParts = new BoundedCache<string, KeptPart>(256);
+
+/**
+ * A part of a document for the sheet, built again only when a member of the contract that it read has changed (or
+ * the settings, the signature images or the export option): typing in the subject leaves the item table, the
+ * clauses and the signatures of the contract the very same blocks as before, so neither the build nor the sheet's
+ * comparison pays for them. `name` names the part within all documents; `build` reads the contract only through
+ * the contract it is given. The Word file builds every part anew.
+ */
+export function keptPart<T>(ctx: DocContext, name: string, build: (contract: Contract) => T): T {
+  if (ctx.target !== "preview") return build(ctx.contract);
+  const { settings, signatures, contract } = ctx;
+  const includeSignatures = ctx.options.includeSignatures;
+  const old = keptParts.get(name);
+  if (
+    old &&
+    old.settings === settings &&
+    old.signatures === signatures &&
+    old.includeSignatures === includeSignatures &&
+    sameMembersRead(old.reads, old.contract, contract)
+  ) {
+    return old.value as T;
+  }
+  const tracked = trackReads(contract);
+  const value = build(tracked.view);
+  keptParts.set(name, { settings, signatures, includeSignatures, contract, reads: tracked.reads(), value });
+  return value;
 }

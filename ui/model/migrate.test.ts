@@ -158,7 +158,19 @@ describe("migrateWorkspace: stored values of the wrong type are repaired by fiel
     ],
     ["a manual amount of null stays null", { contracts: [contract({ items: [{ id: "i1", title: "", specs: "", unit: "", quantity: "1", unitPrice: 2, manualAmount: null }] })] }, (ws) => (ws.contracts[0].items[0] as { manualAmount?: unknown }).manualAmount, null],
     ["a clause line that is a number becomes its text", { contracts: [contract({ clauses: { ...contract({}).clauses, article7Body: ["a", 5, null] } })] }, (ws) => ws.contracts[0].clauses.article7Body, ["a", "5", ""]],
-    ["a party that is a text becomes an empty record", { contracts: [contract({ partyB: "x" })] }, (ws) => ws.contracts[0].partyB, {}],
+    [
+      "a party that is a text becomes an empty record",
+      { contracts: [contract({ partyB: "x" })] },
+      (ws) => ws.contracts[0].partyB,
+      {
+        ...Object.fromEntries(
+          "name shortName address taxCode phone salutation representativeName representativeTitle authorizationText beneficiaryName bankAccount bankName"
+            .split(" ")
+            .map((k) => [k, ""]),
+        ),
+        useAuthorization: false,
+      },
+    ],
     ["a quotation price map keeps its numbers", { contracts: [contract({ competitiveQuotes: [{ id: "q", itemUnitPrices: { i1: "7", i2: {} } }] })] }, (ws) => ws.contracts[0].competitiveQuotes[0].itemUnitPrices, { i1: 7, i2: 0 }],
     ["contracts that are not a list become empty", { contracts: { hd_1: {} } }, (ws) => ws.contracts, []],
     ["profiles that are not a list take the built-in profile", { partyAProfiles: { id: "partyA_1", name: "X" }, contracts: [contract({ id: "hd_kept" })] }, (ws) => [ws.partyAProfiles, ws.contracts.map((c) => c.id)], [[builtInPartyAProfile()], ["hd_kept"]]],
@@ -175,6 +187,18 @@ describe("migrateWorkspace: stored values of the wrong type are repaired by fiel
     const result = load(stored);
     expect(read(result.workspace)).toEqual(expected);
     expect(result.repairs.length).toBeGreaterThan(0);
+  });
+
+  it("a contract that lacks members every screen reads gets them empty, without a repair, and keeps what it holds", () => {
+    const bare = { id: "hd_bare", contractType: "design", subjectName: "Gói in", items: [{ id: "i1", title: "Tờ rơi" }], partyB: {}, clauses: {} };
+    const result = load({ contracts: [bare] });
+    const c = result.workspace.contracts[0];
+    expect(result.repairs).toEqual([]);
+    expect([c.id, c.subjectName, c.contractNumber, c.vatRate, c.useMultiPhase, c.partyB.name, c.clauses.copiesCount]).toEqual(["hd_bare", "Gói in", "", 0, false, "", 0]);
+    expect([c.items[0].title, c.items[0].quantity, c.items[0].unitPrice, c.items[0].specs]).toEqual(["Tờ rơi", 0, 0, ""]);
+    // What the program itself leaves out until it is set stays out.
+    expect(["isGroupHeader", "note", "manualAmount"].filter((k) => k in c.items[0])).toEqual([]);
+    expect(["signatureId", "profileId"].filter((k) => k in c.partyB)).toEqual([]);
   });
 
   it("reports nothing for a sound workspace, also one whose contracts lack lists from older versions", () => {

@@ -30,6 +30,7 @@ import {
   repairRecord,
   settingsSchema,
   signatureImageSchema,
+  type Fill,
   type RepairLog,
   type Schema,
 } from "./repair";
@@ -46,14 +47,14 @@ const isObject = (value: unknown): value is Json => typeof value === "object" &&
 const isMissing = (value: unknown): boolean => value === undefined || value === null;
 
 /** The stored list of records under `key`, repaired by field; undefined when missing or not a list (logged). */
-function storedRecords(s: Json, key: string, schema: Schema, log: RepairLog): Json[] | undefined {
+function storedRecords(s: Json, key: string, schema: Schema, log: RepairLog, fill: Fill = true): Json[] | undefined {
   const value = s[key];
   if (isMissing(value)) return undefined;
   if (!Array.isArray(value)) {
     log.push(`${key}: not a list, replaced by its default`);
     return undefined;
   }
-  return repairList(value, schema, key, log);
+  return repairList(value, schema, key, log, fill);
 }
 
 const upperName = (value: unknown): string => (typeof value === "string" ? value.trim().toUpperCase() : "");
@@ -118,7 +119,8 @@ function migrate(text: string, log: RepairLog): Workspace {
   const library = storedRecords(s, "legalBasisLibrary", legalBasisEntrySchema, log);
   const customTemplates = storedRecords(s, "customTemplates", customTemplateSchema, log);
   const signatures = storedRecords(s, "signatures", signatureImageSchema, log);
-  const contracts = storedRecords(s, "contracts", contractSchema, log);
+  // Every screen and document reads each member of a contract: one the stored record lacks reads as empty.
+  const contracts = storedRecords(s, "contracts", contractSchema, log, "all");
   let theme = s.theme;
   if (!isMissing(theme) && theme !== "light" && theme !== "dark") {
     log.push(`theme: ${JSON.stringify(theme)} is no theme`);

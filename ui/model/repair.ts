@@ -9,6 +9,7 @@
 //   lists      a value that is not a list becomes an empty list; a record in it that is not an object is
 //              dropped; a missing list reads as an empty list (`fill`), except the optional ones whose
 //              absence means their defaults
+//   missing    in a contract (`fill` "all"), a text, number, boolean or map it lacks reads as "", 0, false or {}
 //   records    a nested record that is not an object becomes an empty one (and its lists are filled)
 //
 // Members that a record does not define are kept as they are; the order of the members is kept.
@@ -45,6 +46,17 @@ const numbers = (names: string): Schema => members("number", names);
 const bools = (names: string): Schema => members("bool", names);
 const listOf = (schema: Schema): Kind => ({ list: schema });
 
+/**
+ * The texts, numbers and flags of a contract's record that the program itself leaves out until they are set (a
+ * signature not chosen, an item that is no group header): their absence is their default, so a record that lacks
+ * them is not filled.
+ */
+const mayLack = new WeakMap<Schema, ReadonlySet<string>>();
+function lacking(schema: Schema, names: string): Schema {
+  mayLack.set(schema, new Set(names.split(/\s+/).filter(Boolean)));
+  return schema;
+}
+
 const bankAccount = texts("id label accountNumber bankName");
 const link = texts("id label url");
 
@@ -77,7 +89,7 @@ export const settingsSchema: Schema = {
   updateManifestUrl: "text",
 };
 
-const contractPartyA: Schema = {
+const contractPartyA: Schema = lacking({
   ...texts("profileId governingAgency name shortName unitCode address taxCode phone email"),
   selectedAccounts: listOf(bankAccount),
   ...texts("salutation representativeName representativeTitle"),
@@ -86,20 +98,20 @@ const contractPartyA: Schema = {
     "authorizationText signatureId stampId handoverReceiverName handoverReceiverTitle handoverReceiverSalutation " +
       "handoverReceiverSignatureId departmentHeadSignatureId paymentAccountantSignatureId chiefAccountantSignatureId",
   ),
-};
+}, "signatureId stampId handoverReceiverSignatureId departmentHeadSignatureId paymentAccountantSignatureId chiefAccountantSignatureId");
 
-const contractPartyB: Schema = {
+const contractPartyB: Schema = lacking({
   ...texts("profileId name shortName address taxCode phone salutation representativeName representativeTitle"),
   useAuthorization: "bool",
   ...texts("authorizationText beneficiaryName bankAccount bankName signatureId stampId"),
-};
+}, "profileId signatureId stampId");
 
 const itemColumns: Schema = {
   ...texts("sttLabel contentLabel unitLabel quantityLabel unitPriceLabel amountLabel noteLabel"),
   ...bools("showUnit showQuantity showUnitPrice showAmount showNote"),
 };
 
-const lineItem: Schema = {
+const lineItem: Schema = lacking({
   id: "text",
   isGroupHeader: "bool",
   ...texts("groupRoman title specs unit"),
@@ -107,9 +119,9 @@ const lineItem: Schema = {
   note: "text",
   manualAmount: "numberOrNull",
   hideQuantityPrice: "bool",
-};
+}, "isGroupHeader groupRoman note manualAmount hideQuantityPrice");
 
-const clauses: Schema = {
+const clauses: Schema = lacking({
   ...texts("clauseSet article3Title"),
   article3PartyA: "textList",
   article4Title: "text",
@@ -125,14 +137,14 @@ const clauses: Schema = {
   article10Title: "text",
   article10Body: "textList",
   extraArticles: { list: texts("id title bodyHtml"), optional: true },
-};
+}, "article3Title article4Title");
 
-const competitiveQuote: Schema = {
+const competitiveQuote: Schema = lacking({
   ...texts("id label vendorName vendorAddress vendorTaxCode vendorSalutation vendorRepName vendorRepTitle vendorAccount quoteDate"),
   validityDays: "number",
   itemUnitPrices: "numberMap",
   ...texts("partyBId signatureId stampId"),
-};
+}, "partyBId signatureId stampId");
 
 const paymentAdvance: Schema = {
   ...texts("documentNumber documentDate requesterName department"),
@@ -155,7 +167,7 @@ const phase: Schema = {
   handoverLinks: listOf(link),
 };
 
-export const contractSchema: Schema = {
+export const contractSchema: Schema = lacking({
   ...texts(
     "id createdAt updatedAt status contractType city contractNumber contractDate acceptanceNumber acceptanceDate " +
       "liquidationNumber liquidationDate handoverDate mainQuoteDate",
@@ -184,7 +196,7 @@ export const contractSchema: Schema = {
   useEventSchedule: "bool",
   eventScheduleTitleDate: "text",
   eventScheduleColumns: { list: { ...texts("id label"), widthPercent: "number" }, optional: true },
-  eventScheduleRows: listOf({ ...texts("id content timeText location"), extraCells: "textMap" }),
+  eventScheduleRows: listOf(lacking({ ...texts("id content timeText location"), extraCells: "textMap" }, "extraCells")),
   useMultiPhase: "bool",
   phases: listOf(phase),
   ...texts("multiPhaseNote handoverIntroVerb handoverEmail"),
@@ -198,7 +210,7 @@ export const contractSchema: Schema = {
   paymentAdvance: { record: paymentAdvance },
   paymentProposal: { record: paymentProposal },
   showSignatures: "bool",
-};
+}, "designImageDataUrl");
 
 export const customTemplateSchema: Schema = {
   ...texts("id name description baseType createdAt"),
@@ -234,8 +246,14 @@ function asBool(value: unknown): boolean | undefined {
   return undefined;
 }
 
+/**
+ * What a record that lacks members gets: nothing (`false`), its lists and records empty (`true`), or also its texts,
+ * numbers, booleans and maps empty (`"all"`), for the records of a contract, whose screens and documents read each.
+ */
+export type Fill = boolean | "all";
+
 /** A value of `kind`: the value itself when it already is one, else its repaired form (written to the log). */
-function repairValue(value: unknown, kind: Kind, path: string, log: RepairLog, fill: boolean): unknown {
+function repairValue(value: unknown, kind: Kind, path: string, log: RepairLog, fill: Fill): unknown {
   const note = (what: string) => log.push(`${path}: ${what}`);
   switch (kind) {
     case "text": {
@@ -273,7 +291,7 @@ function repairValue(value: unknown, kind: Kind, path: string, log: RepairLog, f
     }
   }
   if ("list" in kind) return repairList(value, kind.list, path, log, fill);
-  const fillRecord = fill && !kind.noFill;
+  const fillRecord = kind.noFill ? false : fill;
   if (!isObject(value)) {
     note(`${describe(value)} where a record belongs`);
     return repairRecord({}, kind.record, path, log, fillRecord);
@@ -282,7 +300,7 @@ function repairValue(value: unknown, kind: Kind, path: string, log: RepairLog, f
 }
 
 /** A list of records: not a list becomes empty; an entry that is not an object is dropped. */
-export function repairList(value: unknown, schema: Schema, path: string, log: RepairLog, fill = true): Json[] {
+export function repairList(value: unknown, schema: Schema, path: string, log: RepairLog, fill: Fill = true): Json[] {
   if (!Array.isArray(value)) {
     log.push(`${path}: ${describe(value)} where a list belongs`);
     return [];
@@ -299,21 +317,52 @@ export function repairList(value: unknown, schema: Schema, path: string, log: Re
 /** The kind of `member` in `schema`; undefined for a member the schema does not define (also "__proto__"). */
 const kindOf = (schema: Schema, member: string): Kind | undefined => (Object.hasOwn(schema, member) ? schema[member] : undefined);
 
-/** The members that `fill` adds to a record that lacks them: the lists and records that are not optional. */
-const filledMembers = new WeakMap<Schema, [string, Kind][]>();
-function membersToFill(schema: Schema): [string, Kind][] {
-  let found = filledMembers.get(schema);
+/** What `fill` gives a member that a record lacks: the empty value of its kind (undefined: the member stays out). */
+function emptyOf(kind: Kind, path: string, log: RepairLog, fill: Fill): unknown {
+  switch (kind) {
+    case "text":
+      return "";
+    case "number":
+      return 0;
+    case "numberOrNull":
+      return null;
+    case "bool":
+      return false;
+    case "textList":
+      return [];
+    case "optionalTextList":
+      return undefined;
+    case "textMap":
+    case "numberMap":
+      return {};
+  }
+  return "record" in kind ? repairRecord({}, kind.record, path, log, fill) : [];
+}
+
+/**
+ * The members that `fill` adds to a record that lacks them: the lists and records that are not optional, and with
+ * `"all"` every member but the optional ones and those the program itself may leave out.
+ */
+const filledMembers = { lists: new WeakMap<Schema, [string, Kind][]>(), all: new WeakMap<Schema, [string, Kind][]>() };
+function membersToFill(schema: Schema, fill: Fill): [string, Kind][] {
+  const cache = fill === "all" ? filledMembers.all : filledMembers.lists;
+  let found = cache.get(schema);
   if (found === undefined) {
-    found = Object.entries(schema).filter(
-      ([, kind]) => kind === "textList" || (typeof kind === "object" && ("list" in kind || "record" in kind) && !kind.optional),
+    const left = mayLack.get(schema);
+    found = Object.entries(schema).filter(([name, kind]) =>
+      typeof kind === "object"
+        ? !kind.optional && ("list" in kind || "record" in kind)
+        : kind === "textList" || (fill === "all" && kind !== "optionalTextList" && !left?.has(name)),
     );
-    filledMembers.set(schema, found);
+    cache.set(schema, found);
   }
   return found;
 }
 
-/** One record: each member it holds read by its kind; with `fill`, lists and records it lacks are added empty. */
-export function repairRecord(record: Json, schema: Schema, path: string, log: RepairLog, fill = true): Json {
+const lacks = (record: Json, key: string): boolean => !Object.hasOwn(record, key) || record[key] === undefined;
+
+/** One record: each member it holds read by its kind; with `fill`, the members it lacks are added empty. */
+export function repairRecord(record: Json, schema: Schema, path: string, log: RepairLog, fill: Fill = true): Json {
   if (soundRecord(record, schema, fill)) return record;
   const out: Json = {};
   for (const [key, value] of Object.entries(record)) {
@@ -324,16 +373,15 @@ export function repairRecord(record: Json, schema: Schema, path: string, log: Re
     else out[key] = repaired;
   }
   if (fill) {
-    for (const [key, kind] of membersToFill(schema)) {
-      if (Object.hasOwn(out, key)) continue;
-      out[key] = typeof kind === "object" && "record" in kind ? repairRecord({}, kind.record, `${path}.${key}`, log, fill) : [];
+    for (const [key, kind] of membersToFill(schema, fill)) {
+      if (lacks(out, key)) out[key] = emptyOf(kind, `${path}.${key}`, log, fill);
     }
   }
   return out;
 }
 
 /** True when `value` is of `kind` as it stands: repairing it would neither change it nor add to it. */
-function soundValue(value: unknown, kind: Kind, fill: boolean): boolean {
+function soundValue(value: unknown, kind: Kind, fill: Fill): boolean {
   switch (kind) {
     case "text":
       return typeof value === "string";
@@ -354,18 +402,18 @@ function soundValue(value: unknown, kind: Kind, fill: boolean): boolean {
     }
   }
   if ("list" in kind) return Array.isArray(value) && value.every((entry) => isObject(entry) && soundRecord(entry, kind.list, fill));
-  return isObject(value) && soundRecord(value, kind.record, fill && !kind.noFill);
+  return isObject(value) && soundRecord(value, kind.record, kind.noFill ? false : fill);
 }
 
 /** True when `record` needs no repair: every member it holds is of its kind and, with `fill`, it lacks nothing. */
-function soundRecord(record: Json, schema: Schema, fill: boolean): boolean {
+function soundRecord(record: Json, schema: Schema, fill: Fill): boolean {
   for (const key in record) {
     const kind = kindOf(schema, key);
     const value = record[key];
     if (kind !== undefined && value !== undefined && !soundValue(value, kind, fill)) return false;
   }
   if (fill) {
-    for (const [key] of membersToFill(schema)) if (!Object.hasOwn(record, key)) return false;
+    for (const [key] of membersToFill(schema, fill)) if (lacks(record, key)) return false;
   }
   return true;
 }

@@ -3,7 +3,7 @@ import { act } from "react";
 import { createRoot } from "react-dom/client";
 import { defaultSettings, defaultWorkspace, newContract, type Contract } from "../../../model";
 import { KindSheets, type SheetsProps } from "./KindSheets";
-import { sameReads, trackReads } from "./readTracking";
+import { sameReads, trackReads } from "../../../documents";
 
 const base = (): Contract => newContract("design", defaultWorkspace());
 

@@ -192,6 +192,22 @@ const ItemCard = memo(function ItemCard({
   const patch = (change: Partial<ItemRow>) => onChange(patchItem(item.id, change));
   const manual = isManual(item);
   const hidden = item.hideQuantityPrice === true;
+  // The description's editor, with its toolbar, is drawn again only when its own text or label changes, not on a
+  // key in the card's other fields.
+  const { id, specs, title } = item;
+  const specsLabel = `Mô tả chi tiết: ${title.trim() || "hạng mục"}`;
+  const specsEditor = useMemo(
+    () => (
+      <RichTextEditor
+        value={specs}
+        label={specsLabel}
+        minHeightPx={64}
+        placeholder="Mô tả chi tiết / thông số kỹ thuật (bôi đậm, in nghiêng, gạch chân, xuống dòng như Word...)"
+        onChange={(specs) => onChange(patchItem(id, { specs }))}
+      />
+    ),
+    [id, specs, specsLabel, onChange],
+  );
   return (
     <div data-testid="item-card" className="offscreen-card space-y-2 rounded-lg border border-slate-200 p-3 dark:border-line-dark">
       <div className="flex items-end gap-2">
@@ -216,13 +232,7 @@ const ItemCard = memo(function ItemCard({
           onRemove={() => onChange(removeItem(item.id))}
         />
       </div>
-      <RichTextEditor
-        value={item.specs}
-        label={`Mô tả chi tiết: ${item.title.trim() || "hạng mục"}`}
-        minHeightPx={64}
-        placeholder="Mô tả chi tiết / thông số kỹ thuật (bôi đậm, in nghiêng, gạch chân, xuống dòng như Word...)"
-        onChange={(specs) => patch({ specs })}
-      />
+      {specsEditor}
       <div className="grid grid-cols-4 gap-2">
         <TextField label={columns.unitLabel} value={item.unit} placeholder="Gói / Cái" onChange={(unit) => patch({ unit })} />
         <NumberField

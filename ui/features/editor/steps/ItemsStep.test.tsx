@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 // The items step on a contract held in local state: what the fields show and which of them are open to typing.
-import { act, useState } from "react";
+import { act, useCallback, useState } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { HostProvider } from "../../../host/context";
 import { defaultWorkspace, newContract, type Contract, type ItemRow } from "../../../model";
@@ -23,7 +23,9 @@ const item: ItemRow = { id: "x", title: "Áo", specs: "", unit: "Cái", quantity
 function Harness({ start }: { start: Contract }) {
   const [contract, setContract] = useState(start);
   current = contract;
-  return <ItemsStep contract={contract} onChange={(updater: ContractUpdater) => setContract(updater)} />;
+  // One handler for the whole life of the step, as the editor gives it.
+  const onChange = useCallback((updater: ContractUpdater) => setContract(updater), []);
+  return <ItemsStep contract={contract} onChange={onChange} />;
 }
 
 /** The step on a design contract with the overrides, and without the members named (as a stored record may be). */
@@ -100,6 +102,12 @@ test("split balance line: matched in full, then over-allocated by 1,000", () => 
   for (const other of amounts.slice(1)) typeInto(other, "0");
   expect(text("split-balance")).toBe("Chênh lệch: -1.000 đ");
   expect(container.querySelector('[data-testid="split-balance"]')?.className).toContain("text-red-600");
+  // The balance follows the item table too, though the section is kept while nothing it shows changes.
+  typeInto(field(container, "Đơn giá (VNĐ)"), "1500500");
+  expect(text("split-balance")).toBe("Chênh lệch: 500 đ");
+  typeInto(field(container, "Đơn giá (VNĐ)"), "1500000");
+  typeInto(amounts[0], "4500000");
+  expect(text("split-balance")).toBe("✓ Tổng phân bổ đã khớp 100%");
 });
 
 test("the column panel opens on demand; a label is closed while its column is off; the note field follows its column", () => {

@@ -2,12 +2,13 @@
 // phases and the script annex.
 import { useMemo, useRef, type ReactNode } from "react";
 import { Trash2, Upload } from "lucide-react";
-import { contractTotals, formatMoney } from "../../../calc";
-import { effectiveScheduleColumns, type Contract } from "../../../model";
+import { computeItemTable, formatMoney } from "../../../calc";
+import { effectiveScheduleColumns } from "../../../model";
 import { CheckField, DateField, IconButton, NumberField, TextField } from "../../../components/fields";
 import { RichTextEditor } from "../../../components/RichTextEditor";
 import { useHost } from "../../../host/context";
 import { useActions } from "../../../store/react";
+import { useKeptSection } from "../keptByReads";
 import { useContractLists, type StepScreenProps } from "../stepScreen";
 import { chooseDesignImageOnDesktop, designImageAccept, readFileAsDataUrl } from "./designImage";
 import { ItemTable } from "./ItemTable";
@@ -35,24 +36,28 @@ import {
 } from "./items";
 import { SectionButton, StepSection } from "./StepSection";
 
-type OnChange = StepScreenProps["onChange"];
-
 export function ItemsStep(props: StepScreenProps) {
   const { contract, onChange } = useContractLists(props);
-  const totals = useMemo(() => contractTotals(contract), [contract]);
+  const { items, vatMode, vatRate } = contract;
+  const totals = useMemo(() => computeItemTable(items, vatMode, vatRate), [items, vatMode, vatRate]);
+  // The sections below the table are drawn again only when what they show changes, not on every key in the table.
+  const split = useKeptSection(SplitSection, { contract, onChange });
+  const designImage = useKeptSection(DesignImageSection, { contract, onChange });
+  const schedule = useKeptSection(ScheduleSection, { contract, onChange });
+  const phases = useKeptSection(PhaseSection, { contract, onChange });
+  const script = useKeptSection(ScriptSection, { contract, onChange });
   return (
     <div className="space-y-4">
       <ItemTable contract={contract} totals={totals} onChange={onChange} />
-      <SplitSection contract={contract} onChange={onChange} />
-      <DesignImageSection contract={contract} onChange={onChange} />
-      <ScheduleSection contract={contract} onChange={onChange} />
-      <PhaseSection contract={contract} onChange={onChange} />
-      <ScriptSection contract={contract} onChange={onChange} />
+      {split}
+      {designImage}
+      {schedule}
+      {phases}
+      {script}
     </div>
   );
 }
 
-/** A section switched by a check box: its rows stay in the contract while it is off. */
 function SwitchedSection({ label, on, onSwitch, children }: { label: string; on: boolean; onSwitch: (on: boolean) => void; children: ReactNode }) {
   return (
     <StepSection>
@@ -298,7 +303,7 @@ function PhaseSection({ contract, onChange }: StepScreenProps) {
   );
 }
 
-function ScriptSection({ contract, onChange }: { contract: Contract; onChange: OnChange }) {
+function ScriptSection({ contract, onChange }: StepScreenProps) {
   return (
     <SwitchedSection
       label="Kèm Phụ lục Kịch bản TVC (VOICE | TEXT HIỂN THỊ)"

@@ -1,6 +1,6 @@
 // Which members of a contract a document reads: a view of the contract that notes every member read through it.
 // Updaters share the members they leave alone, so a member that is the same value as before is unchanged.
-import type { Contract } from "../../../model";
+import type { Contract } from "../model";
 
 export interface TrackedContract {
   /** Reads like the contract and notes what is read. */
@@ -35,7 +35,14 @@ export function trackReads(contract: Contract): TrackedContract {
 
 /** Whether every member in `reads` is the same value in both contracts (null: the whole record must be the same). */
 export function sameReads(reads: ReadonlySet<string> | null, before: Contract, after: Contract): boolean {
-  if (before === after) return true;
+  return before === after || sameMembersRead(reads, before, after);
+}
+
+/**
+ * The same, with every member in `reads` read from `after` even when it is the very same record: a view of the
+ * contract that notes its reads (a part kept inside a tracked build) then notes them too.
+ */
+export function sameMembersRead(reads: ReadonlySet<string> | null, before: Contract, after: Contract): boolean {
   if (reads === null) return false;
   const a = before as unknown as Record<string, unknown>;
   const b = after as unknown as Record<string, unknown>;

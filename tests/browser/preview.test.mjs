@@ -27,6 +27,8 @@ async function openPreview(patch) {
       window.__preview.show({ ...p, settings, contract: p.contractType ? window.__preview.newContract(p.contractType) : undefined });
     }, patch);
   }
+  // Documents out of view are built in the frames after the first.
+  await page.waitForFunction(() => window.__preview.settled());
   return { page, errors };
 }
 
@@ -152,7 +154,7 @@ test("a long continuous set: the sheets off screen are laid out after the first 
     }));
     window.__preview.show({ contract: { ...contract, items } });
   });
-  await page.waitForFunction(() => [...document.querySelectorAll(".a4-doc-sheet")].every((s) => s.hasAttribute("data-laid-out")));
+  await page.waitForFunction(() => window.__preview.settled());
   const heights = () => page.$$eval(".a4-doc-sheet", (sheets) => sheets.map((s) => Math.round(s.getBoundingClientRect().height)));
   const laidOut = await heights();
   assert.ok(laidOut.length >= 8 && laidOut.some((h) => h > 3 * 1123), `sheets ${laidOut}`);

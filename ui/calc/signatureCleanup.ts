@@ -82,9 +82,9 @@ export function cleanSignaturePixels(
   const fadeFrom = Math.max(0, threshold - feather);
   const fadeWidth = Math.max(1, feather);
   const { width, height } = image;
-  const source = image.data;
-  // One pass over plain typed arrays: every pixel is read once and written once, and the ink box is found on the way.
-  const data = new Uint8ClampedArray(source.length);
+  // A copy of the pixels, then one pass over it: most pixels change only their alpha, and the ink box is found on
+  // the way.
+  const data = new Uint8ClampedArray(image.data);
   let minX = width;
   let minY = height;
   let maxX = -1;
@@ -94,49 +94,28 @@ export function cleanSignaturePixels(
     let rowMin = width;
     let rowMax = -1;
     for (let x = 0; x < width; x++, i += 4) {
-      const r = source[i];
-      const g = source[i + 1];
-      const b = source[i + 2];
-      let alpha = source[i + 3];
+      let alpha = data[i + 3];
       if (alpha < 10) {
-        data[i] = r;
-        data[i + 1] = g;
-        data[i + 2] = b;
         data[i + 3] = 0;
         continue;
       }
+      const r = data[i];
+      const g = data[i + 1];
+      const b = data[i + 2];
       const lightness = 0.299 * r + 0.587 * g + 0.114 * b;
-      const max = r > g ? (r > b ? r : b) : g > b ? g : b;
-      const min = r < g ? (r < b ? r : b) : g < b ? g : b;
-      const chroma = max - min;
-      let v = lightness;
-      if (chroma > 38) {
-        v = lightness - 0.75 * chroma;
-        if (v < 0) v = 0;
-      }
+      const chroma = Math.max(r, g, b) - Math.min(r, g, b);
+      const v = chroma > 38 ? Math.max(0, lightness - 0.75 * chroma) : lightness;
       if (v >= threshold) alpha = 0;
-      else if (v > fadeFrom) {
-        let share = (threshold - v) / fadeWidth;
-        if (share > 1) share = 1;
-        alpha = Math.floor(alpha * share + 0.5);
-      }
+      else if (v > fadeFrom) alpha = nearest(alpha * Math.min(1, (threshold - v) / fadeWidth));
       data[i + 3] = alpha;
       if (alpha > inkAlpha) {
         if (darken) {
           data[i] = darkened[r];
           data[i + 1] = darkened[g];
           data[i + 2] = darkened[b];
-        } else {
-          data[i] = r;
-          data[i + 1] = g;
-          data[i + 2] = b;
         }
         if (rowMin > x) rowMin = x;
         rowMax = x;
-      } else {
-        data[i] = r;
-        data[i + 1] = g;
-        data[i + 2] = b;
       }
     }
     if (rowMax >= 0) {

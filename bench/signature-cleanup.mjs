@@ -60,15 +60,18 @@ try {
     window.__photoFile = new File([blob], "chu-ky.jpg", { type: "image/jpeg" });
   });
   for (const [where, input] of [["worker", "dataUrl"], ["worker", "file"], ["page", "dataUrl"]]) {
-    const result = await page.evaluate(async ([n, where, input]) => {
     // Each run a photo the clean-up has not seen (the worker keeps the last one it decoded): the same bytes as
-    // another file, or the data URL with a media type parameter of its own, made before the timing starts.
-    const photos = Array.from({ length: n }, (_, i) => {
-      if (input === "file") return new File([window.__photoFile], `chu-ky-${i}.jpg`, { type: "image/jpeg" });
-      const url = window.__photo.replace("data:image/jpeg;", `data:image/jpeg;run=${where}${i};`);
-      /,/.test(url);
-      return url;
-    });
+    // another file, or the data URL with a media type parameter of its own, made in a task before the timing starts.
+    await page.evaluate(([n, where, input]) => {
+      window.__photos = Array.from({ length: n }, (_, i) => {
+        if (input === "file") return new File([window.__photoFile], `chu-ky-${i}.jpg`, { type: "image/jpeg" });
+        const url = window.__photo.replace("data:image/jpeg;", `data:image/jpeg;run=${where}${i};`);
+        /,/.test(url);
+        return url;
+      });
+    }, [runs, where, input]);
+    const result = await page.evaluate(async ([n, where]) => {
+    const photos = window.__photos;
 
     let longest = 0;
     const observer = new PerformanceObserver((list) => {

@@ -113,5 +113,7 @@ awk -F'\t' -v typical=$typical -v large=$large '
     row("1000 contracts, real program: the stored text loaded in parts, round trip (baseline: one contract)", "real.load-total", "ms")
     row("1000 contracts, real program: the stored text loaded in parts, longest block of the page (baseline: one contract)", "real.load-block", "ms")
     row("1000 contracts, real program: the backup export in parts, longest block of the page (baseline: one contract)", "real.export-block", "ms")
+    row("1000 contracts, real program: a backup read back for a restore in parts, round trip (baseline: one contract)", "real.restore-total", "ms")
+    row("1000 contracts, real program: a backup read back for a restore in parts, longest block of the page (baseline: one contract)", "real.restore-block", "ms")
     if (missing != "") { print "bench table: no figures for" missing > "/dev/stderr"; exit 1 }
   }' "$work/figures"

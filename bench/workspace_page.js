@@ -3,7 +3,8 @@
 // 10 ms. Measured: the dashboard, opening the last set (its editor, then its preview's first sheet), typing into its
 // subject with pauses (each pause an automatic save through the bridge), the stored text loaded as one command and in
 // parts, and sent back as one command and as a save in parts: the part of the call that holds the page, the whole round trip, and how late a
-// small command is answered while the large one is on its way.
+// small command is answered while the large one is on its way; then a backup written and read back (a restore) as one
+// command and in parts.
 (function () {
   const out = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
   const lags = [];
@@ -166,6 +167,33 @@
     const exportMs = performance.now() - exportFrom;
     await tick();
     out("export", { wholeMs, wholeBlock, parts: exportParts, ms: exportMs, block: longest(exportFrom, performance.now()) });
+
+    // The backup read back as a restore reads it: the whole text as one command, then in parts as the page reads it
+    // (begin, the parts two at a time, the end).
+    await new Promise((r) => setTimeout(r, 500));
+    const importFrom = performance.now();
+    const imported = await host.invoke("import_backup_file", { path: exportPath });
+    const importMs = performance.now() - importFrom;
+    await tick();
+    const importBlock = longest(importFrom, performance.now());
+    await new Promise((r) => setTimeout(r, 500));
+    const restoreFrom = performance.now();
+    const restoreBegun = await host.invoke("begin_backup_import", { path: exportPath });
+    const restoreTexts = [];
+    let nextRestore = 0;
+    const restoreReader = async () => {
+      while (nextRestore < restoreBegun.parts) {
+        const index = nextRestore++;
+        restoreTexts[index] = await host.invoke("read_backup_import_part", { importId: restoreBegun.importId, index });
+      }
+    };
+    await Promise.all([restoreReader(), restoreReader()]);
+    const restored = restoreTexts.join("");
+    const restoreMs = performance.now() - restoreFrom;
+    await host.invoke("end_backup_import", { importId: restoreBegun.importId });
+    await tick();
+    if (restored !== text || imported !== text) throw new Error("the backup read back differs from the text written");
+    out("restore", { wholeMs: importMs, wholeBlock: importBlock, parts: restoreBegun.parts, ms: restoreMs, block: longest(restoreFrom, performance.now()) });
 
     out("done", true);
   })().catch((error) => out("error", String(error)));

@@ -46,7 +46,7 @@ def main():
             if "done" not in found:
                 sys.exit(f"workspace bench: the page stopped early ({found}): " + " | ".join(program.output[-5:]))
             save, load, parted = found["save-command"], found["load-command"], found["parted-save"]
-            parted_load, export = found["parted-load"], found["export"]
+            parted_load, export, restore = found["parted-load"], found["export"], found["restore"]
             # From the program's start (the process made) to the frame that shows the dashboard.
             from_start = found["dashboard-epoch"] - started * 1000
             print(f"workspace bench, real program: {count} contract(s), {load['chars'] / 1e6:.1f} M characters: "
@@ -63,7 +63,9 @@ def main():
                   f"{parted_load['parts']} parts {parted_load['ms']:.0f} ms (begin {parted_load['begin']:.0f} ms, longest part "
                   f"{parted_load['longestPart']:.0f} ms, page blocked {parted_load['block']:.0f} ms); the backup export as one "
                   f"command {export['wholeMs']:.0f} ms (page blocked {export['wholeBlock']:.0f} ms), in {export['parts']} parts "
-                  f"{export['ms']:.0f} ms (page blocked {export['block']:.0f} ms)", flush=True)
+                  f"{export['ms']:.0f} ms (page blocked {export['block']:.0f} ms); the restore's read as one command "
+                  f"{restore['wholeMs']:.0f} ms (page blocked {restore['wholeBlock']:.0f} ms), in {restore['parts']} parts "
+                  f"{restore['ms']:.0f} ms (page blocked {restore['block']:.0f} ms)", flush=True)
             # For bench/table.sh: the large workspace beside the one-contract workspace as the baseline.
             role = "baseline" if count == COUNTS[0] else "program"
             for name, value in (("dashboard", from_start), ("open", found["open"]), ("sheets", found["sheets"]),
@@ -72,7 +74,8 @@ def main():
                                 ("parts-block", parted["block"]), ("parts-total", parted["total"]),
                                 ("parts-small", parted["smallAnswer"]), ("saved", found["typing-saved"]),
                                 ("load-total", parted_load["ms"]), ("load-block", parted_load["block"]),
-                                ("export-block", export["block"])):
+                                ("export-block", export["block"]), ("restore-total", restore["ms"]),
+                                ("restore-block", restore["block"])):
                 print(f"table\treal.{name}.{role}\t{value:.0f}\t1", flush=True)
 
 

@@ -55,6 +55,19 @@ struct LoadIdArgs {
   std::string loadId;
   static constexpr auto fields() { return std::tuple{Field{"loadId", &LoadIdArgs::loadId}}; }
 };
+// read_backup_import_part.
+struct ImportPartArgs {
+  std::string importId;
+  std::uint32_t index = 0;
+  static constexpr auto fields() {
+    return std::tuple{Field{"importId", &ImportPartArgs::importId}, Field{"index", &ImportPartArgs::index}};
+  }
+};
+// end_backup_import.
+struct ImportIdArgs {
+  std::string importId;
+  static constexpr auto fields() { return std::tuple{Field{"importId", &ImportIdArgs::importId}}; }
+};
 // write_backup_export_part.
 struct ExportPartArgs {
   std::string exportId;
@@ -82,7 +95,8 @@ struct ExportBackupArgs {
   }
   bool check(ArgReader& r) const { return r.full_path("path", path); }
 };
-// import_backup_file, begin_backup_export, open_path_in_explorer, read_image_as_data_url.
+// import_backup_file, begin_backup_import, begin_backup_export, open_path_in_explorer,
+// read_image_as_data_url.
 struct PathArgs {
   std::string path;
   static constexpr auto fields() { return std::tuple{Field{"path", &PathArgs::path}}; }

@@ -156,6 +156,26 @@ Result<std::string> commit_backup_export_body(const CommitExportArgs& a) {
 
 Result<std::string> import_backup_file_body(const PathArgs& a) { return storage::import_backup_file(a.path); }
 
+// A backup file being restored goes to the page in parts, as a large stored workspace does: the begin reads
+// and checks the file as import_backup_file does and answers {"importId": id, "parts": n}; each part is then
+// asked for by its index, and the end lets the text go.
+Result<ordered_json> begin_backup_import_body(const PathArgs& a) {
+  auto begun = storage::backup_parted_import().begin_file(a.path);
+  if (!begun) return fail(begun.error());
+  ordered_json out = ordered_json::object();
+  out["importId"] = begun->id ? ordered_json(*begun->id) : ordered_json(nullptr);
+  out["parts"] = begun->parts;
+  return out;
+}
+
+Result<std::string> read_backup_import_part_body(const ImportPartArgs& a) {
+  return storage::backup_parted_import().part(a.importId, a.index);
+}
+
+Status end_backup_import_body(const ImportIdArgs& a) {
+  return storage::backup_parted_import().end(a.importId);
+}
+
 // -- save_binary_file (output files).
 Result<std::string> save_binary_file_body(const SaveBinaryArgs& a) {
   return output_files::save_binary_file(a.path, a.base64Data);
@@ -250,7 +270,7 @@ Reply run(std::string_view name, const json& args, const Call& call) {
   }
 }
 
-constexpr std::array<Command, 27> kCommands = {{
+constexpr std::array<Command, 30> kCommands = {{
     {"get_data_dir", false, run<NoArgs, get_data_dir_body>, keys_of<NoArgs>},
     {"get_app_version", false, run<NoArgs, get_app_version_body>, keys_of<NoArgs>},
     {"load_workspace_data", false, run<NoArgs, load_workspace_data_body>, keys_of<NoArgs>},
@@ -272,6 +292,10 @@ constexpr std::array<Command, 27> kCommands = {{
     {"commit_backup_export", false, run<CommitExportArgs, commit_backup_export_body>,
      keys_of<CommitExportArgs>},
     {"import_backup_file", false, run<PathArgs, import_backup_file_body>, keys_of<PathArgs>},
+    {"begin_backup_import", false, run<PathArgs, begin_backup_import_body>, keys_of<PathArgs>},
+    {"read_backup_import_part", false, run<ImportPartArgs, read_backup_import_part_body>,
+     keys_of<ImportPartArgs>},
+    {"end_backup_import", false, run<ImportIdArgs, end_backup_import_body>, keys_of<ImportIdArgs>},
     {"save_binary_file", false, run<SaveBinaryArgs, save_binary_file_body>, keys_of<SaveBinaryArgs>},
     {"save_bundle_files", false, run<SaveBundleArgs, save_bundle_files_body>, keys_of<SaveBundleArgs>},
     {"convert_docx_to_pdf", false, run<ConvertDocxArgs, convert_docx_to_pdf_body>, keys_of<ConvertDocxArgs>},
@@ -347,7 +371,10 @@ bool is_storage_command(std::string_view name) {
                                                   "begin_backup_export",
                                                   "write_backup_export_part",
                                                   "commit_backup_export",
-                                                  "import_backup_file"};
+                                                  "import_backup_file",
+                                                  "begin_backup_import",
+                                                  "read_backup_import_part",
+                                                  "end_backup_import"};
   return std::find(std::begin(kStorage), std::end(kStorage), name) != std::end(kStorage);
 }
 

@@ -345,10 +345,11 @@ void finish_close(App& app) {
   app.updates->stop_and_join();    // a running download ends; nothing of it is written or started
   app.commands->drain_and_stop();  // both lanes finish what was asked, the flush included
   // A save or an export in parts that the page never finished leaves no temporary file behind; the stored
-  // files stay. A stored text held for a load in parts is let go.
+  // files stay. A stored text held for a load in parts, or a backup held for a restore, is let go.
   storage::workspace_parted_save().discard();
   storage::backup_parted_export().discard();
   storage::workspace_parted_load().release();
+  storage::backup_parted_import().release();
   gtk_main_quit();
 }
 

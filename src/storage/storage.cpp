@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sodium.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -363,9 +364,7 @@ std::string no_open_text(bool workspace) {
 }
 
 constexpr const char* kNoHeldLoad =
-    "Lỗi đọc dữ liệu chính: lượt đọc theo phần này không còn mở (đã có lượt đọc mới hơn, hoặc lượt này đã "
-    "kết "
-    "thúc)";
+    "lượt đọc theo phần này không còn mở (đã có lượt đọc mới hơn, hoặc lượt này đã kết thúc)";
 
 }  // namespace
 
@@ -404,9 +403,15 @@ void PartedSave::discard(fs::FileSystem& fs) {
 // A fresh name per save or load in parts: an id of an earlier one, of this run or of an earlier page, never
 // matches.
 namespace {
+// 128 random bits from the system's secure source, in hexadecimal: an id can be neither guessed nor counted
+// up to.
 std::string fresh_parted_id() {
-  static std::atomic<std::uint64_t> counter = 0;
-  return fs::unique_tag() + "-" + std::to_string(++counter);
+  [[maybe_unused]] static const int ready = sodium_init();
+  unsigned char raw[16];
+  randombytes_buf(raw, sizeof raw);
+  char hex[sizeof raw * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, raw, sizeof raw);
+  return hex;
 }
 }  // namespace
 
@@ -510,18 +515,13 @@ PartedSave& backup_parted_export() {
   return save;
 }
 
-Result<PartedLoad::Begun> PartedLoad::begin(fs::FileSystem& fs) {
-  std::lock_guard lock(mutex_);
-  held_.reset();  // the earlier load's text goes before the next one is read
-  auto loaded = load_workspace(fs);
-  if (!loaded) return fail(loaded.error());
-  Begun begun;
-  begun.from_backup = loaded->from_backup;
-  begun.set_aside = std::move(loaded->set_aside);
-  begun.problem = std::move(loaded->problem);
-  if (!loaded->text) return begun;
+std::string PartedLoad::failed(const std::string& why) const {
+  return (source_ == Source::workspace ? kReadMainFailed : kImportFailed) + why;
+}
+
+void PartedLoad::hold(std::string text_in, Begun& begun) {
   Held held;
-  held.text = std::move(*loaded->text);
+  held.text = std::move(text_in);
   // Each part ends before the first byte of a character, or at the end: the text was checked to be UTF-8.
   const std::string& text = held.text;
   const auto inside = [&](std::size_t at) {
@@ -541,15 +541,39 @@ Result<PartedLoad::Begun> PartedLoad::begin(fs::FileSystem& fs) {
   begun.id = held.id;
   begun.parts = static_cast<std::uint32_t>(held.ends.size());
   held_ = std::move(held);
+}
+
+Result<PartedLoad::Begun> PartedLoad::begin(fs::FileSystem& fs) {
+  std::lock_guard lock(mutex_);
+  held_.reset();  // the earlier load's text goes before the next one is read
+  if (source_ != Source::workspace) return fail(failed("no workspace load"));
+  auto loaded = load_workspace(fs);
+  if (!loaded) return fail(loaded.error());
+  Begun begun;
+  begun.from_backup = loaded->from_backup;
+  begun.set_aside = std::move(loaded->set_aside);
+  begun.problem = std::move(loaded->problem);
+  if (loaded->text) hold(std::move(*loaded->text), begun);
+  return begun;
+}
+
+Result<PartedLoad::Begun> PartedLoad::begin_file(const std::string& path, fs::FileSystem& fs) {
+  std::lock_guard lock(mutex_);
+  held_.reset();  // the earlier text goes before the next one is read, also when this read fails
+  if (source_ != Source::chosen_file) return fail(failed("no backup file"));
+  auto text = import_backup_file(path, fs);
+  if (!text) return fail(text.error());
+  Begun begun;
+  hold(std::move(*text), begun);
   return begun;
 }
 
 Result<std::string> PartedLoad::part(const std::string& id, std::uint32_t index) {
   std::lock_guard lock(mutex_);
-  if (!held_ || held_->id != id) return fail(kNoHeldLoad);
+  if (!held_ || held_->id != id) return fail(failed(kNoHeldLoad));
   if (index >= held_->ends.size()) {
-    return fail(kReadMainFailed + std::string("phần ") + std::to_string(index) + " không có (dữ liệu có " +
-                std::to_string(held_->ends.size()) + " phần)");
+    return fail(failed("phần " + std::to_string(index) + " không có (dữ liệu có " +
+                       std::to_string(held_->ends.size()) + " phần)"));
   }
   const std::size_t from = index == 0 ? 0 : held_->ends[index - 1];
   return held_->text.substr(from, held_->ends[index] - from);
@@ -557,7 +581,7 @@ Result<std::string> PartedLoad::part(const std::string& id, std::uint32_t index)
 
 Status PartedLoad::end(const std::string& id) {
   std::lock_guard lock(mutex_);
-  if (!held_ || held_->id != id) return fail(kNoHeldLoad);
+  if (!held_ || held_->id != id) return fail(failed(kNoHeldLoad));
   held_.reset();
   return ok_status();
 }
@@ -570,6 +594,11 @@ void PartedLoad::release() {
 PartedLoad& workspace_parted_load() {
   static PartedLoad load;
   return load;
+}
+
+PartedLoad& backup_parted_import() {
+  static PartedLoad import(kLoadPartBytes, PartedLoad::Source::chosen_file);
+  return import;
 }
 
 Result<std::string> export_backup_file(const std::string& path, const std::string& json, fs::FileSystem& fs) {

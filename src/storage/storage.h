@@ -114,8 +114,12 @@ inline constexpr std::size_t kLoadPartBytes = fs::kMiB;
 // ends on a character boundary; `end` lets the text go. One load is held at a time: a later `begin` lets the
 // earlier one go. A part or an end that names no held load is refused and changes nothing. Safe to call from
 // any thread.
+//
+// The same carries a backup file that is being restored (Source::chosen_file, `begin_file`): the file is read
+// and checked exactly as import_backup_file does, and failures say so in the restore's words.
 class PartedLoad {
  public:
+  enum class Source { workspace, chosen_file };
   struct Begun {
     std::optional<std::string> id;  // none when nothing usable is stored
     std::uint32_t parts = 0;
@@ -124,11 +128,15 @@ class PartedLoad {
     std::string problem;
   };
 
-  explicit PartedLoad(std::size_t part_bytes = kLoadPartBytes) : part_bytes_(part_bytes) {}
+  explicit PartedLoad(std::size_t part_bytes = kLoadPartBytes, Source source = Source::workspace)
+      : part_bytes_(part_bytes), source_(source) {}
   PartedLoad(const PartedLoad&) = delete;
   PartedLoad& operator=(const PartedLoad&) = delete;
 
   Result<Begun> begin(fs::FileSystem& fs = fs::real_file_system());
+  // Reads the backup file at `path`, a full path (Source::chosen_file); a text is always held, also an empty
+  // one.
+  Result<Begun> begin_file(const std::string& path, fs::FileSystem& fs = fs::real_file_system());
   // Part `index` (0 ≤ index < parts) of the held text.
   Result<std::string> part(const std::string& id, std::uint32_t index);
   // Lets the held text go.
@@ -142,13 +150,21 @@ class PartedLoad {
     std::string text;
     std::vector<std::size_t> ends;  // where each part ends in `text`
   };
+  // Holds `text` in parts under a fresh id; called with the lock held.
+  void hold(std::string text, Begun& begun);
+  // What a refusal says: the load's or the restore's words.
+  std::string failed(const std::string& why) const;
+
   std::size_t part_bytes_;
+  Source source_;
   std::mutex mutex_;
   std::optional<Held> held_;
 };
 
 // The program's one parted load of the workspace file.
 PartedLoad& workspace_parted_load();
+// The program's one parted read of a backup file being restored.
+PartedLoad& backup_parted_import();
 
 Result<std::string> export_backup_file(const std::string& path, const std::string& json,
                                        fs::FileSystem& fs = fs::real_file_system());

@@ -87,7 +87,8 @@ export async function storedWorkspace(page) {
  * The host object the desktop program places into the page, for `openPage(…, { host: desktopHost({…}) })`.
  * `answers` maps a command to a value, to {fail: text} (the call rejects with the text), or to {hold: true} (the
  * call waits until window.releaseHost(cmd, value) or window.failHost(cmd, text)); a command named in neither
- * answers as the program's defaults below, else null; the load in parts reads what load_workspace_data answers. A test may change an answer later through window.hostAnswers. The native open and save dialogs answer `dialogAnswer`, or
+ * answers as the program's defaults below, else null; the load in parts reads what load_workspace_data answers, a
+ * restore in parts what import_backup_file answers. A test may change an answer later through window.hostAnswers. The native open and save dialogs answer `dialogAnswer`, or
  * window.dialogAnswer once a test sets it. Every call lands in window.hostCalls as {cmd, args}, the dialogs as
  * "dialog:open" and "dialog:save"; window.emitHost(event, payload) reaches the page's listeners, and the page's
  * close hook is kept as window.closeHook.
@@ -113,6 +114,7 @@ export function fakeDesktopHost({ answers = {}, dialogAnswer = null } = {}) {
   // The program's load in parts, over what a test gives as the stored load (load_workspace_data's answer): the
   // begin reads it once and holds its text in parts of 2^20 units, which are then read by index.
   let heldLoad = null;
+  let heldImport = null;
   let loads = 0;
   const partedLoad = {
     begin_workspace_load: () =>
@@ -130,6 +132,18 @@ export function fakeDesktopHost({ answers = {}, dialogAnswer = null } = {}) {
     read_workspace_load_part: ({ loadId, index }) =>
       heldLoad?.id === loadId && index < heldLoad.parts.length ? Promise.resolve(heldLoad.parts[index]) : Promise.reject("Lỗi đọc dữ liệu chính: lượt đọc theo phần này không còn mở"),
     end_workspace_load: () => ((heldLoad = null), Promise.resolve(null)),
+    // A backup restored in parts, over what a test gives as the file's text (import_backup_file's answer).
+    begin_backup_import: ({ path }) =>
+      answer("import_backup_file", { path }).then((text) => {
+        const parts = [];
+        const whole = typeof text === "string" ? text : "";
+        for (let from = 0; from < whole.length; from += 1 << 20) parts.push(whole.slice(from, from + (1 << 20)));
+        heldImport = { id: `import-${++loads}`, parts };
+        return { importId: heldImport.id, parts: parts.length };
+      }),
+    read_backup_import_part: ({ importId, index }) =>
+      heldImport?.id === importId && index < heldImport.parts.length ? Promise.resolve(heldImport.parts[index]) : Promise.reject("Lỗi đọc tệp sao lưu: lượt đọc theo phần này không còn mở"),
+    end_backup_import: () => ((heldImport = null), Promise.resolve(null)),
   };
   const answer = (cmd, args) => {
     const a = window.hostAnswers[cmd];

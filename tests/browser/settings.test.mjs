@@ -251,7 +251,7 @@ test("desktop: data folder and its button, backup through the save dialog, resto
   const [opened] = await calls(page, "dialog:open");
   assert.equal(opened.title, "Chọn tệp sao lưu Quenlar Studio (.json)");
   assert.deepEqual(opened.filters, [{ name: "Tệp sao lưu", extensions: ["json"] }]);
-  assert.deepEqual(await calls(page, "import_backup_file"), [{ path: "/home/an/b.json" }]);
+  assert.deepEqual(await calls(page, "begin_backup_import"), [{ path: "/home/an/b.json" }]);
   assert.equal(await state(page, (s) => s.workspace.theme), "dark");
   await page.getByTestId("page-dashboard").waitFor();
   await context.close();

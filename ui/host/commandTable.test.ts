@@ -7,7 +7,7 @@ const shared = JSON.parse(readFileSync(new URL("./commandTable.json", import.met
 describe("command table", () => {
   it("names the same commands as the shared table", () => {
     expect(Object.keys(commandArgKeys).sort()).toEqual(Object.keys(shared).sort());
-    expect(Object.keys(shared)).toHaveLength(27);
+    expect(Object.keys(shared)).toHaveLength(30);
   });
 
   it.each(Object.keys(shared))("%s takes the argument keys of the shared table", (name) => {

@@ -1,6 +1,7 @@
 // Every host command with its argument object and its reply, and every host event with its payload. The
 // argument keys are also listed at run time, so both halves can be checked against one shared table.
 import type {
+  ImportBegun,
   LoadBegun,
   LoadReport,
   BundleFileInput,
@@ -29,6 +30,9 @@ export interface HostCommands {
   write_backup_export_part: { args: { exportId: string; index: number; text: string }; reply: null };
   commit_backup_export: { args: { exportId: string; parts: number }; reply: string };
   import_backup_file: { args: { path: string }; reply: string };
+  begin_backup_import: { args: { path: string }; reply: ImportBegun };
+  read_backup_import_part: { args: { importId: string; index: number }; reply: string };
+  end_backup_import: { args: { importId: string }; reply: null };
   save_binary_file: { args: { path: string; base64Data: string }; reply: string };
   save_bundle_files: {
     args: { dirPath: string; folderName: string | null; files: BundleFileInput[]; alsoPdf: boolean; keepDocx: boolean };
@@ -70,6 +74,9 @@ export const commandArgKeys = {
   write_backup_export_part: ["exportId", "index", "text"],
   commit_backup_export: ["exportId", "parts"],
   import_backup_file: ["path"],
+  begin_backup_import: ["path"],
+  read_backup_import_part: ["importId", "index"],
+  end_backup_import: ["importId"],
   save_binary_file: ["path", "base64Data"],
   save_bundle_files: ["dirPath", "folderName", "files", "alsoPdf", "keepDocx"],
   convert_docx_to_pdf: ["docxPath", "pdfPath"],

@@ -85,6 +85,12 @@ export interface LoadBegun {
   problem: string;
 }
 
+/** Reply of `begin_backup_import`: the backup file's text is held by the host under `importId`, in `parts` parts. */
+export interface ImportBegun {
+  importId: string;
+  parts: number;
+}
+
 /** What the start-up load works with, whichever form the reply took. */
 export interface StoredWorkspace {
   text: string | null;

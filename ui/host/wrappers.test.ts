@@ -1,7 +1,7 @@
 import { readFileSync } from "node:fs";
 import * as w from "./wrappers";
 import { chooseHost, exceedsUtf8Bytes, lastPathSegment, tooLargeToSaveText, workspaceByteLimit, type Host } from ".";
-import { fails, fakeHost } from "../test/fakeHost";
+import { fails, fakeHost, fakeLoadPartChars, noHeldImportText } from "../test/fakeHost";
 
 describe("host command wrappers", () => {
   const file = { fileName: "01_Hop_dong_12.docx", base64Data: "UEsDBA==" };
@@ -12,7 +12,6 @@ describe("host command wrappers", () => {
     ["detectWordAvailable", (h) => w.detectWordAvailable(h), "detect_word_available", {}],
     ["getAppVersion", (h) => w.getAppVersion(h), "get_app_version", {}],
     ["exportBackupFile", (h) => w.exportBackupFile(h, "/tmp/b.json", "{}"), "export_backup_file", { path: "/tmp/b.json", json: "{}" }],
-    ["importBackupFile", (h) => w.importBackupFile(h, "/tmp/b.json"), "import_backup_file", { path: "/tmp/b.json" }],
     ["saveBinaryFile", (h) => w.saveBinaryFile(h, "/x/a.docx", "QUJD"), "save_binary_file", { path: "/x/a.docx", base64Data: "QUJD" }],
     [
       "saveBundleFiles without folderName",
@@ -449,6 +448,43 @@ describe("a stored workspace loaded in parts", () => {
     const reads = calls.filter((c) => c.cmd === "read_workspace_load_part").map((c) => (c.args as { index: number }).index);
     expect(reads.length).toBeLessThanOrEqual(4);
     expect(new Set(reads).size).toBe(reads.length);
+  });
+
+  it.each<[string, Record<string, unknown>, string | null]>([
+    ["a text of several parts", {}, null],
+    ["the begin fails", { begin_backup_import: fails("Lỗi đọc tệp sao lưu: Permission denied") }, "Lỗi đọc tệp sao lưu: Permission denied"],
+    ["the begin holds no text", { begin_backup_import: { parts: 4 } }, "Lỗi đọc tệp sao lưu: chương trình không giữ văn bản của tệp"],
+    ["the begin is no record", { begin_backup_import: "import-1" }, "Lỗi đọc tệp sao lưu: chương trình không giữ văn bản của tệp"],
+    ["the parts are not counted", { begin_backup_import: { importId: "import-1", parts: -1 } }, "Lỗi đọc tệp sao lưu: số phần không hợp lệ (-1)"],
+    [
+      "the held text is gone",
+      { read_backup_import_part: ({ index }: { index: number }) => (index === 1 ? fails(noHeldImportText) : parts[index]) },
+      noHeldImportText,
+    ],
+    ["a part is no text", { read_backup_import_part: ({ index }: { index: number }) => (index === 2 ? 7 : parts[index]) }, "Lỗi đọc tệp sao lưu: phần 2 không phải văn bản"],
+  ])("a backup restored in parts: %s", async (_n, answers, failure) => {
+    const { host, calls } = fakeHost({
+      answers: {
+        begin_backup_import: { importId: "import-1", parts: 4 },
+        read_backup_import_part: ({ index }: { index: number }) => parts[index],
+        ...answers,
+      } as never,
+    });
+    const reading = w.importBackupFile(host, "/b.json");
+    if (failure === null) expect(await reading).toBe('{"tên": "Hợp đồng 😀😀"}');
+    else await expect(reading).rejects.toSatisfy((e) => (e instanceof Error ? e.message : e) === failure);
+    expect(calls[0]).toEqual({ cmd: "begin_backup_import", args: { path: "/b.json" } });
+    // A held text is let go whatever came of the read.
+    const held = calls.some((c) => c.cmd === "read_backup_import_part") || failure?.includes("số phần");
+    expect(calls.at(-1)).toEqual(held ? { cmd: "end_backup_import", args: { importId: "import-1" } } : calls[0]);
+  });
+
+  it("restores through the fake desktop host's held text, empty files included", async () => {
+    const text = "x".repeat(fakeLoadPartChars) + "ệ😀";
+    for (const stored of [text, ""]) {
+      const { host } = fakeHost({ answers: { import_backup_file: stored } });
+      expect(await w.importBackupFile(host, "/b.json")).toBe(stored);
+    }
   });
 
   it("takes the whole reply of the browser stand-in", async () => {

@@ -3,6 +3,7 @@
 // In a plain browser the host's stand-in answers (see browser.ts).
 import { exceedsUtf8Bytes, tooLargeToSaveText, workspaceByteLimit, type Host } from "./host";
 import type {
+  ImportBegun,
   LoadBegun,
   LoadReport,
   StoredWorkspace,
@@ -39,21 +40,22 @@ function loadFacts(r: Partial<LoadReport | LoadBegun>): Omit<StoredWorkspace, "t
 }
 
 /**
- * The stored workspace from the desktop host in parts: the host reads and checks the stored files once and keeps
- * the text, the page asks for its parts (a few at a time, each answered on its own) and joins them. A part that
- * fails fails the whole load with the host's text, as a failed load does: never a text cut short.
+ * Reads a text that the desktop host holds in `parts` parts, at least `fewest` (a few at a time, each answered on
+ * its own), and joins them; `read` asks for one part. A part that fails, or is no text, fails the whole read with
+ * the host's text (or one that starts with `failure`): never a text cut short. `end` lets the host drop the text,
+ * read whole or not.
  */
-async function loadInParts(host: Host): Promise<StoredWorkspace> {
-  const reply: unknown = await host.invoke("begin_workspace_load", {});
-  const begun: Partial<LoadBegun> = typeof reply === "object" && reply !== null ? reply : {};
-  const facts = loadFacts(begun);
-  if (typeof begun.loadId !== "string") return { text: null, ...facts };
-  const loadId = begun.loadId;
-  const parts = begun.parts;
+async function readHeldParts(
+  parts: unknown,
+  fewest: number,
+  failure: string,
+  read: (index: number) => Promise<unknown>,
+  end: () => Promise<unknown>,
+): Promise<string> {
   const texts: string[] = [];
   try {
-    if (typeof parts !== "number" || !Number.isInteger(parts) || parts < 1) {
-      throw new Error(`Lỗi đọc dữ liệu chính: số phần không hợp lệ (${String(parts)})`);
+    if (typeof parts !== "number" || !Number.isInteger(parts) || parts < fewest) {
+      throw new Error(`${failure}số phần không hợp lệ (${String(parts)})`);
     }
     let next = 0;
     let failed = false;
@@ -61,8 +63,8 @@ async function loadInParts(host: Host): Promise<StoredWorkspace> {
       while (next < parts && !failed) {
         const index = next++;
         try {
-          const part: unknown = await host.invoke("read_workspace_load_part", { loadId, index });
-          if (typeof part !== "string") throw new Error(`Lỗi đọc dữ liệu chính: phần ${index} không phải văn bản`);
+          const part = await read(index);
+          if (typeof part !== "string") throw new Error(`${failure}phần ${index} không phải văn bản`);
           texts[index] = part;
         } catch (error) {
           failed = true;
@@ -72,10 +74,31 @@ async function loadInParts(host: Host): Promise<StoredWorkspace> {
     };
     await Promise.all(Array.from({ length: Math.min(loadPartsInFlight, parts) }, reader));
   } finally {
-    // Read whole or failed, the host may let the text go; a refusal here changes nothing that was read.
-    host.invoke("end_workspace_load", { loadId }).catch(() => {});
+    // A refusal here changes nothing that was read.
+    end().catch(() => {});
   }
-  return { text: texts.join(""), ...facts };
+  return texts.join("");
+}
+
+/**
+ * The stored workspace from the desktop host in parts: the host reads and checks the stored files once and keeps
+ * the text, which the page then reads in parts. Any failure fails the whole load, as a failed load does.
+ */
+async function loadInParts(host: Host): Promise<StoredWorkspace> {
+  const reply: unknown = await host.invoke("begin_workspace_load", {});
+  const begun: Partial<LoadBegun> = typeof reply === "object" && reply !== null ? reply : {};
+  const facts = loadFacts(begun);
+  if (typeof begun.loadId !== "string") return { text: null, ...facts };
+  const loadId = begun.loadId;
+  // A held stored text has at least one part: a blank stored file counts as nothing stored.
+  const text = await readHeldParts(
+    begun.parts,
+    1,
+    "Lỗi đọc dữ liệu chính: ",
+    (index) => host.invoke("read_workspace_load_part", { loadId, index }),
+    () => host.invoke("end_workspace_load", { loadId }),
+  );
+  return { text, ...facts };
 }
 
 /**
@@ -171,7 +194,26 @@ export async function exportBackupFile(host: Host, path: string, json: string | 
   return host.invoke("commit_backup_export", { exportId, parts });
 }
 
-export const importBackupFile = (host: Host, path: string): Promise<string> => host.invoke("import_backup_file", { path });
+/**
+ * The whole text of a backup file: from the desktop host in parts, read and checked by the host as a whole import
+ * is (a backup of tens of megabytes in one answer would hold the page); any failure fails the whole read with a
+ * text in the restore's words. Host only (a plain browser has no files to read).
+ */
+export async function importBackupFile(host: Host, path: string): Promise<string> {
+  const failure = "Lỗi đọc tệp sao lưu: ";
+  const reply: unknown = await host.invoke("begin_backup_import", { path });
+  const begun: Partial<ImportBegun> = typeof reply === "object" && reply !== null ? reply : {};
+  const importId = begun.importId;
+  if (typeof importId !== "string") throw new Error(`${failure}chương trình không giữ văn bản của tệp`);
+  // An empty backup file is an empty text (of no parts), which the restore then refuses as no workspace.
+  return readHeldParts(
+    begun.parts,
+    0,
+    failure,
+    (index) => host.invoke("read_backup_import_part", { importId, index }),
+    () => host.invoke("end_backup_import", { importId }),
+  );
+}
 
 export const saveBinaryFile = (host: Host, path: string, base64Data: string): Promise<string> =>
   host.invoke("save_binary_file", { path, base64Data });

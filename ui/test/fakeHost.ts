@@ -119,6 +119,23 @@ export const fakeLoadPartChars = 1 << 16;
 export const noHeldLoadText =
   "Lỗi đọc dữ liệu chính: lượt đọc theo phần này không còn mở (đã có lượt đọc mới hơn, hoặc lượt này đã kết thúc)";
 
+/** The refusal of a part or an end that names no held restore, as the desktop host says it. */
+export const noHeldImportText =
+  "Lỗi đọc tệp sao lưu: lượt đọc theo phần này không còn mở (đã có lượt đọc mới hơn, hoặc lượt này đã kết thúc)";
+
+/** A text in parts of `fakeLoadPartChars` UTF-16 units, never cut between the halves of a surrogate pair. */
+function partsOf(text: string): string[] {
+  const parts: string[] = [];
+  for (let from = 0; from < text.length; ) {
+    let end = Math.min(from + fakeLoadPartChars, text.length);
+    const last = text.charCodeAt(end - 1);
+    if (end < text.length && last >= 0xd800 && last <= 0xdbff) end--;
+    parts.push(text.slice(from, end));
+    from = end;
+  }
+  return parts;
+}
+
 /**
  * The desktop host's load in parts over what a test gives as the stored load, `load_workspace_data`'s answer (the
  * text, null, or the report of a load that read the backup or set a file aside): the begin reads it once and holds
@@ -126,6 +143,7 @@ export const noHeldLoadText =
  */
 function partedAnswers(answers: Answers): Answers {
   let held: { id: string; parts: string[] } | null = null;
+  let heldImport: { id: string; parts: unknown[] } | null = null;
   let loads = 0;
   let exportPath = "";
   return {
@@ -140,16 +158,24 @@ function partedAnswers(answers: Answers): Answers {
         problem: typeof report.problem === "string" ? report.problem : "",
       };
       if (text === null || text === "") return { loadId: null, parts: 0, ...facts };
-      const parts: string[] = [];
-      for (let from = 0; from < text.length; ) {
-        let end = Math.min(from + fakeLoadPartChars, text.length);
-        const last = text.charCodeAt(end - 1);
-        if (end < text.length && last >= 0xd800 && last <= 0xdbff) end--;
-        parts.push(text.slice(from, end));
-        from = end;
-      }
+      const parts = partsOf(text);
       held = { id: `load-${++loads}`, parts };
       return { loadId: held.id, parts: parts.length, ...facts };
+    },
+    // A backup restored in parts, over what a test gives as the file's text (`import_backup_file`'s answer; none
+    // is an empty file); an answer that is no text comes as a part that is no text.
+    async begin_backup_import({ path }) {
+      heldImport = null;
+      const text = await settle(answers.import_backup_file ?? null, { path });
+      heldImport = { id: `import-${++loads}`, parts: typeof text === "string" ? partsOf(text) : text === null ? [] : [text] };
+      return { importId: heldImport.id, parts: heldImport.parts.length };
+    },
+    read_backup_import_part: ({ importId, index }) =>
+      heldImport?.id === importId && index < heldImport.parts.length ? (heldImport.parts[index] as string) : fails(noHeldImportText),
+    end_backup_import: ({ importId }) => {
+      if (heldImport?.id !== importId) return fails(noHeldImportText);
+      heldImport = null;
+      return null;
     },
     read_workspace_load_part: ({ loadId, index }) =>
       held?.id === loadId && index < held.parts.length ? held.parts[index] : fails(noHeldLoadText),

@@ -30,5 +30,5 @@ TEST(CommandTable, ThePagesListMatchesTheDispatcher) {
     for (auto key : keys) list.emplace_back(key);
   }
   EXPECT_EQ(page_keys, host_keys);
-  EXPECT_EQ(host_keys.size(), 27u);
+  EXPECT_EQ(host_keys.size(), 30u);
 }

@@ -52,6 +52,9 @@ TEST(CommandTable, HoldsExactlyTheProgramsNames) {
                                                   "write_backup_export_part",
                                                   "commit_backup_export",
                                                   "import_backup_file",
+                                                  "begin_backup_import",
+                                                  "read_backup_import_part",
+                                                  "end_backup_import",
                                                   "save_binary_file",
                                                   "save_bundle_files",
                                                   "convert_docx_to_pdf",
@@ -281,6 +284,36 @@ TEST(StorageCommands, RoundTripThroughTheTable) {
   EXPECT_EQ(json::parse(call("import_backup_file", {{"path", tmp / "none.json"}})),
             (json{{"ok", false}, {"error", "Lỗi đọc tệp sao lưu: No such file or directory"}}));
 
+  // The same restore in parts: the begin reads and checks the file as the whole import does and holds its
+  // text, the parts carry it, the end lets it go; a file that cannot be read fails the begin with the same
+  // text.
+  const json import_begun = json::parse(call("begin_backup_import", {{"path", target}}));
+  ASSERT_EQ(import_begun["ok"], true) << import_begun;
+  EXPECT_EQ(import_begun["value"]["parts"], 1);
+  const std::string import_id = import_begun["value"]["importId"];
+  EXPECT_EQ(import_id.size(), 32u);
+  EXPECT_NE(json::parse(call("begin_backup_import", {{"path", target}}))["value"]["importId"], import_id);
+  EXPECT_EQ(
+      json::parse(call("read_backup_import_part", {{"importId", import_id}, {"index", 0}})),
+      (json{{"ok", false},
+            {"error",
+             "Lỗi đọc tệp sao lưu: lượt đọc theo phần này không còn mở (đã có lượt đọc mới hơn, hoặc lượt "
+             "này đã kết thúc)"}}));
+  const std::string held_import =
+      json::parse(call("begin_backup_import", {{"path", target}}))["value"]["importId"];
+  EXPECT_EQ(json::parse(call("read_backup_import_part", {{"importId", held_import}, {"index", 0}}))["value"],
+            workspace);
+  EXPECT_EQ(json::parse(call("read_backup_import_part", {{"importId", held_import}, {"index", 1}}))["error"],
+            "Lỗi đọc tệp sao lưu: phần 1 không có (dữ liệu có 1 phần)");
+  // The workspace's own load is not the restore's: an id of one names nothing in the other.
+  EXPECT_EQ(json::parse(call("read_workspace_load_part", {{"loadId", held_import}, {"index", 0}}))["ok"],
+            false);
+  EXPECT_EQ(call("end_backup_import", {{"importId", held_import}}), R"({"ok":true,"value":null})");
+  EXPECT_EQ(json::parse(call("read_backup_import_part", {{"importId", held_import}, {"index", 0}}))["ok"],
+            false);
+  EXPECT_EQ(json::parse(call("begin_backup_import", {{"path", tmp / "none.json"}})),
+            (json{{"ok", false}, {"error", "Lỗi đọc tệp sao lưu: No such file or directory"}}));
+
   // A large text in parts; a whole save meanwhile is the later one, and the parted save it overtook is
   // refused.
   const json begun = json::parse(call("begin_workspace_save", json::object()));
@@ -442,7 +475,8 @@ TEST(CommandTable, WorkspaceStorageHasALaneOfItsOwnAndUpdatesRunOnWorkers) {
                          "begin_workspace_save", "write_workspace_save_part", "commit_workspace_save",
                          "begin_workspace_load", "read_workspace_load_part", "end_workspace_load",
                          "export_backup_file", "begin_backup_export", "write_backup_export_part",
-                         "commit_backup_export", "import_backup_file"}));
+                         "commit_backup_export", "import_backup_file", "begin_backup_import",
+                         "read_backup_import_part", "end_backup_import"}));
   EXPECT_EQ(async, (std::vector<std::string_view>{"check_for_update", "download_and_install_update"}));
   EXPECT_FALSE(is_storage_command("Save_workspace_data"));
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "../../integration/support/faulty_fs.h"
@@ -950,6 +951,55 @@ TEST_F(Storage, ALoadInPartsThatCannotReadFailsAsTheWholeLoadDoesAndLetsTheEarli
   EXPECT_EQ(load.begin().error(), storage::load_workspace_data().error());
   EXPECT_EQ(load.begin().error(), "Không thể tạo thư mục dữ liệu: Not a directory");
   EXPECT_FALSE(load.part(*earlier->id, 0).ok());
+}
+
+TEST_F(Storage, ABackupRestoredInPartsIsReadAndCheckedAsTheWholeImportIs) {
+  // Any text comes through byte for byte, cut between characters of one to four bytes; an empty file is held
+  // as a text of no parts.
+  const std::string text = "tên: Hợp đồng — 😀𝔸ệ\r\nkhông phải JSON";
+  const std::string path = tmp_ / "QuenlarStudio_Backup.json";
+  for (const std::string& stored : {text, std::string()}) {
+    write_all(path, stored);
+    for (const std::size_t size : {1u, 3u, 5u, 1000u}) {
+      SCOPED_TRACE(size);
+      storage::PartedLoad import(size, storage::PartedLoad::Source::chosen_file);
+      const auto begun = import.begin_file(path);
+      ASSERT_TRUE(begun.ok()) << begun.error();
+      ASSERT_TRUE(begun->id.has_value());
+      std::string joined;
+      for (const auto& part : parts_of(import, *begun)) {
+        EXPECT_TRUE(utf8::is_valid(part));
+        joined += part;
+      }
+      EXPECT_EQ(joined, stored);
+      EXPECT_EQ(begun->parts == 0, stored.empty());
+    }
+  }
+  // The import's refusals, in its own words; a failed begin lets the text held before it go.
+  storage::PartedLoad import(4, storage::PartedLoad::Source::chosen_file);
+  write_all(path, text);
+  const auto held = import.begin_file(path);
+  ASSERT_TRUE(held.ok());
+  write_all(tmp_ / "bad.json", "\xC3(");
+  for (const std::string& bad : {tmp_ / "bad.json", tmp_ / "missing.json"})
+    EXPECT_EQ(import.begin_file(bad).error(), storage::import_backup_file(bad).error()) << bad;
+  EXPECT_EQ(
+      import.part(*held->id, 0).error(),
+      "Lỗi đọc tệp sao lưu: lượt đọc theo phần này không còn mở (đã có lượt đọc mới hơn, hoặc lượt này đã "
+      "kết thúc)");
+  // A source reads only its own kind of text.
+  EXPECT_FALSE(import.begin().ok());
+  EXPECT_FALSE(storage::PartedLoad().begin_file(path).ok());
+  // Ids are 128 random bits, never one counted from the last.
+  std::set<std::string> ids;
+  for (int i = 0; i < 50; ++i) {
+    const auto begun = import.begin_file(path);
+    ASSERT_TRUE(begun.ok());
+    EXPECT_EQ(begun->id->size(), 32u);
+    EXPECT_EQ(begun->id->find_first_not_of("0123456789abcdef"), std::string::npos);
+    ids.insert(*begun->id);
+  }
+  EXPECT_EQ(ids.size(), 50u);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -69,7 +69,7 @@ describe("restoring a backup", () => {
     expect(fake.dialogs().map((d) => d.args)).toEqual([
       { title: "Chọn tệp sao lưu Quenlar Studio (.json)", directory: false, multiple: false, filters: [{ name: "Tệp sao lưu", extensions: ["json"] }] },
     ]);
-    expect(fake.argsOf("import_backup_file")).toEqual([{ path: "/home/an/b.json" }]);
+    expect(fake.argsOf("begin_backup_import")).toEqual([{ path: "/home/an/b.json" }]);
     expect(r.replaced).toEqual([{ contracts: [], theme: "dark" }]);
   });
 

@@ -7,7 +7,7 @@ import { IconButton } from "../../components/IconButton";
 import { contractTypes, formatShortDate, type Contract, type ContractType, type CustomTemplate } from "../../model";
 import { useFolderImport } from "../../store/folderImport";
 import { useActions, useStore } from "../../store/react";
-import { contractNumberLabel, dashboardImport, deleteQuestion, filterContracts, needsPartyAHint } from "./dashboardModel";
+import { contractNumberLabel, dashboardImport, deleteQuestion, filterContracts, needsPartyAHint, rowName } from "./dashboardModel";
 import { useRowWindow } from "./rowWindow";
 
 const typeById = new Map(contractTypes.map((t) => [t.id as string, t]));
@@ -288,9 +288,4 @@ function ContractTable({
       </table>
     </div>
   );
-}
-
-/** What names a contract's row for the buttons on it: its number, else its subject. */
-function rowName(c: Contract): string {
-  return c.contractNumber.trim() || c.subjectName?.trim() || "Chưa có số HĐ";
 }

@@ -28,6 +28,14 @@ export function needsPartyAHint(workspace: Workspace): boolean {
 /** The contract number as the list shows it. */
 export const contractNumberLabel = (contract: Contract) => contract.contractNumber || "Chưa đặt số";
 
+/**
+ * What names a contract's row for the buttons on it: its number, else its subject. A stored contract may lack either
+ * (a file written by hand or by an older program), and its row must still be drawn.
+ */
+export function rowName(c: Contract): string {
+  return (c.contractNumber ?? "").trim() || (c.subjectName ?? "").trim() || "Chưa có số HĐ";
+}
+
 export function deleteQuestion(contract: Contract) {
   return {
     title: "Xóa bộ hồ sơ hợp đồng",

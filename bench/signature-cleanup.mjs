@@ -1,8 +1,9 @@
 // The clean-up of a 4000 × 3000 photo of a signature in chromium: decode, smooth scaling to 1000 × 750, the pixel
 // pass, the crop and PNG encoding, in the clean-up worker as the program does it, production build, and the same
-// clean-up on the page alone (where no worker can do it). Prints for each the median and slowest time of the whole
-// clean-up and the longest stretch the page's main thread was busy in one piece (long tasks and gaps between
-// frames) during it. With --table the medians and the longest stretches are also printed as "table" lines for
+// clean-up on the page alone (where no worker can do it). The photo is a data URL as the host reads it; in the
+// worker also a file as the browser's chooser gives it. Prints for each the median and slowest time of the whole
+// clean-up, the median of the same photo cleaned again with another threshold (as the threshold slider does), and
+// the longest stretch the page's main thread was busy in one piece (long tasks and gaps between frames) during it. With --table the medians and the longest stretches are also printed as "table" lines for
 // bench/table.sh: the worker's beside the page's.
 import { launchBrowser } from "../tests/browser/harness.mjs";
 import { serveTestPage, projectFile } from "../tests/browser/store-testpage.mjs";
@@ -56,10 +57,21 @@ try {
       reader.readAsDataURL(blob);
     });
     window.__photoBytes = blob.size;
+    window.__photoFile = new File([blob], "chu-ky.jpg", { type: "image/jpeg" });
   });
-  for (const where of ["worker", "page"]) {
+  for (const [where, input] of [["worker", "dataUrl"], ["worker", "file"], ["page", "dataUrl"]]) {
+    // Each run a photo the clean-up has not seen (the worker keeps the last one it decoded): the same bytes as
+    // another file, or the data URL with a media type parameter of its own, made in a task before the timing starts.
+    await page.evaluate(([n, where, input]) => {
+      window.__photos = Array.from({ length: n }, (_, i) => {
+        if (input === "file") return new File([window.__photoFile], `chu-ky-${i}.jpg`, { type: "image/jpeg" });
+        const url = window.__photo.replace("data:image/jpeg;", `data:image/jpeg;run=${where}${i};`);
+        /,/.test(url);
+        return url;
+      });
+    }, [runs, where, input]);
     const result = await page.evaluate(async ([n, where]) => {
-    const dataUrl = window.__photo;
+    const photos = window.__photos;
 
     let longest = 0;
     const observer = new PerformanceObserver((list) => {
@@ -79,13 +91,18 @@ try {
       requestAnimationFrame(tick);
     };
     const times = [];
+    const again = [];
     let size = "";
     for (let i = 0; i < n; i++) {
       probing = true;
       probe();
       const start = performance.now();
-      const out = await window.__clean[where](dataUrl, { whiteThreshold: 222, enhanceInk: true, autoTrim: true });
+      const out = await window.__clean[where](photos[i], { whiteThreshold: 222, enhanceInk: true, autoTrim: true });
       times.push(performance.now() - start);
+      // The clerk moves the threshold slider: the same photo again with another threshold.
+      const moved = performance.now();
+      await window.__clean[where](photos[i], { whiteThreshold: 200 + i, enhanceInk: true, autoTrim: true });
+      again.push(performance.now() - moved);
       probing = false;
       await new Promise((r) => setTimeout(r, 50));
       if (i === 0) {
@@ -95,18 +112,20 @@ try {
     }
     observer.disconnect();
     times.sort((a, b) => a - b);
-    return { median: times[Math.floor(n / 2)], slowest: times[n - 1], longest, frameGap, size, bytes: window.__photoBytes };
-    }, [runs, where]);
-    const how = where === "worker" ? "in the worker" : "on the page alone";
+    again.sort((a, b) => a - b);
+    return { median: times[Math.floor(n / 2)], slowest: times[n - 1], again: again[Math.floor(n / 2)], longest, frameGap, size, bytes: window.__photoBytes };
+    }, [runs, where, input]);
+    const how = where === "page" ? "on the page alone" : input === "file" ? "in the worker, from a file (browser)" : "in the worker";
     console.log(
       `signature clean-up ${how}: 4000 × 3000 JPEG (${(result.bytes / 1e6).toFixed(1)} MB) → ${result.size} PNG: ` +
         `median ${result.median.toFixed(0)} ms, slowest ${result.slowest.toFixed(0)} ms (${runs} runs, chromium)`,
     );
+    console.log(`signature clean-up ${how}: the same photo again with another threshold: median ${result.again.toFixed(0)} ms`);
     console.log(
       `signature clean-up ${how}: main thread busy in one piece at most ${result.longest.toFixed(0)} ms (long tasks), ` +
         `largest gap between frames ${result.frameGap.toFixed(0)} ms`,
     );
-    if (table) {
+    if (table && input === "dataUrl") {
       const side = where === "worker" ? "program" : "baseline";
       console.log(`table\tsignature.${side}\t${result.median.toFixed(1)}\t${runs}`);
       console.log(`table\tsignatureblock.${side}\t${Math.max(result.longest, result.frameGap).toFixed(1)}\t${runs}`);

@@ -203,6 +203,8 @@ test("continuous view shows every offered kind's sheets and hides the tabs; leav
     await page.getByRole("button", { name: "Xem cả bộ" }).click();
     await page.getByRole("button", { name: "Đang xem cả bộ" }).waitFor();
     assert.equal(await page.getByTestId("kind-tab").count(), 0);
+    // The documents out of view are built in the frames after the first.
+    await page.waitForFunction(() => !document.querySelector('[data-testid="sheet-column"] .doc-sheet-waiting'));
     const shown = await page.getByTestId("sheet-column").evaluate((c) =>
       [...c.querySelectorAll("[data-kind]")].map((k) => [k.dataset.kind, k.querySelectorAll(".a4-doc-sheet").length]),
     );

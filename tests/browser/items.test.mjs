@@ -22,6 +22,8 @@ async function openItems(options = {}) {
   await page.getByTestId("step-button").filter({ hasText: "4. Hạng mục & Giá" }).click();
   await page.getByRole("button", { name: "Thêm hạng mục" }).waitFor();
   await page.getByRole("button", { name: "Xem cả bộ" }).click();
+  // The documents out of view are built in the frames after the first.
+  await page.waitForFunction(() => !document.querySelector('[data-testid="sheet-column"] .doc-sheet-waiting'));
   return opened;
 }
 

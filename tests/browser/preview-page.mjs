@@ -56,10 +56,14 @@ window.__preview = {
     times.sort((a, b) => a - b);
     return times[Math.floor(times.length / 2)];
   },
+  /** Whether every document is built and every sheet laid out (off screen they follow the first frame). */
+  settled: () =>
+    !document.querySelector(".doc-sheet-waiting") &&
+    [...document.querySelectorAll(".a4-doc-sheet")].every((s) => s.hasAttribute("data-laid-out")),
   /**
-   * Renders the contract from nothing and waits until every sheet is laid out, sheets off screen included (they
-   * follow the first frame one a frame): milliseconds to the end of the first frame, to the last sheet laid out,
-   * and the longest frame on the way.
+   * Renders the contract from nothing and waits until every sheet is built and laid out, sheets off screen included
+   * (they follow the first frame one a frame): milliseconds to the end of the first frame, to the last sheet laid
+   * out, and the longest frame on the way.
    */
   async settle(contract, kinds = null) {
     state.kinds = kinds;
@@ -78,7 +82,7 @@ window.__preview = {
       longest = Math.max(longest, now - last);
       last = now;
       if (!firstFrame) firstFrame = now - start;
-      if ([...document.querySelectorAll(".a4-doc-sheet")].every((s) => s.hasAttribute("data-laid-out"))) break;
+      if (window.__preview.settled()) break;
     }
     return { firstFrame, all: last - start, longest, height: document.documentElement.scrollHeight };
   },

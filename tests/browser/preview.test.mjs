@@ -27,6 +27,8 @@ async function openPreview(patch) {
       window.__preview.show({ ...p, settings, contract: p.contractType ? window.__preview.newContract(p.contractType) : undefined });
     }, patch);
   }
+  // Documents out of view are built in the frames after the first.
+  await page.waitForFunction(() => window.__preview.settled());
   return { page, errors };
 }
 
@@ -138,9 +140,9 @@ test("a design contract's continuous set prints one sheet per page start, A4 por
   );
 });
 
-test("a long continuous set: the sheets off screen are laid out after the first frame, ending at every sheet's full height", async () => {
+test("a long continuous set: only the documents in view are built before the first frame, the others and the sheets off screen follow, ending at every sheet's full height", async () => {
   const { page, errors } = await openPreview();
-  await page.evaluate(() => {
+  const early = await page.evaluate(() => {
     const contract = window.__preview.newContract("website");
     const items = Array.from({ length: 120 }, (_, i) => ({
       ...contract.items[0],
@@ -150,9 +152,27 @@ test("a long continuous set: the sheets off screen are laid out after the first 
       quantity: 1 + (i % 5),
       unitPrice: 100000 + i * 1000,
     }));
-    window.__preview.show({ contract: { ...contract, items } });
+    window.__long = { ...contract, items };
+    // From nothing, as the render hands back, before any frame.
+    window.__preview.time(window.__long, 1, false);
+    const state = () => ({
+      built: [...document.querySelectorAll(".a4-doc-sheet")].map((s) => s.dataset.docKind),
+      waiting: [...document.querySelectorAll(".doc-sheet-waiting")].map((s) => s.dataset.docKind),
+    });
+    const first = state();
+    // A print builds whatever still waits.
+    window.__preview.time(window.__long, 1, false);
+    window.dispatchEvent(new Event("beforeprint"));
+    return { first, printed: state() };
   });
-  await page.waitForFunction(() => [...document.querySelectorAll(".a4-doc-sheet")].every((s) => s.hasAttribute("data-laid-out")));
+  // The window is 1,200 pixels high: the contract's blank page and the top of the next one are in view.
+  assert.deepEqual(early.first.built, ["contract", "acceptance"]);
+  assert.ok(early.first.waiting.length >= 6 && !early.first.waiting.some((k) => early.first.built.includes(k)), `waiting ${early.first.waiting}`);
+  assert.deepEqual(early.printed.waiting, []);
+  assert.deepEqual(new Set(early.printed.built), new Set([...early.first.built, ...early.first.waiting]));
+
+  await page.evaluate(() => window.__preview.settle(window.__long));
+  await page.waitForFunction(() => window.__preview.settled());
   const heights = () => page.$$eval(".a4-doc-sheet", (sheets) => sheets.map((s) => Math.round(s.getBoundingClientRect().height)));
   const laidOut = await heights();
   assert.ok(laidOut.length >= 8 && laidOut.some((h) => h > 3 * 1123), `sheets ${laidOut}`);

@@ -55,8 +55,9 @@ async function open({ storage, replies, viewport = { width: 1280, height: 900 },
 const state = (page, pick) => page.evaluate(`(${pick})(window.testStore.getState())`);
 const calls = (page, cmd) => page.evaluate((c) => window.hostCalls.filter((x) => x.cmd === c).map((x) => x.args), cmd);
 const lastToast = (page) => page.getByTestId("toast").last();
-const sheetPadding = (page) =>
-  page.$eval("#sheet-holder .a4-doc-sheet", (el) => {
+// The sheet lies below the frame, out of view: it is built in a frame after the first.
+const sheetPadding = async (page) =>
+  (await page.waitForSelector("#sheet-holder .a4-doc-sheet")).evaluate((el) => {
     const s = getComputedStyle(el);
     return [s.paddingTop, s.paddingRight, s.paddingBottom, s.paddingLeft].map((v) => Math.round((parseFloat(v) * 25.4) / 96));
   });
@@ -109,7 +110,7 @@ test("margins: a preset card, then typed entries make the preset custom; the she
   await page.getByLabel("Kiểu đóng gói bộ hồ sơ").selectOption("merged");
   await page.getByLabel("Định dạng xuất mặc định").selectOption("pdf");
   await page.getByTestId("signatures-by-default").setChecked(false);
-  const type = await page.$eval("#sheet-holder .a4-doc-sheet", (el) => {
+  const type = await (await page.waitForSelector("#sheet-holder .a4-doc-sheet")).evaluate((el) => {
     const s = getComputedStyle(el);
     return { pt: Math.round(parseFloat(s.fontSize) * 0.75 * 10) / 10, line: Math.round((parseFloat(s.lineHeight) / parseFloat(s.fontSize)) * 100) / 100 };
   });

@@ -271,6 +271,17 @@ if (typeof window !== "undefined") Object.assign(window, { cleanSignatureImage, 
         ground.addColorStop(1, "#d9d6d0");
         ctx.fillStyle = ground;
         ctx.fillRect(0, 0, 1800, 1200);
+        // Grain, so that the data URL is long enough to go to the worker in parts.
+        const grain = ctx.getImageData(0, 0, 1800, 1200);
+        let seed = 1;
+        for (let i = 0; i < grain.data.length; i += 4) {
+          seed = (seed * 1103515245 + 12345) % 2147483648;
+          const d = (seed % 19) - 9;
+          grain.data[i] += d;
+          grain.data[i + 1] += d;
+          grain.data[i + 2] += d;
+        }
+        ctx.putImageData(grain, 0, 0);
         ctx.strokeStyle = "#1a3f9c";
         ctx.lineWidth = 9;
         ctx.beginPath();
@@ -288,16 +299,29 @@ if (typeof window !== "undefined") Object.assign(window, { cleanSignatureImage, 
           reader.readAsDataURL(blob);
         });
         const options = { whiteThreshold: 222, enhanceInk: true, autoTrim: true };
+        const lighter = { whiteThreshold: 180, enhanceInk: false, autoTrim: true };
         const failure = (promise) => promise.then(() => "cleaned", (e) => `${e.name}: ${e.failure} ${e.message}`);
         return {
+          sourceLength: source.length,
           inWorker: await window.cleanSignatureImage(source, options),
           onPage: await window.processSignatureImage(source, options),
+          // The same image again with other settings: the worker cleans the pixels it kept.
+          againInWorker: await window.cleanSignatureImage(source, lighter),
+          againOnPage: await window.processSignatureImage(source, lighter),
+          // A file as the browser's chooser gives it.
+          fileInWorker: await window.cleanSignatureImage(blob, options),
+          fileOnPage: await window.processSignatureImage(blob, options),
           undecodable: await failure(window.cleanSignatureImage("data:image/png;base64,AAAA", options)),
           undecodableOnPage: await failure(window.processSignatureImage("data:image/png;base64,AAAA", options)),
         };
       });
+      assert.ok(result.sourceLength > 1 << 19, `a data URL of ${result.sourceLength} characters`);
       assert.match(result.onPage, /^data:image\/png;base64,/);
       assert.equal(result.inWorker, result.onPage, broken ? "the page's own clean-up" : "the worker's clean-up");
+      assert.notEqual(result.againOnPage, result.onPage);
+      assert.equal(result.againInWorker, result.againOnPage, "the same image with other settings");
+      assert.equal(result.fileOnPage, result.onPage, "the file gives what its data URL gives");
+      assert.equal(result.fileInWorker, result.onPage, "the file in the worker");
       assert.equal(result.undecodable, "SignatureImageError: decode Không thể tải ảnh chữ ký.");
       assert.equal(result.undecodable, result.undecodableOnPage);
       if (!broken) {

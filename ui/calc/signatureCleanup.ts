@@ -64,6 +64,9 @@ export function signatureScaledSize(width: number, height: number): { width: num
   return { width: Math.max(1, nearest(width * scale)), height: Math.max(1, nearest(height * scale)) };
 }
 
+/** The darkened value of each channel value: nearest(0.9 × value). */
+const darkened = Uint8ClampedArray.from({ length: 256 }, (_, value) => nearest(0.9 * value));
+
 /**
  * Makes white paper transparent: pixels at or above the threshold vanish, those in the feather band below it fade,
  * coloured ink counts darker by three quarters of its chroma. Kept pixels with alpha above 24 are ink (darkened to
@@ -79,10 +82,18 @@ export function cleanSignaturePixels(
   const fadeFrom = Math.max(0, threshold - feather);
   const fadeWidth = Math.max(1, feather);
   const { width, height } = image;
+  // A copy of the pixels, then one pass over it: most pixels change only their alpha, and the ink box is found on
+  // the way.
   const data = new Uint8ClampedArray(image.data);
+  let minX = width;
+  let minY = height;
+  let maxX = -1;
+  let maxY = -1;
+  let i = 0;
   for (let y = 0; y < height; y++) {
-    for (let x = 0; x < width; x++) {
-      const i = (y * width + x) * 4;
+    let rowMin = width;
+    let rowMax = -1;
+    for (let x = 0; x < width; x++, i += 4) {
       let alpha = data[i + 3];
       if (alpha < 10) {
         data[i + 3] = 0;
@@ -95,17 +106,26 @@ export function cleanSignaturePixels(
       const chroma = Math.max(r, g, b) - Math.min(r, g, b);
       const v = chroma > 38 ? Math.max(0, lightness - 0.75 * chroma) : lightness;
       if (v >= threshold) alpha = 0;
-      else if (v > fadeFrom) alpha = nearest(alpha * Math.min(1, Math.max(0, (threshold - v) / fadeWidth)));
+      else if (v > fadeFrom) alpha = nearest(alpha * Math.min(1, (threshold - v) / fadeWidth));
       data[i + 3] = alpha;
-      if (alpha > inkAlpha && darken) {
-        data[i] = nearest(0.9 * r);
-        data[i + 1] = nearest(0.9 * g);
-        data[i + 2] = nearest(0.9 * b);
+      if (alpha > inkAlpha) {
+        if (darken) {
+          data[i] = darkened[r];
+          data[i + 1] = darkened[g];
+          data[i + 2] = darkened[b];
+        }
+        if (rowMin > x) rowMin = x;
+        rowMax = x;
       }
     }
+    if (rowMax >= 0) {
+      if (minY > y) minY = y;
+      maxY = y;
+      if (minX > rowMin) minX = rowMin;
+      if (maxX < rowMax) maxX = rowMax;
+    }
   }
-  const cleaned = { width, height, data };
-  return { image: cleaned, ink: findInkBox(cleaned, inkAlpha) };
+  return { image: { width, height, data }, ink: maxX < 0 ? null : { minX, minY, maxX, maxY } };
 }
 
 /** The ink box of the pixels whose alpha is above the given value, or null when there are none. */

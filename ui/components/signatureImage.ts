@@ -1,11 +1,13 @@
-// The drawing-surface side of signature images: decoding a data URL, drawing it at its clean-up size, reading and
-// writing straight RGBA pixels and encoding PNG. The pixel work itself is in calc/signatureCleanup.
+// The drawing-surface side of signature images: decoding an image (a data URL, or a file's bytes as read), drawing it
+// at its clean-up size, reading and writing straight RGBA pixels and encoding PNG. The pixel work itself is in
+// calc/signatureCleanup.
 import { pageTurn } from "../store/workspaceText";
 import {
   base64ToBytes,
   cleanSignaturePixels,
   cropRgba,
   inkCropBox,
+  processSignaturePixels,
   signatureCropMargin,
   signatureScaledSize,
   trimPadPixels,
@@ -17,6 +19,9 @@ import { checkImageSize, dataUrlByteLength } from "../store/imageFile";
 
 export const imageDecodeFailed = "Không thể tải ảnh chữ ký.";
 export const imageSurfaceFailed = "Không khởi tạo được bộ xử lý ảnh.";
+
+/** An image to clean: a data URL, or the bytes of a file as it was read (its type from the file). */
+export type SignatureSource = string | Blob;
 
 /** Why an image could not be cleaned: its data is no image, or the drawing surface failed after decoding. */
 export type SignatureImageFailure = "decode" | "surface";
@@ -84,26 +89,34 @@ export function keepableImageDataUrl(dataUrl: string): boolean {
  * failed afterwards) and it is a PNG, JPEG, WebP or GIF data URL; otherwise null, and nothing may be stored.
  */
 export function imageKeptAfterFailure(error: unknown, source: string): string | null {
-  return error instanceof SignatureImageError && error.failure === "surface" && keepableImageDataUrl(source) ? source : null;
+  return failedAfterDecoding(error) && keepableImageDataUrl(source) ? source : null;
+}
+
+/** Whether a clean-up failed after its image was decoded (the drawing surface failed). */
+export function failedAfterDecoding(error: unknown): boolean {
+  return error instanceof SignatureImageError && error.failure === "surface";
 }
 
 /**
- * Decodes the image of a data URL into a bitmap; fails with "Không thể tải ảnh chữ ký." when the data is no image.
- * The browser decodes the image away from the page's main thread.
+ * Decodes an image (a data URL or a file's bytes) into a bitmap; fails with "Không thể tải ảnh chữ ký." when the
+ * data is no image. The browser decodes the image away from the page's main thread.
  */
-export async function loadImage(dataUrl: string): Promise<ImageBitmap> {
-  checkImageSize(dataUrlByteLength(dataUrl));
-  return decodeBitmap(dataUrl);
-}
-
-async function decodeBitmap(dataUrl: string): Promise<ImageBitmap> {
-  const parsed = await dataUrlBytes(dataUrl);
-  if (!parsed || !parsed.type.startsWith("image/")) throw new SignatureImageError("decode", imageDecodeFailed);
+export async function loadImage(source: SignatureSource): Promise<ImageBitmap> {
+  checkImageSize(typeof source === "string" ? dataUrlByteLength(source) : source.size);
+  const blob = await imageBlob(source);
+  if (!blob) throw new SignatureImageError("decode", imageDecodeFailed);
   try {
-    return await createImageBitmap(new Blob([parsed.bytes], { type: parsed.type }));
+    return await createImageBitmap(blob);
   } catch {
     throw new SignatureImageError("decode", imageDecodeFailed);
   }
+}
+
+/** The bytes of an image source as a blob of its image type; null when it is no image by its type. */
+async function imageBlob(source: SignatureSource): Promise<Blob | null> {
+  if (typeof source !== "string") return source.type.toLowerCase().startsWith("image/") ? source : null;
+  const parsed = await dataUrlBytes(source);
+  return parsed && parsed.type.startsWith("image/") ? new Blob([parsed.bytes], { type: parsed.type }) : null;
 }
 
 type Surface = HTMLCanvasElement | OffscreenCanvas;
@@ -163,8 +176,8 @@ export async function encodePng(image: RgbaImage): Promise<string> {
  * Decodes an image and draws it smoothly onto a transparent surface with the longer side at most 1,000 pixels,
  * giving its straight RGBA pixels.
  */
-export async function decodeScaled(dataUrl: string): Promise<RgbaImage> {
-  const image = await loadImage(dataUrl);
+export async function decodeScaled(source: SignatureSource): Promise<RgbaImage> {
+  const image = await loadImage(source);
   let scaled: ImageBitmap | null = null;
   try {
     const { width, height } = signatureScaledSize(image.width, image.height);
@@ -199,7 +212,7 @@ async function scaledBitmap(image: ImageBitmap, width: number, height: number): 
 const bandRows = 100;
 
 /** Gives the page a turn: input and painting that waited run before the work goes on. */
-function yieldToPage(): Promise<void> {
+export function yieldToPage(): Promise<void> {
   const scheduler = (globalThis as { scheduler?: { yield?: () => Promise<void> } }).scheduler;
   if (scheduler?.yield) return scheduler.yield();
   return pageTurn();
@@ -243,9 +256,20 @@ export async function processInBands(
  * Turns a photo or scan of a signature or stamp on white paper into a PNG data URL with a transparent
  * background: decode, scale, clean (calc) and encode. Fails with a `SignatureImageError`.
  */
-export async function processSignatureImage(dataUrl: string, options: SignatureCleanupOptions): Promise<string> {
-  const pixels = await decodeScaled(dataUrl);
-  const cleaned = await processInBands(pixels, options);
+export async function processSignatureImage(source: SignatureSource, options: SignatureCleanupOptions): Promise<string> {
+  return cleanScaledImage(await decodeScaled(source), options, yieldToPage);
+}
+
+/**
+ * The clean-up and PNG encoding of pixels already drawn at their clean-up size. On the page (`pause` given) the
+ * pixels are cleaned in bands with a pause between them; off the page in one pass.
+ */
+export async function cleanScaledImage(
+  pixels: RgbaImage,
+  options: SignatureCleanupOptions,
+  pause: (() => Promise<void>) | null,
+): Promise<string> {
+  const cleaned = pause ? await processInBands(pixels, options, pause) : processSignaturePixels(pixels, options);
   try {
     return await encodePng(cleaned);
   } catch (error) {

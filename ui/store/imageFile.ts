@@ -1,6 +1,6 @@
 // Choosing an image file for a signature or stamp: the host's file dialog on the desktop, the browser's file
-// chooser elsewhere. Gives the image as a data URL with the name proposed for it; images over 25 MB are refused
-// before anything decodes them.
+// chooser elsewhere. Gives the image (the host's data URL, or the browser's file) with the name proposed for it;
+// images over 25 MB are refused before anything decodes them.
 import { defaultImageName } from "../calc";
 import { readImageAsDataUrl, type Host } from "../host";
 
@@ -23,7 +23,8 @@ export function checkImageSize(byteLength: number): void {
 }
 
 export interface ChosenImage {
-  dataUrl: string;
+  /** The image as read: the host's data URL, or in the browser the chosen file itself (read only where needed). */
+  source: string | Blob;
   /** The file name without its extension (from the host's dialog "Chữ ký mới" when nothing is left). */
   name: string;
 }
@@ -75,11 +76,11 @@ export async function chooseImageFile(host: Host, filterName: string): Promise<C
     if (path === null) return null;
     const dataUrl = await readImageAsDataUrl(host, path);
     checkImageSize(dataUrlByteLength(dataUrl));
-    return { dataUrl, name: defaultImageName(path) };
+    return { source: dataUrl, name: defaultImageName(path) };
   }
   const file = await browseImageFile();
   if (!file) return null;
   checkImageSize(file.size);
   const dot = file.name.lastIndexOf(".");
-  return { dataUrl: await readFileAsDataUrl(file), name: dot >= 0 ? file.name.slice(0, dot) : file.name };
+  return { source: file, name: dot >= 0 ? file.name.slice(0, dot) : file.name };
 }

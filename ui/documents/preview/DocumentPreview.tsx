@@ -1,6 +1,7 @@
 // The document previews: each document kind of a contract on one or more A4 sheets, made from the same builders
 // as the Word file through the preview target.
-import { useLayoutEffect, useMemo, useRef, type ReactNode } from "react";
+import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { flushSync } from "react-dom";
 import { documentKinds, type DocKind, type ItemTotals } from "../../calc";
 import { defaultSettings, type AppSettings, type Contract, type Phase, type SignatureImage } from "../../model";
 import { buildClauseParagraphs, buildItemsTable, buildPartiesParagraphs, buildPhaseParagraphs, buildTwoPartySignatureTable } from "../blocks";
@@ -10,7 +11,7 @@ import { createDocKit } from "../kit";
 import { buildQuoteDoc, type VendorInfo } from "../papers";
 import { buildHandoverDoc } from "../records";
 import type { Block } from "../tree";
-import { forgetSheet, layOutLater } from "./laidOutLater";
+import { buildLater, forgetSheet, inView, layOutLater } from "./laidOutLater";
 import { renderSheetBlocks } from "./render";
 import "./sheet.css";
 
@@ -99,9 +100,29 @@ export interface DocumentPreviewProps {
 
 /**
  * One document kind as sheets: one sheet for most kinds, one per phase of a phased handover, one per competitive
- * quotation (none without any). Images follow the contract's `showSignatures`.
+ * quotation (none without any). Images follow the contract's `showSignatures`. A document that comes onto the page
+ * out of view stands as a blank sheet until its turn in a later frame; one in view is built before the frame.
  */
-export function DocumentPreview({ contract, settings, signatures, kind }: DocumentPreviewProps) {
+export function DocumentPreview(props: DocumentPreviewProps) {
+  // Markup made without a document (no layout, no effects) is built at once.
+  const [built, setBuilt] = useState(() => typeof document === "undefined");
+  const blank = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    if (built) return;
+    const sheet = blank.current;
+    // Built before the browser draws the frame: the update of a layout effect is drawn with it.
+    if (!sheet || inView(sheet)) setBuilt(true);
+    else return buildLater(() => flushSync(() => setBuilt(true)));
+  }, [built]);
+  if (built) return <BuiltPreview {...props} />;
+  return (
+    <div className="doc-sheet-stack">
+      <div ref={blank} className="doc-sheet-waiting" data-doc-kind={previewKind(props.kind)} />
+    </div>
+  );
+}
+
+function BuiltPreview({ contract, settings, signatures, kind }: DocumentPreviewProps) {
   const sheetKind = previewKind(kind);
   const { ctx, records } = useMemo(() => {
     const ctx = previewContext(contract, settings, signatures);

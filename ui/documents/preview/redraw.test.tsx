@@ -84,7 +84,7 @@ test("a long item table is drawn as parts of the same columns holding its rows i
 
   let contract = fullContract(120);
   show(itemTable(contract));
-  const parts = [...container.querySelectorAll(".doc-table-run > table.doc-table-part")];
+  const parts = [...container.querySelectorAll(".doc-table-run > .doc-table-part > table")];
   expect(parts.length).toBeGreaterThan(2);
   for (const part of parts) expect(colWidths(part)).toEqual(colWidths(parts[0]));
   expect(domRows()).toEqual(treeRows(itemTable(contract)));

@@ -233,16 +233,20 @@ const SheetTable = memo(function SheetTable({ table, reference }: TableProps) {
       </table>
     );
   }
+  // Each part is held in a box of its own, which the screen skips while it lies out of view (sheet.css); the box
+  // takes what the table reaches into the margins, so nothing of the table lies outside it.
   const parts: number[] = [];
   for (let from = 0; from < table.rows.length; from += rowsPerPart) parts.push(from);
-  const { marginTop, marginBottom, ...partStyle } = style;
+  const { marginTop, marginBottom, marginLeft, marginRight, width, ...partStyle } = style;
   return (
     <div className="doc-table-run" style={{ marginTop, marginBottom }}>
       {parts.map((from) => (
-        <table key={from} className={`${tableClass[table.role]} doc-table-part`} style={partStyle}>
-          {columns}
-          <tbody>{rowsOf(from, from + rowsPerPart)}</tbody>
-        </table>
+        <div key={from} className="doc-table-part" style={{ marginLeft, marginRight, width }}>
+          <table className={tableClass[table.role]} style={partStyle}>
+            {columns}
+            <tbody>{rowsOf(from, from + rowsPerPart)}</tbody>
+          </table>
+        </div>
       ))}
     </div>
   );

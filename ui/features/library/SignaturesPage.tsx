@@ -6,6 +6,7 @@ import { signatureWidthMm, signatureWidthMaxMm, signatureWidthMinMm, defaultSign
 import { Checkerboard } from "../../components/Checkerboard";
 import { CheckField, inputClass, SelectField, TextField } from "../../components/fields";
 import { IconButton } from "../../components/IconButton";
+import type { SignatureSource } from "../../components/signatureImage";
 import { cleanOrKeep, prepareSignatureCleanup } from "../../components/signatureWorker";
 import { assignSlot, newSignatureImage, newSignatureName, quoted, signatureRoleLabels } from "../../components/signatureRecords";
 import { errorText } from "../../host";
@@ -50,7 +51,7 @@ export function SignaturesPage() {
   const activeContract = useStore((s) => s.activeContract);
   const [mode, setMode] = useState<Mode>("upload");
   const [autoAttach, setAutoAttach] = useState(true);
-  const [source, setSource] = useState<string | null>(null);
+  const [source, setSource] = useState<SignatureSource | null>(null);
   const [preview, setPreview] = useState<string | null>(null);
   const [threshold, setThreshold] = useState(defaultThreshold);
   const [enhanceInk, setEnhanceInk] = useState(true);
@@ -88,7 +89,7 @@ export function SignaturesPage() {
     try {
       const chosen = await chooseImageFile(host, "Ảnh chữ ký");
       if (!chosen) return;
-      setSource(chosen.dataUrl);
+      setSource(chosen.source);
       setName((current) => (current === "" ? chosen.name : current));
     } catch (error) {
       // A failed dialog or read leaves the page as it was; only an oversized file is worth a word.

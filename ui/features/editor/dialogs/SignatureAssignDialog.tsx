@@ -37,7 +37,7 @@ export function SignatureAssignDialog({ contract, onChange, onClose }: Signature
       try {
         const chosen = await chooseImageFile(host, "Ảnh chữ ký / con dấu");
         if (!chosen) return;
-        const dataUrl = await cleanOrKeep(chosen.dataUrl, { whiteThreshold: 222, enhanceInk: true, autoTrim: true }, !host.isDesktopHost());
+        const dataUrl = await cleanOrKeep(chosen.source, { whiteThreshold: 222, enhanceInk: true, autoTrim: true }, !host.isDesktopHost());
         const image = newSignatureImage({
           name: chosen.name || slot.label,
           roleHint: slot.roleHint,

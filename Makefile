@@ -56,7 +56,7 @@ walk:
 	cd $(BUILD_DIR) && ctest --output-on-failure -j 4 -L walk
 
 test-e2e:
-	node --test --test-concurrency=1 tests/browser/
+	node --test --test-concurrency=2 tests/browser/
 
 lint-ui:
 	npx eslint .

@@ -1,3 +1,4 @@
+import { availableParallelism } from "node:os";
 import { defineConfig } from "vitest/config";
 import { pageDefines } from "./vite.config";
 
@@ -12,5 +13,8 @@ export default defineConfig({
     // Their set-up builds and opens whole sets too, beside other test files doing the same.
     hookTimeout: 60_000,
     env: { TZ: "Asia/Ho_Chi_Minh" },
+    // One test file per processor: the main process only hands out files and transforms modules, so the default
+    // (one processor left to it) would leave one of two processors idle.
+    maxWorkers: availableParallelism(),
   },
 });

@@ -4,5 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
-[[ -x $build/bench_update_download ]] || { echo "update bench: $build/bench_update_download is missing; build first" >&2; exit 1; }
+cmake --build "$build" --target bench_update_download >/dev/null
 "$build/bench_update_download" "${1:-200}" "${2:-3}"

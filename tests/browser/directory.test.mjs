@@ -2,7 +2,7 @@
 // a fake desktop host for the Word-folder import.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { browserForFile, desktopHost, openPage, storedWorkspace } from "./harness.mjs";
+import { browserForFile, desktopHost, openPage, recordToasts, shownToasts, storedWorkspace } from "./harness.mjs";
 
 const { server: dist, browser } = await browserForFile();
 
@@ -224,19 +224,17 @@ test("directory: contractors are searched, added, edited and deleted after confi
 test("directory: the built-in data load appends the built-in profile once and reports the new firms", async () => {
   const { page, context } = await openDirectory();
   const seed = page.getByRole("button", { name: "Nạp danh bạ chuẩn (TTVHTT & 9 công ty)" });
-  const toast = page.getByTestId("toast");
-  const reports = () => toast.allInnerTexts();
+  await recordToasts(page);
   await seed.click();
-  await toast.first().waitFor();
+  await shownToasts(page, 1);
   const ws = await whenStored(page, (w) => assert.equal(w.partyAProfiles.length, 3));
   // The report counts what was really appended to the two stored firms.
   const added = ws.partyBDirectory.length - 2;
   assert.ok(added > 0);
   const report = (n) => `Đã cập nhật hồ sơ ${ws.partyAProfiles[2].name} & đồng bộ danh bạ đối tác (+${n} công ty mới).`;
-  assert.deepEqual(await reports(), [report(added)]);
+  assert.deepEqual(await shownToasts(page), [report(added)]);
   await seed.click();
-  await toast.nth(1).waitFor();
-  assert.deepEqual(await reports(), [report(added), report(0)]);
+  assert.deepEqual(await shownToasts(page, 2), [report(added), report(0)]);
   assert.equal((await storedWorkspace(page)).partyBDirectory.length, added + 2);
   assert.equal(ws.partyAProfiles.length, 3);
   assert.equal(ws.defaultPartyAId, ws.partyAProfiles[2].id);
@@ -253,7 +251,7 @@ test("directory: the built-in data load appends the built-in profile once and re
   await dialog.getByRole("button", { name: "Hủy" }).click();
   await dialog.waitFor({ state: "detached" });
   assert.equal(await nameField.inputValue(), "TÊN ĐÃ SỬA");
-  assert.equal(await toast.count(), 2, "a cancelled load reports nothing");
+  assert.deepEqual(await shownToasts(page), [report(added), report(0)], "a cancelled load reports nothing");
   await seed.click();
   await dialog.getByRole("button", { name: "Thay bằng dữ liệu chuẩn" }).click();
   await whenStored(page, (w) => assert.equal(w.partyAProfiles[2].name, ws.partyAProfiles[2].name));

@@ -78,6 +78,30 @@ export async function openPage(browser, url, { storage, host, viewport = { width
   return { page, context, errors };
 }
 
+/**
+ * Records the text of every notification the page shows from now on, however soon it goes again (a busy machine
+ * may take longer than a notification's life between two steps of a test); `shownToasts(page)` reads them in order.
+ */
+export async function recordToasts(page) {
+  await page.evaluate(() => {
+    window.shownToasts = [];
+    new MutationObserver((records) => {
+      for (const record of records)
+        for (const node of record.addedNodes) {
+          if (node.nodeType !== Node.ELEMENT_NODE) continue;
+          const toasts = node.matches("[data-testid=toast]") ? [node] : node.querySelectorAll("[data-testid=toast]");
+          for (const toast of toasts) window.shownToasts.push(toast.innerText);
+        }
+    }).observe(document.body, { childList: true, subtree: true });
+  });
+}
+
+/** The texts of the notifications shown since recordToasts, once there are at least `count`. */
+export async function shownToasts(page, count = 0) {
+  await page.waitForFunction((n) => window.shownToasts.length >= n, count);
+  return page.evaluate(() => window.shownToasts);
+}
+
 /** The workspace the page has stored. */
 export async function storedWorkspace(page) {
   return JSON.parse(await page.evaluate((key) => localStorage.getItem(key), workspaceStorageKey));

@@ -68,7 +68,7 @@ def main():
             program = Program([args.host, script], env)
             findings = {}
             while "toasts" not in findings and "failed" not in findings:
-                item = program.next_finding(timeout=180)
+                item = program.next_finding(timeout=420)
                 if item is None:
                     break
                 findings[item[0]] = item[1]

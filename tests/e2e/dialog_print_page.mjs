@@ -63,7 +63,8 @@ async function main() {
   setValue(dialog.querySelector("input[type=number]"), "2");
   await new Promise((r) => setTimeout(r, 50));
   button(dialog, "In ngay ra máy in").click();
-  const result = await until(() => dialog.querySelector("[role=status]"), 170000);
+  // LibreOffice converts the three documents first: on a busy two-core machine that alone has taken 170 s.
+  const result = await until(() => dialog.querySelector("[role=status]"), 400000);
   report("result", result.textContent);
   report("toasts", store.getState().toasts.map((t) => [t.message, t.tone]));
 }

@@ -4,7 +4,7 @@ add_executable(e2e_host "${CMAKE_CURRENT_LIST_DIR}/e2e_host.cpp")
 target_link_libraries(e2e_host PRIVATE quenlar_shell)
 set_target_properties(e2e_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 # The bare web view the start-up benchmark sets the program against (bench/startup.sh --bare; never a test).
-add_executable(bench_bare_webview "${CMAKE_SOURCE_DIR}/bench/bare_webview.cpp")
+add_executable(bench_bare_webview EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/bench/bare_webview.cpp")
 target_link_libraries(bench_bare_webview PRIVATE PkgConfig::GTK PkgConfig::WEBKIT)
 set_target_properties(bench_bare_webview PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 

@@ -18,9 +18,9 @@ gtest_discover_tests(integration_file_services DISCOVERY_MODE PRE_TEST DISCOVERY
                      PROPERTIES FIXTURES_REQUIRED quenlar_cups TIMEOUT 300 LABELS integration)
 
 # The benchmark of a nine-document conversion (bench/convert_nine_docx.sh runs it; never part of the tests).
-add_executable(bench_convert_nine_docx "${CMAKE_SOURCE_DIR}/bench/convert_nine_docx.cpp")
+add_executable(bench_convert_nine_docx EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/bench/convert_nine_docx.cpp")
 target_link_libraries(bench_convert_nine_docx PRIVATE quenlar_office PkgConfig::LIBZIP)
 
 # The benchmark of a Word-folder scan past its budget (bench/scan_docx_folder.sh runs it).
-add_executable(bench_scan_docx_folder "${CMAKE_SOURCE_DIR}/bench/scan_docx_folder.cpp")
+add_executable(bench_scan_docx_folder EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/bench/scan_docx_folder.cpp")
 target_link_libraries(bench_scan_docx_folder PRIVATE quenlar_docx_scanner PkgConfig::LIBZIP)

@@ -11,5 +11,5 @@ gtest_discover_tests(integration_office_worker DISCOVERY_MODE PRE_TEST DISCOVERY
                      PROPERTIES TIMEOUT 300 LABELS integration)
 
 # The benchmark of one-shot runs against the warm worker (bench/office_worker.sh runs it; never part of the tests).
-add_executable(bench_office_worker "${CMAKE_SOURCE_DIR}/bench/office_worker.cpp")
+add_executable(bench_office_worker EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/bench/office_worker.cpp")
 target_link_libraries(bench_office_worker PRIVATE quenlar_office PkgConfig::LIBZIP)

@@ -7,7 +7,7 @@ gtest_discover_tests(integration_updater DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEO
                      PROPERTIES TIMEOUT 120 LABELS integration)
 
 # The download benchmark (bench/update_download.sh runs it; never part of the tests).
-add_executable(bench_update_download "${CMAKE_SOURCE_DIR}/bench/update_download.cpp")
+add_executable(bench_update_download EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/bench/update_download.cpp")
 target_link_libraries(bench_update_download PRIVATE quenlar_updater_ops)
 target_compile_definitions(bench_update_download PRIVATE QUENLAR_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 set_target_properties(bench_update_download PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")

@@ -140,6 +140,11 @@ export function fakeDesktopHost({ answers = {}, dialogAnswer = null } = {}) {
   let heldLoad = null;
   let heldImport = null;
   let loads = 0;
+  const inParts = (text) => {
+    const parts = [];
+    for (let from = 0; from < text.length; from += 1 << 20) parts.push(text.slice(from, from + (1 << 20)));
+    return parts;
+  };
   const partedLoad = {
     begin_workspace_load: () =>
       answer("load_workspace_data", {}).then((reply) => {
@@ -148,8 +153,7 @@ export function fakeDesktopHost({ answers = {}, dialogAnswer = null } = {}) {
         const text = typeof reply === "string" ? reply : typeof report.json === "string" ? report.json : null;
         const facts = { fromBackup: report.fromBackup === true, setAside: report.setAside ?? [], problem: report.problem ?? "" };
         if (!text) return { loadId: null, parts: 0, ...facts };
-        const parts = [];
-        for (let from = 0; from < text.length; from += 1 << 20) parts.push(text.slice(from, from + (1 << 20)));
+        const parts = inParts(text);
         heldLoad = { id: `load-${++loads}`, parts };
         return { loadId: heldLoad.id, parts: parts.length, ...facts };
       }),
@@ -159,9 +163,7 @@ export function fakeDesktopHost({ answers = {}, dialogAnswer = null } = {}) {
     // A backup restored in parts, over what a test gives as the file's text (import_backup_file's answer).
     begin_backup_import: ({ path }) =>
       answer("import_backup_file", { path }).then((text) => {
-        const parts = [];
-        const whole = typeof text === "string" ? text : "";
-        for (let from = 0; from < whole.length; from += 1 << 20) parts.push(whole.slice(from, from + (1 << 20)));
+        const parts = inParts(typeof text === "string" ? text : "");
         heldImport = { id: `import-${++loads}`, parts };
         return { importId: heldImport.id, parts: parts.length };
       }),

@@ -4,6 +4,7 @@ import type { ReactNode } from "react";
 import { CheckCircle2, Loader2 } from "lucide-react";
 import { DialogCloseButton } from "../../components/DialogCloseButton";
 import { ModalFrame } from "../../components/ModalFrame";
+import { buildWaiting } from "../../documents/preview/laidOutLater";
 
 export function DialogFrame({
   title,
@@ -114,10 +115,17 @@ export const secondaryButton =
 export const primaryButton =
   "inline-flex items-center gap-2 rounded-lg bg-blue-600 px-4 py-2 text-sm font-semibold text-white hover:bg-blue-700 disabled:cursor-not-allowed disabled:opacity-60";
 
-/** Closes the dialog first, then opens the page's print after `delayMs`, so the dialog is gone from the print. */
+/**
+ * Closes the dialog first, then opens the page's print after `delayMs`, so the dialog is gone from the print. The
+ * documents of the preview that still wait for their turn are built first: the print must not depend on whether the
+ * web view tells the page before it prints.
+ */
 export function printPageAfter(onClose: () => void, delayMs: number): void {
   onClose();
-  setTimeout(() => window.print(), delayMs);
+  setTimeout(() => {
+    buildWaiting();
+    window.print();
+  }, delayMs);
 }
 
 /** A button's content: its icon and label, or a turning icon and the busy label while its work runs. */

@@ -81,12 +81,12 @@
 
     // The bridge alone: the stored text back to the page, then the same text as one save command.
     const host = window.__QUENLAR_HOST__;
-    // The text in parts of 2^20 UTF-16 units, never between the halves of a surrogate pair, each answered before the
-    // next; gives the number of parts.
+    // The text in parts of 2^18 UTF-16 units as the page sends a save, never between the halves of a surrogate
+    // pair, each answered before the next; gives the number of parts.
     const sendParts = async (write) => {
       let index = 0;
       for (let at = 0; at < text.length; index++) {
-        let end = Math.min(at + (1 << 20), text.length);
+        let end = Math.min(at + (1 << 18), text.length);
         const last = text.charCodeAt(end - 1);
         if (end < text.length && last >= 0xd800 && last <= 0xdbff) end--;
         await write(index, text.slice(at, end));

@@ -98,8 +98,8 @@ Status save_workspace_data_body(const SaveWorkspaceArgs& a) {
   return storage::save_workspace_data(a.json);
 }
 
-// A large workspace text arrives in parts of about a megabyte, so that no single message holds the page or
-// the program's main thread for long.
+// A large workspace text arrives in parts (the page sends about a quarter of a million characters at a time),
+// so that no single message holds the page or the program's main thread for long.
 Result<std::string> begin_workspace_save_body(const NoArgs&) {
   return storage::workspace_parted_save().begin();
 }

@@ -1,7 +1,14 @@
 import { readFileSync } from "node:fs";
 import * as w from "./wrappers";
+import { pageTurn } from "./pageTurn";
 import { chooseHost, exceedsUtf8Bytes, lastPathSegment, tooLargeToSaveText, workspaceByteLimit, type Host } from ".";
 import { fails, fakeHost, fakeLoadPartChars, noHeldImportText } from "../test/fakeHost";
+
+// The page's turns, counted (they still happen).
+vi.mock("./pageTurn", async (actual) => {
+  const real = await actual<typeof import("./pageTurn")>();
+  return { pageTurn: vi.fn(real.pageTurn) };
+});
 
 describe("host command wrappers", () => {
   const file = { fileName: "01_Hop_dong_12.docx", base64Data: "UEsDBA==" };
@@ -354,6 +361,16 @@ describe("a large workspace text", () => {
     ]);
     expect(parts.map((p) => p.text).join("")).toBe(text);
     expect(argsOf("commit_workspace_save")).toEqual([{ saveId: "save-1", parts: 3 }]);
+  });
+
+  it("gives the page a turn before each part after the first, also when the host answers at once", async () => {
+    const turnsBefore: number[] = [];
+    const turns = vi.mocked(pageTurn);
+    turns.mockClear();
+    const { host } = fakeHost({ answers: { write_workspace_save_part: () => (turnsBefore.push(turns.mock.calls.length), null) } });
+    await w.saveWorkspaceData(host, "y".repeat(3 * part));
+    expect(turnsBefore).toEqual([0, 1, 2]);
+    await Promise.all(turns.mock.results.map((r) => r.value));
   });
 
   it("takes the text as pieces: each sent as it is, one longer than a part cut into parts", async () => {

@@ -1,6 +1,7 @@
 // One function per host command, for callers that hold a host: each sends its command with the argument object
 // the host expects (optional members are sent as null or their default, never left out) and passes the reply on.
 // In a plain browser the host's stand-in answers (see browser.ts).
+import { pageTurn } from "./pageTurn";
 import { exceedsUtf8Bytes, tooLargeToSaveText, workspaceByteLimit, type Host } from "./host";
 import type {
   ImportBegun,
@@ -115,11 +116,13 @@ export async function loadStoredWorkspace(host: Host): Promise<StoredWorkspace> 
 }
 
 /**
- * The UTF-16 units of one part of a large save or backup export (about a megabyte). A text of more goes to the
- * desktop host in parts, each answered before the next is sent: one message of tens of megabytes holds the page
- * while it is written and the host while it is read, and every other command waits behind it.
+ * The UTF-16 units of one part of a large save or backup export (about a quarter of a million characters). A text
+ * of more goes to the desktop host in parts, each answered before the next is sent: one message of tens of
+ * megabytes holds the page while it is written and the host while it is read, and every other command waits behind
+ * it. A part is copied into one piece before it is sent, about 10 ms per million characters in a browser engine;
+ * parts of this size keep each copy to a few milliseconds, and the whole save takes no longer for it.
  */
-export const savePartChars = 1 << 20;
+export const savePartChars = 1 << 18;
 
 /** Where the part of `text` that starts at `from` ends: `savePartChars` later, never between the halves of a surrogate pair. */
 function partEnd(text: string, from: number): number {
@@ -143,12 +146,15 @@ function refuseTooLarge(pieces: readonly string[], length: number): void {
 
 /**
  * Sends the pieces in parts of at most `savePartChars` (each piece cut where it is longer), each part answered
- * before the next is sent; `write` gets each part with its index, and the number of parts is returned.
+ * before the next is sent; `write` gets each part with its index, and the number of parts is returned. The page
+ * has a turn before each part after the first: cutting a part out of the pieces copies it (milliseconds a part),
+ * and a host that answers at once would otherwise have every part made in one long task.
  */
 async function sendParts(pieces: readonly string[], write: (index: number, text: string) => Promise<unknown>): Promise<number> {
   let index = 0;
   for (const piece of pieces) {
     for (let from = 0; from < piece.length; index++) {
+      if (index > 0) await pageTurn();
       const end = partEnd(piece, from);
       await write(index, from === 0 && end === piece.length ? piece : piece.slice(from, end));
       from = end;

@@ -270,6 +270,8 @@ describe("autosave", () => {
     const c = a.createContract("design");
     a.updateContract(c.id, (x) => ({ ...x, subjectName: "Gói thầu ".repeat(savePartChars / 8) }));
     await vi.advanceTimersByTimeAsync(350);
+    // The page has a turn between parts: wait for the last one.
+    await vi.waitFor(() => expect(sent).toContain("commit"));
     const oneSave = ["begin", ...parts.map((_, i) => `part ${i}`), "commit"];
     expect(parts.length).toBeGreaterThan(1);
     expect(sent).toEqual(oneSave);
@@ -283,7 +285,7 @@ describe("autosave", () => {
     expect(s().savingState).toBe("saving");
     parts.length = 0;
     commits[0].resolve(null);
-    await vi.advanceTimersByTimeAsync(0);
+    await vi.waitFor(() => expect(sent.slice(oneSave.length)).toContain("commit"));
     expect(sent.slice(oneSave.length)).toEqual(["begin", ...parts.map((_, i) => `part ${i}`), "commit"]);
     commits[1].resolve(null);
     await vi.advanceTimersByTimeAsync(0);

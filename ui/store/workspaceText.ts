@@ -5,6 +5,10 @@
 // one new entry text and joins the others. The work is a series of steps, and the driver below lets the page draw
 // between slices of them unless the text is needed at once (the window is closing).
 
+import { pageTurn } from "../host/pageTurn";
+
+export { pageTurn };
+
 export type WorkspaceTextCache = WeakMap<object, string>;
 
 const memberIndent = "\n  ";
@@ -114,18 +118,6 @@ export function runInSlices<R>(steps: Generator<void, R>, { budgetMs, urgent, pa
     }
   };
   return slice();
-}
-
-/** A turn for the page: a task of its own, which runs after input and drawing that are due (also in a hidden page). */
-export function pageTurn(): Promise<void> {
-  return new Promise((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resolve();
-    };
-    channel.port2.postMessage(null);
-  });
 }
 
 /** How long making the text may hold the page before it lets the page draw and take input. */

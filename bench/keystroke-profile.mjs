@@ -126,7 +126,7 @@ try {
       const kids = {};
       for (const e of mainEvents) {
         if (e.ts < t0 || e.ts + (e.dur ?? 0) > t1 || e === t) continue;
-        if (!["FunctionCall", "UpdateLayoutTree", "Layout", "Paint", "PrePaint", "Layerize", "EventDispatch", "TimerFire", "FireAnimationFrame", "MinorGC", "MajorGC", "V8.GC_SCAVENGER", "ParseHTML", "IntersectionObserverController::computeIntersections", "ResizeObserverController::BroadcastObserverations", "v8.callFunction", "RunMicrotasks", "FireIdleCallback", "HitTest", "Commit", "UpdateLayer", "Animation Frame Fired"].includes(e.name)) continue;
+        if (process.env.ALL_EVENTS !== "1" && !["FunctionCall", "UpdateLayoutTree", "Layout", "Paint", "PrePaint", "Layerize", "EventDispatch", "TimerFire", "FireAnimationFrame", "MinorGC", "MajorGC", "V8.GC_SCAVENGER", "ParseHTML", "IntersectionObserverController::computeIntersections", "ResizeObserverController::BroadcastObserverations", "v8.callFunction", "RunMicrotasks", "FireIdleCallback", "HitTest", "Commit", "UpdateLayer", "Animation Frame Fired"].includes(e.name)) continue;
         const key = e.name === "EventDispatch" ? `Event:${e.args?.data?.type}` : e.name === "FunctionCall" ? `Fn:${e.args?.data?.functionName || "?"}` : e.name;
         kids[key] = (kids[key] ?? 0) + e.dur / 1000;
       }
@@ -135,6 +135,16 @@ try {
     }
   }
   const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+  // KEY_ONLY=1 counts only the samples taken inside the key tasks (those that dispatch an input event).
+  const keyTaskSpans = mainEvents
+    .filter((t) => t.name === "RunTask" && mainEvents.some((e) => e.name === "EventDispatch" && e.args?.data?.type === "input" && e.ts >= t.ts && e.ts < t.ts + t.dur))
+    .map((t) => [t.ts, t.ts + t.dur]);
+  const sampleTimes = [];
+  profile.samples.reduce((at, _id, i) => (sampleTimes[i] = at + (profile.timeDeltas[i] ?? 0)), profile.startTime ?? 0);
+  if (process.env.KEY_ONLY === "1") {
+    const kept = profile.samples.map((id, i) => (keyTaskSpans.some(([a, b]) => sampleTimes[i] >= a && sampleTimes[i] < b) ? id : null));
+    profile.samples = kept.map((id) => id ?? profile.nodes[0].id);
+  }
   const self = new Map();
   profile.samples.forEach((id, i) => {
     const n = byId.get(id);
@@ -160,7 +170,11 @@ try {
   stat("key tasks (with keypress or keydown input)", tasks.filter((t) => mainEvents.some((e) => e.name === "EventDispatch" && e.args?.data?.type === "input" && e.ts >= t.ts && e.ts < t.ts + t.dur)));
   if (process.env.TREE) {
     // The event tree of a few key tasks.
-    const keyTasks = process.env.FRAMES
+    const hasInput = (t) => mainEvents.some((e) => e.name === "EventDispatch" && e.args?.data?.type === "input" && e.ts >= t.ts && e.ts < t.ts + t.dur);
+    // FRAMES=other: the tasks longer than 1.5 ms that neither take a key nor paint.
+    const keyTasks = process.env.FRAMES === "other"
+      ? tasks.filter((t) => t.dur > 1500 && !within(t, "Paint") && !hasInput(t))
+      : process.env.FRAMES
       ? tasks.filter((t) => within(t, "Paint"))
       : tasks.filter((t) => mainEvents.some((e) => e.name === "EventDispatch" && e.args?.data?.type === "input" && e.ts >= t.ts && e.ts < t.ts + t.dur));
     for (const t of keyTasks.slice(5, 5 + Number(process.env.TREE))) {

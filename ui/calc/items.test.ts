@@ -90,6 +90,8 @@ describe("computeItemTable", () => {
     expect(totals.rows.map((row) => row.amount)).toEqual([300, 7_000, 0]);
     expect(totals.rows.map((row) => row.item.unitPrice)).toEqual([150, 100, 0]);
     expect(items[0].unitPrice).toBe(100);
+    // An item priced as stored is shown as the stored item itself; an overridden one as a copy.
+    expect(totals.rows.map((row, i) => row.item === items[i])).toEqual([false, true, false]);
   });
 });
 

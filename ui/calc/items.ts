@@ -5,7 +5,7 @@ import type { CompetitiveQuote, Contract, LineItem, VatMode } from "../model";
 import { readNumber, roundHalfUp, snapDecimal } from "./number";
 
 export interface ItemTableRow {
-  /** The group row itself, or a copy of the item with the unit price actually used. */
+  /** The group row itself, or the item with the unit price actually used (a copy where that price is another). */
   item: LineItem;
   /** The group's numeral or the item's number within its group. */
   displayStt: string;
@@ -89,7 +89,10 @@ export function computeItemTable(
     } else {
       number = ++looseCounter;
     }
-    rows.push({ item: { ...item, unitPrice: price }, displayStt: String(number), amount, isGroup: false });
+    // The stored item itself where it already holds the price used: a row of an unchanged item then shows the very
+    // same item at every computation, which a kept row of the sheet recognises at once.
+    const shown = Object.is(item.unitPrice, price) ? item : { ...item, unitPrice: price };
+    rows.push({ item: shown, displayStt: String(number), amount, isGroup: false });
   }
 
   const rate = readNumber(vatRate);

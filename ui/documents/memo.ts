@@ -125,7 +125,10 @@ function sameMembers(a: object, b: object): boolean {
 function sameFigureRow(a: ItemTableRow, b: ItemTableRow): boolean {
   return (
     a === b ||
-    (a.isGroup === b.isGroup && a.displayStt === b.displayStt && Object.is(a.amount, b.amount) && sameMembers(a.item, b.item))
+    (a.isGroup === b.isGroup &&
+      a.displayStt === b.displayStt &&
+      Object.is(a.amount, b.amount) &&
+      (a.item === b.item || sameMembers(a.item, b.item)))
   );
 }
 

@@ -10,6 +10,7 @@ export * from "./richRuns";
 export * from "./blocks";
 export * from "./contract";
 export * from "./records";
+export { contractTotalsOf } from "./memo";
 export * from "./papers";
 export * from "./export";
 export * from "./word";

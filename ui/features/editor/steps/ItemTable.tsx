@@ -1,7 +1,7 @@
 // The item table of the items step: the column panel, one card per item or group row, and the VAT and totals box.
 // Cards are memoised and get only their own row's figures, so typing in one row of a long table redraws that row.
 // A long table is drawn in pieces when the step opens: the first cards at once, the rest in the moments after.
-import { memo, startTransition, useEffect, useMemo, useState } from "react";
+import { memo, startTransition, useCallback, useEffect, useMemo, useState } from "react";
 import { Plus, SlidersHorizontal } from "lucide-react";
 import { amountInWords, formatMoney, type ItemTotals } from "../../../calc";
 import { effectiveItemColumns, type Contract, type GroupRow, type ItemColumns, type ItemRow, type VatMode } from "../../../model";
@@ -189,27 +189,15 @@ const ItemCard = memo(function ItemCard({
   last,
   onChange,
 }: RowCardProps & { item: ItemRow; columns: ItemColumns }) {
-  const patch = (change: Partial<ItemRow>) => onChange(patchItem(item.id, change));
   const manual = isManual(item);
   const hidden = item.hideQuantityPrice === true;
-  // The description's editor, with its toolbar, is drawn again only when its own text or label changes, not on a
-  // key in the card's other fields.
-  const { id, specs, title } = item;
-  const specsLabel = `Mô tả chi tiết: ${title.trim() || "hạng mục"}`;
-  const specsEditor = useMemo(
+  // Each part of the card is drawn again only when what it shows changes: a key in the unit price redraws the
+  // figures, not the title, the row's buttons, the description's editor with its toolbar or the check box.
+  const { id, specs, title, unit, quantity, unitPrice, manualAmount, note } = item;
+  const { unitLabel, quantityLabel, unitPriceLabel, amountLabel, showNote, noteLabel } = columns;
+  const patch = useCallback((change: Partial<ItemRow>) => onChange(patchItem(id, change)), [id, onChange]);
+  const head = useMemo(
     () => (
-      <RichTextEditor
-        value={specs}
-        label={specsLabel}
-        minHeightPx={64}
-        placeholder="Mô tả chi tiết / thông số kỹ thuật (bôi đậm, in nghiêng, gạch chân, xuống dòng như Word...)"
-        onChange={(specs) => onChange(patchItem(id, { specs }))}
-      />
-    ),
-    [id, specs, specsLabel, onChange],
-  );
-  return (
-    <div data-testid="item-card" className="offscreen-card space-y-2 rounded-lg border border-slate-200 p-3 dark:border-line-dark">
       <div className="flex items-end gap-2">
         <span
           data-testid="item-stt"
@@ -220,48 +208,88 @@ const ItemCard = memo(function ItemCard({
         <TextField
           label="Tiêu đề hạng mục"
           className="flex-1"
-          value={item.title}
+          value={title}
           placeholder="Tiêu đề hạng mục / sản phẩm / dịch vụ (để trống nếu chỉ nhập mô tả)"
           onChange={(title) => patch({ title })}
         />
         <RowButtons
           first={first}
           last={last}
-          onUp={() => onChange(moveItem(item.id, -1))}
-          onDown={() => onChange(moveItem(item.id, 1))}
-          onRemove={() => onChange(removeItem(item.id))}
+          onUp={() => onChange(moveItem(id, -1))}
+          onDown={() => onChange(moveItem(id, 1))}
+          onRemove={() => onChange(removeItem(id))}
         />
       </div>
+    ),
+    [displayStt, title, first, last, id, patch, onChange],
+  );
+  const specsLabel = `Mô tả chi tiết: ${title.trim() || "hạng mục"}`;
+  const specsEditor = useMemo(
+    () => (
+      <RichTextEditor
+        value={specs}
+        label={specsLabel}
+        minHeightPx={64}
+        placeholder="Mô tả chi tiết / thông số kỹ thuật (bôi đậm, in nghiêng, gạch chân, xuống dòng như Word...)"
+        onChange={(specs) => patch({ specs })}
+      />
+    ),
+    [specs, specsLabel, patch],
+  );
+  const unitField = useMemo(
+    () => <TextField label={unitLabel} value={unit} placeholder="Gói / Cái" onChange={(unit) => patch({ unit })} />,
+    [unitLabel, unit, patch],
+  );
+  const quantityField = useMemo(
+    () => (
+      <NumberField label={quantityLabel} value={quantity} min={0} disabled={hidden} onChange={(quantity) => patch({ quantity })} />
+    ),
+    [quantityLabel, quantity, hidden, patch],
+  );
+  const priceField = useMemo(
+    () => (
+      <NumberField
+        label={`${unitPriceLabel} (VNĐ)`}
+        value={unitPrice}
+        min={0}
+        step={1000}
+        disabled={hidden}
+        onChange={(unitPrice) => patch({ unitPrice })}
+      />
+    ),
+    [unitPriceLabel, unitPrice, hidden, patch],
+  );
+  const hideCheck = useMemo(
+    () => (
+      <CheckField
+        label="Để trống ô SL & Đơn giá (chỉ hiện Thành tiền trọn gói)"
+        checked={hidden}
+        onChange={(hide) => onChange(setHideQuantityPrice(id, hide))}
+      />
+    ),
+    [hidden, id, onChange],
+  );
+  const noteField = useMemo(
+    () =>
+      showNote && (
+        <TextField label={noteLabel} value={note} placeholder="Ghi chú riêng dòng này..." onChange={(note) => patch({ note })} />
+      ),
+    [showNote, noteLabel, note, patch],
+  );
+  return (
+    <div data-testid="item-card" className="offscreen-card space-y-2 rounded-lg border border-slate-200 p-3 dark:border-line-dark">
+      {head}
       {specsEditor}
       <div className="grid grid-cols-4 gap-2">
-        <TextField label={columns.unitLabel} value={item.unit} placeholder="Gói / Cái" onChange={(unit) => patch({ unit })} />
-        <NumberField
-          label={columns.quantityLabel}
-          value={item.quantity}
-          min={0}
-          disabled={hidden}
-          onChange={(quantity) => patch({ quantity })}
-        />
-        <NumberField
-          label={`${columns.unitPriceLabel} (VNĐ)`}
-          value={item.unitPrice}
-          min={0}
-          step={1000}
-          disabled={hidden}
-          onChange={(unitPrice) => patch({ unitPrice })}
-        />
+        {unitField}
+        {quantityField}
+        {priceField}
         <div>
           {manual ? (
-            <NumberField
-              label={columns.amountLabel}
-              value={item.manualAmount}
-              min={0}
-              step={1000}
-              onChange={(manualAmount) => patch({ manualAmount })}
-            />
+            <NumberField label={amountLabel} value={manualAmount} min={0} step={1000} onChange={(manualAmount) => patch({ manualAmount })} />
           ) : (
             <>
-              <span className="mb-1 block text-xs font-medium text-slate-600 dark:text-slate-400">{columns.amountLabel}</span>
+              <span className="mb-1 block text-xs font-medium text-slate-600 dark:text-slate-400">{amountLabel}</span>
               <output data-testid="item-amount" className={`${inputClass} block bg-slate-50 font-semibold dark:bg-white/5`}>
                 {formatMoney(amount)}
               </output>
@@ -270,41 +298,37 @@ const ItemCard = memo(function ItemCard({
           <button
             type="button"
             title="Chuyển giữa tự tính (SL × Đơn giá) và tự nhập Thành tiền riêng"
-            onClick={() => onChange(setManualMode(item.id, !manual))}
+            onClick={() => onChange(setManualMode(id, !manual))}
             className="mt-1 text-[11px] font-medium text-blue-600 hover:underline dark:text-blue-400"
           >
             {manual ? "Đang nhập tay (Bấm tự tính)" : "Nhập tay riêng"}
           </button>
         </div>
       </div>
-      <CheckField
-        label="Để trống ô SL & Đơn giá (chỉ hiện Thành tiền trọn gói)"
-        checked={hidden}
-        onChange={(hide) => onChange(setHideQuantityPrice(item.id, hide))}
-      />
-      {columns.showNote && (
-        <TextField label={columns.noteLabel} value={item.note} placeholder="Ghi chú riêng dòng này..." onChange={(note) => patch({ note })} />
-      )}
+      {hideCheck}
+      {noteField}
     </div>
   );
 });
 
 function VatBox({ contract, totals, onChange }: { contract: Contract; totals: ItemTotals; onChange: OnChange }) {
-  const added = contract.vatMode === "excluded_added";
-  return (
-    <div className="mt-4 space-y-3 rounded-lg border border-slate-200 bg-slate-50 p-3 dark:border-line-dark dark:bg-white/5">
+  const { vatMode, vatRate, vatNoteText } = contract;
+  const added = vatMode === "excluded_added";
+  // The fields are drawn again only when they change, not with the totals on every key in the table.
+  const fields = useMemo(
+    () => (
       <div className="grid grid-cols-2 gap-3">
         <SelectField
           label="Cách tính thuế VAT"
           className={added ? undefined : "col-span-2"}
-          value={contract.vatMode}
+          value={vatMode}
           options={vatModeOptions}
           onChange={(mode) => onChange(setVatMode(mode as VatMode))}
         />
         {added && (
           <SelectField
             label="Thuế suất (%)"
-            value={String(contract.vatRate)}
+            value={String(vatRate)}
             options={vatRateOptions}
             onChange={(rate) => onChange((c) => ({ ...c, vatRate: Number(rate) }))}
           />
@@ -312,15 +336,21 @@ function VatBox({ contract, totals, onChange }: { contract: Contract; totals: It
         <TextField
           label="Dòng ghi chú thuế dưới bảng"
           className="col-span-2"
-          value={contract.vatNoteText}
+          value={vatNoteText}
           onChange={(vatNoteText) => onChange((c) => ({ ...c, vatNoteText }))}
         />
       </div>
+    ),
+    [added, vatMode, vatRate, vatNoteText, onChange],
+  );
+  return (
+    <div className="mt-4 space-y-3 rounded-lg border border-slate-200 bg-slate-50 p-3 dark:border-line-dark dark:bg-white/5">
+      {fields}
       <dl data-testid="items-totals" className="space-y-1 text-sm">
         {added && (
           <>
             <TotalLine label="Tổng cộng (Chưa VAT):" value={`${formatMoney(totals.subtotalBeforeVat)} đồng`} />
-            <TotalLine label={`Thuế VAT (${contract.vatRate}%):`} value={`${formatMoney(totals.vatAmount)} đồng`} />
+            <TotalLine label={`Thuế VAT (${vatRate}%):`} value={`${formatMoney(totals.vatAmount)} đồng`} />
           </>
         )}
         <TotalLine strong label="TỔNG GIÁ TRỊ HỢP ĐỒNG:" value={`${formatMoney(totals.grandTotal)} đồng`} />

@@ -152,3 +152,19 @@ test("a stored contract without its lists shows every section and adds to each l
   expect(current.scriptRows).toHaveLength(1);
   expect(container.querySelectorAll('[data-testid="phase-card"]')).toHaveLength(1);
 });
+
+test("a key in one card's unit price redraws that price and the figures; no other field of the step is touched", () => {
+  show({ items: [item, { ...item, id: "y", title: "Mũ" }], vatMode: "excluded_added", vatRate: 8 });
+  const watch = new MutationObserver(() => undefined);
+  watch.observe(container, { subtree: true, attributes: true });
+  const price = container.querySelectorAll<HTMLInputElement>('[data-testid="item-card"]')[1].querySelectorAll("input")[3];
+  expect(price.labels?.[0]?.textContent).toBe("Đơn giá (VNĐ)");
+  typeInto(price, "2000000");
+  // React writes the attributes of every input it draws again, changed or not.
+  const touched = new Set(watch.takeRecords().map((record) => record.target));
+  watch.disconnect();
+  expect([...touched]).toEqual([price]);
+  expect([...container.querySelectorAll('[data-testid="item-amount"]')].map((amount) => amount.textContent)).toEqual(["4.500.000", "6.000.000"]);
+  expect(text("items-totals")).toContain("Tổng cộng (Chưa VAT):10.500.000 đồng");
+  expect(current.items.map((row) => (row as ItemRow).unitPrice)).toEqual([1_500_000, 2_000_000]);
+});

@@ -1,8 +1,9 @@
 // Step "items": the item table with its totals, the payment split, the design image, the event schedule, the
 // phases and the script annex.
-import { useMemo, useRef, type ReactNode } from "react";
+import { useRef, type ReactNode } from "react";
 import { Trash2, Upload } from "lucide-react";
-import { computeItemTable, formatMoney } from "../../../calc";
+import { formatMoney } from "../../../calc";
+import { contractTotalsOf } from "../../../documents";
 import { effectiveScheduleColumns } from "../../../model";
 import { CheckField, DateField, IconButton, NumberField, TextField } from "../../../components/fields";
 import { RichTextEditor } from "../../../components/RichTextEditor";
@@ -38,8 +39,8 @@ import { SectionButton, StepSection } from "./StepSection";
 
 export function ItemsStep(props: StepScreenProps) {
   const { contract, onChange } = useContractLists(props);
-  const { items, vatMode, vatRate } = contract;
-  const totals = useMemo(() => computeItemTable(items, vatMode, vatRate), [items, vatMode, vatRate]);
+  // The figures the preview computes for the same item list: a key in the table computes them once for both.
+  const totals = contractTotalsOf(contract);
   // The sections below the table are drawn again only when what they show changes, not on every key in the table.
   const split = useKeptSection(SplitSection, { contract, onChange });
   const designImage = useKeptSection(DesignImageSection, { contract, onChange });

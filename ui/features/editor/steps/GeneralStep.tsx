@@ -1,4 +1,5 @@
 // Step "general": type, numbers, places, subject, the content column's title and the dates of the whole set.
+import { memo } from "react";
 import { RefreshCw } from "lucide-react";
 import { builtInCity, contractTypes, type Contract, type ContractType } from "../../../model";
 import { DateField, NumberField, SelectField, TextField } from "../../../components/fields";
@@ -33,19 +34,42 @@ export function GeneralStep(props: StepScreenProps) {
 /** A text field and a date field of one member of the contract. */
 function fieldsOf({ contract, onChange }: StepScreenProps) {
   const text = (key: TextKey, label: string, placeholder?: string, className?: string) => (
+    <MemberTextField member={key} label={label} className={className} value={contract[key]} placeholder={placeholder} onChange={onChange} />
+  );
+  const date = (key: TextKey, label: string) => <MemberDateField member={key} label={label} value={contract[key]} onChange={onChange} />;
+  return { text, date };
+}
+
+interface MemberFieldProps {
+  member: TextKey;
+  label: string;
+  value: string;
+  onChange: StepScreenProps["onChange"];
+}
+
+/** The field of one member, drawn again only when its own text changes, not on a key in a field beside it. */
+const MemberTextField = memo(function MemberTextField({
+  member,
+  label,
+  className,
+  value,
+  placeholder,
+  onChange,
+}: MemberFieldProps & { className?: string; placeholder?: string }) {
+  return (
     <TextField
       label={label}
       className={className}
-      value={contract[key]}
+      value={value}
       placeholder={placeholder}
-      onChange={(value) => onChange(setContractField(key, value))}
+      onChange={(text) => onChange(setContractField(member, text))}
     />
   );
-  const date = (key: TextKey, label: string) => (
-    <DateField label={label} value={contract[key]} onChange={(value) => onChange(setContractField(key, value))} />
-  );
-  return { text, date };
-}
+});
+
+const MemberDateField = memo(function MemberDateField({ member, label, value, onChange }: MemberFieldProps) {
+  return <DateField label={label} value={value} onChange={(date) => onChange(setContractField(member, date))} />;
+});
 
 function NumbersSection(props: StepScreenProps) {
   const { contract, onChange } = props;

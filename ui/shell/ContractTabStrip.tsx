@@ -2,6 +2,12 @@ import { FileText, House, Plus, X } from "lucide-react";
 import { useActions, useStore } from "../store/react";
 import { createSelector, shallowListEqual } from "../store/selectors";
 
+// The strip is drawn again on every key in a contract's number or subject; its icons, made once, are left alone.
+const houseIcon = <House size={14} />;
+const tabIcon = <FileText size={14} className="shrink-0" />;
+const closeIcon = <X size={13} />;
+const plusIcon = <Plus size={16} />;
+
 const tabBase = "flex h-9 shrink-0 items-center gap-1.5 rounded-t-lg border border-b-0 text-[13px]";
 const tabActive = "border-slate-200 bg-canvas font-semibold text-blue-700 dark:border-line-dark dark:bg-canvas-dark dark:text-blue-300";
 const tabIdle = "border-transparent text-slate-600 hover:bg-slate-100 dark:text-slate-400 dark:hover:bg-hover-dark";
@@ -46,7 +52,7 @@ export function ContractTabStrip() {
         aria-current={activeSection === "dashboard" ? "page" : undefined}
         className={`${tabBase} px-3 ${activeSection === "dashboard" ? tabActive : tabIdle}`}
       >
-        <House size={14} />
+        {houseIcon}
         Tổng quan
       </button>
 
@@ -73,7 +79,7 @@ export function ContractTabStrip() {
               aria-current={active ? "page" : undefined}
               className="flex h-full min-w-0 items-center gap-1.5 rounded-tl-lg pl-3"
             >
-              <FileText size={14} className="shrink-0" />
+              {tabIcon}
               <span className="min-w-0 truncate">{title}</span>
             </button>
             <button
@@ -83,7 +89,7 @@ export function ContractTabStrip() {
               onClick={() => actions.closeContractTab(row.contractId)}
               className="ml-0.5 shrink-0 rounded p-0.5 text-slate-400 hover:bg-slate-200 hover:text-slate-700 dark:hover:bg-line-dark dark:hover:text-white"
             >
-              <X size={13} />
+              {closeIcon}
             </button>
           </div>
         );
@@ -95,7 +101,7 @@ export function ContractTabStrip() {
         onClick={() => actions.createContract("design")}
         className="mb-1 flex h-7 w-7 shrink-0 items-center justify-center rounded-md text-slate-500 hover:bg-slate-100 hover:text-blue-600 dark:hover:bg-hover-dark"
       >
-        <Plus size={16} />
+        {plusIcon}
       </button>
     </div>
   );

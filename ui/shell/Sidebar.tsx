@@ -6,6 +6,9 @@ import type { ActiveSection } from "../store/state";
 import { filterNavGroups, filterRecentContracts, selectRecentContracts } from "./search";
 import { navGroups, type NavItem } from "./sections";
 
+/** The icon of a recent contract, made once: the list is drawn again on every key in a number or a subject. */
+const folderIcon = <Folder size={15} className="mt-0.5 shrink-0 text-amber-500" />;
+
 /** The badge of a navigation item: the open tabs of the editor, the sizes of the directory and the signature library. */
 function navBadge(item: NavItem, counts: SidebarCounts): string | undefined {
   switch (item.id) {
@@ -182,7 +185,7 @@ function RecentContracts({ query }: { query: string }) {
                 : "text-slate-700 hover:bg-slate-100 dark:text-slate-300 dark:hover:bg-hover-dark"
             }`}
           >
-            <Folder size={15} className="mt-0.5 shrink-0 text-amber-500" />
+            {folderIcon}
             <span className="min-w-0">
               <span className="block truncate text-[13px] font-medium">{c.contractNumber || "Chưa có số HĐ"}</span>
               <span className="block truncate text-[11px] text-slate-500 dark:text-slate-400">

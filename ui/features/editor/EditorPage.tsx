@@ -17,6 +17,9 @@ import { PreviewPane } from "./preview/PreviewPane";
 import { useQuietContract } from "./quietContract";
 import type { ContractUpdater } from "./stepScreen";
 
+/** Made once: the editor's frame is drawn again on every key. */
+const templateIcon = <BookmarkPlus size={14} />;
+
 /** The export and print dialogs the pane opens; they belong to the export screen, so the app hands them in. */
 export interface EditorDialogs {
   exportDialog?: ComponentType<{ open: boolean; contract: Contract; onClose: () => void }>;
@@ -137,7 +140,7 @@ function ContractEditor({
             onClick={() => void saveAsTemplate()}
             className={toolButtonClass}
           >
-            <BookmarkPlus size={14} />
+            {templateIcon}
             <span className="hidden min-[1440px]:inline">Lưu mẫu</span>
           </button>
         </div>

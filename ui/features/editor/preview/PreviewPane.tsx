@@ -13,6 +13,9 @@ import { PreviewBoundary } from "./PreviewBoundary";
 import { PreviewToolbar, type ToolbarActions } from "./PreviewToolbar";
 import { defaultZoom, issueLinks, pageEstimate, signatureSwitchFace } from "./paneLogic";
 
+/** Made once: the pane is drawn again on every key. */
+const alertIcon = <TriangleAlert size={14} className="shrink-0" />;
+
 export interface PreviewPaneProps {
   contract: Contract;
   /** The contract as it was when typing last paused (the same contract, or this one). */
@@ -168,7 +171,7 @@ export function PreviewPane(props: PreviewPaneProps) {
           data-testid="signature-banner"
           className="no-print flex shrink-0 flex-wrap items-center gap-2 border-b border-amber-200 bg-amber-50 px-3 py-2 text-xs text-amber-900 dark:border-amber-500/30 dark:bg-amber-500/10 dark:text-amber-200"
         >
-          <TriangleAlert size={14} className="shrink-0" />
+          {alertIcon}
           <span className="min-w-0 flex-1">Đã bật chế độ chữ ký nhưng bộ hồ sơ này chưa gắn ảnh chữ ký hoặc con dấu nào.</span>
           <button type="button" onClick={props.onOpenSignatureAssign} className="rounded-md bg-amber-600 px-2.5 py-1 font-semibold text-white hover:bg-amber-700">
             Gắn chữ ký / con dấu ngay
@@ -188,7 +191,7 @@ export function PreviewPane(props: PreviewPaneProps) {
           data-testid="issues-banner"
           className="no-print flex shrink-0 flex-wrap items-center gap-x-3 gap-y-1 border-b border-rose-200 bg-rose-50 px-3 py-2 text-xs text-rose-900 dark:border-rose-500/30 dark:bg-rose-500/10 dark:text-rose-200"
         >
-          <TriangleAlert size={14} className="shrink-0" />
+          {alertIcon}
           {shown.map((issue) => (
             <button
               key={issue.id}

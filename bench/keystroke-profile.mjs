@@ -205,6 +205,24 @@ try {
       incl.set(key, (incl.get(key) ?? 0) + (profile.timeDeltas[i + 1] ?? 0) / 1000);
     }
   });
+  if (process.env.CALLERS) {
+    // CALLERS=a,b: the callers (two frames up) of the samples whose own function is one of these.
+    const names = new Set(process.env.CALLERS.split(","));
+    const callers = new Map();
+    profile.samples.forEach((id, i) => {
+      const n = byId.get(id);
+      if (!names.has(n.callFrame.functionName)) return;
+      const up = [];
+      for (let cur = parent.get(id); cur !== undefined && up.length < 2; cur = parent.get(cur)) {
+        const f = byId.get(cur).callFrame;
+        up.push(`${f.functionName || "(anon)"}:${f.lineNumber}`);
+      }
+      const key = `${n.callFrame.functionName} ← ${up.join(" ← ")}`;
+      callers.set(key, (callers.get(key) ?? 0) + (profile.timeDeltas[i + 1] ?? 0) / 1000);
+    });
+    console.log("callers:");
+    for (const [k, v] of [...callers].sort((a, b) => b[1] - a[1]).slice(0, 15)) console.log(`  ${v.toFixed(1).padStart(7)} ms  ${k}`);
+  }
   console.log("heaviest inclusive times:");
   for (const [k, v] of [...incl].sort((a, b) => b[1] - a[1]).filter(([k]) => !k.startsWith("(root)") && !k.startsWith("(program)") && !k.startsWith("(idle)")).slice(0, Number(process.env.TOP ?? 50))) console.log(`  ${v.toFixed(1).padStart(7)} ms  ${k}`);
   await context.close();

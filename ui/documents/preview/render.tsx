@@ -191,6 +191,29 @@ const SheetTableRow = memo(function SheetTableRow({ row, cellPadding, reference,
   return <tr>{row.cells.map((cell, c) => renderCell(cell, c, row.header === true, cellPadding, reference, classed))}</tr>;
 }, sameProps);
 
+interface RowsProps extends Omit<RowProps, "row"> {
+  rows: readonly TableRow[];
+  /** The index of the first row in the table. */
+  from: number;
+}
+
+/**
+ * The rows of a table or of one part of it. A part whose rows are the very rows of the last build is left as it
+ * is at once: a key in one row of a long table goes through the rows of its own part only.
+ */
+const SheetTableRows = memo(
+  function SheetTableRows({ rows, from, ...rest }: RowsProps) {
+    return rows.map((row, r) => <SheetTableRow key={from + r} row={row} {...rest} />);
+  },
+  (a, b) =>
+    a.from === b.from &&
+    a.cellPadding === b.cellPadding &&
+    a.reference === b.reference &&
+    a.classed === b.classed &&
+    a.rows.length === b.rows.length &&
+    a.rows.every((row, i) => row === b.rows[i]),
+);
+
 interface TableProps {
   table: Table;
   reference: number;
@@ -217,12 +240,9 @@ const SheetTable = memo(function SheetTable({ table, reference }: TableProps) {
       ))}
     </colgroup>
   );
-  const rowsOf = (from: number, to: number) =>
-    table.rows
-      .slice(from, to)
-      .map((row, r) => (
-        <SheetTableRow key={from + r} row={row} cellPadding={sheet?.cellPadding} reference={reference} classed={table.role === "data"} />
-      ));
+  const rowsOf = (from: number, to: number) => (
+    <SheetTableRows rows={table.rows.slice(from, to)} from={from} cellPadding={sheet?.cellPadding} reference={reference} classed={table.role === "data"} />
+  );
   // A long table of fixed columns is drawn as a run of shorter tables of the same columns, one after the other with
   // their borders on one line: a change in one row then lays out and paints its part, not the whole table.
   if (sheet?.contentColumns || table.rows.length <= rowsPerPart * 2) {

@@ -186,9 +186,10 @@ function tableExact(contract: Contract, overrides?: PriceOverrides | null): bool
 /**
  * Whether every money figure of the contract is computed exactly: its item table, each competitive quotation's,
  * the advances with the total they are set against, and the account splits. A figure typed beyond this range
- * would print with noise in its last digits.
+ * would print with noise in its last digits. `totalsOf` gives the contract's own figures (a caller that keeps them
+ * computed hands in its own).
  */
-export function moneyFiguresExact(contract: Contract): boolean {
+export function moneyFiguresExact(contract: Contract, totalsOf: (contract: Contract) => ItemTotals = contractTotals): boolean {
   if (!tableExact(contract)) return false;
   for (const quote of contract.competitiveQuotes ?? []) {
     if (!tableExact(contract, quote.itemUnitPrices ?? {})) return false;
@@ -196,7 +197,7 @@ export function moneyFiguresExact(contract: Contract): boolean {
   const advances =
     Math.abs(readNumber(contract.paymentAdvance?.previousAdvanceRemaining)) +
     Math.abs(readNumber(contract.paymentAdvance?.currentAdvanceAmount)) +
-    Math.abs(contractTotals(contract).grandTotal);
+    Math.abs(totalsOf(contract).grandTotal);
   if (!(advances <= maxExactAmount)) return false;
   let splits = 0;
   for (const split of contract.accountSplits ?? []) splits += Math.abs(readNumber(split.amount));

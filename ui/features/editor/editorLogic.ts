@@ -1,6 +1,7 @@
 // The editor page's own decisions, as pure functions: the template prompt, the signature display switch and the
 // refusal of a figure too large to compute exactly.
 import { formatMoney, maxExactAmount, moneyFiguresExact } from "../../calc";
+import { contractTotalsOf } from "../../documents";
 import { countAssignedSignatures, type Contract, type SignatureImage } from "../../model";
 import type { DialogOptions } from "../../store/state";
 import type { ContractUpdater } from "./stepScreen";
@@ -62,7 +63,8 @@ function figuresTouched(before: Contract, after: Contract): boolean {
 export function keepFiguresExact(updater: ContractUpdater, refused: () => void): ContractUpdater {
   return (contract) => {
     const next = updater(contract);
-    if (!figuresTouched(contract, next) || moneyFiguresExact(next) || !moneyFiguresExact(contract)) return next;
+    // The figures of the new item list are the ones the step and the preview show next: computed here, they are kept.
+    if (!figuresTouched(contract, next) || moneyFiguresExact(next, contractTotalsOf) || !moneyFiguresExact(contract)) return next;
     refused();
     return contract;
   };

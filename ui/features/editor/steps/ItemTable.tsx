@@ -65,26 +65,28 @@ export function ItemTable({ contract, totals, onChange }: { contract: Contract; 
   const columns = useMemo(() => effectiveItemColumns({ itemColumns, itemColumnTitle }), [itemColumns, itemColumnTitle]);
   const items = contract.items;
   const drawn = useGrowingCount(items.length);
+  // The section's buttons are drawn again only when the column panel opens or closes, not on every key in a card.
+  const action = useMemo(
+    () => (
+      <div className="flex flex-wrap justify-end gap-2">
+        <button
+          type="button"
+          title="Tùy chỉnh tên cột & bật/tắt từng cột riêng lẻ"
+          aria-expanded={panelOpen}
+          onClick={() => setPanelOpen((open) => !open)}
+          className="flex items-center gap-1.5 rounded-lg border border-slate-300 px-2.5 py-1.5 text-xs font-medium text-slate-700 hover:bg-slate-50 dark:border-line-dark dark:text-slate-300 dark:hover:bg-hover-dark"
+        >
+          <SlidersHorizontal size={13} aria-hidden="true" />
+          Tùy chỉnh cột
+        </button>
+        <SectionButton icon={<Plus size={13} />} label="Thêm nhóm (I, II...)" onClick={() => onChange(addGroup)} />
+        <SectionButton icon={<Plus size={13} />} label="Thêm hạng mục" onClick={() => onChange(addItem)} />
+      </div>
+    ),
+    [panelOpen, onChange],
+  );
   return (
-    <StepSection
-      title="Bảng thành phần hợp đồng & Đơn giá (Soạn thảo như Word)"
-      action={
-        <div className="flex flex-wrap justify-end gap-2">
-          <button
-            type="button"
-            title="Tùy chỉnh tên cột & bật/tắt từng cột riêng lẻ"
-            aria-expanded={panelOpen}
-            onClick={() => setPanelOpen((open) => !open)}
-            className="flex items-center gap-1.5 rounded-lg border border-slate-300 px-2.5 py-1.5 text-xs font-medium text-slate-700 hover:bg-slate-50 dark:border-line-dark dark:text-slate-300 dark:hover:bg-hover-dark"
-          >
-            <SlidersHorizontal size={13} aria-hidden="true" />
-            Tùy chỉnh cột
-          </button>
-          <SectionButton icon={<Plus size={13} />} label="Thêm nhóm (I, II...)" onClick={() => onChange(addGroup)} />
-          <SectionButton icon={<Plus size={13} />} label="Thêm hạng mục" onClick={() => onChange(addItem)} />
-        </div>
-      }
-    >
+    <StepSection title="Bảng thành phần hợp đồng & Đơn giá (Soạn thảo như Word)" action={action}>
       {panelOpen && <ColumnPanel columns={columns} onChange={onChange} />}
       <div className="space-y-3" data-testid="item-cards">
         {items.slice(0, drawn).map((item, index) => {

@@ -1,13 +1,13 @@
 // The right half of the editor: toolbar, kind tabs, the signature and issues banners, and the desk on which the A4
 // sheets of the active document (or of the whole set) lie at the chosen zoom. Only the sheets are printed.
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { TriangleAlert } from "lucide-react";
 import { documentKinds, documentKindsFor, type DocKind, type ValidationIssue } from "../../../calc";
 import { afterNextFrame } from "../../../components/afterFrame";
 import { countAssignedSignatures, type AppSettings, type Contract, type SignatureImage } from "../../../model";
 // Stand-in until the documents layer offers DocumentPreview with the same props.
 import { DocumentPreview } from "../../../documents";
-import { KindSheets } from "./KindSheets";
+import { KindSheets, type SheetsProps } from "./KindSheets";
 import { KindTabs } from "./KindTabs";
 import { PreviewBoundary } from "./PreviewBoundary";
 import { PreviewToolbar, type ToolbarActions } from "./PreviewToolbar";
@@ -226,11 +226,7 @@ export function PreviewPane(props: PreviewPaneProps) {
           >
             {shownKinds.map((kind) => (
               <div key={kind} data-kind={kind} className={typing ? "desk-kind desk-kind-typing" : "desk-kind"}>
-                {sheetsDue && (
-                  <PreviewBoundary resetKey={contractOf(kind)}>
-                    <KindSheets preview={DocumentPreview} contract={contractOf(kind)} settings={settings} signatures={signatures} kind={kind} />
-                  </PreviewBoundary>
-                )}
+                {sheetsDue && <DeskKind contract={contractOf(kind)} settings={settings} signatures={signatures} kind={kind} />}
               </div>
             ))}
           </div>
@@ -239,3 +235,12 @@ export function PreviewPane(props: PreviewPaneProps) {
     </div>
   );
 }
+
+/** One kind on the desk; a kind that still shows the contract as it was is left alone while typing goes on. */
+const DeskKind = memo(function DeskKind({ contract, settings, signatures, kind }: SheetsProps) {
+  return (
+    <PreviewBoundary resetKey={contract}>
+      <KindSheets preview={DocumentPreview} contract={contract} settings={settings} signatures={signatures} kind={kind} />
+    </PreviewBoundary>
+  );
+});

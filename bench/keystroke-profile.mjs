@@ -5,7 +5,9 @@
 //   npx vite build --minify false --outDir DIR && node bench/keystroke-profile.mjs DIR [typical|subject200|price]
 // KEYS (12) keys GAP (150) ms apart; HOOK=0 leaves React's commits unread (the reading costs time of its own);
 // HOOKS_OF=Name also names the hooks of that component that changed; CSS=... adds a style sheet; TREE=n prints the
-// trace events of n key tasks (with FRAMES=1 of n frames) longer than MINUS µs (100); TOP=n inclusive times (50);
+// trace events of n key tasks (with FRAMES=1 of n frames, with FRAMES=other of n tasks that neither take a key nor
+// paint) longer than MINUS µs (100); TOP=n inclusive times (50); KEY_ONLY=1 counts only the samples inside the key
+// tasks; CALLERS=a,b names the callers of those functions; ALL_EVENTS=1 lists every trace event of a task;
 // SAMPLES=0 leaves the script's sampling profiler off (it slows the script down), for task times nearer the real.
 import { launchBrowser, openPage, serveDist } from "../tests/browser/harness.mjs";
 import { makeKeystrokeWorkspace } from "./keystroke-workspace.mjs";

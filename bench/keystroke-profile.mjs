@@ -7,7 +7,8 @@
 // HOOKS_OF=Name also names the hooks of that component that changed; CSS=... adds a style sheet; TREE=n prints the
 // trace events of n key tasks (with FRAMES=1 of n frames, with FRAMES=other of n tasks that neither take a key nor
 // paint) longer than MINUS µs (100); TOP=n inclusive times (50); KEY_ONLY=1 counts only the samples inside the key
-// tasks; CALLERS=a,b names the callers of those functions; ALL_EVENTS=1 lists every trace event of a task;
+// tasks (and prints their script time per key); CALLERS=a,b names the callers of those functions; ALL_EVENTS=1 lists
+// every trace event of a task;
 // SAMPLES=0 leaves the script's sampling profiler off (it slows the script down), for task times nearer the real.
 import { launchBrowser, openPage, serveDist } from "../tests/browser/harness.mjs";
 import { makeKeystrokeWorkspace } from "./keystroke-workspace.mjs";
@@ -191,6 +192,8 @@ try {
       }
     }
   }
+  const scriptTotal = [...self].filter(([k]) => !/^\((root|program|idle)\) /.test(k)).reduce((sum, [, v]) => sum + v, 0);
+  console.log(`script (and garbage collection) time sampled: ${scriptTotal.toFixed(1)} ms, ${(scriptTotal / keys).toFixed(2)} ms per key`);
   console.log("heaviest self times over all keys:");
   for (const [k, v] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 30)) console.log(`  ${v.toFixed(1).padStart(7)} ms  ${k}`);
   // Inclusive time per function (each sample counts once per function on its stack).

@@ -106,8 +106,8 @@ export class DataUrlParts {
   private length = 0;
   private headLength = 0;
   private type = "";
-  /** The decoded bytes, one blob a part: the browser holds them apart from this script's memory. */
-  private readonly blobs: Blob[] = [];
+  /** The bytes decoded so far, an array a part (made into one blob at the end: a blob a part costs far more). */
+  private readonly bytes: Uint8Array<ArrayBuffer>[] = [];
   /** The characters after the last whole group of four, waiting for the next part. */
   private carry = "";
   /** Everything from the first character outside the Base64 alphabet on; null while there was none. */
@@ -139,7 +139,7 @@ export class DataUrlParts {
     const outside = chars.search(outsideBase64);
     const alphabet = outside < 0 ? chars.length : outside;
     const groups = alphabet - (alphabet % 4);
-    if (groups > 0) this.blobs.push(new Blob([decodeBase64(chars.slice(0, groups))]));
+    if (groups > 0) this.bytes.push(decodeBase64(chars.slice(0, groups)));
     if (outside < 0) this.carry = chars.slice(groups);
     else this.rest = [chars.slice(groups)];
   }
@@ -153,13 +153,12 @@ export class DataUrlParts {
     // The size the whole data URL gives (see dataUrlByteLength): three bytes for four characters.
     checkImageSize(Math.floor(((this.length - this.headLength - 1) * 3) / 4));
     const last = this.rest ? this.rest.join("") : this.carry;
-    let bytes: Uint8Array<ArrayBuffer>;
     try {
-      bytes = await base64ToBytesInPieces(last);
+      this.bytes.push(await base64ToBytesInPieces(last));
     } catch {
       throw new SignatureImageError("decode", imageDecodeFailed);
     }
-    return new Blob([...this.blobs, bytes], { type: this.type });
+    return new Blob(this.bytes, { type: this.type });
   }
 }
 

@@ -247,7 +247,7 @@ async function blobToDataUrl(blob: Blob): Promise<string> {
 /** Pixels as ImageData: on the same memory where they fill it exactly, else copied. */
 function asImageData(image: RgbaImage): ImageData {
   const { width, height, data } = image;
-  if (data.length === width * height * 4 && data.buffer instanceof ArrayBuffer) {
+  if (data.byteOffset === 0 && data.length === width * height * 4 && data.buffer instanceof ArrayBuffer) {
     return new ImageData(data as Uint8ClampedArray<ArrayBuffer>, width, height);
   }
   const pixels = new ImageData(width, height);
@@ -271,15 +271,14 @@ export async function encodePng(image: RgbaImage, region: CropBox | null = null)
 
 /**
  * Decodes an image and draws it smoothly onto a transparent surface with the longer side at most 1,000 pixels,
- * giving its straight RGBA pixels. On the page the browser scales the image first, away from the page's main
- * thread; off the page (`offPage`) the surface scales it as it draws, which gives the same pixels sooner.
+ * giving its straight RGBA pixels.
  */
-export async function decodeScaled(source: SignatureSource, offPage = false): Promise<RgbaImage> {
+export async function decodeScaled(source: SignatureSource): Promise<RgbaImage> {
   const image = await loadImage(source);
   let scaled: ImageBitmap | null = null;
   try {
     const { width, height } = signatureScaledSize(image.width, image.height);
-    if (!offPage && (width !== image.width || height !== image.height)) scaled = await scaledBitmap(image, width, height);
+    if (width !== image.width || height !== image.height) scaled = await scaledBitmap(image, width, height);
     const { ctx } = createSurface(width, height);
     ctx.imageSmoothingEnabled = true;
     ctx.imageSmoothingQuality = "high";

@@ -69,7 +69,7 @@ function answerCleanupRequests(scope: WorkerScope): void {
       let pixels = kept?.key === key ? kept.pixels : null;
       if (source !== undefined) {
         kept = null;
-        pixels = await decodeScaled(source instanceof DataUrlParts ? await source.source() : source, true);
+        pixels = await decodeScaled(source instanceof DataUrlParts ? await source.source() : source);
         kept = { key, pixels };
       }
       if (!pixels) return { id, resend: true };

@@ -58,6 +58,15 @@ std::string_view trim_white_space(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
+// Stops at the first character that is not white space: a stored workspace of tens of megabytes is asked this
+// before it is read further.
+bool is_blank(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t n = white_space_at(text, pos);
+    if (n == 0) return false;
+    pos += n;
+  }
+  return true;
+}
 
 }  // namespace quenlar::unicode

@@ -97,11 +97,10 @@ struct PendingReply {
   std::atomic<bool> answered{false};
 };
 
-void send_on_main(const PendingReply& p, const std::string& envelope) {
+void send_on_main(const PendingReply& p, const std::string& script) {
   App& app = *p.app;
   // A closed window or a new page load has nobody waiting for it.
   if (app.closed || p.document != app.document) return;
-  const std::string script = bridge::settle_script(p.id, envelope);
   webkit_web_view_evaluate_javascript(app.view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                       nullptr, nullptr, nullptr, nullptr);
 }
@@ -111,18 +110,18 @@ std::shared_ptr<PendingReply> make_pending(App& app, std::uint64_t id) {
   return std::shared_ptr<PendingReply>(p, [](PendingReply* p) {
     post_to_main(*p->app, [p] {
       if (!p->answered.exchange(true))
-        send_on_main(*p, bridge::envelope(Reply::failure("the command gave no answer")));
+        send_on_main(*p, bridge::reply_script(p->id, Reply::failure("the command gave no answer")));
       delete p;
     });
   });
 }
 
 void answer(const std::shared_ptr<PendingReply>& p, Reply reply) {
-  // The text is made before the call counts as answered: building it never throws, and a reply too large to
-  // build is answered with a failure, not left open.
-  std::string text = bridge::envelope(reply);
+  // The script is made before the call counts as answered, on the thread that answers: building it never
+  // throws, and a reply too large to build is answered with a failure, not left open.
+  std::string script = bridge::reply_script(p->id, reply);
   if (p->answered.exchange(true)) return;
-  post_to_main(*p->app, [p, text = std::move(text)] { send_on_main(*p, text); });
+  post_to_main(*p->app, [p, script = std::move(script)] { send_on_main(*p, script); });
 }
 
 // A message that is no call of the page is answered at once, inside the signal, in the message's own

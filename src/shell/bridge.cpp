@@ -54,6 +54,16 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
     else entry.reject(envelope && typeof envelope.error === "string" ? envelope.error : "invalid reply");
   }
 
+  // A successful answer that is a text comes as the text itself: a part of a large stored text is read once
+  // as a string literal, not as a literal holding its envelope that is then read again as JSON.
+  function settleText(id, text) {
+    var entry = waiting[id];
+    if (!entry) return;
+    delete waiting[id];
+    if (typeof text === "string") entry.resolve(text);
+    else entry.reject("invalid reply");
+  }
+
   function call(cmd, args) {
     return new Promise(function (resolve, reject) {
       // The message is put together as text, with the key outside anything that page code can hook into:
@@ -127,6 +137,7 @@ constexpr std::string_view kBridgeTemplate = R"JS((function () {
     onBeforeClose: function (fn) { closeHook = typeof fn === "function" ? fn : null; },
     __emit: emit,
     __settle: settle,
+    __settleText: settleText,
     __close: runCloseHook
   });
   Object.defineProperty(window, "__QUENLAR_HOST__", { value: host, writable: false, configurable: false,
@@ -205,6 +216,16 @@ std::string js_string_literal(std::string_view text) {
 
 std::string settle_script(std::uint64_t id, std::string_view envelope) {
   return "window.__QUENLAR_HOST__.__settle(" + std::to_string(id) + "," + js_string_literal(envelope) + ");";
+}
+
+std::string reply_script(std::uint64_t id, const dispatcher::Reply& reply) {
+  try {
+    if (!reply.ok || !reply.value.is_string()) return settle_script(id, reply.envelope());
+    return "window.__QUENLAR_HOST__.__settleText(" + std::to_string(id) + "," +
+           js_string_literal(reply.value.get_ref<const std::string&>()) + ");";
+  } catch (...) {
+    return settle_script(id, dispatcher::Reply::kReplyTooLargeEnvelope);
+  }
 }
 
 bool is_own_page_uri(std::string_view uri) { return starts_with(uri, config::kPageOrigin); }

@@ -40,6 +40,10 @@ std::string emit_script(std::string_view name, const nlohmann::ordered_json& pay
 std::string js_string_literal(std::string_view text);
 // The script that answers the page's call `id` with its envelope.
 std::string settle_script(std::uint64_t id, std::string_view envelope);
+// The script that answers the page's call `id` with this reply: a successful text as the text itself, any
+// other reply as its envelope. When the script cannot be built (no memory for a huge reply), a failure
+// instead.
+std::string reply_script(std::uint64_t id, const dispatcher::Reply& reply);
 // The largest call number the bridge uses: the largest integer a page number holds exactly.
 inline constexpr std::uint64_t kMaxCallId = (std::uint64_t{1} << 53) - 1;
 // The host's request to run the page's close hook; the body of an async function, resolves when it is done.

@@ -154,6 +154,16 @@ TEST(BridgeScripts, AnswersTravelAsStringLiteralsOfTheExactEnvelope) {
             "\\\"a\\u2028b\\\"}\");");
 }
 
+TEST(BridgeScripts, ATextAnswerTravelsAsItsOwnLiteralAndEveryOtherAsItsEnvelope) {
+  const std::string text = "Hợp đồng \"số 1\"\n\xE2\x80\xA8 bad \xff";
+  EXPECT_EQ(reply_script(42, Reply::success(text)),
+            "window.__QUENLAR_HOST__.__settleText(42," + js_string_literal(text) + ");");
+  for (const Reply& reply : {Reply::success(json{{"json", "x"}}), Reply::success(nullptr), Reply::success(3),
+                             Reply::failure("Lỗi đọc dữ liệu chính: x")}) {
+    EXPECT_EQ(reply_script(7, reply), settle_script(7, envelope(reply)));
+  }
+}
+
 TEST(BridgeLinks, OwnOriginAndExternalLinks) {
   const struct {
     const char* uri;

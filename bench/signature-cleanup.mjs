@@ -4,7 +4,8 @@
 // worker also a file as the browser's chooser gives it. Prints for each the median and slowest time of the whole
 // clean-up, the median of the same photo cleaned again with another threshold (as the threshold slider does), and
 // the longest stretch the page's main thread was busy in one piece (long tasks and gaps between frames) during it. With --table the medians and the longest stretches are also printed as "table" lines for
-// bench/table.sh: the worker's beside the page's.
+// bench/table.sh: the worker's beside the page's. Last, the browser's decoding of the photo alone in a worker (its
+// blob to a full-size bitmap), the part of the clean-up no change to the program can shorten.
 import { launchBrowser } from "../tests/browser/harness.mjs";
 import { serveTestPage, projectFile } from "../tests/browser/store-testpage.mjs";
 
@@ -131,6 +132,26 @@ try {
       console.log(`table\tsignatureblock.${side}\t${Math.max(result.longest, result.frameGap).toFixed(1)}\t${runs}`);
     }
   }
+  const decoding = await page.evaluate(async (n) => {
+    const script = `onmessage = async (event) => {
+      const times = [];
+      for (let i = 0; i < event.data.n; i++) {
+        const start = performance.now();
+        const bitmap = await createImageBitmap(event.data.blob);
+        times.push(performance.now() - start);
+        bitmap.close();
+      }
+      postMessage(times);
+    };`;
+    const worker = new Worker(URL.createObjectURL(new Blob([script], { type: "text/javascript" })));
+    const times = await new Promise((resolve) => {
+      worker.onmessage = (event) => resolve(event.data);
+      worker.postMessage({ n, blob: window.__photoFile });
+    });
+    worker.terminate();
+    return times.sort((a, b) => a - b)[Math.floor(n / 2)];
+  }, runs);
+  console.log(`signature clean-up: decoding the photo alone in a worker (createImageBitmap of its file): median ${decoding.toFixed(0)} ms`);
 } finally {
   await browser.close();
   await server.close();

@@ -179,8 +179,13 @@ export function cropRgba(image: RgbaImage, box: CropBox): RgbaImage {
  */
 export function processSignaturePixels(image: RgbaImage, options: SignatureCleanupOptions): RgbaImage {
   const cleaned = cleanSignaturePixels(image, options);
-  if (!options.autoTrim || !cleaned.ink) return cleaned.image;
-  return cropRgba(cleaned.image, inkCropBox(cleaned.ink, image.width, image.height, signatureCropMargin));
+  const box = signatureCropBox(cleaned.ink, image.width, image.height, options);
+  return box ? cropRgba(cleaned.image, box) : cleaned.image;
+}
+
+/** The region a cleaned image keeps: its ink with an 8-pixel margin when a crop is asked and ink was found, else null. */
+export function signatureCropBox(ink: InkBox | null, width: number, height: number, options: SignatureCleanupOptions): CropBox | null {
+  return options.autoTrim && ink ? inkCropBox(ink, width, height, signatureCropMargin) : null;
 }
 
 /** A drawing pad cropped to its ink (alpha above 12) with a 10-pixel margin; without ink the pad as it is. */

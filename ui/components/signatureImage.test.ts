@@ -1,6 +1,14 @@
 import { checkImageSize, dataUrlByteLength, imageTooLarge, maxImageFileBytes } from "../store/imageFile";
 import { processSignaturePixels, type RgbaImage } from "../calc";
-import { imageDecodeFailed, imageKeptAfterFailure, imageSurfaceFailed, processInBands, SignatureImageError } from "./signatureImage";
+import {
+  DataUrlParts,
+  imageDecodeFailed,
+  imageKeptAfterFailure,
+  imageSurfaceFailed,
+  processInBands,
+  SignatureImageError,
+  type SignatureSource,
+} from "./signatureImage";
 
 describe("the size of an image before decoding", () => {
   test.each([
@@ -58,5 +66,69 @@ describe("the clean-up in bands of rows gives what the clean-up in one pass give
     expect([banded.width, banded.height]).toEqual([whole.width, whole.height]);
     expect(Array.from(banded.data)).toEqual(Array.from(whole.data));
     expect(pauses).toBe(Math.ceil(image.height / rows) - 1);
+  });
+});
+
+describe("a data URL received in parts gives the image the whole text gives", () => {
+  const bytes = Uint8Array.from({ length: 3001 }, (_, i) => (i * 7919 + (i >> 8)) % 256);
+  const payload = btoa(String.fromCharCode(...bytes));
+  const url = `data:image/png;base64,${payload}`;
+
+  /** The text cut before each of the given offsets and handed over part by part. */
+  function receive(text: string, cuts: number[]): Promise<SignatureSource> {
+    const parts = new DataUrlParts();
+    let at = 0;
+    for (const cut of [...cuts, text.length]) {
+      parts.add(text.slice(at, cut));
+      at = cut;
+    }
+    return parts.source();
+  }
+
+  async function bytesOf(source: SignatureSource): Promise<{ type: string; bytes: number[] }> {
+    expect(source).toBeInstanceOf(Blob);
+    const blob = source as Blob;
+    return { type: blob.type, bytes: Array.from(new Uint8Array(await blob.arrayBuffer())) };
+  }
+
+  test.each<[string, string, number[]]>([
+    ["in one part", url, []],
+    ["the head cut in two, and an empty part", url, [7, 7]],
+    ["cut just before and just after the comma", url, [21, 22, 23]],
+    ["cut inside groups of four", url, [25, 101, 1002, 2003, 3999]],
+    ["cut inside the padding", url, [url.length - 1]],
+    ["line breaks in the Base64", `data:image/png;base64,${payload.replace(/.{76}/g, "$&\r\n")}`, [300, 2000]],
+    ["padding left out", url.replace(/=+$/, ""), [1000, 4020]],
+    ["type and encoding in capitals", url.replace("image/png;base64", "IMAGE/PNG;BASE64"), [10, 500]],
+  ])("%s", async (_, text, cuts) => {
+    expect(await bytesOf(await receive(text, cuts))).toEqual({ type: "image/png", bytes: Array.from(bytes) });
+  });
+
+  test.each<[string, string, number[]]>([
+    ["a character outside the alphabet", `${url.slice(0, 1500)}*${url.slice(1500)}`, [1000, 2000]],
+    ["padding before the end", `${url.slice(0, 1022)}QQ==${url.slice(1022)}`, [1026]],
+    ["one character too many", `${url}Q`, [2000]],
+  ])("broken Base64 fails as undecodable: %s", async (_, text, cuts) => {
+    const failure = await receive(text, cuts).catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(SignatureImageError);
+    expect(failure).toMatchObject({ failure: "decode", message: imageDecodeFailed });
+  });
+
+  test.each<[string, string]>([
+    ["percent-encoded", "data:image/svg+xml,%3Csvg%20xmlns%3D%22http%3A%2F%2Fwww.w3.org%2F2000%2Fsvg%22%2F%3E"],
+    ["not an image", `data:text/plain;base64,${payload}`],
+    ["no comma", `data:image/png;base64${payload}`],
+    ["no data URL", `image/png;base64,${payload}`],
+  ])("any other text is handed on whole: %s", async (_, text) => {
+    expect(await receive(text, [5, 30, 31])).toBe(text);
+  });
+
+  test("the size limit counts the characters as the whole text does", async () => {
+    // The most characters whose three quarters stay within the limit.
+    const chars = Math.floor((4 * maxImageFileBytes + 3) / 3);
+    const largest = `data:image/png;base64,${"A".repeat(chars)}`;
+    const cut = Math.floor(largest.length / 2);
+    await expect(receive(largest, [cut])).resolves.toBeInstanceOf(Blob);
+    await expect(receive(`${largest}A`, [cut])).rejects.toThrow(imageTooLarge);
   });
 });

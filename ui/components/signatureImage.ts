@@ -6,11 +6,10 @@ import {
   base64ToBytes,
   cleanSignaturePixels,
   cropRgba,
-  inkCropBox,
-  processSignaturePixels,
-  signatureCropMargin,
+  signatureCropBox,
   signatureScaledSize,
   trimPadPixels,
+  type CropBox,
   type InkBox,
   type RgbaImage,
   type SignatureCleanupOptions,
@@ -36,13 +35,23 @@ export class SignatureImageError extends Error {
   }
 }
 
-const dataUrlPattern = /^data:([^;,]*)((?:;[^;,]*)*),(.*)$/s;
+/** The text of a data URL before its first ",": the media type and its parameters. */
+const dataUrlHeadPattern = /^data:([^;,]*)((?:;[^;,]*)*)$/s;
+
+/** The media type of a data URL's head and whether its payload is Base64; null when it is no data URL's head. */
+function parseDataUrlHead(head: string): { type: string; base64: boolean } | null {
+  const match = dataUrlHeadPattern.exec(head);
+  return match ? { type: match[1].toLowerCase(), base64: /;base64$/i.test(match[2]) } : null;
+}
 
 /** Base64 characters decoded between two turns of the page (a multiple of 4). */
 const base64Chunk = 1 << 20;
 
 /** The browser's own Base64 decoder, where it has one: many times as fast as decoding in script. */
 const nativeFromBase64 = (Uint8Array as unknown as { fromBase64?: (text: string) => Uint8Array<ArrayBuffer> }).fromBase64;
+
+/** Base64 without white space or anything invalid, decoded at once. */
+const decodeBase64 = (text: string): Uint8Array<ArrayBuffer> => (nativeFromBase64 ? nativeFromBase64(text) : base64ToBytes(text));
 
 /**
  * Decodes Base64 (as `base64ToBytes` does: ASCII white space skipped, missing "=" padding accepted): at once with
@@ -68,14 +77,88 @@ async function base64ToBytesInPieces(text: string): Promise<Uint8Array<ArrayBuff
 
 /** The bytes of a data URL (Base64 or percent-encoded) and its media type, or null when it is no data URL. */
 async function dataUrlBytes(dataUrl: string): Promise<{ type: string; bytes: Uint8Array<ArrayBuffer> } | null> {
-  const match = dataUrlPattern.exec(dataUrl);
-  if (!match) return null;
-  const base64 = /;base64$/i.test(match[2]);
+  const comma = dataUrl.indexOf(",");
+  const head = comma < 0 ? null : parseDataUrlHead(dataUrl.slice(0, comma));
+  if (!head) return null;
+  const payload = dataUrl.slice(comma + 1);
   try {
-    const bytes = base64 ? await base64ToBytesInPieces(match[3]) : new TextEncoder().encode(decodeURIComponent(match[3]));
-    return { type: match[1].toLowerCase(), bytes };
+    const bytes = head.base64 ? await base64ToBytesInPieces(payload) : new TextEncoder().encode(decodeURIComponent(payload));
+    return { type: head.type, bytes };
   } catch {
     return null;
+  }
+}
+
+/** Characters outside the Base64 alphabet: white space, padding and anything invalid. */
+const outsideBase64 = /[^A-Za-z0-9+/]/;
+
+/**
+ * A data URL that arrives in parts, turned into bytes as the parts come so that little is left to do when the last
+ * one is in. The Base64 of an image is decoded a whole number of four-character groups at a time; from the first
+ * character outside the alphabet on (white space, padding or anything invalid) the rest waits for the end and is
+ * decoded in one piece. A data URL of any other kind is kept as its text. Either way the image comes out as
+ * `loadImage` would take it from the whole text.
+ */
+export class DataUrlParts {
+  /** The parts as they came, while the head is not known or when the data URL is no Base64 image. */
+  private text: string[] | null = [];
+  private mayDecode = true;
+  private length = 0;
+  private headLength = 0;
+  private type = "";
+  /** The bytes decoded so far, an array a part (made into one blob at the end: a blob a part costs far more). */
+  private readonly bytes: Uint8Array<ArrayBuffer>[] = [];
+  /** The characters after the last whole group of four, waiting for the next part. */
+  private carry = "";
+  /** Everything from the first character outside the Base64 alphabet on; null while there was none. */
+  private rest: string[] | null = null;
+
+  add(part: string): void {
+    this.length += part.length;
+    if (this.text) {
+      this.text.push(part);
+      if (!this.mayDecode) return;
+      const comma = part.indexOf(",");
+      if (comma < 0) return;
+      const head = parseDataUrlHead(this.text.join("").slice(0, this.length - part.length + comma));
+      if (!head || !head.base64 || !head.type.startsWith("image/")) {
+        this.mayDecode = false;
+        return;
+      }
+      this.headLength = this.length - part.length + comma;
+      this.type = head.type;
+      this.text = null;
+      this.decode(part.slice(comma + 1));
+      return;
+    }
+    if (this.rest) this.rest.push(part);
+    else this.decode(this.carry + part);
+  }
+
+  private decode(chars: string): void {
+    const outside = chars.search(outsideBase64);
+    const alphabet = outside < 0 ? chars.length : outside;
+    const groups = alphabet - (alphabet % 4);
+    if (groups > 0) this.bytes.push(decodeBase64(chars.slice(0, groups)));
+    if (outside < 0) this.carry = chars.slice(groups);
+    else this.rest = [chars.slice(groups)];
+  }
+
+  /**
+   * The image: the blob of its bytes, or the whole data URL when it is no Base64 image. Fails as `loadImage` does
+   * when the image is too large or its Base64 is broken.
+   */
+  async source(): Promise<SignatureSource> {
+    if (this.text) return this.text.join("");
+    // The size the whole data URL gives (see dataUrlByteLength): three bytes for four characters.
+    checkImageSize(Math.floor(((this.length - this.headLength - 1) * 3) / 4));
+    const last = this.rest ? this.rest.join("") : this.carry;
+    try {
+      this.bytes.push(await base64ToBytesInPieces(last));
+    } catch {
+      throw new SignatureImageError("decode", imageDecodeFailed);
+    }
+    return new Blob(this.bytes, { type: this.type });
   }
 }
 
@@ -148,7 +231,11 @@ function readPixels(ctx: Context2D, width: number, height: number): RgbaImage {
   return { width, height, data };
 }
 
-function blobToDataUrl(blob: Blob): Promise<string> {
+/** The browser's own Base64 encoder, where it has one: the same text as a FileReader's data URL, made sooner. */
+const nativeToBase64 = (Uint8Array.prototype as unknown as { toBase64?: (this: Uint8Array) => string }).toBase64;
+
+async function blobToDataUrl(blob: Blob): Promise<string> {
+  if (nativeToBase64) return `data:${blob.type};base64,${nativeToBase64.call(new Uint8Array(await blob.arrayBuffer()))}`;
   return new Promise((resolve, reject) => {
     const reader = new FileReader();
     reader.onload = () => resolve(String(reader.result));
@@ -157,12 +244,22 @@ function blobToDataUrl(blob: Blob): Promise<string> {
   });
 }
 
-/** Encodes straight RGBA pixels as a PNG data URL. */
-export async function encodePng(image: RgbaImage): Promise<string> {
-  const { canvas, ctx } = createSurface(image.width, image.height);
-  const pixels = new ImageData(image.width, image.height);
-  pixels.data.set(image.data);
-  ctx.putImageData(pixels, 0, 0);
+/** Pixels as ImageData: on the same memory where they fill it exactly, else copied. */
+function asImageData(image: RgbaImage): ImageData {
+  const { width, height, data } = image;
+  if (data.byteOffset === 0 && data.length === width * height * 4 && data.buffer instanceof ArrayBuffer) {
+    return new ImageData(data as Uint8ClampedArray<ArrayBuffer>, width, height);
+  }
+  const pixels = new ImageData(width, height);
+  pixels.data.set(data);
+  return pixels;
+}
+
+/** Encodes straight RGBA pixels as a PNG data URL: all of them, or only those of the given region. */
+export async function encodePng(image: RgbaImage, region: CropBox | null = null): Promise<string> {
+  const box = region ?? { left: 0, top: 0, width: image.width, height: image.height };
+  const { canvas, ctx } = createSurface(box.width, box.height);
+  ctx.putImageData(asImageData(image), -box.left, -box.top, box.left, box.top, box.width, box.height);
   // A worker knows no HTMLCanvasElement; a page without OffscreenCanvas draws on an element.
   const blob =
     typeof OffscreenCanvas !== "undefined" && canvas instanceof OffscreenCanvas
@@ -248,8 +345,8 @@ export async function processInBands(
     if (top + bandHeight < height) await pause();
   }
   const cleaned = { width, height, data };
-  if (!options.autoTrim || !ink) return cleaned;
-  return cropRgba(cleaned, inkCropBox(ink, width, height, signatureCropMargin));
+  const box = signatureCropBox(ink, width, height, options);
+  return box ? cropRgba(cleaned, box) : cleaned;
 }
 
 /**
@@ -262,16 +359,24 @@ export async function processSignatureImage(source: SignatureSource, options: Si
 
 /**
  * The clean-up and PNG encoding of pixels already drawn at their clean-up size. On the page (`pause` given) the
- * pixels are cleaned in bands with a pause between them; off the page in one pass.
+ * pixels are cleaned in bands with a pause between them; off the page in one pass, and a crop is made by encoding
+ * only its region.
  */
 export async function cleanScaledImage(
   pixels: RgbaImage,
   options: SignatureCleanupOptions,
   pause: (() => Promise<void>) | null,
 ): Promise<string> {
-  const cleaned = pause ? await processInBands(pixels, options, pause) : processSignaturePixels(pixels, options);
+  let cleaned: RgbaImage;
+  let region: CropBox | null = null;
+  if (pause) cleaned = await processInBands(pixels, options, pause);
+  else {
+    const { image, ink } = cleanSignaturePixels(pixels, options);
+    cleaned = image;
+    region = signatureCropBox(ink, image.width, image.height, options);
+  }
   try {
-    return await encodePng(cleaned);
+    return await encodePng(cleaned, region);
   } catch (error) {
     if (error instanceof SignatureImageError) throw error;
     throw new SignatureImageError("surface", imageSurfaceFailed);

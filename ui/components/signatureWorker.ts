@@ -6,11 +6,13 @@
 //
 // A file chosen in the browser goes to the worker as its blob, which is handed over without copying its bytes. A
 // data URL (the host reads images as data URLs) is a long text that would be copied in one piece, holding the page
-// for tens of milliseconds, so it goes in parts, one per turn of the page. The worker keeps the scaled pixels of the
-// last image it decoded: a new threshold or ink setting for the same image is cleaned without decoding it again.
+// for tens of milliseconds, so it goes in parts, one per turn of the page; the worker decodes each part's Base64 as
+// it comes, while the page sends the next. The worker keeps the scaled pixels of the last image it decoded: a new
+// threshold or ink setting for the same image is cleaned without decoding it again.
 import type { RgbaImage, SignatureCleanupOptions } from "../calc";
 import { readFileAsDataUrl } from "../store/imageFile";
 import {
+  DataUrlParts,
   SignatureImageError,
   cleanScaledImage,
   decodeScaled,
@@ -56,18 +58,18 @@ function inWorker(): boolean {
 
 /** The worker's side: the requests are cleaned one after the other; a failure is sent back as what it was. */
 function answerCleanupRequests(scope: WorkerScope): void {
-  const parts = new Map<number, string[]>();
+  const parts = new Map<number, DataUrlParts>();
   let kept: { key: number; pixels: RgbaImage } | null = null;
   let queue = Promise.resolve();
 
-  const answer = async (request: CleanupRequest, source: SignatureSource | undefined): Promise<CleanupReply> => {
+  const answer = async (request: CleanupRequest, source: SignatureSource | DataUrlParts | undefined): Promise<CleanupReply> => {
     const { id, key, options } = request;
     if (typeof OffscreenCanvas === "undefined" || typeof createImageBitmap === "undefined") return { id, unavailable: true };
     try {
       let pixels = kept?.key === key ? kept.pixels : null;
       if (source !== undefined) {
         kept = null;
-        pixels = await decodeScaled(source);
+        pixels = await decodeScaled(source instanceof DataUrlParts ? await source.source() : source);
         kept = { key, pixels };
       }
       if (!pixels) return { id, resend: true };
@@ -82,14 +84,14 @@ function answerCleanupRequests(scope: WorkerScope): void {
   scope.onmessage = (event) => {
     const message = event.data;
     if ("part" in message) {
-      const list = parts.get(message.id);
-      if (list) list.push(message.part);
-      else parts.set(message.id, [message.part]);
+      let received = parts.get(message.id);
+      if (!received) parts.set(message.id, (received = new DataUrlParts()));
+      received.add(message.part);
       return;
     }
-    const pieces = parts.get(message.id);
+    const received = parts.get(message.id);
     parts.delete(message.id);
-    const source = message.source ?? pieces?.join("");
+    const source = message.source ?? received;
     queue = queue.then(async () => scope.postMessage(await answer(message, source)));
   };
 }

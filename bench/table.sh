@@ -95,14 +95,14 @@ awk -F'\t' -v typical=$typical -v large=$large '
       w = "workspace" n
       row(n " contracts: start to the dashboard (chromium; baseline: one contract)", w ".dashboard", "ms")
       row(n " contracts: opening a contract from the dashboard (chromium; baseline: one contract)", w ".open", "ms")
-      row(n " contracts: opening a contract, until its preview's first sheet shows (chromium; baseline: one contract)", w ".sheets", "ms")
+      row(n " contracts: opening a contract, until the first sheet of its preview shows (chromium; baseline: one contract)", w ".sheets", "ms")
       row(n " contracts: longest block of the page, typing with pauses (chromium; baseline: one contract)", w ".block", "ms")
       row(n " contracts: longest block of the page while saving (chromium; baseline: one contract)", w ".saveblock", "ms")
       row(n " contracts: size of the save (baseline: one contract)", w ".bytes", "mb")
     }
-    row("1000 contracts, real program: from the program's start to the dashboard (baseline: one contract)", "real.dashboard", "ms")
+    row("1000 contracts, real program: from the start of the program to the dashboard (baseline: one contract)", "real.dashboard", "ms")
     row("1000 contracts, real program: opening a contract (baseline: one contract)", "real.open", "ms")
-    row("1000 contracts, real program: opening a contract, until its preview's first sheet shows (baseline: one contract)", "real.sheets", "ms")
+    row("1000 contracts, real program: opening a contract, until the first sheet of its preview shows (baseline: one contract)", "real.sheets", "ms")
     row("1000 contracts, real program: longest block of the page, first save and typing with pauses (timer lag; baseline: one contract)", "real.block", "ms")
     row("1000 contracts, real program: the save command alone holds the page (baseline: one contract)", "real.held", "ms")
     row("1000 contracts, real program: round trip of the save command (baseline: one contract)", "real.total", "ms")

@@ -120,7 +120,8 @@ export async function loadStoredWorkspace(host: Host): Promise<StoredWorkspace> 
  * of more goes to the desktop host in parts, each answered before the next is sent: one message of tens of
  * megabytes holds the page while it is written and the host while it is read, and every other command waits behind
  * it. A part is copied into one piece before it is sent, about 10 ms per million characters in a browser engine;
- * parts of this size keep each copy to a few milliseconds, and the whole save takes no longer for it.
+ * parts of this size keep each copy to a few milliseconds. The price is more round trips: a save of tens of
+ * megabytes takes a little longer in the program (about a tenth), while the page stays free to draw.
  */
 export const savePartChars = 1 << 18;
 

@@ -1,33 +1,18 @@
 // @vitest-environment jsdom
 // A stored contract that lacks members (a file written by hand or by an older program) opens on every step.
 import { act } from "react";
-import { HostProvider } from "../../host/context";
-import { createAppStore } from "../../store/appStore";
-import { StoreProvider } from "../../store/react";
-import { bodyRoot, stubLayout } from "../../test/dom";
-import { fakeHost } from "../../test/fakeHost";
+import { stubLayout } from "../../test/dom";
+import { pageOverStored } from "../../test/storedPage";
 import { EditorPage } from "./EditorPage";
 
 stubLayout();
 
 test("a contract stored with little more than its id shows each of the six steps", async () => {
   const bare = { id: "hd_bare", contractType: "event_media", useMultiPhase: true, useEventSchedule: true, useScriptAnnex: true, useSplitAccounts: true, items: [{ id: "i1" }], phases: [{ id: "p1" }], competitiveQuotes: [{ id: "q1" }] };
-  const { host } = fakeHost({ answers: { load_workspace_data: JSON.stringify({ schemaVersion: 2, contracts: [bare] }) } });
-  const store = createAppStore(host);
-  await store.start();
   const failures: string[] = [];
   const spy = vi.spyOn(console, "error").mockImplementation((...args: unknown[]) => void failures.push(args.map(String).join(" ")));
-  const { container, root, unmount } = bodyRoot();
+  const { container, store, close } = await pageOverStored({ schemaVersion: 2, contracts: [bare] }, <EditorPage />);
   try {
-    act(() =>
-      root.render(
-        <HostProvider host={host}>
-          <StoreProvider store={store}>
-            <EditorPage />
-          </StoreProvider>
-        </HostProvider>,
-      ),
-    );
     act(() => store.actions.openContract("hd_bare"));
     const steps = () => [...container.querySelectorAll<HTMLButtonElement>('[data-testid="step-button"]')];
     expect(steps()).toHaveLength(6);
@@ -42,7 +27,6 @@ test("a contract stored with little more than its id shows each of the six steps
     }
   } finally {
     spy.mockRestore();
-    unmount();
-    store.dispose();
+    close();
   }
 });

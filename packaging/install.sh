@@ -281,6 +281,12 @@ install_program() {
     cp "$here/quenlar-office-worker" "$incoming/"
     chmod 755 "$incoming/quenlar-office-worker"
   fi
+  if [[ -f $here/page-extension/libquenlar-page-extension.so ]]; then
+    mkdir "$incoming/page-extension"
+    cp "$here/page-extension/libquenlar-page-extension.so" "$incoming/page-extension/"
+    chmod 755 "$incoming/page-extension"
+    chmod 644 "$incoming/page-extension/libquenlar-page-extension.so"
+  fi
   chmod 644 "$incoming/version"
   sync "$incoming/$NAME" "$incoming/version" "$incoming"
   local target=$lib_dir/versions/$version-${incoming##*-}

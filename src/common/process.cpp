@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <utility>
 
@@ -244,6 +245,12 @@ void end_process_group(pid_t pid) {
   ::kill(-pid, SIGKILL);  // the leader, reaped only below, keeps the group's id from being reused meanwhile
   int status = 0;
   wait_for(pid, status);
+}
+
+std::string own_folder() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : self.parent_path().string();
 }
 
 std::optional<std::string> find_on_path(std::string_view name) {

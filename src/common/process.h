@@ -54,6 +54,9 @@ Result<PipedChild> start_piped(const std::vector<std::string>& argv,
 // Ends every process of the group led by `pid` at once (SIGKILL) and reaps the leader.
 void end_process_group(pid_t pid);
 
+// The folder of the running program's executable file (empty if it cannot be told).
+std::string own_folder();
+
 // The path of the executable file `name` in a folder of PATH, searched in order.
 std::optional<std::string> find_on_path(std::string_view name);
 

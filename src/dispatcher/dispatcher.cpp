@@ -95,6 +95,7 @@ Result<ordered_json> load_workspace_data_body(const NoArgs&) {
 // A whole save is later than any save still arriving in parts: that one is dropped.
 Status save_workspace_data_body(const SaveWorkspaceArgs& a) {
   storage::workspace_parted_save().discard();
+  storage::workspace_parted_load().forget_prepared();
   return storage::save_workspace_data(a.json);
 }
 
@@ -109,6 +110,7 @@ Status write_workspace_save_part_body(const SavePartArgs& a) {
 }
 
 Status commit_workspace_save_body(const CommitSaveArgs& a) {
+  storage::workspace_parted_load().forget_prepared();
   const auto saved = storage::workspace_parted_save().commit(a.saveId, a.parts);
   if (!saved) return fail(saved.error());
   return ok_status();

@@ -157,9 +157,7 @@ void sweep_leftovers(const std::string& folder) {
 }  // namespace
 
 std::string default_worker_program() {
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (self.parent_path() / "quenlar-office-worker").string();
+  return (std::filesystem::path(process::own_folder()) / "quenlar-office-worker").string();
 }
 
 std::optional<std::string> office_program_folder() {

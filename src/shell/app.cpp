@@ -16,7 +16,9 @@
 #include <thread>
 
 #include "common/fs_seam.h"
+#include "common/process.h"
 #include "office/warm_worker.h"
+#include "page_extension/protocol.h"
 #include "shell/assets.h"
 #include "shell/bridge.h"
 #include "shell/config.h"
@@ -116,7 +118,53 @@ std::shared_ptr<PendingReply> make_pending(App& app, std::uint64_t id) {
   });
 }
 
+// A long text on its way to the program's extension in the web process, which hands it to the page. The bytes
+// stay here until the message is answered: a web process without the extension answers with an error, and the
+// text then goes as a script after all.
+struct TextMessage {
+  std::shared_ptr<PendingReply> pending;
+  GBytes* text;
+};
+
+void text_message_done(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<TextMessage> sent(static_cast<TextMessage*>(data));
+  GError* error = nullptr;
+  WebKitUserMessage* reply =
+      webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (reply) {
+    if (g_object_is_floating(reply)) g_object_ref_sink(reply);
+    g_object_unref(reply);
+  } else {
+    g_error_free(error);
+    gsize size = 0;
+    const auto* bytes = static_cast<const char*>(g_bytes_get_data(sent->text, &size));
+    send_on_main(*sent->pending, bridge::text_reply_script(sent->pending->id, std::string_view(bytes, size)));
+  }
+  g_bytes_unref(sent->text);
+}
+
+void send_text_on_main(const std::shared_ptr<PendingReply>& p, GBytes* text) {
+  App& app = *p->app;
+  if (app.closed || p->document != app.document) return;
+  GVariant* parameters = g_variant_new("(t@ay)", static_cast<guint64>(p->id),
+                                       g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, text, TRUE));
+  webkit_web_view_send_message_to_page(
+      app.view, webkit_user_message_new(page_extension::kSettleTextMessage, parameters), nullptr,
+      text_message_done, new TextMessage{p, g_bytes_ref(text)});
+}
+
 void answer(const std::shared_ptr<PendingReply>& p, Reply reply) {
+  // A long text goes to the page as bytes, through the program's extension in the web process.
+  if (std::string* text = bridge::message_text(reply)) {
+    if (p->answered.exchange(true)) return;
+    auto* kept = new std::string(std::move(*text));
+    std::shared_ptr<GBytes> bytes(
+        g_bytes_new_with_free_func(
+            kept->data(), kept->size(), [](gpointer t) { delete static_cast<std::string*>(t); }, kept),
+        g_bytes_unref);
+    post_to_main(*p->app, [p, bytes] { send_text_on_main(p, bytes.get()); });
+    return;
+  }
   // The script is made before the call counts as answered, on the thread that answers: building it never
   // throws, and a reply too large to build is answered with a failure, not left open.
   std::string script = bridge::reply_script(p->id, reply);
@@ -545,6 +593,11 @@ Status setup_window(App& app) {
 
   WebKitWebContext* web_context = webkit_web_context_get_default();
   webkit_web_context_set_preferred_languages(web_context, kPageLanguages);
+  // Long answers reach the page through the program's extension in the web process, from its folder beside
+  // the program; without it they go as scripts.
+  const std::string extension_folder = process::own_folder() + "/" + page_extension::kFolderName;
+  if (g_file_test(extension_folder.c_str(), G_FILE_TEST_IS_DIR))
+    webkit_web_context_set_web_extensions_directory(web_context, extension_folder.c_str());
   webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), serve_scheme_request, &app, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(web_context),
                                                         scheme.c_str());
@@ -640,6 +693,9 @@ void run_app(const AppOptions& options) {
   app.updates = std::make_unique<updater_ops::UpdateWorkers>(std::move(updates));
 
   const auto data_dir = claim_data_folder(app);
+  // The stored workspace is read while the window and the page start; the page's first load takes it.
+  if (data_dir)
+    app.commands->post(CommandLanes::Lane::storage, [] { storage::workspace_parted_load().prepare(); });
   const Status setup = setup_window(app);
   if (!setup) die(setup_failure_line(setup.error()));
   if (data_dir) listen_for_second_start(app, *data_dir);

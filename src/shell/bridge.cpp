@@ -218,14 +218,31 @@ std::string settle_script(std::uint64_t id, std::string_view envelope) {
   return "window.__QUENLAR_HOST__.__settle(" + std::to_string(id) + "," + js_string_literal(envelope) + ");";
 }
 
-std::string reply_script(std::uint64_t id, const dispatcher::Reply& reply) {
+std::string text_reply_script(std::uint64_t id, std::string_view text) {
   try {
-    if (!reply.ok || !reply.value.is_string()) return settle_script(id, reply.envelope());
-    return "window.__QUENLAR_HOST__.__settleText(" + std::to_string(id) + "," +
-           js_string_literal(reply.value.get_ref<const std::string&>()) + ");";
+    return "window.__QUENLAR_HOST__.__settleText(" + std::to_string(id) + "," + js_string_literal(text) +
+           ");";
   } catch (...) {
     return settle_script(id, dispatcher::Reply::kReplyTooLargeEnvelope);
   }
+}
+
+std::string reply_script(std::uint64_t id, const dispatcher::Reply& reply) {
+  if (reply.ok && reply.value.is_string())
+    return text_reply_script(id, reply.value.get_ref<const std::string&>());
+  try {
+    return settle_script(id, reply.envelope());
+  } catch (...) {
+    return settle_script(id, dispatcher::Reply::kReplyTooLargeEnvelope);
+  }
+}
+
+std::string* message_text(dispatcher::Reply& reply) {
+  if (!reply.ok || !reply.value.is_string()) return nullptr;
+  auto& text = reply.value.get_ref<std::string&>();
+  if (text.size() < kMessageTextBytes || text.find('\0') != std::string::npos || !utf8::is_valid(text))
+    return nullptr;
+  return &text;
 }
 
 bool is_own_page_uri(std::string_view uri) { return starts_with(uri, config::kPageOrigin); }

@@ -44,6 +44,14 @@ std::string settle_script(std::uint64_t id, std::string_view envelope);
 // other reply as its envelope. When the script cannot be built (no memory for a huge reply), a failure
 // instead.
 std::string reply_script(std::uint64_t id, const dispatcher::Reply& reply);
+// The script that answers the page's call `id` with this text as its value.
+std::string text_reply_script(std::uint64_t id, std::string_view text);
+// The smallest successful text answer that goes to the program's extension in the web process as bytes.
+inline constexpr std::size_t kMessageTextBytes = std::size_t{1} << 16;
+// The text of a reply that travels as bytes instead of as a script: a successful text of at least
+// kMessageTextBytes that is well-formed UTF-8 without NUL, which the extension turns into the very string the
+// script would give; null for every other reply.
+std::string* message_text(dispatcher::Reply& reply);
 // The largest call number the bridge uses: the largest integer a page number holds exactly.
 inline constexpr std::uint64_t kMaxCallId = (std::uint64_t{1} << 53) - 1;
 // The host's request to run the page's close hook; the body of an async function, resolves when it is done.

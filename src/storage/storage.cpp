@@ -545,6 +545,28 @@ void PartedLoad::hold(std::string text_in, Begun& begun) {
 
 Result<PartedLoad::Begun> PartedLoad::begin(fs::FileSystem& fs) {
   std::lock_guard lock(mutex_);
+  if (prepared_) {
+    auto begun = std::move(*prepared_);
+    prepared_.reset();
+    return begun;
+  }
+  return begin_locked(fs);
+}
+
+void PartedLoad::prepare(fs::FileSystem& fs) {
+  std::lock_guard lock(mutex_);
+  prepared_.reset();
+  prepared_.emplace(begin_locked(fs));
+}
+
+void PartedLoad::forget_prepared() {
+  std::lock_guard lock(mutex_);
+  if (!prepared_) return;
+  prepared_.reset();
+  held_.reset();
+}
+
+Result<PartedLoad::Begun> PartedLoad::begin_locked(fs::FileSystem& fs) {
   held_.reset();  // the earlier load's text goes before the next one is read
   if (source_ != Source::workspace) return fail(failed("no workspace load"));
   auto loaded = load_workspace(fs);
@@ -589,6 +611,7 @@ Status PartedLoad::end(const std::string& id) {
 void PartedLoad::release() {
   std::lock_guard lock(mutex_);
   held_.reset();
+  prepared_.reset();
 }
 
 PartedLoad& workspace_parted_load() {

@@ -137,6 +137,12 @@ class PartedLoad {
   // Reads the backup file at `path`, a full path (Source::chosen_file); a text is always held, also an empty
   // one.
   Result<Begun> begin_file(const std::string& path, fs::FileSystem& fs = fs::real_file_system());
+  // Reads and checks the stored workspace as `begin` does, ahead of the page's asking, so that the read runs
+  // while the page is still starting: the next `begin` gives this result (the same files set aside, the same
+  // text held) instead of reading again. A save of the workspace in between drops it (`forget_prepared`).
+  void prepare(fs::FileSystem& fs = fs::real_file_system());
+  // Drops a prepared result that no `begin` took, and the text it holds: the stored files change.
+  void forget_prepared();
   // Part `index` (0 ≤ index < parts) of the held text.
   Result<std::string> part(const std::string& id, std::uint32_t index);
   // Lets the held text go.
@@ -152,6 +158,8 @@ class PartedLoad {
   };
   // Holds `text` in parts under a fresh id; called with the lock held.
   void hold(std::string text, Begun& begun);
+  // `begin` with the lock held.
+  Result<Begun> begin_locked(fs::FileSystem& fs);
   // What a refusal says: the load's or the restore's words.
   std::string failed(const std::string& why) const;
 
@@ -159,6 +167,7 @@ class PartedLoad {
   Source source_;
   std::mutex mutex_;
   std::optional<Held> held_;
+  std::optional<Result<Begun>> prepared_;
 };
 
 // The program's one parted load of the workspace file.

@@ -6,6 +6,7 @@
   driver.py close-busy  --host build/e2e_host   a close hook queued behind a long command still runs to its end
   driver.py close-chooser --host build/e2e_host a close request while a file chooser is open closes both
   driver.py idle-reply  --host build/e2e_host   answers after a long command with no other message of the page
+  driver.py long-answers --host build/e2e_host  long answers with and without the program's web-process extension
   driver.py window      --app build/quenlar-studio   window title, size, minimum, icon; closing ends with 0
   driver.py no-display  --app build/quenlar-studio   exit code 101 and the set-up failure line
 """
@@ -13,6 +14,7 @@ import argparse
 import json
 import os
 import queue
+import shutil
 import signal
 import subprocess
 import sys
@@ -425,43 +427,80 @@ def scenario_close_chooser(args):
 # The web view drops the context of incoming message values after about ten seconds without a message of the
 # page. A command that outlives it, then a burst of large answers, ended the program (SIGSEGV, SIGTRAP or
 # SIGABRT inside the page's JavaScript engine) in about one cycle of eight.
+def run_idle_reply(host, cycles, sleep_ms, tmp, on_cycle=None):
+    """The idle-reply page in the program `host`: checks every cycle's answers and the close; `on_cycle` is
+    called with the running program after each answered cycle."""
+    with open(os.path.join(HERE, "idle_reply_page.js"), encoding="utf-8") as f:
+        page = f.read().replace("@CYCLES@", str(cycles)).replace("@SLEEP_MS@", str(sleep_ms))
+    script_path = os.path.join(tmp, "page.js")
+    with open(script_path, "w", encoding="utf-8") as f:
+        f.write(page)
+    program = Program([host, script_path], private_env(tmp))
+    answered = []
+    saved = None
+    # A cycle takes the sleep and a moment; the limit holds on a busy machine.
+    while True:
+        item = program.next_finding(timeout=sleep_ms / 1000 + 90)
+        if item is None or item[0] == "done":
+            break
+        name, value = item
+        if name == "saved":
+            saved = value
+        elif name == "cycle":
+            answered.append(value)
+            print(f"     cycle {value['cycle'] + 1} of {cycles} answered", flush=True)
+            if on_cycle:
+                on_cycle(program)
+    alive = program.proc.poll() is None
+    check("the program is still running after every cycle", alive,
+          f"exit status {program.proc.returncode}; last output: " + " | ".join(program.output[-8:]))
+    check("no error in the page", "crashed" not in program.findings, program.findings.get("crashed", ""))
+    check("the large text was saved", isinstance(saved, int) and saved > 100000, saved)
+    check(f"all {cycles} cycles answered", len(answered) == cycles, len(answered))
+    check("every answer of every burst is the text exactly, the long command's answer too",
+          all(c["identical"] == 12 and c["slept"] == sleep_ms and c["version"] == "1.3.0" for c in answered),
+          answered)
+    if alive:
+        d = x()
+        main = find_window(d, TITLE, timeout=10)
+        if main is not None:
+            close_window(d, main)
+        code = program.wait(60)
+        check("closing ends with exit code 0", code == 0, (code, program.output[-5:]))
+
+
 def scenario_idle_reply(args):
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
-        with open(os.path.join(HERE, "idle_reply_page.js"), encoding="utf-8") as f:
-            page = f.read().replace("@CYCLES@", str(args.cycles)).replace("@SLEEP_MS@", str(args.sleep_ms))
-        script_path = os.path.join(tmp, "page.js")
-        with open(script_path, "w", encoding="utf-8") as f:
-            f.write(page)
-        program = Program([args.host, script_path], private_env(tmp))
-        cycles = []
-        saved = None
-        # A cycle takes the sleep and a moment; the limit holds on a busy machine.
-        while True:
-            item = program.next_finding(timeout=args.sleep_ms / 1000 + 90)
-            if item is None or item[0] == "done":
-                break
-            name, value = item
-            if name == "saved":
-                saved = value
-            elif name == "cycle":
-                cycles.append(value)
-                print(f"     cycle {value['cycle'] + 1} of {args.cycles} answered", flush=True)
-        alive = program.proc.poll() is None
-        check("the program is still running after every cycle", alive,
-              f"exit status {program.proc.returncode}; last output: " + " | ".join(program.output[-8:]))
-        check("no error in the page", "crashed" not in program.findings, program.findings.get("crashed", ""))
-        check("the large text was saved", isinstance(saved, int) and saved > 100000, saved)
-        check(f"all {args.cycles} cycles answered", len(cycles) == args.cycles, len(cycles))
-        check("every answer of every burst is the text exactly, the long command's answer too",
-              all(c["identical"] == 12 and c["slept"] == args.sleep_ms and c["version"] == "1.3.0" for c in cycles),
-              cycles)
-        if alive:
-            d = x()
-            main = find_window(d, TITLE, timeout=10)
-            if main is not None:
-                close_window(d, main)
-            code = program.wait(60)
-            check("closing ends with exit code 0", code == 0, (code, program.output[-5:]))
+        run_idle_reply(args.host, args.cycles, args.sleep_ms, tmp)
+    finish()
+
+
+def extension_loaded(program):
+    """Whether a web process of the program has the program's extension loaded."""
+    for pid in web_processes(program.proc.pid):
+        try:
+            with open(f"/proc/{pid}/maps") as f:
+                if "libquenlar-page-extension.so" in f.read():
+                    return True
+        except OSError:
+            pass
+    return False
+
+
+# Long answers reach the page through the program's extension in the web process; a program without the
+# extension beside it answers the same by script.
+def scenario_long_answers(args):
+    for beside in (True, False):
+        with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+            host = args.host
+            if not beside:
+                host = os.path.join(tmp, "bin", os.path.basename(args.host))
+                os.makedirs(os.path.dirname(host))
+                shutil.copy2(args.host, host)
+            seen = []
+            run_idle_reply(host, 2, 100, tmp, lambda program: seen.append(extension_loaded(program)))
+            check("the extension is in the page's process" if beside else "no extension in the page's process",
+                  seen == [beside] * 2, seen)
     finish()
 
 
@@ -640,7 +679,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario",
                         choices=["bridge", "close-stuck", "close-busy", "close-chooser", "idle-reply", "window", "no-display",
-                                 "second-start", "second-start-closing", "page-crash"])
+                                 "second-start", "second-start-closing", "page-crash", "long-answers"])
     parser.add_argument("--host")
     parser.add_argument("--cycles", type=int, default=10)
     parser.add_argument("--sleep-ms", type=int, default=21000)
@@ -649,7 +688,8 @@ def main():
     {"bridge": scenario_bridge, "close-stuck": scenario_close_stuck, "close-busy": scenario_close_busy,
      "close-chooser": scenario_close_chooser, "idle-reply": scenario_idle_reply, "window": scenario_window,
      "second-start": scenario_second_start, "second-start-closing": scenario_second_start_closing,
-     "no-display": scenario_no_display, "page-crash": scenario_page_crash}[args.scenario](args)
+     "no-display": scenario_no_display, "page-crash": scenario_page_crash,
+     "long-answers": scenario_long_answers}[args.scenario](args)
 
 
 if __name__ == "__main__":

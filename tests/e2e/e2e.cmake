@@ -21,6 +21,9 @@ add_test(NAME e2e.host.close_chooser
 # about 22 s (the fault showed within six cycles in every run).
 add_test(NAME e2e.host.idle_reply
          COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} idle-reply --cycles 10 --host $<TARGET_FILE:e2e_host>)
+# Long answers through the program's extension in the web process, and by script where it is missing.
+add_test(NAME e2e.host.long_answers
+         COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} long-answers --host $<TARGET_FILE:e2e_host>)
 add_test(NAME e2e.host.page_crash
          COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} page-crash --host $<TARGET_FILE:e2e_host>)
 add_test(NAME e2e.host.window COMMAND ${QUENLAR_XVFB} /usr/bin/python3 ${QUENLAR_E2E_DRIVER} window --app $<TARGET_FILE:quenlar-studio>)

@@ -151,6 +151,11 @@ def scenario_window(args):
         done = install(installer, home, answer="c\n")
         check("installed after one question", done.returncode == 0 and done.stdout.count("Tiếp tục?") == 1,
               (done.returncode, done.stdout[-300:], done.stderr[-300:]))
+        current = os.path.join(lib_dir(home), "current")
+        check("the program's helpers are installed beside it",
+              all(os.path.isfile(os.path.join(current, f))
+                  for f in ("quenlar-office-worker", "page-extension/libquenlar-page-extension.so")),
+              sorted(os.listdir(current)) if os.path.isdir(current) else current)
         entry = os.path.join(home, ".local", "share", "applications", NAME + ".desktop")
         validated = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
         check("desktop entry valid", validated.returncode == 0 and not validated.stdout, validated.stdout)

@@ -164,6 +164,25 @@ TEST(BridgeScripts, ATextAnswerTravelsAsItsOwnLiteralAndEveryOtherAsItsEnvelope)
   }
 }
 
+TEST(BridgeScripts, OnlyALongWellFormedTextTravelsAsBytes) {
+  // A long text is handed over as its bytes only where they make exactly the text the script would give:
+  // well-formed UTF-8 without NUL; everything else goes as a script, which replaces what is ill-formed.
+  const std::string long_text = std::string(kMessageTextBytes - 9, 'a') + "Hợp đồng";
+  ASSERT_GE(long_text.size(), kMessageTextBytes);
+  Reply whole = Reply::success(long_text);
+  ASSERT_NE(message_text(whole), nullptr);
+  EXPECT_EQ(*message_text(whole), long_text);
+  Reply shorter = Reply::success(long_text.substr(0, kMessageTextBytes - 1));
+  EXPECT_EQ(message_text(shorter), nullptr);
+  for (const std::string& text : {long_text + "\xff", long_text + std::string(1, '\0') + "x",
+                                  long_text.substr(0, long_text.size() - 3)}) {
+    Reply reply = Reply::success(text);
+    EXPECT_EQ(message_text(reply), nullptr) << text.size();
+  }
+  for (Reply reply : {Reply::failure(long_text), Reply::success(json{{"text", long_text}})})
+    EXPECT_EQ(message_text(reply), nullptr);
+}
+
 TEST(BridgeLinks, OwnOriginAndExternalLinks) {
   const struct {
     const char* uri;

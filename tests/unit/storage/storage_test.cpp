@@ -941,6 +941,43 @@ TEST_F(Storage, PartsOfALoadThatIsNoLongerHeldAreRefusedAndChangeNothing) {
   EXPECT_EQ(read_all(file("workspace.json")), "{\"v\":22}");
 }
 
+TEST_F(Storage, ALoadPreparedAtStartIsWhatTheFirstBeginGivesAndOnlyUntilTheWorkspaceIsWritten) {
+  // Read ahead: the damaged main file is set aside once, by the read ahead, and the first begin reports it
+  // and holds the backup's text; the files changed after the read ahead do not show in that begin, but in the
+  // next.
+  put("workspace.json", "{\"contracts\":[");
+  put("workspace.backup.json", "{\"v\":1}");
+  storage::PartedLoad load(3);
+  load.prepare();
+  EXPECT_EQ(set_aside_names(dir()).size(), 1u);
+  put("workspace.backup.json", "{\"v\":2}");
+  const auto first = load.begin();
+  ASSERT_TRUE(first.ok()) << first.error();
+  EXPECT_TRUE(first->from_backup);
+  ASSERT_EQ(first->set_aside.size(), 1u);
+  EXPECT_EQ(first->problem, "Lỗi đọc dữ liệu chính: the file is not a complete JSON object");
+  std::string joined;
+  for (const auto& part : parts_of(load, *first)) joined += part;
+  EXPECT_EQ(joined, "{\"v\":1}");
+  EXPECT_EQ(set_aside_names(dir()).size(), 1u);
+  const auto second = load.begin();
+  ASSERT_TRUE(second.ok());
+  joined.clear();
+  for (const auto& part : parts_of(load, *second)) joined += part;
+  EXPECT_EQ(joined, "{\"v\":2}") << "a later begin reads afresh";
+
+  // A save between the read ahead and the begin: the begin reads what was saved.
+  put("workspace.json", "{\"v\":3}");
+  load.prepare();
+  put("workspace.json", "{\"v\":4}");
+  load.forget_prepared();
+  const auto after_save = load.begin();
+  ASSERT_TRUE(after_save.ok());
+  joined.clear();
+  for (const auto& part : parts_of(load, *after_save)) joined += part;
+  EXPECT_EQ(joined, "{\"v\":4}");
+}
+
 TEST_F(Storage, ALoadInPartsThatCannotReadFailsAsTheWholeLoadDoesAndLetsTheEarlierTextGo) {
   put("workspace.json", "{\"v\":1}");
   storage::PartedLoad load;

@@ -556,7 +556,13 @@ Result<PartedLoad::Begun> PartedLoad::begin(fs::FileSystem& fs) {
 void PartedLoad::prepare(fs::FileSystem& fs) {
   std::lock_guard lock(mutex_);
   prepared_.reset();
-  prepared_.emplace(begin_locked(fs));
+  // Only a read that worked is kept: after a failure the page's own begin tries again.
+  try {
+    auto begun = begin_locked(fs);
+    if (begun) prepared_.emplace(std::move(begun));
+  } catch (...) {
+    held_.reset();
+  }
 }
 
 void PartedLoad::forget_prepared() {

@@ -139,7 +139,8 @@ class PartedLoad {
   Result<Begun> begin_file(const std::string& path, fs::FileSystem& fs = fs::real_file_system());
   // Reads and checks the stored workspace as `begin` does, ahead of the page's asking, so that the read runs
   // while the page is still starting: the next `begin` gives this result (the same files set aside, the same
-  // text held) instead of reading again. A save of the workspace in between drops it (`forget_prepared`).
+  // text held) instead of reading again. A save of the workspace in between drops it (`forget_prepared`); a
+  // read that fails is not kept.
   void prepare(fs::FileSystem& fs = fs::real_file_system());
   // Drops a prepared result that no `begin` took, and the text it holds: the stored files change.
   void forget_prepared();

@@ -976,6 +976,18 @@ TEST_F(Storage, ALoadPreparedAtStartIsWhatTheFirstBeginGivesAndOnlyUntilTheWorks
   joined.clear();
   for (const auto& part : parts_of(load, *after_save)) joined += part;
   EXPECT_EQ(joined, "{\"v\":4}");
+
+  // A read ahead that fails is not kept: the begin reads for itself.
+  std::filesystem::remove_all(tmp_ / "data");
+  write_all(tmp_ / "data", "a file where the folder should be");
+  load.prepare();
+  std::filesystem::remove(tmp_ / "data");
+  put("workspace.json", "{\"v\":5}");
+  const auto after_failure = load.begin();
+  ASSERT_TRUE(after_failure.ok()) << after_failure.error();
+  joined.clear();
+  for (const auto& part : parts_of(load, *after_failure)) joined += part;
+  EXPECT_EQ(joined, "{\"v\":5}");
 }
 
 TEST_F(Storage, ALoadInPartsThatCannotReadFailsAsTheWholeLoadDoesAndLetsTheEarlierTextGo) {

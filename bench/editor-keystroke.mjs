@@ -11,6 +11,9 @@ import { launchBrowser, openPage, serveDist } from "../tests/browser/harness.mjs
 import { makeKeystrokeWorkspace } from "./keystroke-workspace.mjs";
 
 const keystrokes = Number(process.env.KEYSTROKES ?? 50);
+// GAP=ms waits that long before each key: with a pause longer than the editor's typing pause (250 ms) every key is
+// the first of a burst, as when a clerk stops between words (0 by default: the keys follow one another at once).
+const gap = Number(process.env.GAP ?? 0);
 const clicks = Number(process.env.CLICKS ?? 9);
 const table = process.argv.includes("--table");
 // PARTS=typical,subject200,price200,items runs only those parts (all by default).
@@ -70,6 +73,7 @@ async function timeKeys(page, target, { keys, money }, count) {
     [target, money],
   );
   for (let i = 0; i < count; i++) {
+    if (gap > 0) await page.waitForTimeout(gap);
     await page.keyboard.press(keys[i % keys.length]);
     await page.waitForFunction((n) => window.__latencies.length >= n, i + 1, { timeout: 10_000 });
   }
@@ -186,7 +190,7 @@ const loadAverage = async () => (await import("node:fs")).readFileSync("/proc/lo
 try {
   const workspace = await makeKeystrokeWorkspace(browser, server.url);
   console.log(
-    `editor keystroke → preview frame, continuous view, ${keystrokes} keystrokes, chromium on ${process.env.BENCH_CORES ?? "all"} cores` +
+    `editor keystroke → preview frame, continuous view, ${keystrokes} keystrokes${gap > 0 ? ` each after a pause of ${gap} ms` : ""}, chromium on ${process.env.BENCH_CORES ?? "all"} cores` +
       ` (load average ${await loadAverage()})`,
   );
   const bareFirst = await measureBare(Math.ceil(keystrokes / 2));

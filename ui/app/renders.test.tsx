@@ -105,3 +105,23 @@ test("the contract tabs are buttons, each with its own labelled close button", (
   expect(store.getState().activeContractId).toBe(store.getState().openTabs[0].contractId);
   expect(first.getAttribute("aria-current")).toBe("page");
 });
+
+test("the saving loader turns step by step while the save waits, without drawing the top bar again, and goes with the save", async () => {
+  edit((c) => ({ ...c, vatRate: 8 }));
+  reset();
+  const loader = () => container.querySelector<HTMLElement>('[data-testid="saving-spinner"]');
+  expect(loader()?.style.transform).toBe("");
+  const turns: string[] = [];
+  for (let i = 0; i < 3; i++) {
+    act(() => vi.advanceTimersByTime(1000 / 12));
+    turns.push(loader()!.style.transform);
+  }
+  expect(turns).toEqual(["rotate(30deg)", "rotate(60deg)", "rotate(90deg)"]);
+  expect(renders.topbar).toBe(0);
+  await act(async () => {
+    await vi.advanceTimersByTimeAsync(1000);
+  });
+  expect(store.getState().savingState).toBe("saved");
+  expect(loader()).toBeNull();
+  expect(container.querySelector('[data-testid="save-state"]')?.textContent).toContain("Đã lưu tự động");
+});

@@ -1,3 +1,4 @@
+import { useEffect, useRef } from "react";
 import { Check, ChevronRight, Download, FileText, House, LoaderCircle, Moon, Plus, Sun } from "lucide-react";
 import { useActions, useStore } from "../store/react";
 import { selectActiveContractNumber, selectUpdateVersion } from "../store/selectors";
@@ -103,10 +104,7 @@ function SaveState() {
     <span data-testid="save-state" className="flex min-w-0 shrink items-center gap-1.5 whitespace-nowrap text-xs">
       {savingState === "saving" && (
         <>
-          {/* Turned by the compositor: an animated SVG would make every frame lay out and paint the page again. */}
-          <span className="inline-flex animate-spin will-change-transform">
-            <LoaderCircle size={14} className="text-blue-500" />
-          </span>
+          <SavingSpinner />
           <span className="text-slate-500 dark:text-slate-400">Đang lưu...</span>
         </>
       )}
@@ -139,6 +137,33 @@ function PageTitle({ heading, children }: { heading: boolean; children: string }
   ) : (
     <span data-testid="crumb-title" className={className}>
       {children}
+    </span>
+  );
+}
+
+/** Steps of one turn of the saving loader, and the time between two steps (one turn a second). */
+const spinnerSteps = 12;
+const spinnerStepMs = 1000 / spinnerSteps;
+
+/**
+ * The loader beside "Đang lưu...", turned a twelfth of a turn at a time by a timer rather than by a running
+ * animation. The notice stays up while the clerk types, and a running animation would keep the page drawing every
+ * frame: each key's text would then wait for the next frame to come round instead of being drawn at once. A step
+ * only moves the loader's own layer (no layout, no paint of the page).
+ */
+function SavingSpinner() {
+  const ref = useRef<HTMLSpanElement>(null);
+  useEffect(() => {
+    let step = 0;
+    const timer = setInterval(() => {
+      step = (step + 1) % spinnerSteps;
+      if (ref.current) ref.current.style.transform = `rotate(${(step * 360) / spinnerSteps}deg)`;
+    }, spinnerStepMs);
+    return () => clearInterval(timer);
+  }, []);
+  return (
+    <span ref={ref} data-testid="saving-spinner" className="inline-flex will-change-transform">
+      <LoaderCircle size={14} className="text-blue-500" />
     </span>
   );
 }

@@ -1,7 +1,7 @@
 // A piece of the editor drawn again only when a member of the contract that it read has changed (or one of the other
 // values it was made with): typing in one field leaves the pieces that do not show that field alone. Updaters share
 // the members they leave alone, so a member that is the same value as before is unchanged.
-import { useRef, type ReactElement } from "react";
+import { useLayoutEffect, useRef, type ReactElement } from "react";
 import { sameReads, trackReads, type TrackedContract } from "../../documents";
 import type { Contract } from "../../model";
 import type { StepScreenProps } from "./stepScreen";
@@ -15,23 +15,30 @@ interface Kept {
 
 /**
  * The element `make` returns for a view of `contract` that notes what the piece reads while React draws it; the
- * element of the last draw (which React then leaves as it is) while those members and `others` are the same.
+ * element of the last draw (which React then leaves as it is) while those members and `others` are the same. Only a
+ * draw that reached the screen counts: its reads are all noted by then. A draw that React gave up (a transition put
+ * off, a draw interrupted by a key) may have stopped before the piece read anything, and its element would pass for
+ * any later contract.
  */
 export function useKeptByReads(contract: Contract, others: readonly unknown[], make: (contract: Contract) => ReactElement): ReactElement {
   const kept = useRef<Kept | null>(null);
   const last = kept.current;
+  let next: Kept;
   if (
     last &&
     last.others.length === others.length &&
     last.others.every((value, i) => Object.is(value, others[i])) &&
     sameReads(last.tracked.reads(), last.contract, contract)
   ) {
-    return last.element;
+    next = last;
+  } else {
+    const tracked = trackReads(contract);
+    next = { contract, others, tracked, element: make(tracked.view) };
   }
-  const tracked = trackReads(contract);
-  const element = make(tracked.view);
-  kept.current = { contract, others, tracked, element };
-  return element;
+  useLayoutEffect(() => {
+    kept.current = next;
+  }, [next]);
+  return next.element;
 }
 
 /** A section of a step screen, kept while what it reads of the contract and the step's handler stay the same. */

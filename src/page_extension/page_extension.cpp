@@ -1,7 +1,7 @@
 // Loaded by WebKit into the program's web process. It carries long texts that answer the page's calls: the
 // program sends a text's bytes as one message, and the text is made here straight from them for the page's
-// engine. A script holding the same text as a literal costs the web process several times as much to carry
-// and read.
+// engine. A script holding the same text as a literal costs the web process two to three times as long to
+// carry and read.
 #include <webkit2/webkit-web-extension.h>
 
 #include "page_extension/protocol.h"

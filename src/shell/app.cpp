@@ -123,7 +123,7 @@ std::shared_ptr<PendingReply> make_pending(App& app, std::uint64_t id) {
 // text then goes as a script after all.
 struct TextMessage {
   std::shared_ptr<PendingReply> pending;
-  GBytes* text;
+  std::shared_ptr<GBytes> text;
 };
 
 void text_message_done(GObject* view, GAsyncResult* result, gpointer data) {
@@ -137,20 +137,19 @@ void text_message_done(GObject* view, GAsyncResult* result, gpointer data) {
   } else {
     g_error_free(error);
     gsize size = 0;
-    const auto* bytes = static_cast<const char*>(g_bytes_get_data(sent->text, &size));
+    const auto* bytes = static_cast<const char*>(g_bytes_get_data(sent->text.get(), &size));
     send_on_main(*sent->pending, bridge::text_reply_script(sent->pending->id, std::string_view(bytes, size)));
   }
-  g_bytes_unref(sent->text);
 }
 
-void send_text_on_main(const std::shared_ptr<PendingReply>& p, GBytes* text) {
+void send_text_on_main(const std::shared_ptr<PendingReply>& p, const std::shared_ptr<GBytes>& text) {
   App& app = *p->app;
   if (app.closed || p->document != app.document) return;
   GVariant* parameters = g_variant_new("(t@ay)", static_cast<guint64>(p->id),
-                                       g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, text, TRUE));
+                                       g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, text.get(), TRUE));
   webkit_web_view_send_message_to_page(
       app.view, webkit_user_message_new(page_extension::kSettleTextMessage, parameters), nullptr,
-      text_message_done, new TextMessage{p, g_bytes_ref(text)});
+      text_message_done, new TextMessage{p, text});
 }
 
 void answer(const std::shared_ptr<PendingReply>& p, Reply reply) {
@@ -162,7 +161,7 @@ void answer(const std::shared_ptr<PendingReply>& p, Reply reply) {
         g_bytes_new_with_free_func(
             kept->data(), kept->size(), [](gpointer t) { delete static_cast<std::string*>(t); }, kept),
         g_bytes_unref);
-    post_to_main(*p->app, [p, bytes] { send_text_on_main(p, bytes.get()); });
+    post_to_main(*p->app, [p, bytes] { send_text_on_main(p, bytes); });
     return;
   }
   // The script is made before the call counts as answered, on the thread that answers: building it never

@@ -67,6 +67,28 @@ const WALK = (() => {
     await pause(150); // layout and any smooth scroll settle before the point is read
     return middle(el);
   };
+  // The next drawn frame (a timer stands in should the page draw none).
+  const frame = () =>
+    new Promise((resolve) => {
+      const timer = setTimeout(resolve, 200);
+      requestAnimationFrame(() => {
+        clearTimeout(timer);
+        resolve();
+      });
+    });
+  // True once the element has kept its place over two drawn frames. A card that was off screen takes its real
+  // size only in the frame after it came into view, and what is below it moves then: a point read before that
+  // frame may meet another element when the driver's click arrives.
+  const stillOverFrames = async (el) => {
+    const place = () => {
+      const r = el.getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height].join();
+    };
+    const before = place();
+    await frame();
+    await frame();
+    return place() === before;
+  };
 
   let seq = 0;
   const ask = (act, value) => report("do", { seq: ++seq, act, ...value });
@@ -81,9 +103,10 @@ const WALK = (() => {
       point = middle(el);
       return el.contains(document.elementFromPoint(point.x, point.y));
     };
-    for (let round = 1; !hit(); round++) {
+    const ready = async () => hit() && (await stillOverFrames(el)) && hit();
+    for (let round = 1; !(await ready()); round++) {
       const free = await until(hit, "", 10000).then(() => true, () => false);
-      if (free) break;
+      if (free && (await ready())) break;
       if (round === 3) throw new Error("timed out waiting for nothing over the element to click for " + what);
       point = await centre(el);
     }

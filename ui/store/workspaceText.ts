@@ -27,13 +27,20 @@ function memberText(key: string, value: unknown): string | undefined {
   return wrapped.slice(memberIndent.length + 1 + JSON.stringify(key).length + 2, -2);
 }
 
+/** Around a record written as the one entry of a list member: what comes before it and after it. */
+const entryOpening = `{${memberIndent}"e": [${entryIndent}`.length;
+const entryClosing = `${memberIndent}]\n}`.length;
+
 /** The text of one list entry, indented for its place in the workspace text. */
 function entryText(index: number, value: unknown, cache: WorkspaceTextCache): string {
   const record = typeof value === "object" && value !== null && !hasToJson(value);
   if (record) {
     const known = cache.get(value);
     if (known !== undefined) return known;
-    const text = JSON.stringify(value, null, 2).replace(/\n/g, entryIndent);
+    // Written in its place inside a list member, the record comes out indented as it stands in the workspace's
+    // text; the part cut out of the whole is not copied. Indenting its own text afterwards would make a second
+    // text of the same size, and a first save of a large workspace then makes twice the garbage and takes longer.
+    const text = JSON.stringify({ e: [value] }, null, 2).slice(entryOpening, -entryClosing);
     cache.set(value, text);
     return text;
   }

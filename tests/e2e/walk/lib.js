@@ -107,7 +107,7 @@ const WALK = (() => {
     for (let round = 1; !(await ready()); round++) {
       const free = await until(hit, "", 10000).then(() => true, () => false);
       if (free && (await ready())) break;
-      if (round === 3) throw new Error("timed out waiting for nothing over the element to click for " + what);
+      if (round === 3) throw new Error("timed out waiting for the element to stand still with nothing over it, to click for " + what);
       point = await centre(el);
     }
     ask("click", point);

@@ -11,7 +11,9 @@ namespace {
 
 // Links are never updated on load (0: never), and resources that a document links to from outside (pictures
 // by address or by path) are not loaded for a document in no trusted place, which the program's documents
-// never are.
+// never are. The last version the profile ran with is one no LibreOffice has reached: LibreOffice otherwise
+// takes every start as the first of a new version, since the worker and the one-shot runs never store their
+// settings, and each time tests its drawing back end before it converts anything (seconds on a slow machine).
 constexpr std::string_view kSettings =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
@@ -20,6 +22,8 @@ constexpr std::string_view kSettings =
     "<value>0</value></prop></item>\n"
     "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\">"
     "<prop oor:name=\"BlockUntrustedRefererLinks\" oor:op=\"fuse\"><value>true</value></prop></item>\n"
+    "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\">"
+    "<value>99999.0</value></prop></item>\n"
     "</oor:items>\n";
 
 }  // namespace

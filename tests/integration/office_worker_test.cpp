@@ -126,6 +126,22 @@ TEST(WarmWorker, ConvertsASetWithTheOneShotRunnersPageCountsAndStaysLoaded) {
   EXPECT_EQ(worker.pid(), first);
 }
 
+// LibreOffice tests its drawing back end at the first start of each new version and keeps a log of it in the
+// profile; a start the program makes is never taken for such a first start (it costs seconds every time).
+TEST(WarmWorker, StartsWithoutTheOfficeProgramsFirstStartDrawingTests) {
+  tests::TempDir dir;
+  auto options = worker_options();
+  options.folder = dir / "worker";
+  std::filesystem::create_directories(options.folder);
+  office::WarmWorker worker(options);
+  const auto jobs = make_set(dir, 1);
+  auto reasons = worker.convert(jobs, 5min);
+  ASSERT_TRUE(reasons.ok()) << reasons.error();
+  EXPECT_TRUE(is_pdf(jobs[0].pdf));
+  ASSERT_TRUE(std::filesystem::is_directory(dir / "worker/profile/user"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "worker/profile/user/GraphicsRenderTests.log"));
+}
+
 TEST(WarmWorker, ADocumentThatFailsFailsAloneWithItsReasonAndTheWorkerStays) {
   tests::TempDir dir;
   write_document(dir / "good 1.docx", 1);

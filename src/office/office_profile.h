@@ -1,7 +1,8 @@
 #pragma once
 // The settings every LibreOffice run of the program starts with, written into its private profile before the
 // start: a document is converted as it stands, so no link in it is updated and nothing it refers to outside
-// itself is loaded.
+// itself is loaded; and no start is taken for the first of a new version, whose extra work a converter never
+// needs.
 #include <string>
 
 #include "common/result.h"

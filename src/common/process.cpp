@@ -253,6 +253,11 @@ std::string own_folder() {
   return ec ? std::string() : self.parent_path().string();
 }
 
+std::string beside_program(std::string_view name) {
+  const std::string folder = own_folder();
+  return folder.empty() ? std::string() : (std::filesystem::path(folder) / name).string();
+}
+
 std::optional<std::string> find_on_path(std::string_view name) {
   if (name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
   const char* path = std::getenv("PATH");

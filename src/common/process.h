@@ -57,6 +57,10 @@ void end_process_group(pid_t pid);
 // The folder of the running program's executable file (empty if it cannot be told).
 std::string own_folder();
 
+// The path of `name` in the running program's folder; empty when that folder cannot be told, never the bare
+// name, which a search of PATH or a join onto the root folder would then find somewhere else.
+std::string beside_program(std::string_view name);
+
 // The path of the executable file `name` in a folder of PATH, searched in order.
 std::optional<std::string> find_on_path(std::string_view name);
 

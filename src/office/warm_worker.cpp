@@ -156,9 +156,7 @@ void sweep_leftovers(const std::string& folder) {
 
 }  // namespace
 
-std::string default_worker_program() {
-  return (std::filesystem::path(process::own_folder()) / "quenlar-office-worker").string();
-}
+std::string default_worker_program() { return process::beside_program("quenlar-office-worker"); }
 
 std::optional<std::string> office_program_folder() {
   for (const char* name : {"soffice", "libreoffice"}) {

@@ -593,13 +593,10 @@ Status setup_window(App& app) {
   WebKitWebContext* web_context = webkit_web_context_get_default();
   webkit_web_context_set_preferred_languages(web_context, kPageLanguages);
   // Long answers reach the page through the program's extension in the web process, from its folder beside
-  // the program; without it they go as scripts. A program that cannot tell its own folder loads none (the
-  // folder's name alone would be looked for at the root of the file system).
-  if (const std::string own = process::own_folder(); !own.empty()) {
-    const std::string extension_folder = own + "/" + page_extension::kFolderName;
-    if (g_file_test(extension_folder.c_str(), G_FILE_TEST_IS_DIR))
-      webkit_web_context_set_web_extensions_directory(web_context, extension_folder.c_str());
-  }
+  // the program; without it (or when the program cannot tell its own folder) they go as scripts.
+  if (const std::string extension_folder = process::beside_program(page_extension::kFolderName);
+      !extension_folder.empty() && g_file_test(extension_folder.c_str(), G_FILE_TEST_IS_DIR))
+    webkit_web_context_set_web_extensions_directory(web_context, extension_folder.c_str());
   webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), serve_scheme_request, &app, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(web_context),
                                                         scheme.c_str());

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "common/file_uri.h"
 #include "common/fs_seam.h"
@@ -88,6 +90,42 @@ struct JobFolder {
   }
 };
 
+// The reason of every document from the warm worker, with the helper taking documents beside it when there is
+// one and more than one document; none when the worker could not serve the whole list. The largest Word files
+// go first, so that the two end close together; a document the helper could not finish goes back to the
+// worker.
+std::optional<std::vector<std::string>> convert_on_workers(const std::vector<office::WorkerJob>& copies,
+                                                           const OfficeRunOptions& options) {
+  office::WarmWorker* helper =
+      copies.size() > 1 && options.helper && options.helper != options.worker && options.helper->available()
+          ? options.helper
+          : nullptr;
+  if (!helper) {
+    auto reasons = options.worker->convert(copies, options.time_limit);
+    if (!reasons) return std::nullopt;
+    return std::move(*reasons);
+  }
+  std::vector<std::uintmax_t> sizes(copies.size());
+  std::vector<std::size_t> order(copies.size());
+  for (std::size_t k = 0; k < copies.size(); ++k) {
+    std::error_code ignored;
+    sizes[k] = std::filesystem::file_size(copies[k].docx, ignored);
+    order[k] = k;
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+  office::JobList list(std::move(order));
+  std::vector<std::string> reasons(copies.size());
+  const auto deadline = std::chrono::steady_clock::now() + options.time_limit;
+  std::thread helping([&] { helper->help(copies, list, reasons, deadline); });
+  const Status served = options.worker->serve(copies, list, reasons, deadline);
+  list.close();
+  helper->wake();
+  helping.join();
+  if (!served) return std::nullopt;
+  return reasons;
+}
+
 }  // namespace
 
 std::string exit_status_text(int exit_code) {
@@ -158,8 +196,7 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
   // office program serves the job instead.
   std::optional<std::vector<std::string>> worker_reasons;
   if (!copies.empty() && options.worker && options.worker->available()) {
-    if (auto reasons = options.worker->convert(copies, options.time_limit))
-      worker_reasons = std::move(*reasons);
+    worker_reasons = convert_on_workers(copies, options);
   }
 
   process::Outcome outcome;

@@ -19,6 +19,9 @@ struct OfficeRunOptions {
   std::chrono::milliseconds time_limit = kOfficeTimeLimit;
   // The warm worker that converts the documents when it can; none: always the one-shot run.
   office::WarmWorker* worker = &office::shared_worker();
+  // A second warm worker that converts beside the first when a job has more than one document; none: the
+  // first alone.
+  office::WarmWorker* helper = office::shared_helper();
 };
 
 // The largest Word file handed to the office program, and the largest PDF copied back from it.
@@ -38,8 +41,8 @@ std::string failure_text(const process::Outcome& outcome, std::string_view lead)
 std::string exit_status_text(int exit_code);
 
 // Writes the PDF of every pair that converts, at its PDF path, replacing a file there: through the warm
-// worker when it can serve the whole job, else in one office run of its own. Fails when any pair failed, with
-// one line
+// worker (with its helper beside it, the largest documents first) when it can serve the whole job, else in
+// one office run of its own. Fails when any pair failed, with one line
 // "<Word file name>: <reason>" per failed document; with "Khong mo duoc Microsoft Word: …" when no office
 // program can be started; with the run's own output when it ended badly without naming a document; and with a
 // time-out text when the run was ended.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -112,26 +113,20 @@ bool has_ended(const WarmWorker::Process& p) {
   return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR)) != 0;
 }
 
-// Runs every document through a ready worker; fails as soon as the worker does not answer as it should.
-Result<std::vector<std::string>> run_jobs(WarmWorker::Process& p, const std::vector<WorkerJob>& jobs,
-                                          Clock::time_point deadline, const WarmWorkerOptions& options) {
-  std::vector<std::string> reasons(jobs.size());
-  for (std::size_t k = 0; k < jobs.size(); ++k) {
-    if (!is_word_package(jobs[k].docx)) {
-      reasons[k] = kNotLoaded;
-      continue;
-    }
-    const std::string request = protocol::convert_request(file_uri(jobs[k].docx), file_uri(jobs[k].pdf));
-    if (auto sent = write_line(p, request); !sent) return Error{sent.error()};
-    if (options.on_document_sent) options.on_document_sent(p.pid, k);
-    auto line = read_line(p, std::min(deadline, Clock::now() + options.document_limit), nullptr);
-    if (!line) return Error{line.error()};
-    const auto reply = protocol::parse_reply(*line, protocol::kOk);
-    if (!reply) return fail("the office worker gave an unexpected answer");
-    if (!reply->success)
-      reasons[k] = reply->text.empty() ? "Error: the document could not be converted" : reply->text;
-  }
-  return reasons;
+// One document through a ready worker: empty when it wrote its PDF, else the reason it gave. Fails as soon as
+// the worker does not answer as it should.
+Result<std::string> run_job(WarmWorker::Process& p, const WorkerJob& job, std::size_t index,
+                            Clock::time_point deadline, const WarmWorkerOptions& options) {
+  if (!is_word_package(job.docx)) return std::string(kNotLoaded);
+  const std::string request = protocol::convert_request(file_uri(job.docx), file_uri(job.pdf));
+  if (auto sent = write_line(p, request); !sent) return Error{sent.error()};
+  if (options.on_document_sent) options.on_document_sent(p.pid, index);
+  auto line = read_line(p, std::min(deadline, Clock::now() + options.document_limit), nullptr);
+  if (!line) return Error{line.error()};
+  const auto reply = protocol::parse_reply(*line, protocol::kOk);
+  if (!reply) return fail("the office worker gave an unexpected answer");
+  if (reply->success) return std::string();
+  return reply->text.empty() ? "Error: the document could not be converted" : reply->text;
 }
 
 // Removes what a run of the program that ended without stopping its worker left in `folder`: the temporary
@@ -171,6 +166,42 @@ std::optional<std::string> office_program_folder() {
   return std::nullopt;
 }
 
+JobList::JobList(std::vector<std::size_t> order) : left_(order.begin(), order.end()) {}
+
+std::optional<std::size_t> JobList::take() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return closed_ || !left_.empty() || out_ == 0; });
+  if (closed_ || left_.empty()) return std::nullopt;
+  const std::size_t index = left_.front();
+  left_.pop_front();
+  ++out_;
+  return index;
+}
+
+void JobList::finished() {
+  std::lock_guard lock(mutex_);
+  --out_;
+  changed_.notify_all();
+}
+
+void JobList::give_back(std::size_t index) {
+  std::lock_guard lock(mutex_);
+  --out_;
+  left_.push_front(index);
+  changed_.notify_all();
+}
+
+void JobList::close() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  changed_.notify_all();
+}
+
+bool JobList::closed() {
+  std::lock_guard lock(mutex_);
+  return closed_;
+}
+
 WarmWorker::WarmWorker(WarmWorkerOptions options) : options_(std::move(options)) {
   supervisor_ = std::thread([this] { supervise(); });
 }
@@ -181,6 +212,7 @@ void WarmWorker::prestart() {
   std::lock_guard lock(mutex_);
   if (state_ != State::stopped) return;
   prestart_wanted_ = true;
+  prestart_low_priority_ = true;
   changed_.notify_all();
 }
 
@@ -201,7 +233,7 @@ void WarmWorker::supervise() {
       prestart_wanted_ = false;
       state_ = State::starting;
       lock.unlock();
-      auto started = launch(true, Clock::now() + options_.start_limit);
+      auto started = launch(prestart_low_priority_, Clock::now() + options_.start_limit);
       lock.lock();
       if (started && !stopping_) {
         process_ = std::make_unique<Process>(std::move(*started));
@@ -240,6 +272,11 @@ Result<std::string> WarmWorker::profile_folder() {
     auto folder = scratch::sub_folder(kWorkerFolder);
     if (!folder) return folder;
     folder_ = *folder;
+    if (!options_.sub_folder.empty()) {
+      folder_ = fs::join(folder_, options_.sub_folder);
+      if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST)
+        return fail("the office worker's folder could not be made: " + fs::error_text(errno));
+    }
   } else {
     folder_ = options_.folder;
   }
@@ -328,8 +365,23 @@ Result<WarmWorker::Process> WarmWorker::launch_once(const std::string& profile, 
 
 Result<std::vector<std::string>> WarmWorker::convert(const std::vector<WorkerJob>& jobs,
                                                      std::chrono::milliseconds time_limit) {
+  std::vector<std::size_t> order(jobs.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  JobList list(std::move(order));
+  std::vector<std::string> reasons(jobs.size());
+  if (auto served = serve(jobs, list, reasons, Clock::now() + time_limit); !served)
+    return Error{served.error()};
+  return reasons;
+}
+
+Status WarmWorker::serve(const std::vector<WorkerJob>& jobs, JobList& list, std::vector<std::string>& reasons,
+                         Clock::time_point deadline) {
+  return serve_with(jobs, list, reasons, deadline, true);
+}
+
+Status WarmWorker::serve_with(const std::vector<WorkerJob>& jobs, JobList& list,
+                              std::vector<std::string>& reasons, Clock::time_point deadline, bool may_start) {
   std::lock_guard job(job_mutex_);
-  const auto deadline = Clock::now() + time_limit;
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return state_ != State::starting; });
   if (state_ == State::off) return fail("the office worker is off");
@@ -342,6 +394,15 @@ Result<std::vector<std::string>> WarmWorker::convert(const std::vector<WorkerJob
       running_pid_ = 0;
       state_ = State::stopped;
     }
+  }
+  if (!p && !may_start) {
+    // A helper whose worker went meanwhile leaves the list to the others and starts again in the background.
+    if (state_ == State::stopped) {
+      prestart_wanted_ = true;
+      prestart_low_priority_ = false;
+      changed_.notify_all();
+    }
+    return ok_status();
   }
   if (!p) {
     state_ = State::starting;
@@ -358,10 +419,20 @@ Result<std::vector<std::string>> WarmWorker::convert(const std::vector<WorkerJob
   state_ = State::busy;
   lock.unlock();
 
-  auto reasons = run_jobs(*p, jobs, deadline, options_);
+  Status served = ok_status();
+  while (const auto k = list.take()) {
+    auto reason = run_job(*p, jobs[*k], *k, deadline, options_);
+    if (!reason) {
+      list.give_back(*k);
+      served = Error{reason.error()};
+      break;
+    }
+    reasons[*k] = std::move(*reason);
+    list.finished();
+  }
 
   lock.lock();
-  if (reasons) {
+  if (served) {
     process_ = std::move(p);
     state_ = State::ready;
   } else {
@@ -371,7 +442,29 @@ Result<std::vector<std::string>> WarmWorker::convert(const std::vector<WorkerJob
   }
   last_job_ = Clock::now();
   changed_.notify_all();
-  return reasons;
+  return served;
+}
+
+Status WarmWorker::help(const std::vector<WorkerJob>& jobs, JobList& list, std::vector<std::string>& reasons,
+                        Clock::time_point deadline) {
+  {
+    std::unique_lock lock(mutex_);
+    while (!stopping_ && !list.closed() && state_ != State::ready && state_ != State::off) {
+      if (state_ == State::stopped && !prestart_wanted_) {
+        prestart_wanted_ = true;
+        prestart_low_priority_ = false;
+        changed_.notify_all();
+      }
+      changed_.wait(lock);
+    }
+    if (stopping_ || list.closed() || state_ != State::ready) return ok_status();
+  }
+  return serve_with(jobs, list, reasons, deadline, false);
+}
+
+void WarmWorker::wake() {
+  std::lock_guard lock(mutex_);
+  changed_.notify_all();
 }
 
 void WarmWorker::shutdown() {
@@ -404,6 +497,19 @@ WarmWorker& shared_worker() {
     return new WarmWorker(std::move(options));
   }();
   return *worker;
+}
+
+WarmWorker* shared_helper() {
+  static WarmWorker* helper = []() -> WarmWorker* {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) < 2) return nullptr;
+    WarmWorkerOptions options;
+    options.program = default_worker_program();
+    options.sub_folder = "helper";
+    return new WarmWorker(std::move(options));
+  }();
+  return helper;
 }
 
 }  // namespace quenlar::office

@@ -4,13 +4,16 @@
 // The host starts it in the background or at the first conversion, sends it one document at a time, stops it
 // after a while without work and when the program ends, and starts it again on the next need. Whenever the
 // worker cannot serve a job — it cannot start, it ends, or it passes its time limit — it is ended with its
-// whole process group and the caller converts the job another way.
+// whole process group and the caller converts the job another way. LibreOffice lays out a document on one
+// processor, so a second worker (the helper) takes documents of the same job beside the first where the
+// program may use more than one processor.
 #include <sys/types.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,8 +34,10 @@ inline constexpr std::string_view kNotLoaded = "Error: source file could not be 
 
 struct WarmWorkerOptions {
   std::string program;  // the worker executable
-  // The folder for the profile and the warm-up document; empty: kWorkerFolder in the private scratch folder.
+  // The folder for the profile and the warm-up document; empty: kWorkerFolder in the private scratch folder,
+  // or `sub_folder` inside it when that is not empty.
   std::string folder;
+  std::string sub_folder;
   // From the start to "ready": loading LibreOffice, a fresh profile and the warm-up document on a busy
   // machine.
   std::chrono::milliseconds start_limit = std::chrono::minutes(2);
@@ -57,6 +62,28 @@ std::string default_worker_program();
 // LibreOffice's program folder: where `soffice` (else `libreoffice`) on PATH really lives. None without one.
 std::optional<std::string> office_program_folder();
 
+// The documents of one conversion, handed out to the workers that serve it: each goes to the first worker
+// that asks, in the order given, and one that its worker could not finish goes back for another.
+class JobList {
+ public:
+  explicit JobList(std::vector<std::size_t> order);
+  // The next document's index. While none is left but others are being converted, waits until one of those
+  // finishes or comes back. None once every document is done, or the list was closed.
+  std::optional<std::size_t> take();
+  void finished();
+  void give_back(std::size_t index);
+  // No document is handed out any more.
+  void close();
+  bool closed();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::size_t> left_;
+  std::size_t out_ = 0;  // taken and neither finished nor given back
+  bool closed_ = false;
+};
+
 class WarmWorker {
  public:
   explicit WarmWorker(WarmWorkerOptions options);
@@ -75,6 +102,20 @@ class WarmWorker {
   Result<std::vector<std::string>> convert(const std::vector<WorkerJob>& jobs,
                                            std::chrono::milliseconds time_limit);
 
+  // As convert(), for the documents of `jobs` that `list` hands to this worker; each one's reply goes to its
+  // index in `reasons`. On a failure the document being converted goes back to the list.
+  Status serve(const std::vector<WorkerJob>& jobs, JobList& list, std::vector<std::string>& reasons,
+               std::chrono::steady_clock::time_point deadline);
+
+  // As serve(), for a second worker beside the one that serves the list: when it does not run it is started
+  // in the background at normal priority, and it joins once ready. Returns without converting when the list
+  // is closed first, or when the worker cannot start (it is then off).
+  Status help(const std::vector<WorkerJob>& jobs, JobList& list, std::vector<std::string>& reasons,
+              std::chrono::steady_clock::time_point deadline);
+
+  // Wakes a help() that waits for its worker's start, so that it sees its list closed.
+  void wake();
+
   // Stops the worker, waits until it has ended and turns it off: every later call fails at once.
   void shutdown();
 
@@ -89,6 +130,10 @@ class WarmWorker {
   enum class State { stopped, starting, ready, busy, off };
 
   void supervise();
+  // serve(); without `may_start`, a worker that does not run converts nothing and is started in the
+  // background instead.
+  Status serve_with(const std::vector<WorkerJob>& jobs, JobList& list, std::vector<std::string>& reasons,
+                    std::chrono::steady_clock::time_point deadline, bool may_start);
   Result<Process> launch(bool low_priority, std::chrono::steady_clock::time_point deadline);
   // `loading`: whether LibreOffice itself was being loaded when the start failed.
   Result<Process> launch_once(const std::string& profile, bool low_priority,
@@ -105,6 +150,7 @@ class WarmWorker {
   std::unique_ptr<Process> process_;  // while ready
   pid_t running_pid_ = 0;
   bool prestart_wanted_ = false;
+  bool prestart_low_priority_ = true;  // false when a conversion waits for the start
   std::chrono::steady_clock::time_point last_job_;
   std::string folder_;
   std::string profile_;  // chosen at the first start
@@ -114,8 +160,13 @@ class WarmWorker {
   std::thread supervisor_;
 };
 
-// The program's one worker, made with default_worker_program() the first time it is asked for; never
-// destroyed (its shutdown() is what ends it).
+// The program's worker, made with default_worker_program() the first time it is asked for; never destroyed
+// (its shutdown() is what ends it).
 WarmWorker& shared_worker();
+
+// The program's second worker, which converts beside the first when a conversion has more than one document
+// (LibreOffice lays out one document on one processor); none when the program may use only one processor.
+// Started at the first such conversion, never destroyed.
+WarmWorker* shared_helper();
 
 }  // namespace quenlar::office

@@ -699,9 +699,10 @@ void run_app(const AppOptions& options) {
   if (!setup) die(setup_failure_line(setup.error()));
   if (data_dir) listen_for_second_start(app, *data_dir);
   gtk_main();
-  // The command lanes and the update workers have finished; the office worker is ended and waited for, so
+  // The command lanes and the update workers have finished; the office workers are ended and waited for, so
   // none outlives the program.
   office::shared_worker().shutdown();
+  if (office::WarmWorker* helper = office::shared_helper()) helper->shutdown();
   std::fflush(nullptr);
   _exit(0);
 }

@@ -3,11 +3,13 @@
 
   office_worker_e2e.py prestart    --app build/quenlar-studio   started in the background, loading at low priority;
                                                                  closing the window ends it with the program
-  office_worker_e2e.py convert     --host build/e2e_host        a conversion asked by the page goes through it;
-                                                                 closing the window ends it with the program
+  office_worker_e2e.py convert     --host build/e2e_host        a conversion asked by the page goes through it, a
+                                                                 set's through it and the second worker; closing the
+                                                                 window ends both with the program
   office_worker_e2e.py host-killed --app build/quenlar-studio   a program that is killed leaves no worker behind
 """
 import argparse
+import base64
 import os
 import signal
 import sys
@@ -123,6 +125,13 @@ CONVERT_PAGE = """(async () => {
   } catch (e) {
     out("converted", "error: " + String(e));
   }
+  try {
+    const saved = await host.invoke("save_bundle_files", { dirPath: @SET@, folderName: "Bộ hồ sơ", files: @FILES@,
+                                                            alsoPdf: true, keepDocx: true });
+    out("set", saved.pdfPaths);
+  } catch (e) {
+    out("set", "error: " + String(e));
+  }
   out("done", true);
 })();
 """
@@ -136,22 +145,39 @@ def scenario_convert(args):
         pdf = os.path.join(tmp, "out", "Hợp đồng.pdf")
         write_docx(docx, "Hợp đồng kinh tế")
         script = os.path.join(tmp, "page.js")
+        # A set of two documents: the second worker converts beside the first.
+        files = []
+        for k, name in enumerate(("Hợp đồng.docx", "Biên bản nghiệm thu.docx")):
+            path = os.path.join(tmp, f"set-{k}.docx")
+            write_docx(path, "Văn bản " + name)
+            with open(path, "rb") as f:
+                files.append({"fileName": name, "base64Data": base64.b64encode(f.read()).decode()})
         with open(script, "w", encoding="utf-8") as f:
-            f.write(CONVERT_PAGE.replace("@DOCX@", json.dumps(docx)).replace("@PDF@", json.dumps(pdf)))
+            f.write(CONVERT_PAGE.replace("@DOCX@", json.dumps(docx)).replace("@PDF@", json.dumps(pdf))
+                    .replace("@SET@", json.dumps(os.path.join(tmp, "set"))).replace("@FILES@", json.dumps(files)))
         program = driver.Program([args.host, script], private_env(tmp))
-        converted = None
+        converted = set_pdfs = None
         while True:
             finding = program.next_finding(timeout=280)
             if finding is None or finding[0] == "done":
                 break
             if finding[0] == "converted":
                 converted = finding[1]
+                workers = workers_of(program.proc.pid)
+                check("one worker runs after the conversion, loaded for the next", len(workers) == 1, workers)
+            if finding[0] == "set":
+                set_pdfs = finding[1]
         check("the page's conversion answers the PDF path", converted == pdf, converted)
         with open(pdf, "rb") if os.path.exists(pdf) else open(os.devnull, "rb") as f:
             check("the PDF is written", f.read(5) == b"%PDF-")
-        workers = workers_of(program.proc.pid)
-        check("one worker runs after the conversion, loaded for the next", len(workers) == 1, workers)
-        close_and_check_no_worker(program, workers)
+        check("the set's two PDFs are answered", isinstance(set_pdfs, list) and len(set_pdfs) == 2, set_pdfs)
+        for path in set_pdfs if isinstance(set_pdfs, list) else []:
+            with open(path, "rb") if os.path.exists(path) else open(os.devnull, "rb") as f:
+                check("the set's PDF is written", f.read(5) == b"%PDF-", path)
+        # The second worker started at the set's conversion; both stay loaded for the next.
+        workers = wait_until(lambda: (lambda w: w if len(w) == 2 else None)(workers_of(program.proc.pid)), 120)
+        check("two workers run after the set's conversion", workers is not None and len(workers) == 2, workers)
+        close_and_check_no_worker(program, workers or [])
     finish()
 
 

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -425,11 +427,37 @@ std::vector<output_files::ConversionPair> pairs_of(const std::vector<WorkerJob>&
   return pairs;
 }
 
-office::OfficeRunOptions with_worker(office::WarmWorker* worker) {
+office::OfficeRunOptions with_worker(office::WarmWorker* worker, office::WarmWorker* helper = nullptr) {
   office::OfficeRunOptions options;
   options.worker = worker;
+  options.helper = helper;
   return options;
 }
+
+office::WarmWorkerOptions helper_options() {
+  auto options = worker_options();
+  options.folder = std::string(QUENLAR_OFFICE_WORKER_FOLDER) + "/helper";
+  std::filesystem::create_directories(options.folder);
+  return options;
+}
+
+// Which worker each document was sent to, in the order sent, from both workers' threads.
+struct Sent {
+  std::mutex mutex;
+  std::vector<std::pair<pid_t, std::size_t>> documents;
+  void add(pid_t pid, std::size_t index) {
+    std::lock_guard lock(mutex);
+    documents.emplace_back(pid, index);
+  }
+  std::vector<std::pair<pid_t, std::size_t>> all() {
+    std::lock_guard lock(mutex);
+    return documents;
+  }
+  bool any_by(pid_t pid) {
+    std::lock_guard lock(mutex);
+    return std::any_of(documents.begin(), documents.end(), [pid](const auto& d) { return d.first == pid; });
+  }
+};
 
 }  // namespace
 
@@ -478,6 +506,121 @@ TEST(OfficeRunnerWithWorker, AWorkerThatCrashesOrHangsCostsNoPdf) {
     ASSERT_TRUE(converted.ok()) << converted.error();
     for (const auto& job : jobs) EXPECT_TRUE(is_pdf(job.pdf)) << job.pdf;
     EXPECT_EQ(worker.pid(), 0) << "the worker was ended";
+  }
+}
+
+// Two loaded workers for one job. Once armed, the worker's first document waits until the helper has one too,
+// so that the two convert side by side; `kill` may end either worker as it is sent its first document.
+struct Pair {
+  enum class Kill { none, helper, worker };
+  Sent sent;
+  std::atomic<bool> armed{false};
+  std::atomic<bool> overlapped{false};
+  std::atomic<pid_t> killed{0};
+  std::atomic<pid_t> helper_pid{0};
+  std::unique_ptr<office::WarmWorker> worker, helper;
+
+  Pair(const WorkerJob& warm_up, Kill kill, bool helper_starts = true, const std::string& no_program = {}) {
+    auto helper_opts = helper_options();
+    if (!helper_starts) helper_opts.program = no_program;
+    helper_opts.on_document_sent = [this, kill](pid_t pid, std::size_t index) {
+      if (!armed) return;
+      sent.add(pid, index);
+      if (kill == Kill::helper && killed == 0) {
+        killed = pid;
+        ::kill(pid, SIGKILL);
+      }
+    };
+    auto worker_opts = worker_options();
+    worker_opts.on_document_sent = [this, kill](pid_t pid, std::size_t index) {
+      if (!armed) return;
+      if (!overlapped && helper_pid != 0)
+        overlapped = tests::eventually([this] { return sent.any_by(helper_pid); }, std::chrono::seconds(60));
+      sent.add(pid, index);
+      if (kill == Kill::worker && killed == 0) {
+        killed = pid;
+        ::kill(pid, SIGKILL);
+      }
+    };
+    helper = std::make_unique<office::WarmWorker>(helper_opts);
+    worker = std::make_unique<office::WarmWorker>(worker_opts);
+    if (helper_starts) {
+      EXPECT_TRUE(helper->convert({warm_up}, 5min).ok());
+      helper_pid = helper->pid();
+    }
+    EXPECT_TRUE(worker->convert({warm_up}, 5min).ok());
+    armed = true;
+  }
+};
+
+// Both workers loaded: each document goes to one of them, the largest first, and the helper takes its share
+// while the worker converts.
+TEST(OfficeRunnerWithWorker, AHelperConvertsBesideTheWorkerEachDocumentOnce) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 5);
+  Pair pair(jobs[0], Pair::Kill::none);
+  std::filesystem::remove(jobs[0].pdf);
+
+  auto converted =
+      office::run_office_conversion(pairs_of(jobs), with_worker(pair.worker.get(), pair.helper.get()));
+  ASSERT_TRUE(converted.ok()) << converted.error();
+  EXPECT_TRUE(pair.overlapped) << "the helper took a document while the worker converted";
+  for (const auto& job : jobs) EXPECT_TRUE(is_pdf(job.pdf)) << job.pdf;
+  const auto documents = pair.sent.all();
+  ASSERT_FALSE(documents.empty());
+  std::vector<std::size_t> indexes;
+  std::map<pid_t, std::size_t> first_of;
+  for (const auto& [pid, index] : documents) {
+    EXPECT_TRUE(pid == pair.worker->pid() || pid == pair.helper_pid) << pid;
+    indexes.push_back(index);
+    first_of.emplace(pid, index);
+  }
+  ASSERT_EQ(first_of.size(), 2u);
+  EXPECT_EQ(std::max(first_of.begin()->second, first_of.rbegin()->second), 4u)
+      << "the largest documents first";
+  EXPECT_EQ(std::min(first_of.begin()->second, first_of.rbegin()->second), 3u);
+  std::sort(indexes.begin(), indexes.end());
+  EXPECT_EQ(indexes, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(pair.helper->pid(), pair.helper_pid) << "the helper stays loaded";
+}
+
+// A helper that cannot start, or that ends in the middle of a document, costs neither the job nor a PDF: the
+// worker converts its document. A worker that ends while the helper converts makes the job one-shot.
+TEST(OfficeRunnerWithWorker, AFailingHelperOrWorkerBesideItCostsNoPdf) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 4);
+  for (const auto kill : {Pair::Kill::none, Pair::Kill::helper, Pair::Kill::worker}) {
+    const bool helper_starts = kill != Pair::Kill::none;
+    SCOPED_TRACE(helper_starts ? (kill == Pair::Kill::helper ? "helper killed" : "worker killed")
+                               : "helper cannot start");
+    Pair pair(jobs[0], kill, helper_starts, dir / "no-such-worker");
+    for (const auto& job : jobs) std::filesystem::remove(job.pdf);
+    auto converted =
+        office::run_office_conversion(pairs_of(jobs), with_worker(pair.worker.get(), pair.helper.get()));
+    ASSERT_TRUE(converted.ok()) << converted.error();
+    for (const auto& job : jobs) EXPECT_TRUE(is_pdf(job.pdf)) << job.pdf;
+    const auto documents = pair.sent.all();
+    if (!helper_starts) {
+      EXPECT_TRUE(tests::eventually([&] { return !pair.helper->available(); }));
+      EXPECT_EQ(documents.size(), jobs.size()) << "the worker converted every document";
+      continue;
+    }
+    ASSERT_TRUE(pair.overlapped);
+    ASSERT_NE(pair.killed, 0);
+    EXPECT_TRUE(tests::process_ended(pair.killed));
+    if (kill == Pair::Kill::helper) {
+      EXPECT_EQ(pair.helper->pid(), 0);
+      // The document the helper was converting was sent again, to the worker.
+      const auto lost = std::find_if(documents.begin(), documents.end(),
+                                     [&](const auto& d) { return d.first == pair.killed; });
+      ASSERT_NE(lost, documents.end());
+      EXPECT_TRUE(std::any_of(lost + 1, documents.end(), [&](const auto& d) {
+        return d.second == lost->second && d.first == pair.worker->pid();
+      }));
+    } else {
+      EXPECT_EQ(pair.worker->pid(), 0);
+      EXPECT_EQ(pair.helper->pid(), pair.helper_pid) << "the helper finished its document and stays";
+    }
   }
 }
 

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <optional>
+
+#include "office/warm_worker.h"
+
+using quenlar::office::JobList;
+using namespace std::chrono_literals;
+
+TEST(JobList, HandsOutInOrderAndADocumentGivenBackGoesNext) {
+  JobList list({2, 0, 1});
+  EXPECT_EQ(list.take(), std::optional<std::size_t>(2));
+  EXPECT_EQ(list.take(), std::optional<std::size_t>(0));
+  list.give_back(2);
+  EXPECT_EQ(list.take(), std::optional<std::size_t>(2));
+  EXPECT_EQ(list.take(), std::optional<std::size_t>(1));
+  for (int k = 0; k < 3; ++k) list.finished();
+  EXPECT_EQ(list.take(), std::nullopt);
+}
+
+// A worker that runs out waits while another still converts: the document may come back to it.
+TEST(JobList, WithNothingLeftTakeWaitsForTheDocumentsStillOut) {
+  for (const bool comes_back : {true, false}) {
+    JobList list({0, 1});
+    ASSERT_EQ(list.take(), std::optional<std::size_t>(0));
+    ASSERT_EQ(list.take(), std::optional<std::size_t>(1));
+    list.finished();
+    auto waiting = std::async(std::launch::async, [&list] { return list.take(); });
+    EXPECT_EQ(waiting.wait_for(100ms), std::future_status::timeout) << "document 1 is still out";
+    if (comes_back) {
+      list.give_back(1);
+      EXPECT_EQ(waiting.get(), std::optional<std::size_t>(1));
+    } else {
+      list.finished();
+      EXPECT_EQ(waiting.get(), std::nullopt);
+    }
+  }
+}
+
+TEST(JobList, AClosedListHandsOutNothingAndFreesAWaitingTaker) {
+  JobList list({0, 1, 2});
+  ASSERT_EQ(list.take(), std::optional<std::size_t>(0));
+  ASSERT_EQ(list.take(), std::optional<std::size_t>(1));
+  ASSERT_EQ(list.take(), std::optional<std::size_t>(2));
+  auto waiting = std::async(std::launch::async, [&list] { return list.take(); });
+  list.close();
+  EXPECT_EQ(waiting.get(), std::nullopt);
+  list.give_back(1);
+  EXPECT_EQ(list.take(), std::nullopt);
+  EXPECT_TRUE(list.closed());
+}

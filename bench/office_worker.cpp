@@ -1,6 +1,7 @@
 // The same set of ten Word files converted to PDF three ways, through the office runner as an export does:
 // one office run of its own (one-shot), the warm worker's first job including its start, and the warm worker
-// once loaded. Prints one line ending "ratio <one-shot ÷ warm>", then the worker's resident memory.
+// once loaded, each time with its helper, the second worker, taking documents beside it. Prints one line
+// ending "ratio <one-shot ÷ warm>", then both workers' resident memory.
 //   bench_office_worker WORKER_PROGRAM [WARM_RUNS] [--table] [--name NAME] [DOCX...]
 // Given Word files, it converts those instead of its own ten. With --table it also times LibreOffice alone on
 // the same files (soffice --headless --convert-to pdf, its profile kept from a first run), in turn with the
@@ -26,9 +27,11 @@ using namespace quenlar;
 
 namespace {
 
-double seconds_for(const std::vector<output_files::ConversionPair>& pairs, office::WarmWorker* worker) {
+double seconds_for(const std::vector<output_files::ConversionPair>& pairs, office::WarmWorker* worker,
+                   office::WarmWorker* helper = nullptr) {
   office::OfficeRunOptions options;
   options.worker = worker;
+  options.helper = helper;
   const auto start = std::chrono::steady_clock::now();
   auto converted = office::run_office_conversion(pairs, options);
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -123,34 +126,39 @@ int main(int argc, char** argv) {
     for (const auto& docx : files)
       pairs.push_back({docx, dir + "/out/" + std::filesystem::path(docx).stem().string() + ".pdf"});
   }
-  const std::string folder = dir + "/worker";
+  const std::string folder = dir + "/worker", helper_folder = dir + "/helper";
   std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(helper_folder);
 
   const double one_shot = seconds_for(pairs, nullptr);
   double first_new_profile = 0, first = 0;
   std::vector<double> warm, alone;
-  long rss_kb = -1;
+  long rss_kb = -1, helper_rss_kb = -1;
   {
     // The very first start makes the profile; every later start finds it.
     office::WarmWorker worker(worker_options(program, folder));
-    first_new_profile = seconds_for(pairs, &worker);
+    office::WarmWorker helper(worker_options(program, helper_folder));
+    first_new_profile = seconds_for(pairs, &worker, &helper);
   }
   if (table) soffice_seconds(pairs, dir);  // its first run makes its profile
   {
     office::WarmWorker worker(worker_options(program, folder));
-    first = seconds_for(pairs, &worker);
+    office::WarmWorker helper(worker_options(program, helper_folder));
+    first = seconds_for(pairs, &worker, &helper);
     for (int r = 0; r < warm_runs; ++r) {
-      warm.push_back(seconds_for(pairs, &worker));
+      warm.push_back(seconds_for(pairs, &worker, &helper));
       if (table) alone.push_back(soffice_seconds(pairs, dir));
     }
     rss_kb = resident_kb(worker.pid());
+    helper_rss_kb = helper.pid() ? resident_kb(helper.pid()) : 0;
   }
   const double warm_median = median(warm);
   std::printf(
       "%zu DOCX to PDF: one-shot %.2f s, worker first job with its start %.2f s (%.2f s with a new profile), "
       "worker warm %.2f s (median of %d), ratio %.1f\n",
       pairs.size(), one_shot, first, first_new_profile, warm_median, warm_runs, one_shot / warm_median);
-  std::printf("office worker resident memory after the runs: %.0f MB\n", double(rss_kb) / 1024.0);
+  std::printf("office workers' resident memory after the runs: %.0f MB and %.0f MB (the helper)\n",
+              double(rss_kb) / 1024.0, double(helper_rss_kb) / 1024.0);
   if (table) {
     std::printf("LibreOffice alone (soffice --convert-to pdf): median %.2f s\n", median(alone));
     std::printf("table\tpdf.%s.program\t%.0f\t%d\n", name.c_str(), warm_median * 1000, warm_runs);

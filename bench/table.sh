@@ -4,7 +4,7 @@
 #   start-up       the program's web-view layer and page to its first command | a bare WebKitGTK window to its
 #                  first message (bench/startup.sh --bare)
 #   document build our Word writer | the docx package alone, on the same contract sets (bench/docx.sh)
-#   PDF            the warm office worker, as an export converts | LibreOffice alone (soffice --headless
+#   PDF            the warm office worker and its helper, as an export converts | LibreOffice alone (soffice --headless
 #                  --convert-to pdf) on the same Word files of those sets (bench/office_worker.sh)
 #   workspaces     200 and 1,000 contracts | one contract: time to the dashboard, opening a contract (its editor,
 #                  then its preview's first sheet), the longest block of the page while typing with pauses and
@@ -89,8 +89,8 @@ awk -F'\t' -v typical=$typical -v large=$large '
       "signature", "ms")
     row("signature clean-up: longest block of the page meanwhile (chromium, 2 cores; baseline: on the page alone)", \
       "signatureblock", "ms")
-    row("PDF of the " typical "-row set (warm worker; baseline: `soffice --convert-to pdf`)", "pdf." typical, "s")
-    row("PDF of the " large "-row set (warm worker; baseline: `soffice --convert-to pdf`)", "pdf." large, "s")
+    row("PDF of the " typical "-row set (warm workers; baseline: `soffice --convert-to pdf`)", "pdf." typical, "s")
+    row("PDF of the " large "-row set (warm workers; baseline: `soffice --convert-to pdf`)", "pdf." large, "s")
     for (n = 200; n <= 1000; n += 800) {
       w = "workspace" n
       row(n " contracts: start to the dashboard (chromium; baseline: one contract)", w ".dashboard", "ms")

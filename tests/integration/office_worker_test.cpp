@@ -509,15 +509,17 @@ TEST(OfficeRunnerWithWorker, AWorkerThatCrashesOrHangsCostsNoPdf) {
   }
 }
 
-// Two loaded workers for one job. Once armed, the worker's first document waits until the helper has one too,
-// so that the two convert side by side; `kill` may end either worker as it is sent its first document.
+// Two loaded workers for one job. Once armed, each worker's first document waits until the other has one too,
+// so that the two convert side by side and the first two documents taken are the first two of the list;
+// `kill` may end either worker as it is sent its first document.
 struct Pair {
   enum class Kill { none, helper, worker };
   Sent sent;
   std::atomic<bool> armed{false};
   std::atomic<bool> overlapped{false};
   std::atomic<pid_t> killed{0};
-  std::atomic<pid_t> helper_pid{0};
+  std::atomic<pid_t> helper_pid{0}, worker_pid{0};
+  std::atomic<bool> helper_first{true};
   std::unique_ptr<office::WarmWorker> worker, helper;
 
   Pair(const WorkerJob& warm_up, Kill kill, bool helper_starts = true, const std::string& no_program = {}) {
@@ -526,6 +528,8 @@ struct Pair {
     helper_opts.on_document_sent = [this, kill](pid_t pid, std::size_t index) {
       if (!armed) return;
       sent.add(pid, index);
+      if (helper_first.exchange(false))
+        tests::eventually([this] { return sent.any_by(worker_pid); }, std::chrono::seconds(60));
       if (kill == Kill::helper && killed == 0) {
         killed = pid;
         ::kill(pid, SIGKILL);
@@ -534,9 +538,9 @@ struct Pair {
     auto worker_opts = worker_options();
     worker_opts.on_document_sent = [this, kill](pid_t pid, std::size_t index) {
       if (!armed) return;
+      sent.add(pid, index);
       if (!overlapped && helper_pid != 0)
         overlapped = tests::eventually([this] { return sent.any_by(helper_pid); }, std::chrono::seconds(60));
-      sent.add(pid, index);
       if (kill == Kill::worker && killed == 0) {
         killed = pid;
         ::kill(pid, SIGKILL);
@@ -549,6 +553,7 @@ struct Pair {
       helper_pid = helper->pid();
     }
     EXPECT_TRUE(worker->convert({warm_up}, 5min).ok());
+    worker_pid = worker->pid();
     armed = true;
   }
 };

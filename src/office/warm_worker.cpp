@@ -397,11 +397,7 @@ Status WarmWorker::serve_with(const std::vector<WorkerJob>& jobs, JobList& list,
   }
   if (!p && !may_start) {
     // A helper whose worker went meanwhile leaves the list to the others and starts again in the background.
-    if (state_ == State::stopped) {
-      prestart_wanted_ = true;
-      prestart_low_priority_ = false;
-      changed_.notify_all();
-    }
+    if (state_ == State::stopped) start_for_a_conversion();
     return ok_status();
   }
   if (!p) {
@@ -450,16 +446,18 @@ Status WarmWorker::help(const std::vector<WorkerJob>& jobs, JobList& list, std::
   {
     std::unique_lock lock(mutex_);
     while (!stopping_ && !list.closed() && state_ != State::ready && state_ != State::off) {
-      if (state_ == State::stopped && !prestart_wanted_) {
-        prestart_wanted_ = true;
-        prestart_low_priority_ = false;
-        changed_.notify_all();
-      }
+      if (state_ == State::stopped && !prestart_wanted_) start_for_a_conversion();
       changed_.wait(lock);
     }
     if (stopping_ || list.closed() || state_ != State::ready) return ok_status();
   }
   return serve_with(jobs, list, reasons, deadline, false);
+}
+
+void WarmWorker::start_for_a_conversion() {
+  prestart_wanted_ = true;
+  prestart_low_priority_ = false;
+  changed_.notify_all();
 }
 
 void WarmWorker::wake() {

@@ -130,6 +130,8 @@ class WarmWorker {
   enum class State { stopped, starting, ready, busy, off };
 
   void supervise();
+  // Called with `mutex_` held: the supervisor starts the worker in the background, at normal priority.
+  void start_for_a_conversion();
   // serve(); without `may_start`, a worker that does not run converts nothing and is started in the
   // background instead.
   Status serve_with(const std::vector<WorkerJob>& jobs, JobList& list, std::vector<std::string>& reasons,

@@ -174,9 +174,11 @@ def scenario_convert(args):
         for path in set_pdfs if isinstance(set_pdfs, list) else []:
             with open(path, "rb") if os.path.exists(path) else open(os.devnull, "rb") as f:
                 check("the set's PDF is written", f.read(5) == b"%PDF-", path)
-        # The second worker started at the set's conversion; both stay loaded for the next.
-        workers = wait_until(lambda: (lambda w: w if len(w) == 2 else None)(workers_of(program.proc.pid)), 120)
-        check("two workers run after the set's conversion", workers is not None and len(workers) == 2, workers)
+        # The second worker started at the set's conversion; both stay loaded for the next. A program held to one
+        # processor has no second worker.
+        expected = 2 if len(os.sched_getaffinity(0)) > 1 else 1
+        workers = wait_until(lambda: (lambda w: w if len(w) == expected else None)(workers_of(program.proc.pid)), 120)
+        check(f"{expected} worker(s) run after the set's conversion", workers is not None, expected)
         close_and_check_no_worker(program, workers or [])
     finish()
 

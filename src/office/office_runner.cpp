@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <numeric>
 #include <optional>
 #include <thread>
 
@@ -110,8 +111,8 @@ std::optional<std::vector<std::string>> convert_on_workers(const std::vector<off
   for (std::size_t k = 0; k < copies.size(); ++k) {
     std::error_code ignored;
     sizes[k] = std::filesystem::file_size(copies[k].docx, ignored);
-    order[k] = k;
   }
+  std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
   office::JobList list(std::move(order));

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 
 #include "common/file_uri.h"
 #include "common/fs_seam.h"
@@ -274,8 +275,8 @@ Result<std::string> WarmWorker::profile_folder() {
     folder_ = *folder;
     if (!options_.sub_folder.empty()) {
       folder_ = fs::join(folder_, options_.sub_folder);
-      if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST)
-        return fail("the office worker's folder could not be made: " + fs::error_text(errno));
+      if (const int err = fs::create_directories(fs::real_file_system(), folder_, 0700))
+        return fail("the office worker's folder could not be made: " + fs::error_text(err));
     }
   } else {
     folder_ = options_.folder;
@@ -366,7 +367,7 @@ Result<WarmWorker::Process> WarmWorker::launch_once(const std::string& profile, 
 Result<std::vector<std::string>> WarmWorker::convert(const std::vector<WorkerJob>& jobs,
                                                      std::chrono::milliseconds time_limit) {
   std::vector<std::size_t> order(jobs.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::iota(order.begin(), order.end(), std::size_t{0});
   JobList list(std::move(order));
   std::vector<std::string> reasons(jobs.size());
   if (auto served = serve(jobs, list, reasons, Clock::now() + time_limit); !served)
@@ -497,6 +498,10 @@ WarmWorker& shared_worker() {
   return *worker;
 }
 
+namespace {
+std::atomic<WarmWorker*> made_helper{nullptr};
+}  // namespace
+
 WarmWorker* shared_helper() {
   static WarmWorker* helper = []() -> WarmWorker* {
     cpu_set_t cpus;
@@ -505,9 +510,16 @@ WarmWorker* shared_helper() {
     WarmWorkerOptions options;
     options.program = default_worker_program();
     options.sub_folder = "helper";
-    return new WarmWorker(std::move(options));
+    auto* made = new WarmWorker(std::move(options));
+    made_helper = made;
+    return made;
   }();
   return helper;
+}
+
+void shutdown_shared_workers() {
+  shared_worker().shutdown();
+  if (WarmWorker* helper = made_helper.load()) helper->shutdown();
 }
 
 }  // namespace quenlar::office

@@ -171,4 +171,7 @@ WarmWorker& shared_worker();
 // Started at the first such conversion, never destroyed.
 WarmWorker* shared_helper();
 
+// Ends both of the program's workers and waits for them; a helper that was never made is not made for it.
+void shutdown_shared_workers();
+
 }  // namespace quenlar::office

@@ -701,8 +701,7 @@ void run_app(const AppOptions& options) {
   gtk_main();
   // The command lanes and the update workers have finished; the office workers are ended and waited for, so
   // none outlives the program.
-  office::shared_worker().shutdown();
-  if (office::WarmWorker* helper = office::shared_helper()) helper->shutdown();
+  office::shutdown_shared_workers();
   std::fflush(nullptr);
   _exit(0);
 }

@@ -1,5 +1,9 @@
 #include "office/office_profile.h"
 
+#include <link.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string_view>
 
 #include "common/atomic_file_write.h"
@@ -26,7 +30,45 @@ constexpr std::string_view kSettings =
     "<value>99999.0</value></prop></item>\n"
     "</oor:items>\n";
 
+// The path of the C library this program runs on, as the loader opened it; empty when it is not found.
+std::string loaded_libc() {
+  std::string found;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        const std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+        const auto slash = name.rfind('/');
+        if (slash == std::string_view::npos || name.substr(slash + 1) != "libc.so.6") return 0;
+        *static_cast<std::string*>(data) = std::string(name);
+        return 1;
+      },
+      &found);
+  return found;
+}
+
 }  // namespace
+
+std::string allocator_preload(const std::string& libc, const std::function<bool(const std::string&)>& exists,
+                              const char* preloaded) {
+  if (preloaded != nullptr && *preloaded != '\0') return {};
+  const auto slash = libc.rfind('/');
+  if (slash == std::string::npos || slash == 0) return {};
+  const std::string folder = libc.substr(0, slash);
+  std::vector<std::string> folders{folder};
+  if (folder.rfind("/lib", 0) == 0) folders.push_back("/usr" + folder);
+  for (const auto& candidate : folders) {
+    const std::string path = candidate + "/libjemalloc.so.2";
+    if (exists(path)) return path;
+  }
+  return {};
+}
+
+std::vector<std::pair<std::string, std::string>> office_environment() {
+  static const std::string preload = allocator_preload(
+      loaded_libc(), [](const std::string& path) { return ::access(path.c_str(), R_OK) == 0; },
+      std::getenv("LD_PRELOAD"));
+  if (preload.empty()) return {};
+  return {{"LD_PRELOAD", preload}};
+}
 
 Status write_profile_settings(const std::string& profile) {
   const std::string user = fs::join(profile, "user");

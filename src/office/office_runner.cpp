@@ -204,7 +204,7 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
   if (!worker_reasons && argv.size() > fixed_args) {
     if (auto settings = write_profile_settings(fs::join(job_path, "profile")); !settings)
       return fail("Khong mo duoc Microsoft Word: " + settings.error());
-    auto ran = process::run(argv, {.time_limit = options.time_limit, .env = {}});
+    auto ran = process::run(argv, {.time_limit = options.time_limit, .env = office_environment()});
     if (!ran) return fail("Khong mo duoc Microsoft Word: " + ran.error());
     outcome = std::move(*ran);
     if (outcome.timed_out) {

@@ -20,6 +20,7 @@
 #include "common/fs_seam.h"
 #include "common/process.h"
 #include "common/scratch_folder.h"
+#include "office/office_profile.h"
 #include "office/word_package.h"
 #include "office/worker_protocol.h"
 
@@ -341,7 +342,9 @@ Result<WarmWorker::Process> WarmWorker::launch_once(const std::string& profile, 
                                    file_uri(warm_docx),
                                    file_uri(fs::join(tmp, "warm-up.pdf"))};
   if (low_priority) argv.push_back("--low-priority");
-  auto child = process::start_piped(argv, {{"TMPDIR", tmp}});
+  auto environment = office_environment();
+  environment.emplace_back("TMPDIR", tmp);
+  auto child = process::start_piped(argv, environment);
   if (!child) return fail("the office worker could not be started: " + child.error());
   loading = true;
   Process p{child->pid, child->to_child, child->from_child, {}};

@@ -18,6 +18,7 @@
 
 #include "common/file_uri.h"
 #include "common/process.h"
+#include "office/office_profile.h"
 #include "office/office_runner.h"
 #include "office/warm_worker.h"
 #include "office/word_package.h"
@@ -110,6 +111,13 @@ TEST(WarmWorker, ConvertsASetWithTheOneShotRunnersPageCountsAndStaysLoaded) {
   EXPECT_EQ(*reasons, std::vector<std::string>(jobs.size()));
   const pid_t first = worker.pid();
   EXPECT_NE(first, 0);
+  // LibreOffice in the worker allocates with the allocator the office environment names, where there is one.
+  for (const auto& [name, value] : office::office_environment()) {
+    if (name == "LD_PRELOAD") {
+      EXPECT_NE(tests::read_all("/proc/" + std::to_string(first) + "/maps").find(value), std::string::npos)
+          << value;
+    }
+  }
 
   std::vector<output_files::ConversionPair> one_shot;
   for (const auto& job : jobs) one_shot.push_back({job.docx, job.pdf + ".one-shot.pdf"});

@@ -3,7 +3,7 @@
 // folder. The `soffice` stand-in behaves like the real one for what the runner relies on: for each input
 // "<n>.docx" it writes "<outdir>/<n>.pdf" holding "PDF:" and the input's first line, prints "Error: source
 // file could not be loaded" for an input whose text starts with "BROKEN", and sleeps for one that starts with
-// "SLEEP".
+// "SLEEP". It keeps the LD_PRELOAD it was started with ("unset" when none) in "soffice.preload".
 #include <memory>
 #include <string>
 
@@ -18,7 +18,8 @@ struct FakeOffice {
   explicit FakeOffice(bool with_office = true, int lp_exit = 0) {
     if (with_office) {
       write_program(bin.path(), "soffice",
-                    recording_body(bin / "soffice.log") +
+                    recording_body(bin / "soffice.log") + "printf '%s' \"${LD_PRELOAD-unset}\" > '" +
+                        (bin / "soffice.preload") + "'\n" +
                         "out=''; prev=''\n"
                         "for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=\"$a\"; prev=\"$a\"; done\n"
                         "for a in \"$@\"; do\n"

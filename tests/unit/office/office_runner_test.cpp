@@ -8,6 +8,7 @@
 
 #include "common/file_uri.h"
 #include "fake_office.h"
+#include "office/office_profile.h"
 
 using namespace quenlar;
 using namespace quenlar::office;
@@ -68,6 +69,19 @@ TEST(OfficeRunner, ConvertsEveryDocumentInOneRunWithAPrivateProfile) {
   EXPECT_EQ(args[12], job + "/in/2.docx");
   EXPECT_EQ(args[13], "--end--");
   EXPECT_TRUE(scripts_folder_is_empty(office)) << "the job folder goes with the job";
+}
+
+TEST(OfficeRunner, TheOneShotRunGetsTheOfficeEnvironment) {
+  tests::FakeOffice office;
+  tests::TempDir docs;
+  tests::write_all(docs / "a.docx", "text");
+  ASSERT_TRUE(run_office_conversion({{docs / "a.docx", docs / "a.pdf"}}).ok());
+  const auto environment = office_environment();
+  const char* inherited = std::getenv("LD_PRELOAD");
+  const std::string expected = !environment.empty() ? environment.front().second
+                               : inherited          ? inherited
+                                                    : "unset";
+  EXPECT_EQ(tests::read_all(office.bin / "soffice.preload"), expected);
 }
 
 TEST(OfficeRunner, ADocumentThatFailsIsNamedAndTheOthersStillConvert) {

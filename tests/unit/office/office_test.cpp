@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../../integration/support/docx_fixture.h"
 #include "../common/temp_dir.h"
 #include "common/file_uri.h"
+#include "office/office_profile.h"
 #include "office/word_package.h"
 #include "office/worker_protocol.h"
 
@@ -158,5 +161,37 @@ TEST(WorkerProtocol, TheWorkerConvertsOnlyLocalFilesAndNeverOntoTheWordFile) {
   for (const auto& c : cases) {
     const auto refused = office::protocol::refusal({c.docx, c.pdf});
     EXPECT_EQ(refused.value_or(""), c.refusal) << c.label;
+  }
+}
+
+TEST(OfficeEnvironment, JemallocIsPreloadedFromTheCLibrarysFolderOnlyWhenNothingElseIs) {
+  struct Case {
+    const char* libc;
+    std::vector<std::string> present;
+    const char* preloaded;
+    std::string expected;
+  };
+  const std::string usr = "/usr/lib/x86_64-linux-gnu/libjemalloc.so.2";
+  const std::string lib = "/lib/x86_64-linux-gnu/libjemalloc.so.2";
+  const std::vector<Case> cases = {
+      {"/lib/x86_64-linux-gnu/libc.so.6", {usr}, nullptr, usr},  // a /lib that is /usr/lib
+      {"/lib/x86_64-linux-gnu/libc.so.6", {lib, usr}, nullptr, lib},
+      {"/usr/lib/x86_64-linux-gnu/libc.so.6", {usr}, nullptr, usr},
+      {"/usr/lib/x86_64-linux-gnu/libc.so.6",
+       {lib},
+       nullptr,
+       ""},  // never a folder beside another C library's
+      {"/lib/x86_64-linux-gnu/libc.so.6", {}, nullptr, ""},
+      {"/lib/x86_64-linux-gnu/libc.so.6", {usr}, "/opt/other.so", ""},  // somebody's own preload stays alone
+      {"/lib/x86_64-linux-gnu/libc.so.6", {usr}, "", usr},              // set but empty: nothing preloaded
+      {"", {usr}, nullptr, ""},                                         // the C library was not found
+      {"libc.so.6", {usr}, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    const auto exists = [&](const std::string& path) {
+      return std::find(c.present.begin(), c.present.end(), path) != c.present.end();
+    };
+    EXPECT_EQ(office::allocator_preload(c.libc, exists, c.preloaded), c.expected)
+        << c.libc << " preloaded " << (c.preloaded ? c.preloaded : "(unset)");
   }
 }

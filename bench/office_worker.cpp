@@ -1,11 +1,13 @@
 // The same set of ten Word files converted to PDF three ways, through the office runner as an export does:
 // one office run of its own (one-shot), the warm worker's first job including its start, and the warm worker
-// once loaded, each time with its helper, the second worker, taking documents beside it. Prints one line
-// ending "ratio <one-shot ÷ warm>", then both workers' resident memory.
+// once loaded, each time with as many helpers as the program makes on the processors the bench may use
+// (further ones only for a long set, as in the program). Prints one line ending "ratio <one-shot ÷ warm>",
+// then the workers' resident memory.
 //   bench_office_worker WORKER_PROGRAM [WARM_RUNS] [--table] [--name NAME] [DOCX...]
 // Given Word files, it converts those instead of its own ten. With --table it also times LibreOffice alone on
 // the same files (soffice --headless --convert-to pdf, its profile kept from a first run), in turn with the
 // warm worker's runs, and prints both medians as lines "table<TAB>pdf.NAME.program|baseline<TAB>ms<TAB>runs".
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,11 +30,20 @@ using namespace quenlar;
 
 namespace {
 
-double seconds_for(const std::vector<output_files::ConversionPair>& pairs, office::WarmWorker* worker,
-                   office::WarmWorker* helper = nullptr) {
+// The first worker and its helpers, each with a folder of its own in `dir`.
+struct Workers {
+  std::unique_ptr<office::WarmWorker> worker;
+  std::vector<std::unique_ptr<office::WarmWorker>> helpers;
+};
+
+double seconds_for(const std::vector<output_files::ConversionPair>& pairs, Workers* workers) {
   office::OfficeRunOptions options;
-  options.worker = worker;
-  options.helper = helper;
+  options.worker = workers ? workers->worker.get() : nullptr;
+  options.helper = workers && !workers->helpers.empty() ? workers->helpers[0].get() : nullptr;
+  options.long_set_helpers.clear();
+  if (workers)
+    for (std::size_t k = 1; k < workers->helpers.size(); ++k)
+      options.long_set_helpers.push_back(workers->helpers[k].get());
   const auto start = std::chrono::steady_clock::now();
   auto converted = office::run_office_conversion(pairs, options);
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -88,7 +100,20 @@ office::WarmWorkerOptions worker_options(const std::string& program, const std::
   office::WarmWorkerOptions options;
   options.program = program;
   options.folder = folder;
+  std::filesystem::create_directories(folder);
   return options;
+}
+
+Workers make_workers(const std::string& program, const std::string& dir) {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  const int processors = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 2;
+  Workers workers;
+  workers.worker = std::make_unique<office::WarmWorker>(worker_options(program, dir + "/worker"));
+  for (std::size_t k = 0; k < office::helper_count(processors); ++k)
+    workers.helpers.push_back(std::make_unique<office::WarmWorker>(
+        worker_options(program, dir + "/helper" + std::to_string(k + 1))));
+  return workers;
 }
 
 }  // namespace
@@ -126,39 +151,36 @@ int main(int argc, char** argv) {
     for (const auto& docx : files)
       pairs.push_back({docx, dir + "/out/" + std::filesystem::path(docx).stem().string() + ".pdf"});
   }
-  const std::string folder = dir + "/worker", helper_folder = dir + "/helper";
-  std::filesystem::create_directories(folder);
-  std::filesystem::create_directories(helper_folder);
-
   const double one_shot = seconds_for(pairs, nullptr);
   double first_new_profile = 0, first = 0;
   std::vector<double> warm, alone;
-  long rss_kb = -1, helper_rss_kb = -1;
+  std::vector<long> rss_kb;
   {
-    // The very first start makes the profile; every later start finds it.
-    office::WarmWorker worker(worker_options(program, folder));
-    office::WarmWorker helper(worker_options(program, helper_folder));
-    first_new_profile = seconds_for(pairs, &worker, &helper);
+    // The very first start makes the profiles; every later start finds them.
+    Workers workers = make_workers(program, dir);
+    first_new_profile = seconds_for(pairs, &workers);
   }
   if (table) soffice_seconds(pairs, dir);  // its first run makes its profile
   {
-    office::WarmWorker worker(worker_options(program, folder));
-    office::WarmWorker helper(worker_options(program, helper_folder));
-    first = seconds_for(pairs, &worker, &helper);
+    Workers workers = make_workers(program, dir);
+    first = seconds_for(pairs, &workers);
     for (int r = 0; r < warm_runs; ++r) {
-      warm.push_back(seconds_for(pairs, &worker, &helper));
+      warm.push_back(seconds_for(pairs, &workers));
       if (table) alone.push_back(soffice_seconds(pairs, dir));
     }
-    rss_kb = resident_kb(worker.pid());
-    helper_rss_kb = helper.pid() ? resident_kb(helper.pid()) : 0;
+    rss_kb.push_back(resident_kb(workers.worker->pid()));
+    for (const auto& helper : workers.helpers)
+      rss_kb.push_back(helper->pid() ? resident_kb(helper->pid()) : 0);
   }
   const double warm_median = median(warm);
   std::printf(
       "%zu DOCX to PDF: one-shot %.2f s, worker first job with its start %.2f s (%.2f s with a new profile), "
       "worker warm %.2f s (median of %d), ratio %.1f\n",
       pairs.size(), one_shot, first, first_new_profile, warm_median, warm_runs, one_shot / warm_median);
-  std::printf("office workers' resident memory after the runs: %.0f MB and %.0f MB (the helper)\n",
-              double(rss_kb) / 1024.0, double(helper_rss_kb) / 1024.0);
+  std::printf(
+      "office workers' resident memory after the runs (the first, then its helpers; 0: not started):");
+  for (const long kb : rss_kb) std::printf(" %.0f MB", double(kb) / 1024.0);
+  std::printf("\n");
   if (table) {
     std::printf("LibreOffice alone (soffice --convert-to pdf): median %.2f s\n", median(alone));
     std::printf("table\tpdf.%s.program\t%.0f\t%d\n", name.c_str(), warm_median * 1000, warm_runs);

@@ -91,38 +91,50 @@ struct JobFolder {
   }
 };
 
-// The reason of every document from the warm worker, with the helper taking documents beside it when there is
-// one and more than one document; none when the worker could not serve the whole list. The largest Word files
-// go first, so that the two end close together; a document the helper could not finish goes back to the
-// worker.
+// The reason of every document from the warm worker, with its helpers taking documents beside it when there
+// are any and more than one document (the further ones only for a long set); none when the worker could not
+// serve the whole list. The largest Word files go first, so that the workers end close together; a document a
+// helper could not finish goes back to the others.
 std::optional<std::vector<std::string>> convert_on_workers(const std::vector<office::WorkerJob>& copies,
                                                            const OfficeRunOptions& options) {
-  office::WarmWorker* helper =
-      copies.size() > 1 && options.helper && options.helper != options.worker && options.helper->available()
-          ? options.helper
-          : nullptr;
-  if (!helper) {
+  std::vector<std::uintmax_t> sizes(copies.size());
+  std::uintmax_t total = 0;
+  for (std::size_t k = 0; k < copies.size(); ++k) {
+    std::error_code ignored;
+    const std::uintmax_t size = std::filesystem::file_size(copies[k].docx, ignored);
+    sizes[k] = size == std::uintmax_t(-1) ? 0 : size;
+    total += sizes[k];
+  }
+  std::vector<office::WarmWorker*> helpers;
+  const auto add = [&](office::WarmWorker* helper) {
+    if (helper && helper != options.worker && helper->available() &&
+        std::find(helpers.begin(), helpers.end(), helper) == helpers.end())
+      helpers.push_back(helper);
+  };
+  if (copies.size() > 1) {
+    add(options.helper);
+    if (total >= options.long_set_bytes)
+      for (office::WarmWorker* helper : options.long_set_helpers) add(helper);
+  }
+  if (helpers.empty()) {
     auto reasons = options.worker->convert(copies, options.time_limit);
     if (!reasons) return std::nullopt;
     return std::move(*reasons);
   }
-  std::vector<std::uintmax_t> sizes(copies.size());
   std::vector<std::size_t> order(copies.size());
-  for (std::size_t k = 0; k < copies.size(); ++k) {
-    std::error_code ignored;
-    sizes[k] = std::filesystem::file_size(copies[k].docx, ignored);
-  }
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
   office::JobList list(std::move(order));
   std::vector<std::string> reasons(copies.size());
   const auto deadline = std::chrono::steady_clock::now() + options.time_limit;
-  std::thread helping([&] { helper->help(copies, list, reasons, deadline); });
+  std::vector<std::thread> helping;
+  for (office::WarmWorker* helper : helpers)
+    helping.emplace_back([&, helper] { helper->help(copies, list, reasons, deadline); });
   const Status served = options.worker->serve(copies, list, reasons, deadline);
   list.close();
-  helper->wake();
-  helping.join();
+  for (office::WarmWorker* helper : helpers) helper->wake();
+  for (std::thread& thread : helping) thread.join();
   if (!served) return std::nullopt;
   return reasons;
 }

@@ -15,6 +15,10 @@ namespace quenlar::office {
 // Generous: a set of nine documents takes seconds, a first start of the office suite somewhat more.
 inline constexpr std::chrono::milliseconds kOfficeTimeLimit = std::chrono::minutes(5);
 
+// A set whose Word files together are this large takes long enough to be worth starting further helpers for:
+// a set of 1,000 item rows takes seconds per long document.
+inline constexpr std::uintmax_t kLongSetBytes = 256 * 1024;
+
 struct OfficeRunOptions {
   std::chrono::milliseconds time_limit = kOfficeTimeLimit;
   // The warm worker that converts the documents when it can; none: always the one-shot run.
@@ -22,6 +26,10 @@ struct OfficeRunOptions {
   // A second warm worker that converts beside the first when a job has more than one document; none: the
   // first alone.
   office::WarmWorker* helper = office::shared_helper();
+  // Further workers that join the two for a long set: one whose Word files together have at least
+  // `long_set_bytes` bytes (about 500 item rows in each long document of a contract's set).
+  std::vector<office::WarmWorker*> long_set_helpers = office::shared_long_set_helpers();
+  std::uintmax_t long_set_bytes = kLongSetBytes;
 };
 
 // The largest Word file handed to the office program, and the largest PDF copied back from it.

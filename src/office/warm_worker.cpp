@@ -501,28 +501,50 @@ WarmWorker& shared_worker() {
   return *worker;
 }
 
+std::size_t helper_count(int processors) { return std::size_t(std::clamp(processors - 1, 0, 3)); }
+
 namespace {
-std::atomic<WarmWorker*> made_helper{nullptr};
+
+std::atomic<bool> helpers_made{false};
+
+// Made once, when first asked for: as many as the processors the program may use call for (one helper when
+// they cannot be told).
+const std::vector<WarmWorker*>& shared_helpers() {
+  static const std::vector<WarmWorker*> helpers = [] {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int processors = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 2;
+    std::vector<WarmWorker*> made;
+    for (std::size_t k = 0; k < helper_count(processors); ++k) {
+      WarmWorkerOptions options;
+      options.program = default_worker_program();
+      options.sub_folder = k == 0 ? "helper" : "helper" + std::to_string(k + 1);
+      if (k > 0) options.idle_limit = kLongSetHelperIdle;
+      made.push_back(new WarmWorker(std::move(options)));
+    }
+    helpers_made = true;
+    return made;
+  }();
+  return helpers;
+}
+
 }  // namespace
 
 WarmWorker* shared_helper() {
-  static WarmWorker* helper = []() -> WarmWorker* {
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) < 2) return nullptr;
-    WarmWorkerOptions options;
-    options.program = default_worker_program();
-    options.sub_folder = "helper";
-    auto* made = new WarmWorker(std::move(options));
-    made_helper = made;
-    return made;
-  }();
-  return helper;
+  const auto& helpers = shared_helpers();
+  return helpers.empty() ? nullptr : helpers.front();
+}
+
+std::vector<WarmWorker*> shared_long_set_helpers() {
+  const auto& helpers = shared_helpers();
+  return helpers.size() < 2 ? std::vector<WarmWorker*>{}
+                            : std::vector<WarmWorker*>(helpers.begin() + 1, helpers.end());
 }
 
 void shutdown_shared_workers() {
   shared_worker().shutdown();
-  if (WarmWorker* helper = made_helper.load()) helper->shutdown();
+  if (!helpers_made) return;
+  for (WarmWorker* helper : shared_helpers()) helper->shutdown();
 }
 
 }  // namespace quenlar::office

@@ -6,7 +6,8 @@
 // worker cannot serve a job — it cannot start, it ends, or it passes its time limit — it is ended with its
 // whole process group and the caller converts the job another way. LibreOffice lays out a document on one
 // processor, so a second worker (the helper) takes documents of the same job beside the first where the
-// program may use more than one processor.
+// program may use more than one processor, and on a machine of four processors or more one or two more
+// helpers join a long set.
 #include <sys/types.h>
 
 #include <atomic>
@@ -166,12 +167,23 @@ class WarmWorker {
 // (its shutdown() is what ends it).
 WarmWorker& shared_worker();
 
+// How many workers convert beside the first where the program may use `processors` processors: one for each
+// further processor, at most three (each holds a loaded LibreOffice, a few hundred megabytes).
+std::size_t helper_count(int processors);
+
+// Further helpers stop sooner than the first two workers when idle: only a long set calls them.
+inline constexpr std::chrono::minutes kLongSetHelperIdle{2};
+
 // The program's second worker, which converts beside the first when a conversion has more than one document
 // (LibreOffice lays out one document on one processor); none when the program may use only one processor.
 // Started at the first such conversion, never destroyed.
 WarmWorker* shared_helper();
 
-// Ends both of the program's workers and waits for them; a helper that was never made is not made for it.
+// The program's further helpers, which join the first two for a long set: helper_count() less one of them.
+// Each is started at the first long set, never destroyed.
+std::vector<WarmWorker*> shared_long_set_helpers();
+
+// Ends all of the program's workers and waits for them; a helper that was never made is not made for it.
 void shutdown_shared_workers();
 
 }  // namespace quenlar::office

@@ -637,6 +637,59 @@ TEST(OfficeRunnerWithWorker, AFailingHelperOrWorkerBesideItCostsNoPdf) {
   }
 }
 
+// The further helpers are left alone for a set below the long set's size; for a long set they start and join
+// the first two, and every document is converted once. While armed, the first two workers' first documents
+// wait until the further helper has one, so that it surely takes part.
+TEST(OfficeRunnerWithWorker, FurtherHelpersJoinOnlyALongSet) {
+  tests::TempDir dir;
+  const auto jobs = make_set(dir, 5);
+  Sent sent;
+  std::atomic<bool> armed{false};
+  std::atomic<pid_t> extra_pid{0};
+  const auto recording = [&](office::WarmWorkerOptions options, bool waits) {
+    options.on_document_sent = [&, first = std::make_shared<std::atomic<bool>>(waits)](pid_t pid,
+                                                                                       std::size_t index) {
+      if (!armed) return;
+      sent.add(pid, index);
+      if (first->exchange(false))
+        tests::eventually([&] { return extra_pid != 0 && sent.any_by(extra_pid); }, std::chrono::seconds(60));
+    };
+    return options;
+  };
+  auto extra_options = worker_options();
+  extra_options.folder = std::string(QUENLAR_OFFICE_WORKER_FOLDER) + "/helper2";
+  std::filesystem::create_directories(extra_options.folder);
+  office::WarmWorker worker(recording(worker_options(), true));
+  office::WarmWorker helper(recording(helper_options(), true));
+  office::WarmWorker extra(recording(extra_options, false));
+  auto options = with_worker(&worker, &helper);
+  options.long_set_helpers = {&extra};
+  std::uintmax_t total = 0;
+  for (const auto& job : jobs) total += std::filesystem::file_size(job.docx);
+
+  options.long_set_bytes = total + 1;
+  auto converted = office::run_office_conversion(pairs_of(jobs), options);
+  ASSERT_TRUE(converted.ok()) << converted.error();
+  for (const auto& job : jobs) EXPECT_TRUE(is_pdf(job.pdf)) << job.pdf;
+  EXPECT_EQ(extra.pid(), 0) << "not started for a set below the size";
+
+  for (const auto& job : jobs) std::filesystem::remove(job.pdf);
+  options.long_set_bytes = total;
+  armed = true;
+  std::thread watch(
+      [&] { tests::eventually([&] { return (extra_pid = extra.pid()) != 0; }, std::chrono::seconds(60)); });
+  converted = office::run_office_conversion(pairs_of(jobs), options);
+  watch.join();
+  ASSERT_TRUE(converted.ok()) << converted.error();
+  for (const auto& job : jobs) EXPECT_TRUE(is_pdf(job.pdf)) << job.pdf;
+  ASSERT_NE(extra_pid, 0);
+  EXPECT_TRUE(sent.any_by(extra_pid)) << "the further helper took a document";
+  std::vector<std::size_t> indexes;
+  for (const auto& [pid, index] : sent.all()) indexes.push_back(index);
+  std::sort(indexes.begin(), indexes.end());
+  EXPECT_EQ(indexes, (std::vector<std::size_t>{0, 1, 2, 3, 4})) << "each document once";
+}
+
 TEST(OfficeRunnerWithWorker, WithoutTheWorkersLibraryEveryJobRunsOneShot) {
   tests::TempDir dir;
   const auto jobs = make_set(dir, 2);

@@ -51,3 +51,9 @@ TEST(JobList, AClosedListHandsOutNothingAndFreesAWaitingTaker) {
   EXPECT_EQ(list.take(), std::nullopt);
   EXPECT_TRUE(list.closed());
 }
+
+TEST(JobList, OneHelperConvertsBesideTheWorkerPerFurtherProcessorAtMostThree) {
+  const std::pair<int, std::size_t> cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {8, 3}, {64, 3}};
+  for (const auto& [processors, helpers] : cases)
+    EXPECT_EQ(quenlar::office::helper_count(processors), helpers) << processors << " processors";
+}

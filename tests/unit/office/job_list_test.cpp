@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 #include "office/warm_worker.h"
 
@@ -56,4 +60,33 @@ TEST(JobList, OneHelperConvertsBesideTheWorkerPerFurtherProcessorAtMostThree) {
   const std::pair<int, std::size_t> cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {8, 3}, {64, 3}};
   for (const auto& [processors, helpers] : cases)
     EXPECT_EQ(quenlar::office::helper_count(processors), helpers) << processors << " processors";
+}
+
+// The program's own helpers follow the processors it may use: none on one, the helper alone on two, and two
+// further ones for long sets on four. Each case runs in a process of its own, since the helpers are made
+// once.
+TEST(SharedWorkers, TheHelpersFollowTheProcessorsTheProgramMayUse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  cpu_set_t all;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) cpus.push_back(c);
+  for (const auto& [processors, helper, further] :
+       {std::tuple{1, false, std::size_t{0}}, std::tuple{2, true, std::size_t{0}},
+        std::tuple{4, true, std::size_t{2}}}) {
+    if (cpus.size() < std::size_t(processors)) continue;
+    EXPECT_EXIT(
+        {
+          cpu_set_t set;
+          CPU_ZERO(&set);
+          for (int k = 0; k < processors; ++k) CPU_SET(cpus[k], &set);
+          ::sched_setaffinity(0, sizeof set, &set);
+          const bool made = (quenlar::office::shared_helper() != nullptr) == helper &&
+                            quenlar::office::shared_long_set_helpers().size() == further;
+          std::_Exit(made ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << processors << " processors";
+  }
 }

@@ -6,6 +6,9 @@
   office_worker_e2e.py convert     --host build/e2e_host        a conversion asked by the page goes through it, a
                                                                  set's through it and the second worker; closing the
                                                                  window ends both with the program
+  office_worker_e2e.py long-set    --host build/e2e_host        a long set starts as many workers as the processors
+                                                                 the program may use call for (at most four); closing
+                                                                 the window ends them all
   office_worker_e2e.py host-killed --app build/quenlar-studio   a program that is killed leaves no worker behind
 """
 import argparse
@@ -73,7 +76,8 @@ def private_env(tmp):
     return env
 
 
-def write_docx(path, text):
+def write_docx(path, text, padding=0):
+    """A one-paragraph Word file; `padding` bytes of a part that nothing refers to make the file that large."""
     document = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
                 '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>'
                 f'<w:p><w:r><w:t>{text}</w:t></w:r></w:p><w:sectPr/></w:body></w:document>')
@@ -91,6 +95,8 @@ def write_docx(path, text):
                    '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
                    'relationships/officeDocument" Target="word/document.xml"/></Relationships>')
         z.writestr("word/document.xml", document)
+        if padding:
+            z.writestr("word/media/padding.bin", os.urandom(padding), compress_type=zipfile.ZIP_STORED)
 
 
 def close_and_check_no_worker(program, workers):
@@ -183,6 +189,58 @@ def scenario_convert(args):
     finish()
 
 
+LONG_SET_PAGE = """(async () => {
+  const host = window.__QUENLAR_HOST__;
+  const out = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
+  try {
+    const saved = await host.invoke("save_bundle_files", { dirPath: @SET@, folderName: "Bộ hồ sơ", files: @FILES@,
+                                                            alsoPdf: true, keepDocx: true });
+    out("set", saved.pdfPaths);
+  } catch (e) {
+    out("set", "error: " + String(e));
+  }
+  out("done", true);
+})();
+"""
+
+
+def scenario_long_set(args):
+    import json
+
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        # Four documents of 80 KB each: together past the size of a long set (256 KB), quick to convert.
+        files = []
+        for k in range(4):
+            path = os.path.join(tmp, f"long-{k}.docx")
+            write_docx(path, f"Văn bản {k + 1}", padding=80_000)
+            with open(path, "rb") as f:
+                files.append({"fileName": f"Văn bản {k + 1}.docx", "base64Data": base64.b64encode(f.read()).decode()})
+        script = os.path.join(tmp, "page.js")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write(LONG_SET_PAGE.replace("@SET@", json.dumps(os.path.join(tmp, "set")))
+                    .replace("@FILES@", json.dumps(files)))
+        program = driver.Program([args.host, script], private_env(tmp))
+        set_pdfs = None
+        while True:
+            finding = program.next_finding(timeout=280)
+            if finding is None or finding[0] == "done":
+                break
+            if finding[0] == "set":
+                set_pdfs = finding[1]
+        check("the long set's four PDFs are answered", isinstance(set_pdfs, list) and len(set_pdfs) == 4, set_pdfs)
+        for path in set_pdfs if isinstance(set_pdfs, list) else []:
+            with open(path, "rb") if os.path.exists(path) else open(os.devnull, "rb") as f:
+                check("the long set's PDF is written", f.read(5) == b"%PDF-", path)
+        # One worker per processor the program may use, at most four; those that were still starting when the set
+        # was done finish starting and stay for the next.
+        expected = min(len(os.sched_getaffinity(0)), 4)
+        workers = wait_until(lambda: (lambda w: w if len(w) == expected else None)(workers_of(program.proc.pid)), 120)
+        check(f"{expected} worker(s) run after the long set's conversion", workers is not None,
+              (expected, workers_of(program.proc.pid)))
+        close_and_check_no_worker(program, workers or workers_of(program.proc.pid))
+    finish()
+
+
 def scenario_host_killed(args):
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
         program = driver.Program([args.app], private_env(tmp))
@@ -197,11 +255,12 @@ def scenario_host_killed(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=["prestart", "convert", "host-killed"])
+    parser.add_argument("scenario", choices=["prestart", "convert", "long-set", "host-killed"])
     parser.add_argument("--host")
     parser.add_argument("--app")
     args = parser.parse_args()
-    {"prestart": scenario_prestart, "convert": scenario_convert, "host-killed": scenario_host_killed}[args.scenario](args)
+    {"prestart": scenario_prestart, "convert": scenario_convert, "long-set": scenario_long_set,
+     "host-killed": scenario_host_killed}[args.scenario](args)
 
 
 if __name__ == "__main__":

@@ -123,14 +123,16 @@ def scenario_prestart(args):
     finish()
 
 
-CONVERT_PAGE = """(async () => {
-  const host = window.__QUENLAR_HOST__;
-  const out = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
+# The page: converts one document when asked (@CONVERT@), then saves a set with PDFs.
+CONVERT_ONE = """
   try {
     out("converted", await host.invoke("convert_docx_to_pdf", { docxPath: @DOCX@, pdfPath: @PDF@ }));
   } catch (e) {
     out("converted", "error: " + String(e));
-  }
+  }"""
+PAGE = """(async () => {
+  const host = window.__QUENLAR_HOST__;
+  const out = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));@CONVERT@
   try {
     const saved = await host.invoke("save_bundle_files", { dirPath: @SET@, folderName: "Bộ hồ sơ", files: @FILES@,
                                                             alsoPdf: true, keepDocx: true });
@@ -143,24 +145,49 @@ CONVERT_PAGE = """(async () => {
 """
 
 
-def scenario_convert(args):
+def write_page(tmp, documents, padding=0, docx=None, pdf=None):
+    """The page's script for a set of (file name, text) documents, each `padding` bytes larger, and, given a Word
+    file and a PDF path, the conversion of that one document first."""
     import json
 
+    files = []
+    for k, (name, text) in enumerate(documents):
+        path = os.path.join(tmp, f"set-{k}.docx")
+        write_docx(path, text, padding)
+        with open(path, "rb") as f:
+            files.append({"fileName": name, "base64Data": base64.b64encode(f.read()).decode()})
+    convert = CONVERT_ONE.replace("@DOCX@", json.dumps(docx)).replace("@PDF@", json.dumps(pdf)) if docx else ""
+    script = os.path.join(tmp, "page.js")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write(PAGE.replace("@CONVERT@", convert).replace("@SET@", json.dumps(os.path.join(tmp, "set")))
+                .replace("@FILES@", json.dumps(files)))
+    return script
+
+
+def check_set(set_pdfs, count, what):
+    check(f"{what}'s {count} PDFs are answered", isinstance(set_pdfs, list) and len(set_pdfs) == count, set_pdfs)
+    for path in set_pdfs if isinstance(set_pdfs, list) else []:
+        with open(path, "rb") if os.path.exists(path) else open(os.devnull, "rb") as f:
+            check(f"{what}'s PDF is written", f.read(5) == b"%PDF-", path)
+
+
+def check_workers_then_close(program, expected, what):
+    """`expected` workers run (those still starting when the set was done finish starting and stay for the
+    next); closing the window ends them all."""
+    workers = wait_until(lambda: (lambda w: w if len(w) == expected else None)(workers_of(program.proc.pid)), 120)
+    check(f"{expected} worker(s) run after {what}'s conversion", workers is not None,
+          (expected, workers_of(program.proc.pid)))
+    close_and_check_no_worker(program, workers or workers_of(program.proc.pid))
+
+
+def scenario_convert(args):
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
         docx = os.path.join(tmp, "Hợp đồng.docx")
         pdf = os.path.join(tmp, "out", "Hợp đồng.pdf")
         write_docx(docx, "Hợp đồng kinh tế")
-        script = os.path.join(tmp, "page.js")
         # A set of two documents: the second worker converts beside the first.
-        files = []
-        for k, name in enumerate(("Hợp đồng.docx", "Biên bản nghiệm thu.docx")):
-            path = os.path.join(tmp, f"set-{k}.docx")
-            write_docx(path, "Văn bản " + name)
-            with open(path, "rb") as f:
-                files.append({"fileName": name, "base64Data": base64.b64encode(f.read()).decode()})
-        with open(script, "w", encoding="utf-8") as f:
-            f.write(CONVERT_PAGE.replace("@DOCX@", json.dumps(docx)).replace("@PDF@", json.dumps(pdf))
-                    .replace("@SET@", json.dumps(os.path.join(tmp, "set"))).replace("@FILES@", json.dumps(files)))
+        names = ("Hợp đồng.docx", "Biên bản nghiệm thu.docx")
+        script = write_page(tmp, [(name, "Văn bản " + name) for name in names], docx=docx, pdf=pdf)
         program = driver.Program([args.host, script], private_env(tmp))
         converted = set_pdfs = None
         while True:
@@ -176,68 +203,25 @@ def scenario_convert(args):
         check("the page's conversion answers the PDF path", converted == pdf, converted)
         with open(pdf, "rb") if os.path.exists(pdf) else open(os.devnull, "rb") as f:
             check("the PDF is written", f.read(5) == b"%PDF-")
-        check("the set's two PDFs are answered", isinstance(set_pdfs, list) and len(set_pdfs) == 2, set_pdfs)
-        for path in set_pdfs if isinstance(set_pdfs, list) else []:
-            with open(path, "rb") if os.path.exists(path) else open(os.devnull, "rb") as f:
-                check("the set's PDF is written", f.read(5) == b"%PDF-", path)
+        check_set(set_pdfs, 2, "the set")
         # The second worker started at the set's conversion; both stay loaded for the next. A program held to one
-        # processor has no second worker.
-        expected = 2 if len(os.sched_getaffinity(0)) > 1 else 1
-        workers = wait_until(lambda: (lambda w: w if len(w) == expected else None)(workers_of(program.proc.pid)), 120)
-        check(f"{expected} worker(s) run after the set's conversion", workers is not None, expected)
-        close_and_check_no_worker(program, workers or [])
+        # processor has no second worker; a short set starts no further one.
+        check_workers_then_close(program, 2 if len(os.sched_getaffinity(0)) > 1 else 1, "the set")
     finish()
 
 
-LONG_SET_PAGE = """(async () => {
-  const host = window.__QUENLAR_HOST__;
-  const out = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
-  try {
-    const saved = await host.invoke("save_bundle_files", { dirPath: @SET@, folderName: "Bộ hồ sơ", files: @FILES@,
-                                                            alsoPdf: true, keepDocx: true });
-    out("set", saved.pdfPaths);
-  } catch (e) {
-    out("set", "error: " + String(e));
-  }
-  out("done", true);
-})();
-"""
-
-
 def scenario_long_set(args):
-    import json
-
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
         # Four documents of 80 KB each: together past the size of a long set (256 KB), quick to convert.
-        files = []
-        for k in range(4):
-            path = os.path.join(tmp, f"long-{k}.docx")
-            write_docx(path, f"Văn bản {k + 1}", padding=80_000)
-            with open(path, "rb") as f:
-                files.append({"fileName": f"Văn bản {k + 1}.docx", "base64Data": base64.b64encode(f.read()).decode()})
-        script = os.path.join(tmp, "page.js")
-        with open(script, "w", encoding="utf-8") as f:
-            f.write(LONG_SET_PAGE.replace("@SET@", json.dumps(os.path.join(tmp, "set")))
-                    .replace("@FILES@", json.dumps(files)))
+        script = write_page(tmp, [(f"Văn bản {k}.docx", f"Văn bản {k}") for k in range(1, 5)], padding=80_000)
         program = driver.Program([args.host, script], private_env(tmp))
         set_pdfs = None
-        while True:
-            finding = program.next_finding(timeout=280)
-            if finding is None or finding[0] == "done":
-                break
+        while (finding := program.next_finding(timeout=280)) is not None and finding[0] != "done":
             if finding[0] == "set":
                 set_pdfs = finding[1]
-        check("the long set's four PDFs are answered", isinstance(set_pdfs, list) and len(set_pdfs) == 4, set_pdfs)
-        for path in set_pdfs if isinstance(set_pdfs, list) else []:
-            with open(path, "rb") if os.path.exists(path) else open(os.devnull, "rb") as f:
-                check("the long set's PDF is written", f.read(5) == b"%PDF-", path)
-        # One worker per processor the program may use, at most four; those that were still starting when the set
-        # was done finish starting and stay for the next.
-        expected = min(len(os.sched_getaffinity(0)), 4)
-        workers = wait_until(lambda: (lambda w: w if len(w) == expected else None)(workers_of(program.proc.pid)), 120)
-        check(f"{expected} worker(s) run after the long set's conversion", workers is not None,
-              (expected, workers_of(program.proc.pid)))
-        close_and_check_no_worker(program, workers or workers_of(program.proc.pid))
+        check_set(set_pdfs, 4, "the long set")
+        # One worker per processor the program may use, at most four.
+        check_workers_then_close(program, min(len(os.sched_getaffinity(0)), 4), "the long set")
     finish()
 
 

@@ -6,8 +6,8 @@
 // worker cannot serve a job — it cannot start, it ends, or it passes its time limit — it is ended with its
 // whole process group and the caller converts the job another way. LibreOffice lays out a document on one
 // processor, so a second worker (the helper) takes documents of the same job beside the first where the
-// program may use more than one processor, and on a machine of four processors or more one or two more
-// helpers join a long set.
+// program may use more than one processor, and where it may use three or more, one or two further helpers
+// join a long set.
 #include <sys/types.h>
 
 #include <atomic>

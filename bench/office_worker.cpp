@@ -7,7 +7,6 @@
 // Given Word files, it converts those instead of its own ten. With --table it also times LibreOffice alone on
 // the same files (soffice --headless --convert-to pdf, its profile kept from a first run), in turn with the
 // warm worker's runs, and prints both medians as lines "table<TAB>pdf.NAME.program|baseline<TAB>ms<TAB>runs".
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -105,12 +104,9 @@ office::WarmWorkerOptions worker_options(const std::string& program, const std::
 }
 
 Workers make_workers(const std::string& program, const std::string& dir) {
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  const int processors = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 2;
   Workers workers;
   workers.worker = std::make_unique<office::WarmWorker>(worker_options(program, dir + "/worker"));
-  for (std::size_t k = 0; k < office::helper_count(processors); ++k)
+  for (std::size_t k = 0; k < office::helper_count(office::usable_processors()); ++k)
     workers.helpers.push_back(std::make_unique<office::WarmWorker>(
         worker_options(program, dir + "/helper" + std::to_string(k + 1))));
   return workers;

@@ -503,19 +503,21 @@ WarmWorker& shared_worker() {
 
 std::size_t helper_count(int processors) { return std::size_t(std::clamp(processors - 1, 0, 3)); }
 
+int usable_processors() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  return ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 2;
+}
+
 namespace {
 
 std::atomic<bool> helpers_made{false};
 
-// Made once, when first asked for: as many as the processors the program may use call for (one helper when
-// they cannot be told).
+// Made once, when first asked for: as many as the processors the program may use call for.
 const std::vector<WarmWorker*>& shared_helpers() {
   static const std::vector<WarmWorker*> helpers = [] {
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    const int processors = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 2;
     std::vector<WarmWorker*> made;
-    for (std::size_t k = 0; k < helper_count(processors); ++k) {
+    for (std::size_t k = 0; k < helper_count(usable_processors()); ++k) {
       WarmWorkerOptions options;
       options.program = default_worker_program();
       options.sub_folder = k == 0 ? "helper" : "helper" + std::to_string(k + 1);

@@ -171,6 +171,9 @@ WarmWorker& shared_worker();
 // further processor, at most three (each holds a loaded LibreOffice, a few hundred megabytes).
 std::size_t helper_count(int processors);
 
+// The processors the program may use (its CPU affinity); two when they cannot be told.
+int usable_processors();
+
 // Further helpers stop sooner than the first two workers when idle: only a long set calls them.
 inline constexpr std::chrono::minutes kLongSetHelperIdle{2};
 

@@ -476,8 +476,14 @@ Result<SaveTarget> save_target(fs::FileSystem& fs) {
   return SaveTarget{*dir, std::move(main)};
 }
 
-std::string too_large_text(std::size_t bytes) {
-  return kTooLargeToSave + std::to_string((bytes + fs::kMiB - 1) / fs::kMiB) + kTooLargeToSaveEnd;
+// A size in whole MiB, rounded up.
+std::string mib_of(std::size_t bytes) { return std::to_string((bytes + fs::kMiB - 1) / fs::kMiB); }
+
+std::string too_large_text(std::size_t bytes) { return kTooLargeToSave + mib_of(bytes) + kTooLargeToSaveEnd; }
+
+std::string too_large_to_export_text(std::size_t bytes) {
+  return kExportFailed + std::string("dữ liệu quá lớn (") + mib_of(bytes) + " MiB, giới hạn " +
+         mib_of(kExportLimit) + " MiB)";
 }
 
 // The new text is complete in `temp` (flushed and closed): the previous main file becomes the backup, then
@@ -620,10 +626,11 @@ Status PartedSave::append(const std::string& id, std::uint32_t index, std::strin
     drop(fs);
     return fail(failed(why));
   }
-  if (text.size() > kWorkspaceLimit - open_->bytes) {
+  const bool workspace = target_ == Target::workspace;
+  if (text.size() > (workspace ? kWorkspaceLimit : kExportLimit) - open_->bytes) {
     const std::size_t bytes = open_->bytes + text.size();
     drop(fs);
-    return fail(too_large_text(bytes));
+    return fail(workspace ? too_large_text(bytes) : too_large_to_export_text(bytes));
   }
   if (const int err = fs.write_all(open_->fd, text)) {
     drop(fs);

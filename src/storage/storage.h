@@ -24,6 +24,9 @@ inline constexpr const char* kBackupUnreadablePrefix = "workspace.backup.unreada
 // this is no workspace of ours (and would not fit the page either).
 // The same limit holds for saving, so that nothing is saved that could not be loaded again.
 inline constexpr std::size_t kWorkspaceLimit = 256 * fs::kMiB;
+// The largest backup file that an export writes. A workspace that has grown past kWorkspaceLimit in a run can
+// no longer be saved; its backup export is the clerk's way to keep that run's work, so it takes more.
+inline constexpr std::size_t kExportLimit = 1024 * fs::kMiB;
 
 // What loading found. A stored file that cannot be read or is no JSON object, and a main file that holds
 // none of the workspace's members beside a backup that holds a workspace, is set aside before anything can

@@ -1313,6 +1313,8 @@ TEST_F(Storage, AFailedExportInPartsLeavesTheChosenPathAsItWasAndNoTemporaryFile
   tests::FaultyFileSystem full;
   full.fail_at = 1;
   full.fail_with = ENOSPC;
+  UnwrittenParts unwritten;
+  const std::string huge(storage::kWorkspaceLimit, ' ');
   const Case cases[] = {
       {"the disk is full", [&](auto& s, auto& id) { return s.append(id, 1, "more", full).error(); },
        "Lỗi xuất tệp sao lưu: No space left on device"},
@@ -1327,6 +1329,17 @@ TEST_F(Storage, AFailedExportInPartsLeavesTheChosenPathAsItWasAndNoTemporaryFile
          return s.commit(id, 1, readonly).error();
        },
        "Lỗi xuất tệp sao lưu: Read-only file system"},
+      // An export takes more than a save: it is how a workspace grown past the save limit is kept.
+      {"the text passes the export limit",
+       [&](auto& s, auto& id) {
+         std::uint32_t index = 1;
+         for (; index <= storage::kExportLimit / huge.size() - 1; ++index) {
+           if (const Status r = s.append(id, index, huge, unwritten); !r)
+             return "part " + std::to_string(index);
+         }
+         return s.append(id, index, huge, unwritten).error();
+       },
+       "Lỗi xuất tệp sao lưu: dữ liệu quá lớn (1025 MiB, giới hạn 1024 MiB)"},
   };
   const std::string target = tmp_ / "out/backup.json";
   for (const auto& c : cases) {

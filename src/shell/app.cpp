@@ -692,9 +692,14 @@ void run_app(const AppOptions& options) {
   app.updates = std::make_unique<updater_ops::UpdateWorkers>(std::move(updates));
 
   const auto data_dir = claim_data_folder(app);
-  // The stored workspace is read while the window and the page start; the page's first load takes it.
-  if (data_dir)
-    app.commands->post(CommandLanes::Lane::storage, [] { storage::workspace_parted_load().prepare(); });
+  // The stored workspace is read while the window and the page start; the page's first load takes it. What
+  // a save cut off in an earlier run left behind goes first: this program alone holds the folder now.
+  if (data_dir) {
+    app.commands->post(CommandLanes::Lane::storage, [&app] {
+      storage::remove_leftover_temp_files(app.instance);
+      storage::workspace_parted_load().prepare();
+    });
+  }
   const Status setup = setup_window(app);
   if (!setup) die(setup_failure_line(setup.error()));
   if (data_dir) listen_for_second_start(app, *data_dir);

@@ -1,11 +1,14 @@
 #include "storage/storage.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sodium.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -41,6 +44,12 @@ constexpr const char* kCannotSetAside = "; không đặt được tệp sang bê
 constexpr const char* kTooLargeToSave = "Dữ liệu quá lớn để lưu (";
 constexpr const char* kTooLargeToSaveEnd =
     " MiB, giới hạn 256 MiB — tệp lớn hơn sẽ không mở lại được); tệp đã lưu trước đó được giữ nguyên.";
+
+// A save whose text could never be loaded again: an empty text, or not one complete JSON object.
+constexpr const char* kNotAWorkspace =
+    "Không lưu: dữ liệu gửi tới trống hoặc không phải một bộ dữ liệu hoàn chỉnh; tệp đã lưu trước đó được "
+    "giữ "
+    "nguyên.";
 
 constexpr const char* kNotUtf8 = "the file is not valid UTF-8 text";
 
@@ -78,6 +87,34 @@ std::optional<std::string> read_text(fs::FileSystem& fs, const std::string& path
   return std::nullopt;
 }
 
+// The members of the workspace's root record. A stored object that has none of them holds no workspace.
+constexpr std::string_view kWorkspaceMembers[] = {"schemaVersion",     "theme",           "settings",
+                                                  "partyAProfiles",    "defaultPartyAId", "partyBDirectory",
+                                                  "legalBasisLibrary", "customTemplates", "signatures",
+                                                  "contracts"};
+
+// Whether a member name, as it stands between its quotes (escapes and all), is one of kWorkspaceMembers.
+bool is_workspace_member(std::string_view raw) {
+  std::string name;
+  if (raw.find('\\') != std::string_view::npos) {
+    // The names are plain ASCII letters; an escape can only spell one of them as \uXXXX.
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] != '\\') {
+        name += raw[i];
+        continue;
+      }
+      if (raw[i + 1] != 'u') return false;
+      const unsigned long code = std::strtoul(std::string(raw.substr(i + 2, 4)).c_str(), nullptr, 16);
+      if (code >= 0x80) return false;
+      name += static_cast<char>(code);
+      i += 5;
+    }
+    raw = name;
+  }
+  return std::find(std::begin(kWorkspaceMembers), std::end(kWorkspaceMembers), raw) !=
+         std::end(kWorkspaceMembers);
+}
+
 // One JSON grammar check, without building anything: strings (the bulk of a workspace, images included) are
 // skipped by a tight scan. UTF-8 validity is checked before.
 class JsonChecker {
@@ -102,7 +139,7 @@ class JsonChecker {
             ++i_;
             open.pop_back();
             want_value = false;
-          } else if (c == '{' && !key()) {
+          } else if (c == '{' && !key(open.size() == 1)) {
             return false;
           }
           continue;
@@ -116,7 +153,7 @@ class JsonChecker {
       if (i_ >= s_.size()) return false;
       const char c = s_[i_++];
       if (c == ',') {
-        if (open.back() == '{' && !key()) return false;
+        if (open.back() == '{' && !key(open.size() == 1)) return false;
         want_value = true;
       } else if (c == (open.back() == '{' ? '}' : ']')) {
         open.pop_back();
@@ -126,14 +163,19 @@ class JsonChecker {
     }
   }
 
- private:
   void skip_ws() {
     while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r')) ++i_;
   }
-  // A member name and its colon.
-  bool key() {
+  // Whether a member of the outermost object is one of the workspace's own.
+  bool holds_workspace_member() const { return workspace_member_; }
+
+ private:
+  // A member name and its colon; `top` for a member of the outermost object.
+  bool key(bool top) {
     skip_ws();
+    const std::size_t start = i_ + 1;
     if (i_ >= s_.size() || s_[i_] != '"' || !string()) return false;
+    if (top && !workspace_member_) workspace_member_ = is_workspace_member(s_.substr(start, i_ - 1 - start));
     skip_ws();
     if (i_ >= s_.size() || s_[i_] != ':') return false;
     ++i_;
@@ -198,6 +240,7 @@ class JsonChecker {
 
   std::string_view s_;
   std::size_t i_ = 0;
+  bool workspace_member_ = false;
 };
 
 // "20250601T083012Z": the time in UTC, as the page names the files it keeps aside.
@@ -210,21 +253,65 @@ std::string utc_stamp() {
   return buf;
 }
 
-// Renames a stored file that cannot be used to a dated name beside it, never over an existing file. Gives the
-// new path, or the system's error text.
+// Puts a stored file that cannot be used out of the way of every later save, under a dated name beside it,
+// never over an existing file. Gives the new path, or the system's error text.
+//
+// A file is renamed. A symbolic link (a workspace file kept in a synced folder on purpose) stays, so that
+// later saves still go through it: a copy of the bytes of the file it names (`bytes`, as read) is set aside,
+// and that file is then emptied, so that no later save takes the unusable text for the backup. A link whose
+// file could not be read at all is renamed itself: there are no bytes to keep.
 Result<std::string> set_aside(fs::FileSystem& fs, const std::string& dir, const std::string& path,
-                              const char* prefix) {
+                              const char* prefix, const std::string* bytes) {
+  std::string linked;
+  const bool copy = bytes != nullptr && fs::resolve_link(path, linked) == 0 && linked != path;
   const std::string stamp = utc_stamp();
   for (int n = 0; n < 100; ++n) {
     const std::string target =
         fs::join(dir, prefix + stamp + (n == 0 ? std::string() : "-" + std::to_string(n)) + ".json");
     fs::Kind kind = fs::Kind::missing;
     if (fs.status(target, kind) == 0 && kind != fs::Kind::missing) continue;
-    if (const int err = fs.rename(path, target)) return fail(fs::error_text(err));
+    if (!copy) {
+      if (const int err = fs.rename(path, target)) return fail(fs::error_text(err));
+      fs.sync_path(dir);
+      return target;
+    }
+    int fd = -1;
+    int err = fs.open_write(target, true, fd);
+    if (err == EEXIST) continue;
+    if (err != 0) return fail(fs::error_text(err));
+    err = fs.write_all(fd, *bytes);
+    if (err == 0) err = fs.sync(fd);
+    const int close_err = fs.close(fd);
+    if (err == 0) err = close_err;
+    if (err != 0) {
+      fs.remove(target);
+      return fail(fs::error_text(err));
+    }
     fs.sync_path(dir);
+    if (const int emptied = fs::write_file_atomically(fs, linked, "")) {
+      return fail("a copy is kept at " + target +
+                  ", but the linked file could not be emptied: " + fs::error_text(emptied));
+    }
     return target;
   }
   return fail("no free name");
+}
+
+// Whether `path` names an empty file. A file that cannot be checked counts as not empty.
+bool is_empty_file(fs::FileSystem& fs, const std::string& path) {
+  std::string nothing;
+  return fs.read_file(path, nothing, 0) == 0;
+}
+
+// A blank main file that must not become the backup at the next save, in place of the backup just read: a
+// file is removed; the file that a link names is emptied, and the link stays.
+void drop_blank_main(fs::FileSystem& fs, const std::string& main) {
+  std::string linked;
+  if (fs::resolve_link(main, linked) != 0 || linked == main) {
+    fs.remove(main);
+  } else if (!is_empty_file(fs, linked)) {
+    fs::write_file_atomically(fs, linked, "");
+  }
 }
 
 // Makes the current main file the backup in one rename, so that neither the main file nor a complete
@@ -252,6 +339,12 @@ void rotate_backup(fs::FileSystem& fs, const std::string& main, const std::strin
 
 }  // namespace
 
+StoredText classify_workspace_text(std::string_view text) {
+  JsonChecker checker(text);
+  if (!checker.object()) return StoredText::not_object;
+  return checker.holds_workspace_member() ? StoredText::workspace : StoredText::no_workspace;
+}
+
 bool is_workspace_text(std::string_view text) { return JsonChecker(text).object(); }
 
 Result<std::string> app_data_dir(fs::FileSystem& fs) {
@@ -272,44 +365,89 @@ Result<std::string> get_data_dir(fs::FileSystem& fs) {
 
 std::string get_app_version() { return std::string(config::kVersion); }
 
+namespace {
+
+// What one stored file holds.
+struct StoredFile {
+  enum class State { absent, blank, unusable, no_workspace, workspace } state = State::absent;
+  std::string text;    // what was read (the bytes of a file that is not UTF-8 too)
+  std::string reason;  // why it cannot be used
+};
+
+StoredFile examine(fs::FileSystem& fs, const std::string& path, const char* phrase) {
+  using State = StoredFile::State;
+  StoredFile f;
+  fs::Kind kind = fs::Kind::missing;
+  if (fs.status(path, kind) != 0 || kind == fs::Kind::missing) return f;
+  if (auto error = read_text(fs, path, f.text)) {
+    f.state = State::unusable;
+    f.reason = phrase + *error;
+  } else if (unicode::is_blank(f.text)) {
+    f.state = State::blank;
+  } else {
+    switch (classify_workspace_text(f.text)) {
+      case StoredText::not_object:
+        f.state = State::unusable;
+        f.reason = phrase + std::string("the file is not a complete JSON object");
+        break;
+      case StoredText::no_workspace:
+        f.state = State::no_workspace;
+        f.reason = phrase + std::string("the file holds none of the workspace's members");
+        break;
+      case StoredText::workspace:
+        f.state = State::workspace;
+        break;
+    }
+  }
+  return f;
+}
+
+}  // namespace
+
+// The main file is read first. One that cannot be used is set aside and the backup read instead; so is a
+// JSON object that holds nothing of a workspace when the backup holds one, since the next save would
+// otherwise make it the backup and the backup's contracts would be in no file. A blank main file counts as
+// missing. Without a backup that holds a workspace such an object is returned as it is: the page keeps
+// members it does not know and writes them back.
 Result<LoadedWorkspace> load_workspace(fs::FileSystem& fs) {
+  using State = StoredFile::State;
   const auto dir = app_data_dir(fs);
   if (!dir) return fail(dir.error());
-  struct Candidate {
-    const char* name;
-    const char* phrase;
-    const char* aside_prefix;
-  };
-  const Candidate candidates[] = {{kMainFile, kReadMainFailed, kUnreadablePrefix},
-                                  {kBackupFile, kReadBackupFailed, kBackupUnreadablePrefix}};
+  const std::string main_path = fs::join(*dir, kMainFile);
+  const std::string backup_path = fs::join(*dir, kBackupFile);
   LoadedWorkspace loaded;
-  bool blank_main = false;
-  for (const auto& c : candidates) {
-    const bool is_backup = &c != &candidates[0];
-    const std::string path = fs::join(*dir, c.name);
-    fs::Kind kind = fs::Kind::missing;
-    if (fs.status(path, kind) != 0 || kind == fs::Kind::missing) continue;
-    std::string text;
-    std::string reason;
-    if (auto error = read_text(fs, path, text)) {
-      reason = c.phrase + *error;
-    } else if (unicode::is_blank(text)) {
-      blank_main = !is_backup;  // a blank file holds nothing: nothing to keep
-      continue;
-    } else if (!is_workspace_text(text)) {
-      reason = c.phrase + std::string("the file is not a complete JSON object");
-    } else {
-      loaded.text = std::move(text);
-      loaded.from_backup = is_backup;
-      // A blank main file would become the backup at the next save, in place of the text just read.
-      if (is_backup && blank_main) fs.remove(fs::join(*dir, kMainFile));
+  StoredFile main = examine(fs, main_path, kReadMainFailed);
+  if (main.state == State::workspace) {
+    loaded.text = std::move(main.text);
+    return loaded;
+  }
+  const auto put_aside = [&](const std::string& path, const StoredFile& f, const char* prefix) -> Status {
+    auto moved = set_aside(fs, *dir, path, prefix, f.text.empty() ? nullptr : &f.text);
+    if (!moved) return fail(f.reason + kCannotSetAside + moved.error());
+    loaded.set_aside.push_back(*moved);
+    if (loaded.problem.empty()) loaded.problem = f.reason;
+    return ok_status();
+  };
+  if (main.state == State::unusable) {
+    if (const Status s = put_aside(main_path, main, kUnreadablePrefix); !s) return fail(s.error());
+  }
+  StoredFile backup = examine(fs, backup_path, kReadBackupFailed);
+  if (backup.state == State::unusable) {
+    if (const Status s = put_aside(backup_path, backup, kBackupUnreadablePrefix); !s) return fail(s.error());
+  }
+  const bool backup_usable = backup.state == State::workspace || backup.state == State::no_workspace;
+  if (main.state == State::no_workspace) {
+    if (backup.state != State::workspace) {
+      loaded.text = std::move(main.text);
       return loaded;
     }
-    // Keep the file that cannot be used out of the way of every later save, then try the next one.
-    auto moved = set_aside(fs, *dir, path, c.aside_prefix);
-    if (!moved) return fail(reason + kCannotSetAside + moved.error());
-    loaded.set_aside.push_back(*moved);
-    if (loaded.problem.empty()) loaded.problem = reason;
+    if (const Status s = put_aside(main_path, main, kUnreadablePrefix); !s) return fail(s.error());
+  } else if (main.state == State::blank && backup_usable) {
+    drop_blank_main(fs, main_path);
+  }
+  if (backup_usable) {
+    loaded.text = std::move(backup.text);
+    loaded.from_backup = true;
   }
   return loaded;
 }
@@ -338,21 +476,48 @@ Result<SaveTarget> save_target(fs::FileSystem& fs) {
   return SaveTarget{*dir, std::move(main)};
 }
 
-std::string too_large_text(std::size_t bytes) {
-  return kTooLargeToSave + std::to_string((bytes + fs::kMiB - 1) / fs::kMiB) + kTooLargeToSaveEnd;
+// A size in whole MiB, rounded up.
+std::string mib_of(std::size_t bytes) { return std::to_string((bytes + fs::kMiB - 1) / fs::kMiB); }
+
+std::string too_large_text(std::size_t bytes) { return kTooLargeToSave + mib_of(bytes) + kTooLargeToSaveEnd; }
+
+std::string too_large_to_export_text(std::size_t bytes) {
+  return kExportFailed + std::string("dữ liệu quá lớn (") + mib_of(bytes) + " MiB, giới hạn " +
+         mib_of(kExportLimit) + " MiB)";
 }
 
 // The new text is complete in `temp` (flushed and closed): the previous main file becomes the backup, then
 // `temp` replaces the main file by a rename. `temp` is gone afterwards either way.
 Status install(fs::FileSystem& fs, const SaveTarget& target, const std::string& temp) {
+  // An empty main file holds nothing to keep (loading empties a linked one that could not be used).
   fs::Kind kind = fs::Kind::missing;
-  if (fs.status(target.main, kind) == 0 && kind != fs::Kind::missing)
+  if (fs.status(target.main, kind) == 0 && kind != fs::Kind::missing && !is_empty_file(fs, target.main))
     rotate_backup(fs, target.main, fs::join(target.dir, kBackupFile));
   if (const int err = fs::replace_durably(fs, temp, target.main)) {
     fs.remove(temp);
     return fail(kSaveFailed + fs::error_text(err));
   }
   return ok_status();
+}
+
+// is_workspace_text over a whole file, read in place: a save in parts is checked once all of it is on the
+// disk, without a second copy of a text that may have hundreds of megabytes.
+bool file_is_workspace_text(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = false;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map != MAP_FAILED) {
+      ::madvise(map, size, MADV_SEQUENTIAL);
+      ok = is_workspace_text(std::string_view(static_cast<const char*>(map), size));
+      ::munmap(map, size);
+    }
+  }
+  ::close(fd);
+  return ok;
 }
 
 constexpr const char* kKeptEnd = "; tệp đã lưu trước đó được giữ nguyên.";
@@ -374,6 +539,7 @@ constexpr const char* kNoHeldLoad =
 // symbolic link is written through: the file it names is replaced, and the link stays.
 Status save_workspace_data(const std::string& json, fs::FileSystem& fs) {
   if (json.size() > kWorkspaceLimit) return fail(too_large_text(json.size()));
+  if (!is_workspace_text(json)) return fail(kNotAWorkspace);
   const auto target = save_target(fs);
   if (!target) return fail(target.error());
   std::string temp;
@@ -460,10 +626,11 @@ Status PartedSave::append(const std::string& id, std::uint32_t index, std::strin
     drop(fs);
     return fail(failed(why));
   }
-  if (text.size() > kWorkspaceLimit - open_->bytes) {
+  const bool workspace = target_ == Target::workspace;
+  if (text.size() > (workspace ? kWorkspaceLimit : kExportLimit) - open_->bytes) {
     const std::size_t bytes = open_->bytes + text.size();
     drop(fs);
-    return fail(too_large_text(bytes));
+    return fail(workspace ? too_large_text(bytes) : too_large_to_export_text(bytes));
   }
   if (const int err = fs.write_all(open_->fd, text)) {
     drop(fs);
@@ -491,6 +658,10 @@ Result<std::string> PartedSave::commit(const std::string& id, std::uint32_t part
   if (err != 0) {
     fs.remove(save.temp);
     return fail((workspace ? kWriteTempFailed : kExportFailed) + fs::error_text(err));
+  }
+  if (workspace && !file_is_workspace_text(save.temp)) {
+    fs.remove(save.temp);
+    return fail(kNotAWorkspace);
   }
   if (workspace) {
     if (const Status installed = install(fs, SaveTarget{save.dir, save.main}, save.temp); !installed) {
@@ -650,7 +821,9 @@ InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = other.fd_;
+    dir_ = std::move(other.dir_);
     other.fd_ = -1;
+    other.dir_.clear();
   }
   return *this;
 }
@@ -671,7 +844,44 @@ InstanceLock::Outcome InstanceLock::acquire(const std::string& data_dir) {
     return err == EWOULDBLOCK ? Outcome::held_elsewhere : Outcome::unavailable;
   }
   fd_ = fd;
+  dir_ = data_dir;
   return Outcome::acquired;
+}
+
+namespace {
+
+// ".workspace.json.<tag>.tmp" or ".workspace.backup.json.<tag>.tmp", the tag being fs::unique_tag's.
+bool is_own_temp_name(std::string_view name) {
+  constexpr std::size_t kTag = 8;
+  constexpr std::string_view kEnd = ".tmp";
+  for (const std::string_view file : {std::string_view(kMainFile), std::string_view(kBackupFile)}) {
+    if (name.size() != 1 + file.size() + 1 + kTag + kEnd.size()) continue;
+    if (name[0] != '.' || name.substr(1, file.size()) != file || name[1 + file.size()] != '.') continue;
+    if (name.substr(name.size() - kEnd.size()) != kEnd) continue;
+    const std::string_view tag = name.substr(2 + file.size(), kTag);
+    if (std::all_of(tag.begin(), tag.end(),
+                    [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> remove_leftover_temp_files(const InstanceLock& lock) {
+  std::vector<std::string> removed;
+  if (!lock.held()) return removed;
+  DIR* folder = ::opendir(lock.data_dir().c_str());
+  if (folder == nullptr) return removed;
+  const int dir_fd = ::dirfd(folder);
+  while (const dirent* entry = ::readdir(folder)) {
+    if (!is_own_temp_name(entry->d_name)) continue;
+    struct stat st {};
+    if (::fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlinkat(dir_fd, entry->d_name, 0) == 0) removed.emplace_back(entry->d_name);
+  }
+  ::closedir(folder);
+  return removed;
 }
 
 WakeAnswer wake_running_instance(const std::string& data_dir, int answer_ms) {

@@ -1,7 +1,8 @@
 #pragma once
 // The data folder, the workspace file with its one-generation backup, and backup files at chosen paths.
 // The workspace text is stored and returned exactly as the page sends it. Loading only checks that a stored
-// text is a JSON object at all, so that a damaged file is set aside and the backup read in its place.
+// text is a JSON object with a workspace member, so that a damaged file is set aside and the backup read in
+// its place; saving refuses a text that is not one complete JSON object, which could never be loaded again.
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -23,10 +24,15 @@ inline constexpr const char* kBackupUnreadablePrefix = "workspace.backup.unreada
 // this is no workspace of ours (and would not fit the page either).
 // The same limit holds for saving, so that nothing is saved that could not be loaded again.
 inline constexpr std::size_t kWorkspaceLimit = 256 * fs::kMiB;
+// The largest backup file that an export writes. A workspace that has grown past kWorkspaceLimit in a run can
+// no longer be saved; its backup export is the clerk's way to keep that run's work, so it takes more.
+inline constexpr std::size_t kExportLimit = 1024 * fs::kMiB;
 
-// What loading found. A stored file that cannot be read or is no JSON object is renamed aside before
-// anything can overwrite it ("workspace.unreadable-<UTC stamp>.json", for the backup
-// "workspace.backup.unreadable-<UTC stamp>.json"), and the next file is tried.
+// What loading found. A stored file that cannot be read or is no JSON object, and a main file that holds
+// none of the workspace's members beside a backup that holds a workspace, is set aside before anything can
+// overwrite it ("workspace.unreadable-<UTC stamp>.json", for the backup
+// "workspace.backup.unreadable-<UTC stamp>.json"), and the next file is tried. A main file that is a
+// symbolic link stays one: the bytes of the file it names are copied aside and that file is emptied.
 struct LoadedWorkspace {
   std::optional<std::string> text;  // the stored text, or none when nothing usable is stored
   bool from_backup = false;         // the text is the backup's: the main file was missing, blank or set aside
@@ -36,6 +42,12 @@ struct LoadedWorkspace {
 
 // Whether a stored text can be a workspace at all: one complete JSON object (UTF-8 validity aside).
 bool is_workspace_text(std::string_view text);
+
+// What a stored text holds: no complete JSON object; an object with none of the workspace's root members
+// ("schemaVersion", "theme", "settings", "partyAProfiles", "defaultPartyAId", "partyBDirectory",
+// "legalBasisLibrary", "customTemplates", "signatures", "contracts"); or a workspace.
+enum class StoredText { not_object, no_workspace, workspace };
+StoredText classify_workspace_text(std::string_view text);
 
 // The data folder ($XDG_DATA_HOME, else ~/.local/share, else the configuration folder; joined with
 // "QuenlarStudio"), created when missing. Looked up anew on every call.
@@ -188,7 +200,10 @@ class InstanceLock {
   enum class Outcome { acquired, held_elsewhere, unavailable };
 
   InstanceLock() = default;
-  InstanceLock(InstanceLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  InstanceLock(InstanceLock&& other) noexcept : fd_(other.fd_), dir_(std::move(other.dir_)) {
+    other.fd_ = -1;
+    other.dir_.clear();
+  }
   InstanceLock& operator=(InstanceLock&& other) noexcept;
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
@@ -198,10 +213,21 @@ class InstanceLock {
   // without it, as it would without the folder); `held_elsewhere` when a running program holds it.
   Outcome acquire(const std::string& data_dir);
   bool held() const { return fd_ >= 0; }
+  // The data folder whose lock is held ("" when none is).
+  const std::string& data_dir() const { return dir_; }
 
  private:
   int fd_ = -1;
+  std::string dir_;
 };
+
+// Removes from the data folder what saves that were cut off (the program killed between the parts of a
+// save, or before its rename) left there: the program's own temporary files, named "." + "workspace.json" or
+// "workspace.backup.json" + "." + eight lower-case letters or digits + ".tmp". Nothing else is touched,
+// neither other names nor anything that is not a regular file. Only the holder of the folder's lock does
+// this, at start before its first save: no other program writes into the folder then. With `lock` not held
+// nothing is removed. Gives the names removed.
+std::vector<std::string> remove_leftover_temp_files(const InstanceLock& lock);
 
 inline constexpr const char* kLockFile = "instance.lock";
 // Where the program holding the lock listens for a second start that asks it to bring its window forward.

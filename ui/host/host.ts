@@ -79,26 +79,56 @@ export function unreadableWorkspaceName(now: Date = new Date(), why: SetAsideRea
 /** The largest workspace text, in UTF-8 bytes, that the host saves and loads (the same limit both ways). */
 export const workspaceByteLimit = 256 * 1024 * 1024;
 
-/** The UTF-8 length of a text, counted only as far as needed to tell whether it exceeds `limit`. */
-export function exceedsUtf8Bytes(text: string, limit: number): number | null {
-  if (text.length * 3 <= limit) return null;
+/** The UTF-8 length of a text given as pieces that joined are the text, each piece counted on its own. */
+export function utf8BytesOfPieces(pieces: readonly string[]): number {
   let bytes = 0;
-  for (let i = 0; i < text.length; i++) {
-    const c = text.charCodeAt(i);
-    if (c < 0x80) bytes += 1;
-    else if (c < 0x800) bytes += 2;
-    else if (c >= 0xd800 && c <= 0xdbff && i + 1 < text.length) {
-      bytes += 4;
-      i++;
-    } else bytes += 3;
+  for (const piece of pieces) {
+    for (let i = 0; i < piece.length; i++) {
+      const c = piece.charCodeAt(i);
+      if (c < 0x80) bytes += 1;
+      else if (c < 0x800) bytes += 2;
+      else if (c >= 0xd800 && c <= 0xdbff && i + 1 < piece.length) {
+        bytes += 4;
+        i++;
+      } else bytes += 3;
+    }
   }
-  return bytes > limit ? bytes : null;
+  return bytes;
 }
+
+const mib = 1024 * 1024;
 
 /** What a save over the limit fails with (the host says the same). */
 export function tooLargeToSaveText(bytes: number): string {
   return (
-    `Dữ liệu quá lớn để lưu (${Math.ceil(bytes / (1024 * 1024))} MiB, giới hạn 256 MiB — tệp lớn hơn sẽ không mở lại ` +
+    `Dữ liệu quá lớn để lưu (${Math.ceil(bytes / mib)} MiB, giới hạn 256 MiB — tệp lớn hơn sẽ không mở lại ` +
     "được); tệp đã lưu trước đó được giữ nguyên."
+  );
+}
+
+/** A save refused for its size, before anything was sent: `bytes` is the text's UTF-8 length. */
+export class TooLargeToSaveError extends Error {
+  constructor(readonly bytes: number) {
+    super(tooLargeToSaveText(bytes));
+    this.name = "TooLargeToSaveError";
+  }
+}
+
+/** The size in bytes (whole MiB from the host's words) of a save refused as too large; null for any other failure. */
+export function tooLargeToSaveBytes(error: unknown): number | null {
+  if (error instanceof TooLargeToSaveError) return error.bytes;
+  const said = /^Dữ liệu quá lớn để lưu \((\d+) MiB/.exec(errorText(error));
+  return said ? Number(said[1]) * mib : null;
+}
+
+/**
+ * What the clerk is told, once, when the workspace has grown past what can be saved: the size, that the stored file
+ * stays as it was, and the way to keep this run's work.
+ */
+export function tooLargeToSaveNotice(bytes: number): string {
+  return (
+    `Dữ liệu đã lớn ${Math.ceil(bytes / mib)} MB, quá giới hạn 256 MB nên không tự động lưu được; tệp đã lưu trước đó ` +
+    'được giữ nguyên. Để giữ các thay đổi, hãy bấm "Xuất tệp sao lưu toàn bộ dữ liệu" trong "Cài đặt thể thức", rồi ' +
+    "xóa bớt ảnh chữ ký hoặc hồ sơ không còn dùng."
   );
 }

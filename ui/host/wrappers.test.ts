@@ -1,7 +1,16 @@
 import { readFileSync } from "node:fs";
 import * as w from "./wrappers";
 import { pageTurn } from "./pageTurn";
-import { chooseHost, exceedsUtf8Bytes, lastPathSegment, tooLargeToSaveText, workspaceByteLimit, type Host } from ".";
+import {
+  chooseHost,
+  lastPathSegment,
+  TooLargeToSaveError,
+  tooLargeToSaveBytes,
+  tooLargeToSaveText,
+  utf8BytesOfPieces,
+  workspaceByteLimit,
+  type Host,
+} from ".";
 import { fails, fakeHost, fakeLoadPartChars, noHeldImportText } from "../test/fakeHost";
 
 // The page's turns, counted (they still happen).
@@ -134,14 +143,37 @@ describe("host command wrappers", () => {
   });
 
   it("counts UTF-8 bytes against the save limit, which the host shares", () => {
-    expect(exceedsUtf8Bytes("ab", 6)).toBeNull();
-    expect(exceedsUtf8Bytes("ạạ", 6)).toBeNull(); // 3 bytes each
-    expect(exceedsUtf8Bytes("ạạa", 6)).toBe(7);
-    expect(exceedsUtf8Bytes("😀😀", 7)).toBe(8); // a surrogate pair is 4 bytes
+    expect(utf8BytesOfPieces(["ab"])).toBe(2);
+    expect(utf8BytesOfPieces(["ạ", "ạa"])).toBe(7); // 3 bytes each
+    expect(utf8BytesOfPieces(["😀", "", "😀é"])).toBe(10); // a surrogate pair is 4 bytes
     expect(tooLargeToSaveText(257 * 1024 * 1024)).toBe(
       "Dữ liệu quá lớn để lưu (257 MiB, giới hạn 256 MiB — tệp lớn hơn sẽ không mở lại được); tệp đã lưu trước đó được giữ nguyên.",
     );
     expect(workspaceByteLimit).toBe(256 * 1024 * 1024);
+  });
+
+  it.each([
+    ["the page's own refusal", new TooLargeToSaveError(300_000_000), 300_000_000],
+    ["the host's words", tooLargeToSaveText(257 * 1024 * 1024), 257 * 1024 * 1024],
+    ["the host's words in an error", new Error(tooLargeToSaveText(3 * 1024 * 1024)), 3 * 1024 * 1024],
+    ["another failure", "Lỗi ghi tệp tạm: No space left on device", null],
+    ["the words elsewhere in a text", `Lỗi: ${tooLargeToSaveText(1)}`, null],
+  ])("tells a save refused for its size by %s", (_n, failure, bytes) => {
+    expect(tooLargeToSaveBytes(failure)).toBe(bytes);
+  });
+
+  it("refuses a save over the limit before sending anything", async () => {
+    const { host, calls } = fakeHost();
+    // Four-byte characters: each surrogate pair is 2 units and 4 bytes, so half the limit in units is over it.
+    const over = "😀".repeat(workspaceByteLimit / 4 / 2 + 1);
+    const pieces = [over, over];
+    const refused = await w.saveWorkspaceData(host, pieces).then(
+      () => null,
+      (e: unknown) => e,
+    );
+    expect(refused).toBeInstanceOf(TooLargeToSaveError);
+    expect((refused as TooLargeToSaveError).bytes).toBe(2 * 4 * (workspaceByteLimit / 8 + 1));
+    expect(calls).toEqual([]);
   });
 });
 

@@ -2,7 +2,7 @@
 // the host expects (optional members are sent as null or their default, never left out) and passes the reply on.
 // In a plain browser the host's stand-in answers (see browser.ts).
 import { pageTurn } from "./pageTurn";
-import { exceedsUtf8Bytes, tooLargeToSaveText, workspaceByteLimit, type Host } from "./host";
+import { TooLargeToSaveError, utf8BytesOfPieces, workspaceByteLimit, type Host } from "./host";
 import type {
   ImportBegun,
   LoadBegun,
@@ -138,11 +138,11 @@ function piecesOf(json: string | readonly string[]): { pieces: readonly string[]
   return { pieces, length: pieces.reduce((sum, piece) => sum + piece.length, 0) };
 }
 
-/** Refuses a text over the load limit before it is sent: what is written must load again. */
+/** Refuses a text over the load limit before it is sent: what is saved must load again. */
 function refuseTooLarge(pieces: readonly string[], length: number): void {
   if (length * 3 <= workspaceByteLimit) return;
-  const bytes = exceedsUtf8Bytes(pieces.join(""), workspaceByteLimit);
-  if (bytes !== null) throw new Error(tooLargeToSaveText(bytes));
+  const bytes = utf8BytesOfPieces(pieces);
+  if (bytes > workspaceByteLimit) throw new TooLargeToSaveError(bytes);
 }
 
 /**
@@ -194,8 +194,8 @@ export const getAppVersion = (host: Host): Promise<string> => host.invoke("get_a
  */
 export async function exportBackupFile(host: Host, path: string, json: string | readonly string[]): Promise<string> {
   const { pieces, length } = piecesOf(json);
+  // No save limit here: a workspace grown past it is kept by this export (the host has a larger limit of its own).
   if (length <= savePartChars || !host.isDesktopHost()) return host.invoke("export_backup_file", { path, json: pieces.join("") });
-  refuseTooLarge(pieces, length);
   const exportId = await host.invoke("begin_backup_export", { path });
   const parts = await sendParts(pieces, (index, text) => host.invoke("write_backup_export_part", { exportId, index, text }));
   return host.invoke("commit_backup_export", { exportId, parts });

@@ -1,7 +1,7 @@
 import { builtInPartyBDirectory, defaultWorkspace, newContract, type Contract, type PartyBProfile, type Workspace } from "../model";
 import type { Answers, FakeHostOptions } from "../test/fakeHost";
 import { fails, fakeHost } from "../test/fakeHost";
-import { browserAppVersion, savePartChars } from "../host";
+import { browserAppVersion, savePartChars, tooLargeToSaveText } from "../host";
 import { createAppStore, type AppStore } from "./appStore";
 
 interface Deferred<T> {
@@ -313,6 +313,39 @@ describe("autosave", () => {
     await vi.advanceTimersByTimeAsync(350);
     expect(s().savingState).toBe("saved");
     expect(writes).toHaveLength(1);
+  });
+
+  it("says once, with the size and the way out, that the workspace has grown past what can be saved", async () => {
+    let failure: string | null = null;
+    const { a, s } = await loadedStore({ save_workspace_data: () => (failure === null ? null : fails(failure)) });
+    const told = () => s().toasts.filter((t) => t.tone === "error").map((t) => t.message);
+    const edit = async () => {
+      a.toggleTheme();
+      await vi.advanceTimersByTimeAsync(350);
+    };
+    // Other failures show only in the top bar, as before.
+    failure = "Lỗi ghi tệp tạm: No space left on device";
+    await edit();
+    expect(s().savingState).toBe("error");
+    expect(told()).toEqual([]);
+
+    failure = tooLargeToSaveText(257 * 1024 * 1024 - 5);
+    for (let i = 0; i < 3; i++) await edit();
+    expect(s().savingState).toBe("error");
+    expect(s().saveError).toBe(failure);
+    expect(told()).toHaveLength(1);
+    expect(told()[0]).toContain("257 MB");
+    expect(told()[0]).toContain('"Xuất tệp sao lưu toàn bộ dữ liệu"');
+
+    // Once a save succeeds, a later one that is too large is told again.
+    failure = null;
+    await edit();
+    expect(s().savingState).toBe("saved");
+    failure = tooLargeToSaveText(300 * 1024 * 1024);
+    await edit();
+    await edit();
+    expect(told()).toHaveLength(2);
+    expect(told()[1]).toContain("300 MB");
   });
 
   it("flush writes a waiting change at once and resolves when it is written", async () => {

@@ -30,6 +30,8 @@ import {
   onUpdateDownloadProgress,
   saveWorkspaceData,
   savePartChars,
+  tooLargeToSaveBytes,
+  tooLargeToSaveNotice,
   type Host,
   type SetAsideReason,
 } from "../host";
@@ -43,6 +45,7 @@ import {
   type DialogOptions,
   type DialogRequest,
   type OpenTab,
+  type SavingState,
   type ToastTone,
 } from "./state";
 import * as ops from "./workspaceOps";
@@ -139,9 +142,23 @@ export function createAppStore(host: Host): AppStore {
     write: (parts) => saveWorkspaceData(host, parts),
     // In parts of the size the host takes one at a time: a large text is never copied in one piece.
     serialize: (ws, urgent) => makeWorkspaceText(ws, entryTexts, urgent, savePartChars),
-    setState: (savingState, error) => set({ savingState, saveError: savingState === "error" ? (error ?? null) : null }),
+    setState: (savingState, error, cause) => {
+      set({ savingState, saveError: savingState === "error" ? (error ?? null) : null });
+      tellIfTooLarge(savingState, cause ?? error);
+    },
     delayMs: autosaveDelayMs,
   });
+  // A workspace grown past what can be saved fails every later save the same way: the clerk is told once, with
+  // the size and the way to keep the work, until a save succeeds again. The top bar keeps showing the state.
+  let toldTooLarge = false;
+  function tellIfTooLarge(savingState: SavingState, failure: unknown): void {
+    if (savingState === "saved") toldTooLarge = false;
+    if (savingState !== "error" || toldTooLarge) return;
+    const bytes = tooLargeToSaveBytes(failure);
+    if (bytes === null) return;
+    toldTooLarge = true;
+    actions.notify(tooLargeToSaveNotice(bytes), "error");
+  }
 
   function set(patch: Partial<AppState>): void {
     if (disposed) return;

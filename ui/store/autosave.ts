@@ -7,8 +7,8 @@ export interface AutosaveOptions<T, Text = string> {
   write: (text: Text) => Promise<void>;
   /** The text of a value; `urgent()` turns true when the text is needed at once (see `flush`). */
   serialize: (value: T, urgent: () => boolean) => Text | Promise<Text>;
-  /** The new state; with "error" also the reason of the failure. */
-  setState: (state: SavingState, error?: string) => void;
+  /** The new state; with "error" also the reason of the failure and what was thrown. */
+  setState: (state: SavingState, error?: string, cause?: unknown) => void;
   delayMs?: number;
 }
 
@@ -33,8 +33,9 @@ export function createAutosave<T, Text = string>({
   let running: Promise<void> | null = null;
   // True while drain() runs; a drain that ended before its first pause (its text failed at once) leaves no run.
   let draining = false;
-  // Why the last value could not be made into text or written; null when it was written.
+  // Why the last value could not be made into text or written, and what was thrown; null when it was written.
   let failure: string | null = null;
+  let cause: unknown = null;
   let urgent = false;
   const isUrgent = () => urgent;
   const reason = (error: unknown): string => (error instanceof Error ? error.message : String(error));
@@ -49,10 +50,12 @@ export function createAutosave<T, Text = string>({
         const made = serialize(value, isUrgent);
         await write(made instanceof Promise ? await made : made);
         failure = null;
+        cause = null;
       } catch (error) {
         // Nothing is written for this value; the next change tries again.
         console.error("Autosave failed:", error);
         failure = reason(error);
+        cause = error;
       }
     }
     draining = false;
@@ -60,7 +63,7 @@ export function createAutosave<T, Text = string>({
     urgent = false;
     if (timer === null) {
       if (failure === null) setState("saved");
-      else setState("error", failure);
+      else setState("error", failure, cause);
     }
   }
 

@@ -319,13 +319,14 @@ TEST(StorageCommands, RoundTripThroughTheTable) {
   const json begun = json::parse(call("begin_workspace_save", json::object()));
   ASSERT_EQ(begun["ok"], true);
   const std::string id = begun["value"];
-  EXPECT_EQ(call("write_workspace_save_part", {{"saveId", id}, {"index", 0}, {"text", "{\n  \"tên\": "}}),
+  EXPECT_EQ(call("write_workspace_save_part",
+                 {{"saveId", id}, {"index", 0}, {"text", "{\n  \"theme\": \"light\",\n  \"tên\": "}}),
             R"({"ok":true,"value":null})");
   EXPECT_EQ(call("write_workspace_save_part", {{"saveId", id}, {"index", 1}, {"text", "\"Hợp đồng\"\n}"}}),
             R"({"ok":true,"value":null})");
   EXPECT_EQ(call("commit_workspace_save", {{"saveId", id}, {"parts", 2}}), R"({"ok":true,"value":null})");
   EXPECT_EQ(json::parse(call("load_workspace_data", json::object()))["value"],
-            "{\n  \"tên\": \"Hợp đồng\"\n}");
+            "{\n  \"theme\": \"light\",\n  \"tên\": \"Hợp đồng\"\n}");
   const std::string overtaken = json::parse(call("begin_workspace_save", json::object()))["value"];
   EXPECT_EQ(call("write_workspace_save_part", {{"saveId", overtaken}, {"index", 0}, {"text", "{}"}}),
             R"({"ok":true,"value":null})");

@@ -17,6 +17,7 @@
 
 #include "../../integration/support/faulty_fs.h"
 #include "../common/temp_dir.h"
+#include "common/atomic_file_write.h"
 #include "common/utf8.h"
 
 namespace quenlar {
@@ -141,14 +142,53 @@ TEST_F(Storage, LoadingSkipsBlankFiles) {
   }
 }
 
-TEST_F(Storage, BlankSaveIsStoredAndLoadingFallsBackToTheBackup) {
-  ASSERT_TRUE(storage::save_workspace_data("{\"v\":1}").ok());
-  ASSERT_TRUE(storage::save_workspace_data("   ").ok());
-  EXPECT_EQ(read_all(file("workspace.json")), "   ");
-  EXPECT_EQ(load(), "{\"v\":1}");
+// The names in the data folder, sorted.
+std::vector<std::string> names_in(const std::string& dir);
+
+// A text that could never be loaded again is refused, whole or in parts, and both stored files stay.
+TEST_F(Storage, ASaveThatIsNotOneCompleteJsonObjectIsRefusedAndKeepsBothFiles) {
+  const std::string refused =
+      "Không lưu: dữ liệu gửi tới trống hoặc không phải một bộ dữ liệu hoàn chỉnh; tệp đã lưu trước đó được "
+      "giữ nguyên.";
+  struct Case {
+    const char* what;
+    std::vector<std::string> parts;
+    bool parted;
+  };
+  const Case cases[] = {
+      {"empty", {""}, false},
+      {"blank", {" \n"}, false},
+      {"cut off", {"{\"contracts\":["}, false},
+      {"a list", {"[]"}, false},
+      {"null", {"null"}, false},
+      {"two objects", {"{} {}"}, false},
+      {"no parts", {}, true},
+      {"parts that are cut off", {"{\"contracts\":", "[{\"id\":1}"}, true},
+      {"parts of which one is empty", {"", ""}, true},
+      {"parts that are two objects", {"{}", "{}"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir());
+    put("workspace.json", "{\"v\":2}");
+    put("workspace.backup.json", "{\"v\":1}");
+    std::string error;
+    if (!c.parted) {
+      error = storage::save_workspace_data(c.parts[0]).error();
+    } else {
+      storage::PartedSave save;
+      const auto id = save.begin();
+      ASSERT_TRUE(id.ok()) << id.error();
+      for (std::uint32_t i = 0; i < c.parts.size(); ++i) ASSERT_TRUE(save.append(*id, i, c.parts[i]).ok());
+      error = save.commit(*id, std::uint32_t(c.parts.size())).error();
+    }
+    EXPECT_EQ(error, refused);
+    EXPECT_EQ(read_all(file("workspace.json")), "{\"v\":2}");
+    EXPECT_EQ(read_all(file("workspace.backup.json")), "{\"v\":1}");
+    EXPECT_EQ(names_in(dir()), (std::vector<std::string>{"workspace.backup.json", "workspace.json"}));
+  }
 }
 
-// The names in the data folder, sorted.
 std::vector<std::string> names_in(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
@@ -226,6 +266,44 @@ TEST_F(Storage, UnusableFilesAreSetAsideAndTheBackupIsRead) {
        false,
        {"workspace.backup.unreadable-*.json"},
        "Lỗi đọc bản sao lưu: the file is not a complete JSON object"},
+      {"main is null", std::string("null"), good, good, true, {"workspace.unreadable-*.json"}, ""},
+      // A JSON object that holds nothing of a workspace would become the backup at the next save.
+      {"main is an empty object, good backup",
+       std::string("{}"),
+       good,
+       good,
+       true,
+       {"workspace.unreadable-*.json"},
+       "Lỗi đọc dữ liệu chính: the file holds none of the workspace's members"},
+      {"main holds other members only, good backup",
+       std::string("{\"hello\":\"world\",\"x\":{\"contracts\":[]}}"),
+       good,
+       good,
+       true,
+       {"workspace.unreadable-*.json"},
+       "Lỗi đọc dữ liệu chính: the file holds none of the workspace's members"},
+      {"main holds one member, good backup",
+       std::string("{\"theme\":\"dark\"}"),
+       good,
+       std::string("{\"theme\":\"dark\"}"),
+       false,
+       {},
+       ""},
+      {"empty object, no backup", std::string("{}"), std::nullopt, std::string("{}"), false, {}, ""},
+      {"empty object, backup without a workspace either",
+       std::string("{\"a\":1}"),
+       std::string("{}"),
+       std::string("{\"a\":1}"),
+       false,
+       {},
+       ""},
+      {"empty object, damaged backup",
+       std::string("{}"),
+       std::string("{\"contracts\":[{\"id\":"),
+       std::string("{}"),
+       false,
+       {"workspace.backup.unreadable-*.json"},
+       "Lỗi đọc bản sao lưu: the file is not a complete JSON object"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,9 +324,13 @@ TEST_F(Storage, UnusableFilesAreSetAsideAndTheBackupIsRead) {
       EXPECT_EQ(read_all(path), was_backup ? *c.backup : *c.main);
     }
     // A save after the load keeps every readable text: the backup that was read is never replaced by a
-    // damaged or blank main file.
+    // damaged or blank main file, nor by one that was no workspace.
     ASSERT_TRUE(storage::save_workspace_data("{\"new\":1}").ok());
-    if (c.from_backup) EXPECT_EQ(read_all(file("workspace.backup.json")), *c.backup);
+    if (c.from_backup) {
+      EXPECT_EQ(read_all(file("workspace.backup.json")), *c.backup);
+    } else if (c.text) {
+      EXPECT_EQ(read_all(file("workspace.backup.json")), *c.text);
+    }
   }
 }
 
@@ -304,6 +386,25 @@ TEST(WorkspaceText, IsOneCompleteJsonObject) {
                         text[text.find_first_not_of(" \t\r\n")] == '{' && nlohmann::json::accept(text);
     EXPECT_EQ(storage::is_workspace_text(text), object) << text.substr(0, 60);
   }
+}
+
+// A workspace is an object with at least one of the root record's members, spelt in any way JSON allows.
+TEST(WorkspaceText, HoldsAWorkspaceWhenAMemberOfItsOwnIsThere) {
+  using storage::StoredText;
+  const std::pair<std::string, StoredText> cases[] = {
+      {"{\"contracts\":[]}", StoredText::workspace},
+      {"{\"a\":1,\"schemaVersion\":2}", StoredText::workspace},
+      {"{\"\\u0063ontracts\":[]}", StoredText::workspace},
+      {" {\"signatures\" : null} ", StoredText::workspace},
+      {"{}", StoredText::no_workspace},
+      {"{\"hello\":\"world\"}", StoredText::no_workspace},
+      {"{\"contract\":1,\"contractsX\":2,\"Theme\":3}", StoredText::no_workspace},
+      {"{\"a\":{\"contracts\":[]},\"b\":[{\"theme\":1}]}", StoredText::no_workspace},
+      {"{\"\\u00e9contracts\":[]}", StoredText::no_workspace},
+      {"[{\"contracts\":[]}]", StoredText::not_object},
+      {"{\"contracts\":[]", StoredText::not_object},
+  };
+  for (const auto& [text, kind] : cases) EXPECT_EQ(storage::classify_workspace_text(text), kind) << text;
 }
 
 TEST_F(Storage, FilesThatCannotBeReadAreSetAsideToo) {
@@ -379,7 +480,7 @@ TEST_F(Storage, FailedSaveStepsKeepTheStoredFilesAndLeaveNoTemporaryFile) {
   for (full.fail_at = 1; full.fail_at < 30; ++full.fail_at) {
     full.calls = 0;
     full.log.clear();
-    const Status r = storage::save_workspace_data("new", full);
+    const Status r = storage::save_workspace_data("{\"new\":1}", full);
     if (full.log.size() >= std::size_t(full.fail_at) && full.log[full.fail_at - 1] == "write") {
       EXPECT_EQ(r.error(), "Lỗi ghi tệp tạm: No space left on device");
       break;
@@ -392,7 +493,7 @@ TEST_F(Storage, FailedSaveStepsKeepTheStoredFilesAndLeaveNoTemporaryFile) {
   // The temporary file cannot take the main file's name.
   std::filesystem::remove(file("workspace.json"));
   std::filesystem::create_directories(file("workspace.json/inside"));
-  EXPECT_EQ(storage::save_workspace_data("new").error().rfind("Lỗi lưu dữ liệu: ", 0), 0u);
+  EXPECT_EQ(storage::save_workspace_data("{\"new\":1}").error().rfind("Lỗi lưu dữ liệu: ", 0), 0u);
   EXPECT_EQ(read_all(file("workspace.backup.json")), "backup");
   EXPECT_EQ(names_in(dir()), (std::vector<std::string>{"workspace.backup.json", "workspace.json"}));
 }
@@ -423,6 +524,54 @@ TEST_F(Storage, ALinkedWorkspaceIsWrittenThroughAndStaysALink) {
   EXPECT_EQ(read_all(file("workspace.backup.json")), "{\"v\":1}");
 }
 
+// A workspace file kept elsewhere through a link that names a blank or damaged file: the link stays and
+// later saves still go through it; the bytes are kept in a copy, and the backup that was read is not
+// replaced by them.
+TEST_F(Storage, ALinkedMainFileThatCannotBeUsedStaysALinkAndItsBytesAreCopiedAside) {
+  const std::string good = "{\"contracts\":[{\"id\":\"c1\"}]}";
+  const std::string synced = tmp_ / "synced/workspace.json";
+  const std::pair<const char*, std::string> cases[] = {
+      {"blank", " \n"},
+      {"cut off", "{\"contracts\":[{\"id\":\"c2\""},
+      {"no workspace", "{}"},
+      {"not UTF-8", "{\"a\":\"\xC3\x28\"}"},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    const bool blank = bytes == " \n";
+    std::filesystem::remove_all(tmp_ / "synced");
+    std::filesystem::remove_all(dir());
+    std::filesystem::create_directories(tmp_ / "synced");
+    write_all(synced, bytes);
+    put("workspace.backup.json", good);
+    std::filesystem::create_symlink(synced, file("workspace.json"));
+
+    auto r = storage::load_workspace();
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->text, good);
+    EXPECT_TRUE(r->from_backup);
+    EXPECT_TRUE(std::filesystem::is_symlink(file("workspace.json")));
+    EXPECT_EQ(read_all(synced), "") << "the linked file is emptied";
+    // A blank file holds nothing to keep.
+    ASSERT_EQ(r->set_aside.size(), blank ? 0u : 1u);
+    if (!blank) {
+      EXPECT_EQ(read_all(r->set_aside[0]), bytes);
+    }
+    EXPECT_EQ(set_aside_names(dir()),
+              blank ? std::vector<std::string>{} : std::vector<std::string>{"workspace.unreadable-*.json"});
+    EXPECT_EQ(names_in(tmp_ / "synced"), std::vector<std::string>{"workspace.json"});
+
+    // The first save goes through the link and leaves the backup as it was; the next one rotates it.
+    ASSERT_TRUE(storage::save_workspace_data("{\"v\":1}").ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(file("workspace.json")));
+    EXPECT_EQ(read_all(synced), "{\"v\":1}");
+    EXPECT_EQ(read_all(file("workspace.backup.json")), good);
+    ASSERT_TRUE(storage::save_workspace_data("{\"v\":2}").ok());
+    EXPECT_EQ(read_all(synced), "{\"v\":2}");
+    EXPECT_EQ(read_all(file("workspace.backup.json")), "{\"v\":1}");
+  }
+}
+
 TEST_F(Storage, BackupFilesAreReadOnlyWhenRegularAndWithinTheLimit) {
   ASSERT_EQ(::mkfifo((tmp_ / "backup.json").c_str(), 0600), 0);
   EXPECT_EQ(storage::import_backup_file(tmp_ / "backup.json").error(),
@@ -436,8 +585,8 @@ TEST_F(Storage, BackupFilesAreReadOnlyWhenRegularAndWithinTheLimit) {
 
 TEST_F(Storage, TemporaryNamesAreUniquePerWrite) {
   tests::FaultyFileSystem logged;
-  ASSERT_TRUE(storage::save_workspace_data("one", logged).ok());
-  ASSERT_TRUE(storage::save_workspace_data("two", logged).ok());
+  ASSERT_TRUE(storage::save_workspace_data("{\"n\":1}", logged).ok());
+  ASSERT_TRUE(storage::save_workspace_data("{\"n\":2}", logged).ok());
   std::vector<std::string> temps;
   for (const auto& entry : logged.log) {
     if (entry.rfind("open ", 0) == 0) temps.push_back(entry);
@@ -539,6 +688,7 @@ struct Outcome {
 
 class SaveFaults : public Storage, public ::testing::WithParamInterface<bool> {
  protected:
+  static constexpr const char* kNewText = "{\"v\":2}";
   Outcome save_failing_at(int call, int* total_calls = nullptr) {
     std::filesystem::remove_all(dir());
     put("workspace.json", "v1 main");
@@ -546,7 +696,7 @@ class SaveFaults : public Storage, public ::testing::WithParamInterface<bool> {
     tests::FaultyFileSystem faulty;
     faulty.links_unsupported = GetParam();
     faulty.fail_at = call;
-    const Status r = storage::save_workspace_data("v2 new text", faulty);
+    const Status r = storage::save_workspace_data(kNewText, faulty);
     if (total_calls) *total_calls = faulty.calls;
     log_ = faulty.log;
     return {r.ok() ? "" : r.error(), read_all(file("workspace.json")),
@@ -559,17 +709,17 @@ TEST_P(SaveFaults, EveryStepCanFailWithoutLosingACompleteText) {
   int total = 0;
   const Outcome clean = save_failing_at(0, &total);
   ASSERT_EQ(clean.error, "");
-  ASSERT_EQ(clean.main, "v2 new text");
+  ASSERT_EQ(clean.main, kNewText);
   ASSERT_EQ(clean.backup, "v1 main");
   ASSERT_GT(total, 8);
 
   for (int call = 1; call <= total; ++call) {
     const Outcome o = save_failing_at(call);
     SCOPED_TRACE("failing call " + std::to_string(call) + ": " + log_[call - 1]);
-    EXPECT_TRUE(o.main == "v1 main" || o.main == "v2 new text") << o.main;
+    EXPECT_TRUE(o.main == "v1 main" || o.main == kNewText) << o.main;
     EXPECT_TRUE(o.backup == "v0 backup" || o.backup == "v1 main") << o.backup;
     if (o.error.empty()) {
-      EXPECT_EQ(o.main, "v2 new text");  // only the backup rotation may fail quietly
+      EXPECT_EQ(o.main, kNewText);  // only the backup rotation may fail quietly
     } else if (o.error.rfind("Lỗi ghi tệp tạm: ", 0) == 0 ||
                o.error.rfind("Không thể tạo thư mục dữ liệu: ", 0) == 0) {
       EXPECT_EQ(o.main, "v1 main");
@@ -582,8 +732,8 @@ TEST_P(SaveFaults, EveryStepCanFailWithoutLosingACompleteText) {
     }
 
     // The next save works; a scratch file is left behind only when removing it was the step that failed.
-    ASSERT_TRUE(storage::save_workspace_data("v3").ok());
-    EXPECT_EQ(read_all(file("workspace.json")), "v3");
+    ASSERT_TRUE(storage::save_workspace_data("{\"v\":3}").ok());
+    EXPECT_EQ(read_all(file("workspace.json")), "{\"v\":3}");
     if (log_[call - 1].rfind("remove ", 0) != 0) {
       EXPECT_EQ(names_in(dir()), (std::vector<std::string>{"workspace.backup.json", "workspace.json"}));
     }
@@ -635,6 +785,63 @@ INSTANTIATE_TEST_SUITE_P(LinkOrCopy, SaveFaults, ::testing::Bool(),
 
 // A second start is told whether the window came forward: only the answer "raised" says so, and a program
 // that is closing says that instead.
+// What a save cut off in an earlier run left behind is removed by the next program that holds the data
+// folder, and nothing else is: not other names, not links or folders, and nothing while another program
+// holds the folder.
+TEST_F(Storage, TemporaryFilesOfCutOffSavesAreRemovedByTheFoldersHolderOnly) {
+  std::filesystem::create_directories(dir());
+  put("workspace.json", "{\"v\":2}");
+  put("workspace.backup.json", "{\"v\":1}");
+  // The temporary files a save makes, left as a killed save leaves them.
+  std::vector<std::string> leftovers;
+  for (const char* name : {"workspace.json", "workspace.backup.json"}) {
+    std::string temp;
+    int fd = -1;
+    ASSERT_EQ(fs::open_temp_beside(fs::real_file_system(), file(name), temp, fd), 0);
+    ASSERT_EQ(fs::real_file_system().write_all(fd, "{\"cut"), 0);
+    ::close(fd);
+    leftovers.push_back(temp.substr(temp.rfind('/') + 1));
+  }
+  std::sort(leftovers.begin(), leftovers.end());
+  const std::vector<std::string> foreign = {"workspace.json.tmp",
+                                            ".workspace.json.tmp",
+                                            ".workspace.json.AB12CD34.tmp",
+                                            ".workspace.json.ab12cd3.tmp",
+                                            ".workspace.json.ab12cd345.tmp",
+                                            ".workspace.json.ab12cd34.tmp.bak",
+                                            ".workspace.json.ab-2cd34.tmp",
+                                            ".notes.json.ab12cd34.tmp",
+                                            "workspace.json.ab12cd34.tmp",
+                                            "workspace.unreadable-20250601T083012Z.json"};
+  for (const auto& name : foreign) put(name, "{}");
+  write_all(tmp_ / "elsewhere.json", "kept");
+  std::filesystem::create_symlink(tmp_ / "elsewhere.json", file(".workspace.json.link0000.tmp"));
+  std::filesystem::create_directories(file(".workspace.backup.json.folder00.tmp"));
+
+  // Another program holds the folder: its temporary files may be in use, so nothing goes.
+  storage::InstanceLock running;
+  ASSERT_EQ(running.acquire(dir()), storage::InstanceLock::Outcome::acquired);
+  const std::vector<std::string> before = names_in(dir());
+  storage::InstanceLock second;
+  ASSERT_EQ(second.acquire(dir()), storage::InstanceLock::Outcome::held_elsewhere);
+  EXPECT_EQ(storage::remove_leftover_temp_files(second), std::vector<std::string>{});
+  EXPECT_EQ(names_in(dir()), before);
+
+  // That program has ended: the next start removes the two left by cut-off saves, and only them.
+  running = storage::InstanceLock();
+  ASSERT_EQ(second.acquire(dir()), storage::InstanceLock::Outcome::acquired);
+  auto removed = storage::remove_leftover_temp_files(second);
+  std::sort(removed.begin(), removed.end());
+  EXPECT_EQ(removed, leftovers);
+  std::vector<std::string> expected;
+  for (const auto& name : before) {
+    if (std::find(leftovers.begin(), leftovers.end(), name) == leftovers.end()) expected.push_back(name);
+  }
+  EXPECT_EQ(names_in(dir()), expected);
+  EXPECT_EQ(read_all(tmp_ / "elsewhere.json"), "kept");
+  EXPECT_EQ(read_all(file("workspace.json")), "{\"v\":2}");
+}
+
 TEST_F(Storage, ASecondStartReadsTheRunningProgramsAnswer) {
   std::filesystem::create_directories(dir());
   const std::string path = dir() + "/" + storage::kWakeSocket;
@@ -1106,6 +1313,8 @@ TEST_F(Storage, AFailedExportInPartsLeavesTheChosenPathAsItWasAndNoTemporaryFile
   tests::FaultyFileSystem full;
   full.fail_at = 1;
   full.fail_with = ENOSPC;
+  UnwrittenParts unwritten;
+  const std::string huge(storage::kWorkspaceLimit, ' ');
   const Case cases[] = {
       {"the disk is full", [&](auto& s, auto& id) { return s.append(id, 1, "more", full).error(); },
        "Lỗi xuất tệp sao lưu: No space left on device"},
@@ -1120,6 +1329,17 @@ TEST_F(Storage, AFailedExportInPartsLeavesTheChosenPathAsItWasAndNoTemporaryFile
          return s.commit(id, 1, readonly).error();
        },
        "Lỗi xuất tệp sao lưu: Read-only file system"},
+      // An export takes more than a save: it is how a workspace grown past the save limit is kept.
+      {"the text passes the export limit",
+       [&](auto& s, auto& id) {
+         std::uint32_t index = 1;
+         for (; index <= storage::kExportLimit / huge.size() - 1; ++index) {
+           if (const Status r = s.append(id, index, huge, unwritten); !r)
+             return "part " + std::to_string(index);
+         }
+         return s.append(id, index, huge, unwritten).error();
+       },
+       "Lỗi xuất tệp sao lưu: dữ liệu quá lớn (1025 MiB, giới hạn 1024 MiB)"},
   };
   const std::string target = tmp_ / "out/backup.json";
   for (const auto& c : cases) {

@@ -6,6 +6,13 @@
 BUILD_DIR ?= build
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
 HOST_SOURCES = $(shell find src tests tools -name '*.cpp' -o -name '*.h') $(wildcard bench/*.cpp)
+# As many tests at once as this run may use processors (nproc counts those the affinity mask allows: a run held
+# by taskset to two cores runs two at a time); the browser tests, each a browser of its own, two at most.
+JOBS ?= $(shell nproc 2>/dev/null || echo 1)
+BROWSER_JOBS := $(shell n=$(JOBS); [ "$$n" -gt 2 ] 2>/dev/null && n=2; [ "$$n" -ge 1 ] 2>/dev/null || n=1; echo $$n)
+# What the page's build reads (the folders too: a file added or removed changes them); when none of it changed
+# since dist/ was made, the page is not built again.
+UI_INPUTS = $(shell find ui -mindepth 1) vite.config.ts tsconfig.json package.json package-lock.json CMakeLists.txt
 
 help:
 	@echo "make run        set up, build the page and the host, start the program"
@@ -26,11 +33,15 @@ help:
 setup:
 	@scripts/setup
 
-ui: setup
-	npx vite build --logLevel warn
+ui: dist/index.html
 
+dist/index.html: $(UI_INPUTS) | setup
+	npx vite build --logLevel warn
+	@touch $@
+
+# CMake is configured once; the build itself configures again when a CMakeLists file changes.
 host: ui
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@[ -f $(BUILD_DIR)/build.ninja ] || cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD_DIR)
 
 build: host
@@ -49,14 +60,14 @@ test-ui:
 
 # Every test, the six walks included.
 test-host:
-	cd $(BUILD_DIR) && ctest --output-on-failure -j 4
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The walk through the program as a user, all six contract types.
 walk:
-	cd $(BUILD_DIR) && ctest --output-on-failure -j 4 -L walk
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L walk
 
 test-e2e:
-	node --test --test-concurrency=2 tests/browser/
+	node --test --test-concurrency=$(BROWSER_JOBS) tests/browser/
 
 lint-ui:
 	npx eslint .
@@ -70,8 +81,14 @@ lint: lint-host lint-ui
 screenshot:
 	scripts/screenshot --build $(BUILD_DIR) --out docs/editor.png
 
+# Every part runs even when one before it failed; the failed ones are named at the end and the command fails.
 test: build
-	$(MAKE) --no-print-directory lint test-ui test-host test-e2e
+	@failed=""; \
+	for part in lint test-ui test-host test-e2e; do \
+	  $(MAKE) --no-print-directory $$part || failed="$$failed $$part"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make test: failed:$$failed" >&2; exit 1; fi; \
+	echo "make test: lint, test-ui, test-host and test-e2e passed"
 
 bench: build
 	@for b in bench/*.sh; do [ "$$b" != bench/table.sh ] && [ -x "$$b" ] && BUILD_DIR=$(BUILD_DIR) "$$b"; done; true

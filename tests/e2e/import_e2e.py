@@ -4,7 +4,7 @@ through xvfb-run):
 
   import_e2e.py --host build/e2e_host
 
-The test writes a folder of Word files with the docx writer, the page presses the import button, the test types
+The test writes a folder of Word files with the docx writer, the page presses the import button, the test pastes
 the folder into the native folder dialog, and the page reports its notification and the directory's size in the
 sidebar; the workspace file on disk must then hold the new entries and the updated client profile.
 """
@@ -117,46 +117,88 @@ def key(d, name, ctrl=False):
     tap(d, XK.string_to_keysym(name), XK.XK_Control_L if ctrl else None)
 
 
-def type_text(d, text):
-    """Types ASCII text into the focused window, with Shift where the character needs it."""
-    from Xlib import XK
+class Clipboard:
+    """Holds a text on the X clipboard, as the program a person copied it from would, for the time of a `with`;
+    `given` counts the times a program took the text."""
 
-    names = {" ": "space", "/": "slash", "_": "underscore", "-": "minus", ".": "period"}
-    for ch in text:
-        keysym = XK.string_to_keysym(names.get(ch, ch))
-        shifted = d.keycode_to_keysym(d.keysym_to_keycode(keysym), 0) != keysym
-        tap(d, keysym, XK.XK_Shift_L if shifted else None)
-        time.sleep(0.05)
+    def __init__(self, text):
+        self.text = text.encode()
+        self.given = 0
+
+    def __enter__(self):
+        import threading
+        from Xlib import X, display
+
+        self.d = display.Display()
+        self.w = self.d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        self.atom = {n: self.d.intern_atom(n) for n in ("CLIPBOARD", "TARGETS", "UTF8_STRING", "STRING", "TEXT")}
+        self.w.set_selection_owner(self.atom["CLIPBOARD"], X.CurrentTime)
+        self.d.sync()
+        threading.Thread(target=self._serve, daemon=True).start()
+        return self
+
+    def __exit__(self, *exc):
+        return False
+
+    def _serve(self):
+        from Xlib import X, Xatom
+        from Xlib.protocol import event
+
+        texts = (self.atom["UTF8_STRING"], self.atom["STRING"], self.atom["TEXT"])
+        while True:
+            e = self.d.next_event()
+            if e.type != X.SelectionRequest:
+                continue
+            prop = e.property or e.target
+            if e.target == self.atom["TARGETS"]:
+                e.requestor.change_property(prop, Xatom.ATOM, 32, [self.atom["TARGETS"], *texts])
+            elif e.target in texts:
+                kind = self.atom["STRING"] if e.target == self.atom["STRING"] else self.atom["UTF8_STRING"]
+                e.requestor.change_property(prop, kind, 8, self.text)
+            else:
+                prop = X.NONE
+            e.requestor.send_event(event.SelectionNotify(time=e.time, requestor=e.requestor, selection=e.selection,
+                                                         target=e.target, property=prop))
+            self.d.sync()
+            if prop != X.NONE and e.target != self.atom["TARGETS"]:
+                self.given += 1
 
 
 def choose_folder(d, path, title=DIALOG_TITLE, timeout=30):
-    """Types the folder's path into the native folder dialog of this title, in its location field, and accepts it.
-    On a busy machine the dialog may take keys late: while it stays open, the path is typed again with more time."""
+    """Puts the folder's path into the native folder dialog of this title and accepts it. The path goes in whole
+    through the clipboard, never key by key: keys typed into the location field race its completion on a busy machine and can leave another path. The
+    dialog is accepted only once it has taken the text; while it stays open, the paste and Return come again."""
     w = driver.find_window(d, title, timeout=timeout)
     check("the native folder dialog opens with the page's title", w is not None)
     if w is None:
         return
-    for attempt in range(1, 4):
-        driver.focus(d, w, settle=1.0 * attempt)
-        # A typed "/" leaves the recent files for the folders and opens the location field; once it is there,
-        # whatever it holds is selected and typed over with the whole path.
-        key(d, "slash")
-        time.sleep(1.0 * attempt)
-        key(d, "a", ctrl=True)
-        type_text(d, path + "/")
-        time.sleep(1.0 * attempt)
-        key(d, "Return")
-        # Some versions step into the folder on the first Return; the second accepts it.
-        end = time.time() + 3 * attempt
-        while time.time() < end and dialog_shown(d, w):
-            time.sleep(0.1)
-        if dialog_shown(d, w):
+    with Clipboard(path + "/") as clipboard:
+        for attempt in range(1, 4):
+            driver.focus(d, w, settle=1.0 * attempt)
+            given = clipboard.given
+            # A typed "/" leaves the recent files for the folders and opens the location field; whatever that
+            # holds is selected, so the paste replaces it.
+            key(d, "slash")
+            key(d, "a", ctrl=True)
+            key(d, "v", ctrl=True)
+            end = time.time() + 10 * attempt
+            while time.time() < end and clipboard.given == given:
+                time.sleep(0.05)
+            if clipboard.given == given:
+                print(f"info attempt {attempt}: the dialog did not take the path from the clipboard")
+                continue
             key(d, "Return")
-        end = time.time() + 10 * attempt
-        while time.time() < end and dialog_shown(d, w):
-            time.sleep(0.1)
-        if not dialog_shown(d, w):
-            return
+            # Some versions step into the folder on the first Return; the second accepts it.
+            end = time.time() + 3 * attempt
+            while time.time() < end and dialog_shown(d, w):
+                time.sleep(0.1)
+            if dialog_shown(d, w):
+                key(d, "Return")
+            end = time.time() + 10 * attempt
+            while time.time() < end and dialog_shown(d, w):
+                time.sleep(0.1)
+            if not dialog_shown(d, w):
+                return
     check("the native folder dialog takes the folder", not dialog_shown(d, w))
 
 

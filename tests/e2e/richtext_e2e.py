@@ -63,6 +63,22 @@ def wait_finding(program, name, timeout=60.0):
     return None
 
 
+def click_to_caret(program, d, w, x, y, wanted):
+    """Clicks at (x, y) until the page reports its caret where `wanted` says. The web view passes clicks and keys on
+    in queues of their own, so on a busy machine a key pressed after a click can reach the page before it; keys
+    go only after the page has the caret."""
+    for attempt in range(1, 4):
+        click(d, w, x, y)
+        end = time.time() + 10 * attempt
+        while time.time() < end:
+            found = program.next_finding(timeout=max(0.1, end - time.time()))
+            if found and found[0] == "caret" and wanted(found[1]):
+                return
+        print(f"info attempt {attempt}: the click did not put the caret where it was meant to go")
+    check("the click puts the caret in place", False)
+    finish()
+
+
 def start_page(host, tmp, first, *mode):
     """The test host with the rich-text page (in `mode`) once it reports `first`; gives the program, that finding,
     the display and the main window, and ends the test when either is missing."""
@@ -87,8 +103,7 @@ def tidied(host):
 
         body = where["body"]
         expected = body[:4] + ["Dong moi" + body[5]] + body[6:]
-        click(d, w, where["x"], where["y"])
-        time.sleep(0.3)
+        click_to_caret(program, d, w, where["x"], where["y"], lambda c: c["article"] == "4" and c["line"] == 4)
         key(d, "End")
         for _ in body[4]:
             key(d, "BackSpace")
@@ -105,8 +120,8 @@ def tidied(host):
         # Enter twice after the first paragraph's eleventh letter: the empty line goes, the typing starts the new line.
         body = expected
         expected = [body[0][:11], "QRS" + body[0][11:]] + body[1:]
-        click(d, w, where["firstX"], where["firstY"])
-        time.sleep(0.3)
+        click_to_caret(program, d, w, where["firstX"], where["firstY"],
+                       lambda c: (c["article"], c["line"], c["column"]) == ("4", 0, 11))
         key(d, "Return")
         key(d, "Return")
         type_text(d, "Q")
@@ -133,8 +148,7 @@ def main():
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
         program, where, d, w = start_page(args.host, tmp, "area")
 
-        click(d, w, where["x"], where["y"])
-        time.sleep(0.3)
+        click_to_caret(program, d, w, where["x"], where["y"], lambda c: c["article"] == "7")
         key(d, "End", "Control_L")
         key(d, "Return")
         key(d, "b", "Control_L")

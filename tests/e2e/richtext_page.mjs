@@ -2,7 +2,8 @@
 // The script runs in the program's real page (WebKitGTK) through the test host. It starts a store of its own on the
 // desktop host, makes a contract, shows the clauses step for it in place of the frame and reports where the
 // Article 7 body is and what every change stores. With "tidy" it reports instead where the fifth paragraph of the
-// Article 4 body ends and where the first one's eleventh letter is, and every change of that body. Keys and clicks come from the test, through XTEST.
+// Article 4 body ends and where the first one's eleventh letter is, and every change of that body. It reports every
+// move of the caret in an editing area. Keys and clicks come from the test, through XTEST.
 import { mkdtemp, rm, writeFile, copyFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -21,6 +22,7 @@ import { chooseHost } from ${JSON.stringify(project("ui/host/index.ts"))};
 import { createAppStore } from ${JSON.stringify(project("ui/store/appStore.ts"))};
 import { connectPage } from ${JSON.stringify(project("ui/store/page.ts"))};
 import { ClauseEditor } from ${JSON.stringify(project("ui/features/editor/steps/ClauseEditor.tsx"))};
+import { readCaret } from ${JSON.stringify(project("ui/components/richTextCaret.ts"))};
 
 const report = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
 const centre = (el) => {
@@ -53,6 +55,18 @@ async function main() {
   store.subscribe(() => {
     const body = JSON.stringify(current().clauses[watched]);
     if (body !== last) report(${JSON.stringify(tidy ? "article4" : "article7")}, JSON.parse((last = body)));
+  });
+  // Where the caret is, as the article, the line and the place in it, whenever that changes: a click has reached
+  // the page once its caret is reported (the web view passes clicks and keys on in separate queues).
+  let lastCaret = "";
+  document.addEventListener("selectionchange", () => {
+    const area = document.activeElement;
+    const caret = area?.classList.contains("rich-text-area") ? readCaret(area) : null;
+    if (!caret) return;
+    const lines = caret.text.slice(0, caret.offset).split("\\n");
+    const value = { article: area.closest("section[data-article]")?.dataset.article, line: lines.length - 1,
+                    column: lines.at(-1).length };
+    if (JSON.stringify(value) !== lastCaret) report("caret", JSON.parse((lastCaret = JSON.stringify(value))));
   });
   // The end of the fifth paragraph of Article 4: the right edge of its last letter.
   const fifthEnd = () => {

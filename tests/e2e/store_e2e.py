@@ -2,7 +2,7 @@
 """The page's store against the real program under Xvfb (run by CTest through xvfb-run).
 
   store_e2e.py first-start --app build/quenlar-studio   the first start writes workspace.json in the current format
-  store_e2e.py edit-close  --app build/quenlar-studio   an edit followed at once by closing the window is on disk
+  store_e2e.py edit-close  --app build/quenlar-studio   an edit the page shows, the window closed at once: on disk
   store_e2e.py damaged     --app build/quenlar-studio   a truncated main file and a file of wrong-typed values
                                                         cost nothing that was readable (SHOT_DIR: screenshots)
   store_e2e.py large-close --app build/quenlar-studio  a workspace of megabytes is saved in parts, and an edit
@@ -92,7 +92,8 @@ def scenario_first_start(args):
 
 
 def edit_then_close(args, tmp):
-    """One attempt: a click on the theme switch, the window closed 100 ms later. Gives what is on disk after."""
+    """A click on the theme switch, the window closed as soon as the page shows the change. Gives what is on disk
+    after."""
     program, main, d, w = start(args, tmp)
     if w is None:
         finish()
@@ -100,14 +101,18 @@ def edit_then_close(args, tmp):
     before = read(main)
     # The theme switch is the rightmost button of the top bar: 16 px from the right edge, 56 px high bar.
     g = w.get_geometry()
+    light = top_bar_brightness(w)
     click(d, w, g.width - 16 - 17, 28)
-    # A person closes the window at once; well within the autosave delay of 350 ms, so only the flush through
-    # the close hook can have written the change.
-    time.sleep(0.1)
+    # The web view hands a click to the page in its own time, and a close request sent before the page has it
+    # overtakes it: the page never saw an edit then. So the window closes the moment the page shows the dark
+    # theme, within the autosave delay of 350 ms on a machine that is not overloaded: the flush through the close
+    # hook writes the change.
+    shown = wait_until(lambda: top_bar_brightness(w) < light - 40, 60)
     driver.close_window(d, w)
     code = program.wait(30)
     backup = os.path.join(data_folder(tmp), "workspace.backup.json")
     return {
+        "shown": shown,
         "code": code,
         "output": program.output[-5:],
         "before": json.loads(before)["theme"],
@@ -117,15 +122,9 @@ def edit_then_close(args, tmp):
 
 
 def scenario_edit_close(args):
-    # The web view passes input to the page asynchronously, so on a busy machine the close request can overtake a
-    # click made 100 ms earlier: the page then never saw an edit. One more attempt tells that apart from a lost
-    # flush, which loses the edit every time.
-    for attempt in (1, 2):
-        with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
-            seen = edit_then_close(args, tmp)
-        if seen["after"] == "dark":
-            break
-        print(f"info attempt {attempt}: the edit did not reach the page before the close ({seen})")
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        seen = edit_then_close(args, tmp)
+    check("the page shows the edit", seen["shown"])
     check("closing ends with exit code 0", seen["code"] == 0, (seen["code"], seen["output"]))
     check("the workspace before the edit was light", seen["before"] == "light")
     check("the edit made just before closing is on disk", seen["after"] == "dark", seen["after"])

@@ -179,7 +179,9 @@ TEST(ScanDocxFolder, OneBudgetCoversTheWholeFolder) {
   for (const auto& c : cases) {
     auto r = scan_docx_folder(small.path(), c.budget);
     EXPECT_EQ(r.ok(), c.ok) << c.budget.text_bytes << " " << c.budget.paragraphs;
-    if (r.ok()) EXPECT_EQ(r->size(), 2u);
+    if (r.ok()) {
+      EXPECT_EQ(r->size(), 2u);
+    }
   }
 }
 

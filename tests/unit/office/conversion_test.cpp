@@ -55,7 +55,7 @@ TEST(ConvertDocxToPdf, APdfPathThatNamesTheWordFileItselfIsRefused) {
   tests::write_all(docs / "HopDong.docx", "the contract");
   std::filesystem::create_symlink(docs / "HopDong.docx", docs / "alias.pdf");
   std::filesystem::create_hard_link(docs / "HopDong.docx", docs / "hard.pdf");
-  for (const std::string pdf : {docs / "HopDong.docx", docs / "alias.pdf", docs / "hard.pdf"}) {
+  for (const std::string& pdf : {docs / "HopDong.docx", docs / "alias.pdf", docs / "hard.pdf"}) {
     auto converted = convert_docx_to_pdf(docs / "HopDong.docx", pdf);
     ASSERT_FALSE(converted.ok()) << pdf;
     EXPECT_EQ(converted.error(), "Tệp PDF không được trùng với tệp Word nguồn: " + pdf);

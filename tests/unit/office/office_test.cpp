@@ -129,7 +129,9 @@ TEST(WordPackage, LinksOutOfThePackageOtherThanHyperlinksAreFound) {
     tests::write_docx_with_linked_picture(dir / "x.docx", c.relationship);
     const auto found = office::external_link_in(dir / "x.docx");
     EXPECT_EQ(found.has_value(), c.refused) << c.label << (found ? ": " + *found : "");
-    if (found) EXPECT_EQ(found->rfind("word/_rels/document.xml.rels: ", 0), 0u) << c.label;
+    if (found) {
+      EXPECT_EQ(found->rfind("word/_rels/document.xml.rels: ", 0), 0u) << c.label;
+    }
   }
   tests::write_docx(dir / "plain.docx", {"Điều 1"});
   EXPECT_FALSE(office::external_link_in(dir / "plain.docx"));

@@ -58,9 +58,10 @@ TEST(ReadImageAsDataUrl, OnlyPicturesByTheirFirstBytes) {
     tests::write_all(dir / "x.png", c.bytes);
     auto url = read_image_as_data_url(dir / "x.png");
     EXPECT_EQ(url.ok(), c.picture) << c.label;
-    if (!c.picture && !url.ok())
+    if (!c.picture && !url.ok()) {
       EXPECT_EQ(url.error(), "Không thể đọc tệp ảnh: the file is not a PNG, JPEG, GIF, WebP or BMP picture")
           << c.label;
+    }
   }
   // A regular file of the system that is no picture.
   EXPECT_FALSE(read_image_as_data_url("/proc/self/environ").ok());

@@ -79,8 +79,12 @@ TEST(SanitizeFileName, LongNamesAreCutToFitKeepingTheExtension) {
     const std::string out = sanitize_file_name(c.in);
     EXPECT_LE(out.size(), kMaxNameBytes) << c.label;
     EXPECT_TRUE(utf8::is_valid(out)) << c.label;
-    if (!c.out.empty()) EXPECT_EQ(out, c.out) << c.label;
-    if (c.in.ends_with(".docx")) EXPECT_TRUE(out.ends_with(".docx")) << c.label;
+    if (!c.out.empty()) {
+      EXPECT_EQ(out, c.out) << c.label;
+    }
+    if (c.in.ends_with(".docx")) {
+      EXPECT_TRUE(out.ends_with(".docx")) << c.label;
+    }
   }
   const std::string cut = sanitize_file_name(long_stem + ".docx");
   EXPECT_EQ(long_stem.rfind(cut.substr(0, cut.size() - 5), 0), 0u) << "the start of the name is kept";

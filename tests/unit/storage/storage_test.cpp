@@ -1064,11 +1064,15 @@ TEST_F(Storage, ALoadInPartsGivesTheStoredTextByteForByteCutBetweenCharacters) {
       EXPECT_TRUE(utf8::is_valid(part)) << "every part is whole characters";
       EXPECT_FALSE(part.empty());
       // A part is at most the size asked for, unless one character alone is longer.
-      if (part.size() > size) EXPECT_TRUE(size < 4 && utf8::is_valid(part) && part.size() <= 4) << part;
+      if (part.size() > size) {
+        EXPECT_TRUE(size < 4 && utf8::is_valid(part) && part.size() <= 4) << part;
+      }
     }
     EXPECT_EQ(joined, text);
     EXPECT_EQ(parts.size(), begun->parts);
-    if (size >= 4) EXPECT_LE(parts.size(), text.size() / (size - 3) + 1) << "no part is cut needlessly short";
+    if (size >= 4) {
+      EXPECT_LE(parts.size(), text.size() / (size - 3) + 1) << "no part is cut needlessly short";
+    }
     EXPECT_TRUE(load.end(*begun->id).ok());
   }
 }

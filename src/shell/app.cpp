@@ -41,6 +41,11 @@ using nlohmann::json;
 // other, and the close waits for as long as they keep coming.
 constexpr guint kCloseHookTimeoutMs = 3000;
 constexpr guint kCloseTickMs = 100;
+// How many times in a row the close hook runs. The web view hands the page one mouse or key event at a time,
+// the next only once the page has taken the one before, so a click whose press reached the page just before
+// the close may still hold its release (the change itself) in the view's queue behind the hook's script.
+// Each further round comes after one more of those events; a hook with nothing pending answers at once.
+constexpr int kCloseHookRounds = 3;
 // The warm office worker starts in the background once the program has settled: this long after the window is
 // up, at the first moment no command is running, and only where LibreOffice is installed. Start-up and the
 // page's first loads are long done by then, and a clerk's first export seconds later finds it ready.
@@ -61,7 +66,8 @@ struct App {
   bool closed = false;
   unsigned document = 0;  // counts the page loads; answers go only to the load that asked
   guint close_timer = 0;
-  int reloads = 0;  // the page loaded again after its process ended, since reloads_since
+  int close_hook_rounds = 0;  // how many times the page's close hook has been asked to run
+  int reloads = 0;            // the page loaded again after its process ended, since reloads_since
   gint64 reloads_since = 0;
   guint close_idle_ms = 0;
   std::uint64_t close_seen_commands = 0;  // commands accepted on the lanes when the close tick last looked
@@ -399,13 +405,28 @@ void finish_close(App& app) {
   gtk_main_quit();
 }
 
+void run_close_hook(App& app);
+
 void on_close_hook_done(GObject* source, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   JSCValue* value =
       webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
   if (value) g_object_unref(value);
   g_clear_error(&error);
-  finish_close(*static_cast<App*>(data));
+  App& app = *static_cast<App*>(data);
+  if (app.closed) return;
+  if (app.close_hook_rounds < kCloseHookRounds) {
+    run_close_hook(app);
+    return;
+  }
+  finish_close(app);
+}
+
+void run_close_hook(App& app) {
+  ++app.close_hook_rounds;
+  webkit_web_view_call_async_javascript_function(
+      app.view, bridge::kBeforeCloseScript.data(), static_cast<gssize>(bridge::kBeforeCloseScript.size()),
+      nullptr, nullptr, nullptr, nullptr, on_close_hook_done, &app);
 }
 
 gboolean on_close_tick(gpointer data) {
@@ -431,9 +452,7 @@ void begin_close(App& app) {
   dispatcher::stop_long_commands();  // a running folder scan ends at once
   app.close_seen_commands = app.commands->accepted();
   app.close_timer = g_timeout_add(kCloseTickMs, on_close_tick, &app);
-  webkit_web_view_call_async_javascript_function(
-      app.view, bridge::kBeforeCloseScript.data(), static_cast<gssize>(bridge::kBeforeCloseScript.size()),
-      nullptr, nullptr, nullptr, nullptr, on_close_hook_done, &app);
+  run_close_hook(app);
 }
 
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {

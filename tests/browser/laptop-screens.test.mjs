@@ -19,6 +19,8 @@ const { server, browser, workspace: seed } = await browserForFileWithWorkspace(2
 const [full, plain] = seed.contracts;
 const item = (id, title, quantity, unitPrice, more = {}) => ({ id, title, specs: "", unit: "Gói", quantity, unitPrice, manualAmount: null, note: "", ...more });
 Object.assign(full, {
+  // The type with the longest name.
+  contractType: "visual_video",
   contractNumber: "271/2026/HĐKT-TTVHTT",
   subjectName: "Thiết kế bộ nhận diện thương hiệu và ấn phẩm truyền thông cho Trung tâm Văn hóa Thông tin tỉnh",
   partyB: { ...full.partyB, name: "CÔNG TY TNHH TRUYỀN THÔNG VÀ SỰ KIỆN ÁNH DƯƠNG MIỀN TRUNG" },

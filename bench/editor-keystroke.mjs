@@ -173,7 +173,7 @@ async function measureItemsStep(workspace) {
         const up = page.getByTestId("item-card").nth(99).getByRole("button", { name: "Lên", exact: true });
         await up.scrollIntoViewIfNeeded();
         const title = await page.getByTestId("item-card").nth(99).getByLabel("Tiêu đề hạng mục").inputValue();
-        const moved = (title) => document.querySelectorAll('[data-testid="item-card"]')[98]?.querySelector("input")?.value === title;
+        const moved = (title) => document.querySelectorAll('[data-testid="item-card"]')[98]?.querySelector("textarea")?.value === title;
         times.move.push(...(await timeClick(page, up, [moved], title)));
       }
     }

@@ -2,6 +2,7 @@
 // carries its tooltip as its accessible name too. Fields hand back values; they never change a record themselves.
 import { useId, useState, type ReactNode } from "react";
 import { IconButton } from "./IconButton";
+import { Growing } from "./Growing";
 import { ArrowDown, ArrowUp, Trash2 } from "lucide-react";
 
 const labelClass = "mb-1 block text-xs font-medium text-slate-600 dark:text-slate-400";
@@ -40,13 +41,15 @@ export interface TextFieldProps extends FieldFrame {
   value: string | null | undefined;
   onChange: (text: string) => void;
   placeholder?: string;
-  /** A text area of this many lines in place of a one-line field. */
+  /** A text area of at least this many lines (it grows with its text) in place of a one-line field. */
   rows?: number;
+  /** A one-line text shown whole: where the field is too narrow it wraps onto more lines (Enter adds none). */
+  wrap?: boolean;
   disabled?: boolean;
 }
 
 /** A one-line text field, or a text area with `rows`; hands back the text as typed (nothing is trimmed). */
-export function TextField({ label, className, value, onChange, placeholder, rows, disabled }: TextFieldProps) {
+export function TextField({ label, className, value, onChange, placeholder, rows, wrap, disabled }: TextFieldProps) {
   const id = useId();
   const common = {
     id,
@@ -58,7 +61,20 @@ export function TextField({ label, className, value, onChange, placeholder, rows
   return (
     <Labelled id={id} label={label} className={className}>
       {rows ? (
-        <textarea {...common} rows={rows} onChange={(e) => onChange(e.target.value)} />
+        <Growing text={common.value}>
+          <textarea {...common} rows={rows} onChange={(e) => onChange(e.target.value)} />
+        </Growing>
+      ) : wrap ? (
+        <Growing text={common.value || (placeholder ?? "")}>
+          <textarea
+            {...common}
+            rows={1}
+            onKeyDown={(e) => {
+              if (e.key === "Enter" && !e.nativeEvent.isComposing) e.preventDefault();
+            }}
+            onChange={(e) => onChange(e.target.value.replace(/\r?\n/g, " "))}
+          />
+        </Growing>
       ) : (
         <input {...common} type="text" onChange={(e) => onChange(e.target.value)} />
       )}

@@ -271,7 +271,7 @@ function ContractTable({
                       type="button"
                       onClick={() => onOpen(c.id)}
                       aria-label={`Mở sửa ${rowName(c)}`}
-                      className="flex items-center gap-1 rounded-md bg-blue-50 px-2.5 py-1 text-xs font-semibold text-blue-700 hover:bg-blue-100 dark:bg-blue-500/15 dark:text-blue-300"
+                      className="flex shrink-0 items-center gap-1 whitespace-nowrap rounded-md bg-blue-50 px-2.5 py-1 text-xs font-semibold text-blue-700 hover:bg-blue-100 dark:bg-blue-500/15 dark:text-blue-300"
                     >
                       <PenLine size={13} />
                       Mở sửa

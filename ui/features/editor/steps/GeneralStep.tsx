@@ -79,13 +79,14 @@ function NumbersSection(props: StepScreenProps) {
       <div className="grid grid-cols-2 gap-3">
         <SelectField
           label="Loại hợp đồng"
+          className="col-span-2"
           value={contract.contractType}
           options={typeOptions}
           onChange={(value) => onChange(setContractField("contractType", value as ContractType))}
         />
         {text("contractNumber", "Số hợp đồng *", "VD: 271/HĐKT/TVC")}
         {text("city", "Địa danh lập văn bản", "VD: " + builtInCity)}
-        {text("acceptanceNumber", "Số Biên bản nghiệm thu (tùy chọn)", "Để trống nếu không đánh số (VD: 207/BBNT)")}
+        {text("acceptanceNumber", "Số Biên bản nghiệm thu (tùy chọn)", "Để trống nếu không đánh số (VD: 207/BBNT)", "col-span-2")}
         {text("liquidationNumber", "Số Biên bản thanh lý (tùy chọn)", "Để trống nếu không đánh số (VD: 277/TL)", "col-span-2")}
       </div>
     </StepSection>
@@ -101,7 +102,7 @@ function SubjectSection(props: StepScreenProps) {
         {text("objectLinePrefix", "Cụm mở đầu Điều 1", "Về việc")}
         {text("subjectName", "Tên gói thầu / Đối tượng hợp đồng *", "VD: thực hiện dịch vụ thiết kế bộ nhận diện...", "col-span-2")}
         {text("deliveryLocation", "Địa điểm bàn giao / thực hiện", "Địa chỉ bàn giao sản phẩm", "col-span-2")}
-        {text("signLocationShort", "Địa điểm ghi trong Biên bản NT / BG", "VD: Trụ sở Bên A")}
+        {text("signLocationShort", "Địa điểm ghi trong Biên bản NT / BG", "VD: Trụ sở Bên A", "col-span-2")}
         <SelectField
           label="Tiêu đề cột bảng hạng mục (đồng bộ toàn bộ hồ sơ)"
           className="col-span-2"

@@ -341,6 +341,8 @@ function RichField({ label, children }: { label: string; children: ReactNode }) 
   );
 }
 
+const sideBySide = "col-span-2 @min-[32rem]:col-span-1";
+
 function ProposalBox({ contract, onChange }: { contract: Contract; onChange: StepScreenProps["onChange"] }) {
   const text = (key: ProposalTextKey, label: string, placeholder?: string, className = "col-span-2") => (
     <TextField
@@ -366,7 +368,7 @@ function ProposalBox({ contract, onChange }: { contract: Contract; onChange: Ste
   const headings = shownOpinionSections(contract);
 
   return (
-    <div className="mt-4 rounded-lg border border-blue-200 bg-blue-50/40 p-3 dark:border-blue-500/30 dark:bg-blue-500/5" data-testid="proposal-box">
+    <div className="@container mt-4 rounded-lg border border-blue-200 bg-blue-50/40 p-3 dark:border-blue-500/30 dark:bg-blue-500/5" data-testid="proposal-box">
       <h4 className="mb-3 text-xs font-semibold text-blue-700 dark:text-blue-300">
         Thông tin Phiếu trình (theo đúng mẫu Phiếu trình cơ quan)
       </h4>
@@ -387,8 +389,9 @@ function ProposalBox({ contract, onChange }: { contract: Contract; onChange: Ste
           "VD: Gia hạn tên miền... hoặc Thanh toán dịch vụ...",
         )}
         {text("recipientTitle", "Kính trình", "VD: " + builtInRecipientTitle)}
-        {text("timeLabel", "Nhãn dòng thời gian", "Thời gian thực hiện / Thời gian gia hạn", "")}
-        {text("timeValueOverride", "Giá trị thời gian (để trống = lấy từ HĐ)", "VD: 23/8/2026 – 23/8/2027 (1 năm)", "")}
+        {/* Side by side where the example of the time shows whole, else one under the other. */}
+        {text("timeLabel", "Nhãn dòng thời gian", "Thời gian thực hiện / Thời gian gia hạn", sideBySide)}
+        {text("timeValueOverride", "Giá trị thời gian (để trống = lấy từ HĐ)", "VD: 23/8/2026 – 23/8/2027 (1 năm)", sideBySide)}
         {rich(
           "introText",
           "Đoạn dẫn mở đầu (để trống = tự ghép theo phòng & nội dung hợp đồng)",

@@ -154,21 +154,22 @@ interface RowCardProps {
 const GroupCard = memo(function GroupCard({ group, displayStt, amount, first, last, onChange }: RowCardProps & { group: GroupRow }) {
   const patch = (change: Partial<GroupRow>) => onChange(patchItem(group.id, change));
   return (
-    <div data-testid="group-card" className="offscreen-card flex items-end gap-2 rounded-lg border border-amber-300 bg-amber-50 p-3 dark:border-amber-500/40 dark:bg-amber-500/10">
+    <div data-testid="group-card" className="offscreen-card flex flex-wrap items-end gap-2 rounded-lg border border-amber-300 bg-amber-50 p-3 dark:border-amber-500/40 dark:bg-amber-500/10">
       <TextField
         label="Số nhóm"
         className="w-20 shrink-0"
         value={group.groupRoman || displayStt}
         onChange={(groupRoman) => patch({ groupRoman })}
       />
+      {/* The sum and the buttons go under the name where the card is too narrow for all in one line. */}
       <TextField
         label="Tên nhóm"
-        className="flex-1"
+        className="min-w-0 flex-1 basis-48"
         value={group.title}
         placeholder="Tên nhóm (VD: VISUAL, VIDEO, TRAILER)"
         onChange={(title) => patch({ title })}
       />
-      <div className="mb-2 shrink-0 text-sm font-semibold text-amber-800 dark:text-amber-300" data-testid="group-sum">
+      <div className="mb-2 ml-auto shrink-0 whitespace-nowrap text-sm font-semibold text-amber-800 dark:text-amber-300" data-testid="group-sum">
         {formatMoney(amount)} đ
       </div>
       <RowButtons
@@ -209,7 +210,8 @@ const ItemCard = memo(function ItemCard({
         </span>
         <TextField
           label="Tiêu đề hạng mục"
-          className="flex-1"
+          className="min-w-0 flex-1"
+          wrap
           value={title}
           placeholder="Tiêu đề hạng mục / sản phẩm / dịch vụ (để trống nếu chỉ nhập mô tả)"
           onChange={(title) => patch({ title })}
@@ -279,10 +281,12 @@ const ItemCard = memo(function ItemCard({
     [showNote, noteLabel, note, patch],
   );
   return (
-    <div data-testid="item-card" className="offscreen-card space-y-2 rounded-lg border border-slate-200 p-3 dark:border-line-dark">
+    <div data-testid="item-card" className="offscreen-card @container space-y-2 rounded-lg border border-slate-200 p-3 dark:border-line-dark">
       {head}
       {specsEditor}
-      <div className="grid grid-cols-4 gap-2">
+      {/* Two figures a row in a narrow card, four where a ten-digit price and a twelve-digit amount fit beside
+          the unit and the quantity. */}
+      <div className="grid grid-cols-2 gap-2 @min-[32rem]:grid-cols-[minmax(0,0.75fr)_minmax(0,1fr)_minmax(0,1.1fr)_minmax(0,1.25fr)]">
         {unitField}
         {quantityField}
         {priceField}
@@ -322,7 +326,7 @@ function VatBox({ contract, totals, onChange }: { contract: Contract; totals: It
       <div className="grid grid-cols-2 gap-3">
         <SelectField
           label="Cách tính thuế VAT"
-          className={added ? undefined : "col-span-2"}
+          className="col-span-2"
           value={vatMode}
           options={vatModeOptions}
           onChange={(mode) => onChange(setVatMode(mode as VatMode))}

@@ -157,8 +157,9 @@ test("a key in one card's unit price redraws that price and the figures; no othe
   show({ items: [item, { ...item, id: "y", title: "Mũ" }], vatMode: "excluded_added", vatRate: 8 });
   const watch = new MutationObserver(() => undefined);
   watch.observe(container, { subtree: true, attributes: true });
-  const price = container.querySelectorAll<HTMLInputElement>('[data-testid="item-card"]')[1].querySelectorAll("input")[3];
-  expect(price.labels?.[0]?.textContent).toBe("Đơn giá (VNĐ)");
+  const fields = container.querySelectorAll('[data-testid="item-card"]')[1].querySelectorAll("input");
+  const price = [...fields].find((field) => field.labels?.[0]?.textContent === "Đơn giá (VNĐ)");
+  if (!price) throw new Error("no unit price field");
   typeInto(price, "2000000");
   // React writes the attributes of every input it draws again, changed or not.
   const touched = new Set(watch.takeRecords().map((record) => record.target));

@@ -93,17 +93,18 @@ function SplitSection({ contract, onChange }: StepScreenProps) {
       onSwitch={(on) => onChange(setSplitAccounts(on))}
     >
       {contract.accountSplits.map((split, i) => (
-        <div key={split.id} data-testid="split-row" className="flex items-end gap-2">
+        // The amount and the delete button go to a line of their own where all four do not fit in one.
+        <div key={split.id} data-testid="split-row" className="flex flex-wrap items-end gap-2">
           <TextField
             label={`Số tài khoản ${i + 1}`}
-            className="flex-1"
+            className="min-w-0 flex-1 basis-40"
             value={split.accountNumber}
             placeholder="Số tài khoản"
             onChange={(accountNumber) => onChange(patchSplit(split.id, { accountNumber }))}
           />
           <TextField
             label="Ngân hàng"
-            className="flex-1"
+            className="min-w-0 flex-1 basis-48"
             value={split.bankName}
             placeholder="Tên Kho bạc / Ngân hàng"
             onChange={(bankName) => onChange(patchSplit(split.id, { bankName }))}
@@ -284,14 +285,15 @@ function PhaseSection({ contract, onChange }: StepScreenProps) {
             />
             <RemoveButton onClick={() => onChange(removePhase(i))} />
           </div>
-          <div className="grid grid-cols-2 gap-2">
+          <div className="flex flex-wrap gap-2">
             <TextField
               label="Khoảng thời gian"
+              className="min-w-0 flex-1 basis-72"
               value={phase.dateRange}
               placeholder="Khoảng thời gian (Từ ngày ... đến ...)"
               onChange={(dateRange) => onChange(patchPhase(i, { dateRange }))}
             />
-            <div title="Ngày bàn giao giai đoạn này">
+            <div title="Ngày bàn giao giai đoạn này" className="min-w-0 flex-1 basis-40">
               <DateField label="Ngày bàn giao" value={phase.handoverDate} onChange={(handoverDate) => onChange(patchPhase(i, { handoverDate }))} />
             </div>
           </div>

@@ -3,6 +3,7 @@
 import { useState } from "react";
 import { Plus, RotateCcw } from "lucide-react";
 import { CheckField, DateField, RowButtons, TextField, inputClass } from "../../../components/fields";
+import { Growing } from "../../../components/Growing";
 import { useStore } from "../../../store/react";
 import { setContractField, type StepScreenProps } from "../stepScreen";
 import { addLegalBasis, moveLegalBasis, patchLegalBasis, reloadLegalBases, removeLegalBasis } from "./legal";
@@ -87,13 +88,16 @@ export function LegalBasesStep({ contract, onChange }: StepScreenProps) {
               onChange={(e) => onChange(patchLegalBasis(basis.id, { enabled: e.target.checked }))}
               className="mt-2.5 h-4 w-4 shrink-0 accent-blue-600"
             />
-            <textarea
-              rows={2}
-              value={basis.text}
-              aria-label={`Nội dung căn cứ ${index + 1}`}
-              onChange={(e) => onChange(patchLegalBasis(basis.id, { text: e.target.value }))}
-              className={`${inputClass} min-w-0 flex-1 resize-y ${basis.enabled ? "" : "opacity-50"}`}
-            />
+            {/* The whole line shows: the box grows with its text. */}
+            <Growing text={basis.text} className="min-w-0 flex-1">
+              <textarea
+                rows={2}
+                value={basis.text}
+                aria-label={`Nội dung căn cứ ${index + 1}`}
+                onChange={(e) => onChange(patchLegalBasis(basis.id, { text: e.target.value }))}
+                className={`${inputClass} ${basis.enabled ? "" : "opacity-50"}`}
+              />
+            </Growing>
             <RowButtons
               first={index === 0}
               last={index === bases.length - 1}
@@ -105,7 +109,8 @@ export function LegalBasesStep({ contract, onChange }: StepScreenProps) {
         ))}
       </ol>
 
-      <div className="flex gap-2">
+      {/* "Thêm" goes under the field where the field would cut its example text. */}
+      <div className="flex flex-wrap justify-end gap-2">
         <input
           type="text"
           value={draft}
@@ -118,7 +123,7 @@ export function LegalBasesStep({ contract, onChange }: StepScreenProps) {
               add();
             }
           }}
-          className={`${inputClass} min-w-0 flex-1`}
+          className={`${inputClass} min-w-0 flex-1 basis-[27rem]`}
         />
         <button
           type="button"

@@ -39,6 +39,7 @@ import { StepSection } from "./StepSection";
 
 const salutations = ["Ông", "Bà"];
 const compactSelectClass = inputClass.replace("w-full", "w-auto max-w-[16rem]");
+const profileSelectClass = `${inputClass} min-w-0 flex-1`;
 
 /** "Ông" and "Bà", after the current value when it is neither (so the field shows what the documents print). */
 function salutationOptions(current: string): SelectOption[] {
@@ -52,12 +53,13 @@ function imageOptions(signatures: readonly SignatureImage[]): SelectOption[] {
 
 function PartyHeading({ icon: Icon, title, children }: { icon: LucideIcon; title: string; children?: ReactNode }) {
   return (
-    <div className="mb-3 flex flex-wrap items-center justify-between gap-2">
+    <div className="mb-3 space-y-2">
       <h3 className="flex items-center gap-2 text-sm font-semibold text-slate-800 dark:text-slate-100">
         <Icon size={16} aria-hidden="true" />
         {title}
       </h3>
-      <div className="flex items-center gap-2">{children}</div>
+      {/* The pick list of the profiles gets the whole line, so a long name shows whole. */}
+      {children && <div className="flex items-center gap-2">{children}</div>}
     </div>
   );
 }
@@ -209,11 +211,12 @@ export function PartiesStep({ contract, onChange }: StepScreenProps) {
   return (
     <div className="space-y-4">
       <StepSection>
-        <div data-testid="partyA-section">
+        <div data-testid="partyA-section" className="@container">
           <PartyHeading icon={Building2} title="BÊN A — CHỦ ĐẦU TƯ">
             {profiles.length > 0 && (
               <BareSelect
                 name="Hồ sơ Bên A"
+                className={profileSelectClass}
                 value={a.profileId ?? ""}
                 options={[
                   { value: "", label: "-- Chọn từ hồ sơ Bên A --" },
@@ -319,7 +322,7 @@ export function PartiesStep({ contract, onChange }: StepScreenProps) {
             onChange={onChange}
           />
 
-          <div className="mt-4 grid grid-cols-3 gap-3">
+          <div className="mt-4 grid grid-cols-2 gap-3 @min-[34rem]:grid-cols-3">
             {imageA("signatureId", "Chữ ký Đại diện Bên A")}
             {imageA("stampId", "Con dấu Bên A")}
             {imageA("handoverReceiverSignatureId", "Chữ ký Người nhận BG")}
@@ -332,6 +335,7 @@ export function PartiesStep({ contract, onChange }: StepScreenProps) {
           <PartyHeading icon={UserCheck} title="BÊN B — NHÀ THẦU / ĐƠN VỊ CUNG CẤP">
             <BareSelect
               name="Danh bạ Bên B"
+              className={profileSelectClass}
               value={b.profileId ?? ""}
               options={[
                 { value: "", label: `-- Chọn từ Danh bạ (${directory.length}) --` },

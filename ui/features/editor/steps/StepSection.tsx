@@ -17,14 +17,15 @@ export function StepSection({
   return (
     <section className="rounded-xl border border-slate-200 bg-white p-4 dark:border-line-dark dark:bg-panel-dark">
       {(title || action) && (
-        <div className="mb-3 flex items-center justify-between gap-3">
+        // The command goes under the title, at the right, where both do not fit in one line.
+        <div className="mb-3 flex flex-wrap items-center justify-between gap-x-3 gap-y-2">
           {title && (
             <h3 className="flex items-center gap-2 text-sm font-semibold text-slate-800 dark:text-slate-100">
               {icon}
               {title}
             </h3>
           )}
-          {action}
+          {action && <div className="ml-auto">{action}</div>}
         </div>
       )}
       {children}

@@ -53,9 +53,18 @@ export function pageLayout(settings: Partial<AppSettings> | null | undefined): P
   };
 }
 
-/** The settings with their layout members as `pageLayout` gives them; the same object when they already are. */
+const laidOut = new WeakMap<object, AppSettings>();
+
+/**
+ * The settings with their layout members as `pageLayout` gives them: the same object when they already are, else one
+ * copy per settings object (so that what is built from the settings is recognised as built from the same).
+ */
 export function withPageLayout<S extends AppSettings>(settings: S): S {
+  const known = laidOut.get(settings);
+  if (known !== undefined) return known as S;
   const layout = pageLayout(settings);
   const same = (Object.keys(layout) as (keyof PageLayout)[]).every((key) => Object.is(settings[key], layout[key]));
-  return same ? settings : { ...settings, ...layout };
+  const result = same ? settings : { ...settings, ...layout };
+  laidOut.set(settings, result);
+  return result;
 }

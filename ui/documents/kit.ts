@@ -2,7 +2,7 @@
 // runs, paragraphs, cells and signature cells that every builder uses. One kit per document build and target; it
 // keeps no state and makes plain tree nodes.
 import { signatureWidthMm } from "../calc";
-import { withPageLayout, type AppSettings, type SignatureImage } from "../model";
+import { pictureOf, withPageLayout, type AppSettings, type SignatureImage } from "../model";
 import { imageRunOf, richLinesOf } from "./memo";
 import { richSegmentsToRuns } from "./richRuns";
 import { xmlSafeSegments, xmlSafeText } from "./text";
@@ -302,7 +302,7 @@ export function createDocKit(stored: AppSettings, target: DocTarget = "word"): D
       ];
       for (const [image, maxHeight] of wanted) {
         if (!image) continue;
-        const r = imageRunOf(image.dataUrl, Math.round(signatureWidthMm(image.widthMm) * factor), maxHeight, target);
+        const r = imageRunOf(pictureOf(image), Math.round(signatureWidthMm(image.widthMm) * factor), maxHeight, target);
         if (r) images.push(r);
       }
     }

@@ -28,5 +28,5 @@ export { newContract, defaultWorkspace, blankContractPartyB, defaultArticle2Lead
 export * from "./effective";
 export { pageLayout, withPageLayout, presetMargins, presetMarginDefaults, type PageLayout } from "./layout";
 export { migrateWorkspace, currentSchemaVersion } from "./migrate";
-export { signatureSlots, countAssignedSignatures } from "./signatureSlots";
+export { signatureSlots, countAssignedSignatures, pictureOf, slotImage } from "./signatureSlots";
 export type { BundleFileInput } from "./files";

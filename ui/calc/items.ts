@@ -124,13 +124,14 @@ export function suggestCompetitivePrices(
   items: readonly LineItem[] | null | undefined,
   percent: number,
 ): Record<string, number> {
-  const suggestions: Record<string, number> = {};
+  // Collected as entries: an item id such as "__proto__" stays a key of the map.
+  const suggestions: [string, number][] = [];
   const pct = readNumber(percent);
   for (const item of items ?? []) {
     if (item.isGroupHeader === true) continue;
     const base = readNumber(item.unitPrice);
     if (base <= 0) {
-      suggestions[item.id] = 0;
+      suggestions.push([item.id, 0]);
       continue;
     }
     // One product, one division: 3,000,000 × 110 / 100 is exactly 3,300,000.
@@ -138,9 +139,9 @@ export function suggestCompetitivePrices(
     const step = priceStep(base);
     let suggestion = Math.ceil(snapDecimal(raised / step)) * step;
     if (suggestion <= base) suggestion = base + step;
-    suggestions[item.id] = suggestion;
+    suggestions.push([item.id, suggestion]);
   }
-  return suggestions;
+  return Object.fromEntries(suggestions);
 }
 
 /** The advances received (negative entries count as 0) against the contract's grand total. */

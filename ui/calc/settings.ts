@@ -1,6 +1,6 @@
 // Settings page calculations: margin entries and presets, the backup file name and the check of a restored file.
 
-import type { AppSettings } from "../model";
+import { presetMargins, type AppSettings } from "../model";
 import { readNumber } from "./number";
 
 /** The four margin members of the settings. */
@@ -27,20 +27,8 @@ export const marginPresets: Record<
   NamedMarginPreset,
   { marginTopMm: number; marginBottomMm: number; marginLeftMm: number; marginRightMm: number; notice: string }
 > = {
-  nd30_2020: {
-    marginTopMm: 20,
-    marginBottomMm: 20,
-    marginLeftMm: 30,
-    marginRightMm: 15,
-    notice: "Đã áp dụng lề chuẩn Nghị định 30/2020/NĐ-CP.",
-  },
-  legacy_template: {
-    marginTopMm: 20,
-    marginBottomMm: 15,
-    marginLeftMm: 25,
-    marginRightMm: 18,
-    notice: "Đã áp dụng lề theo đúng mẫu hợp đồng cũ.",
-  },
+  nd30_2020: { ...presetMargins.nd30_2020, notice: "Đã áp dụng lề chuẩn Nghị định 30/2020/NĐ-CP." },
+  legacy_template: { ...presetMargins.legacy_template, notice: "Đã áp dụng lề theo đúng mẫu hợp đồng cũ." },
 };
 
 /** The settings change of choosing a preset card: the preset and its four margins at once. */

@@ -58,3 +58,32 @@ it("shows the error text in place with a way back to the dashboard, and the next
   expect(store.getState().activeSection).toBe("dashboard");
   expect(container.querySelector("[data-testid=page]")?.textContent).toBe("dashboard");
 });
+
+it("the way back from a dashboard that failed draws the dashboard again", async () => {
+  let broken = true;
+  function Dashboard() {
+    if (broken) throw new TypeError("x is not a function");
+    return <p data-testid="dashboard">Tổng quan</p>;
+  }
+  const { container: here, root: other, unmount: end } = bodyRoot();
+  try {
+    await act(async () =>
+      other.render(
+        <StoreProvider store={store}>
+          <ScreenBoundary resetKey="dashboard">
+            <Dashboard />
+          </ScreenBoundary>
+        </StoreProvider>,
+      ),
+    );
+    expect(here.querySelector("[data-testid=screen-error]")).not.toBeNull();
+    // Whatever made it fail is gone (the data was mended, a dialog closed): the button leads to a working screen.
+    broken = false;
+    await act(async () => (here.querySelector("[data-testid=screen-error-home]") as HTMLButtonElement).click());
+    expect(here.querySelector("[data-testid=screen-error]")).toBeNull();
+    expect(here.querySelector("[data-testid=dashboard]")?.textContent).toBe("Tổng quan");
+    expect(store.getState().activeSection).toBe("dashboard");
+  } finally {
+    end();
+  }
+});

@@ -1,6 +1,7 @@
 // Keeps a page, an editor step or a dialog that fails to draw from blanking the window: the failure is shown in
 // its place with its text and a way back to the dashboard, while the frame, the other screens and the automatic
-// save go on. A change of `resetKey` (another page, step or contract) tries the screen again.
+// save go on. A change of `resetKey` (another page, step or contract) tries the screen again, and so does the way
+// back when it leads to the very screen that failed (the dashboard).
 import { Component, type ReactNode } from "react";
 import { House, TriangleAlert } from "lucide-react";
 import { useActions } from "../store/react";
@@ -34,6 +35,12 @@ class Boundary extends Component<BoundaryProps, BoundaryState> {
     console.error("Screen failed:", error);
   }
 
+  /** Leaves the failed place and draws the screen again: where the way back leads to this screen, it is tried anew. */
+  private readonly home = (): void => {
+    this.props.onHome();
+    this.setState({ error: null });
+  };
+
   override render(): ReactNode {
     if (this.state.error === null) return this.props.children;
     const message = (
@@ -47,7 +54,7 @@ class Boundary extends Component<BoundaryProps, BoundaryState> {
         <button
           type="button"
           data-testid="screen-error-home"
-          onClick={this.props.onHome}
+          onClick={this.home}
           className="mt-3 flex items-center gap-2 rounded-md bg-blue-600 px-3 py-1.5 font-medium text-white hover:bg-blue-700"
         >
           <House size={16} />

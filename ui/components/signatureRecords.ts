@@ -12,6 +12,15 @@ export const signatureRoleLabels: Readonly<Record<SignatureRoleHint, string>> = 
   stamp: "Con dấu tròn / Vuông",
 });
 
+/** The label of a stored role; a value that is no role shows as it is. */
+export function roleLabel(roleHint: unknown): string {
+  return typeof roleHint === "string" && Object.hasOwn(signatureRoleLabels, roleHint)
+    ? signatureRoleLabels[roleHint as SignatureRoleHint]
+    : typeof roleHint === "string"
+      ? roleHint
+      : "";
+}
+
 export const newSignatureName = "Chữ ký mới";
 
 /** A new image record, created now. */

@@ -1,6 +1,6 @@
 // The one object every document builder takes: the contract, the settings, the signature images, the target and the
 // export options, with the kit made once from the settings for that target.
-import type { AppSettings, Contract, SignatureImage } from "../model";
+import { withPageLayout, type AppSettings, type Contract, type SignatureImage } from "../model";
 import { createDocKit, type DocKit } from "./kit";
 import type { DocTarget } from "./tree";
 
@@ -35,13 +35,15 @@ export interface DocContextInput {
 export function createDocContext(input: DocContextInput): DocContext {
   const target = input.target ?? "word";
   const options = input.options ?? { includeSignatures: input.contract.showSignatures === true };
+  // Sizes, spacing and margins that hold no usable measure are read as their defaults, as on the sheet.
+  const settings = withPageLayout(input.settings);
   return {
     contract: input.contract,
-    settings: input.settings,
+    settings,
     signatures: input.signatures,
     target,
     options,
-    kit: createDocKit(input.settings, target),
+    kit: createDocKit(settings, target),
   };
 }
 

@@ -13,6 +13,7 @@ import {
   effectiveArticle4Title,
   effectiveExtraArticles,
   effectiveScheduleColumns,
+  scheduleCell,
   firstExtraArticleNumber,
   type AccountSplit,
   type Contract,
@@ -64,7 +65,7 @@ function scheduleCellText(row: ScheduleRow, column: ScheduleColumn, position: nu
   if (position === 0) return row.content;
   if (position === 1) return row.timeText;
   if (position === 2) return row.location;
-  return row.extraCells?.[column.id] ?? "";
+  return scheduleCell(row, column.id);
 }
 
 function scheduleBlocks(contract: Contract, kit: DocKit): Block[] {

@@ -2,7 +2,7 @@
 // runs, paragraphs, cells and signature cells that every builder uses. One kit per document build and target; it
 // keeps no state and makes plain tree nodes.
 import { signatureWidthMm } from "../calc";
-import type { AppSettings, SignatureImage } from "../model";
+import { pictureOf, withPageLayout, type AppSettings, type SignatureImage } from "../model";
 import { imageRunOf, richLinesOf } from "./memo";
 import { richSegmentsToRuns } from "./richRuns";
 import { xmlSafeSegments, xmlSafeText } from "./text";
@@ -182,7 +182,8 @@ const cellMargins = {
   ruled: { top: 60, bottom: 60, left: 90, right: 90 },
 } satisfies Record<string, CellMargins>;
 
-export function createDocKit(settings: AppSettings, target: DocTarget = "word"): DocKit {
+export function createDocKit(stored: AppSettings, target: DocTarget = "word"): DocKit {
+  const settings = withPageLayout(stored);
   const baseSize = ptToHalfPoints(settings.fontSizePt);
   // On the sheet every size is relative to the sheet's own: table text is 0.94 of it.
   const tableSize = byTarget(target, {
@@ -301,7 +302,7 @@ export function createDocKit(settings: AppSettings, target: DocTarget = "word"):
       ];
       for (const [image, maxHeight] of wanted) {
         if (!image) continue;
-        const r = imageRunOf(image.dataUrl, Math.round(signatureWidthMm(image.widthMm) * factor), maxHeight, target);
+        const r = imageRunOf(pictureOf(image), Math.round(signatureWidthMm(image.widthMm) * factor), maxHeight, target);
         if (r) images.push(r);
       }
     }

@@ -11,6 +11,7 @@ import type {
   PartyAProfile,
   PaymentProposal,
   ScheduleColumn,
+  ScheduleRow,
   Workspace,
 } from "./types";
 
@@ -24,6 +25,20 @@ export function effectiveItemColumns(contract: Pick<Contract, "itemColumns" | "i
   const defaults = defaultItemColumns(contract.itemColumnTitle, false);
   const stored = contract.itemColumns;
   return stored && typeof stored === "object" ? { ...defaults, ...stored } : defaults;
+}
+
+/**
+ * The value a stored map holds under `key` as its own member; never one that every object inherits (a key such as
+ * "constructor" or "toString" names no inherited function here).
+ */
+export function ownValue<T>(map: Readonly<Record<string, T>> | null | undefined, key: string): T | undefined {
+  return map != null && typeof map === "object" && Object.hasOwn(map, key) ? map[key] : undefined;
+}
+
+/** The text of a schedule row in an added column; a missing key, or one that holds no text, prints empty. */
+export function scheduleCell(row: Pick<ScheduleRow, "extraCells">, columnId: string): string {
+  const text = ownValue(row.extraCells, columnId);
+  return typeof text === "string" ? text : "";
 }
 
 /** The schedule columns; absent or empty means the three default columns. */

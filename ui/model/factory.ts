@@ -7,6 +7,7 @@ import { defaultClauses } from "./clauses";
 import { addDays, currentYear, nowTimestamp, todayIso } from "./dates";
 import { effectiveDefaultPartyA } from "./effective";
 import { newId } from "./ids";
+import { defaultValidityDays } from "./texts";
 import {
   blankPartyAProfile,
   builtInCity,
@@ -262,7 +263,7 @@ function competitiveQuote(n: 1 | 2, salutation: string, quoteDate: IsoDate): Com
     vendorRepTitle: "Giám đốc",
     vendorAccount: "",
     quoteDate,
-    validityDays: 30,
+    validityDays: defaultValidityDays,
     itemUnitPrices: {},
   };
 }
@@ -388,6 +389,11 @@ function typeDefaults(type: ContractType): TypeDefaults {
   }
 }
 
+/** The VAT rate a new contract of the type starts with; that of a design contract for a value that is no type. */
+export function defaultVatRate(type: unknown): number {
+  return typeDefaults(type as ContractType).vatRate;
+}
+
 /** A new contract of the given type, filled from the workspace's default client profile and settings. */
 export function newContract(type: ContractType, workspace: Workspace): Contract {
   const today = todayIso();
@@ -422,7 +428,7 @@ export function newContract(type: ContractType, workspace: Workspace): Contract 
     liquidationDate: addDays(today, 14),
     handoverDate: addDays(today, 10),
     mainQuoteDate: addDays(today, -3),
-    mainQuoteValidityDays: 30,
+    mainQuoteValidityDays: defaultValidityDays,
     executionStartDate: today,
     executionEndDate: addDays(today, 14),
     subjectName: t.subjectName,

@@ -26,6 +26,7 @@ export {
 } from "./seed";
 export { newContract, defaultWorkspace, blankContractPartyB, defaultArticle2LeadIn, defaultMultiPhaseNote } from "./factory";
 export * from "./effective";
+export { pageLayout, withPageLayout, presetMargins, presetMarginDefaults, type PageLayout } from "./layout";
 export { migrateWorkspace, currentSchemaVersion } from "./migrate";
-export { signatureSlots, countAssignedSignatures } from "./signatureSlots";
+export { signatureSlots, countAssignedSignatures, pictureOf, slotImage } from "./signatureSlots";
 export type { BundleFileInput } from "./files";

@@ -194,7 +194,8 @@ describe("migrateWorkspace: stored values of the wrong type are repaired by fiel
     const result = load({ contracts: [bare] });
     const c = result.workspace.contracts[0];
     expect(result.repairs).toEqual([]);
-    expect([c.id, c.subjectName, c.contractNumber, c.vatRate, c.useMultiPhase, c.partyB.name, c.clauses.copiesCount]).toEqual(["hd_bare", "Gói in", "", 0, false, "", 0]);
+    // A number with a default of its own takes it (two copies, a validity of 30 days); the others read as 0.
+    expect([c.id, c.subjectName, c.contractNumber, c.vatRate, c.useMultiPhase, c.partyB.name, c.clauses.copiesCount, c.mainQuoteValidityDays]).toEqual(["hd_bare", "Gói in", "", 0, false, "", 2, 30]);
     expect([c.items[0].title, c.items[0].quantity, c.items[0].unitPrice, c.items[0].specs]).toEqual(["Tờ rơi", 0, 0, ""]);
     // What the program itself leaves out until it is set stays out.
     expect(["isGroupHeader", "note", "manualAmount"].filter((k) => k in c.items[0])).toEqual([]);
@@ -242,5 +243,118 @@ describe("migrateWorkspace: stored values of the wrong type are repaired by fiel
     const twice = migrateWorkspace(JSON.stringify(once, null, 2));
     expect(twice.ok && twice.repairs).toEqual([]);
     expect(twice.ok && twice.workspace).toEqual(once);
+  });
+});
+
+describe("migrateWorkspace: every record of a list found by id has an id of its own", () => {
+  const base = defaultWorkspace();
+  const stored = (patch: Record<string, unknown>) => JSON.stringify({ schemaVersion: 2, ...patch });
+  const inContract = (patch: Record<string, unknown>) => ({ contracts: [{ ...newContract("website", base), id: "hd_1", ...patch }] });
+  const firstContract = (ws: Workspace) => ws.contracts[0];
+  // Four records of one list: two share an id, one has none, one an empty id, one a number.
+  const ids = (records: Record<string, unknown>[]) => [
+    { ...records[0], id: "dup" },
+    { ...records[1], id: "dup" },
+    (({ id: _, ...rest }) => rest)(records[2]),
+    { ...records[3], id: "" },
+    { ...records[4], id: 7 },
+  ];
+  const five = (record: Record<string, unknown>) => [1, 2, 3, 4, 5].map((n) => ({ ...record, name: `N${n}`, label: `N${n}`, title: `N${n}` }));
+  const c = newContract("website", base);
+
+  it.each<[string, string, (records: Record<string, unknown>[]) => Record<string, unknown>, (ws: Workspace) => readonly { id: string }[], Record<string, unknown>]>([
+    ["contracts", "hd", (r) => ({ contracts: r }), (ws) => ws.contracts, c as never],
+    ["client profiles", "partyA", (r) => ({ partyAProfiles: r }), (ws) => ws.partyAProfiles, builtInPartyAProfile() as never],
+    ["the directory", "partyB", (r) => ({ partyBDirectory: r }), (ws) => ws.partyBDirectory.slice(0, 5), builtIns[0] as never],
+    ["signatures", "sig", (r) => ({ signatures: r }), (ws) => ws.signatures, { name: "Ký", roleHint: "partyA", dataUrl: "data:image/png;base64,", widthMm: 36, createdAt: "" }],
+    ["legal-basis entries", "lb", (r) => ({ legalBasisLibrary: r }), (ws) => ws.legalBasisLibrary, base.legalBasisLibrary[0] as never],
+    ["templates", "tpl", (r) => ({ customTemplates: r }), (ws) => ws.customTemplates, { name: "M", description: "", baseType: "design", createdAt: "" }],
+    ["a profile's accounts", "acc", (r) => ({ partyAProfiles: [{ ...builtInPartyAProfile(), bankAccounts: r }] }), (ws) => ws.partyAProfiles[0].bankAccounts, builtInPartyAProfile().bankAccounts[0] as never],
+    ["a profile's representatives", "rep", (r) => ({ partyAProfiles: [{ ...builtInPartyAProfile(), representatives: r }] }), (ws) => ws.partyAProfiles[0].representatives, builtInPartyAProfile().representatives[0] as never],
+    ["a profile's staff", "staff", (r) => ({ partyAProfiles: [{ ...builtInPartyAProfile(), handoverStaff: r }] }), (ws) => ws.partyAProfiles[0].handoverStaff, builtInPartyAProfile().handoverStaff[0] as never],
+    ["items", "item", (r) => inContract({ items: r }), (ws) => firstContract(ws).items, c.items[0] as never],
+    ["groups", "grp", (r) => inContract({ items: r }), (ws) => firstContract(ws).items, { isGroupHeader: true, groupRoman: "I", title: "G", specs: "", unit: "", quantity: 0, unitPrice: 0 }],
+    ["a contract's legal bases", "clb", (r) => inContract({ legalBases: r }), (ws) => firstContract(ws).legalBases, c.legalBases[0] as never],
+    ["phases", "ph", (r) => inContract({ phases: r }), (ws) => firstContract(ws).phases, c.phases[0] as never],
+    ["a phase's links", "lnk", (r) => inContract({ phases: [{ ...c.phases[0], handoverLinks: r }] }), (ws) => firstContract(ws).phases[0].handoverLinks, c.phases[0].handoverLinks[0] as never],
+    ["quotations", "cq", (r) => inContract({ competitiveQuotes: r }), (ws) => firstContract(ws).competitiveQuotes, c.competitiveQuotes[0] as never],
+    ["schedule columns", "scol", (r) => inContract({ eventScheduleColumns: r }), (ws) => firstContract(ws).eventScheduleColumns!, { label: "C", widthPercent: 18 }],
+    ["schedule rows", "sched", (r) => inContract({ eventScheduleRows: r }), (ws) => firstContract(ws).eventScheduleRows, { content: "", timeText: "", location: "" }],
+    ["account lines", "acc", (r) => inContract({ partyA: { ...c.partyA, selectedAccounts: r } }), (ws) => firstContract(ws).partyA.selectedAccounts, { label: "", accountNumber: "1", bankName: "" }],
+    ["account splits", "split", (r) => inContract({ accountSplits: r }), (ws) => firstContract(ws).accountSplits, { accountNumber: "1", bankName: "", amount: 5 }],
+    ["handover links", "lnk", (r) => inContract({ handoverLinks: r }), (ws) => firstContract(ws).handoverLinks, { label: "L", url: "" }],
+    ["script rows", "scr", (r) => inContract({ scriptRows: r }), (ws) => firstContract(ws).scriptRows, { voice: "", displayText: "" }],
+    ["extra articles", "art", (r) => inContract({ clauses: { ...c.clauses, extraArticles: r } }), (ws) => firstContract(ws).clauses.extraArticles!, { title: "Đ", bodyHtml: "" }],
+    ["a template's items", "item", (r) => ({ customTemplates: [{ id: "tpl_1", name: "M", snapshot: { items: r } }] }), (ws) => ws.customTemplates[0].snapshot.items, c.items[0] as never],
+  ])("%s", (_name, prefix, put, get, record) => {
+    const result = migrateWorkspace(stored(put(ids(five(record)))));
+    if (!result.ok) throw new Error(result.reason);
+    const got = get(result.workspace).map((r) => r.id);
+    expect(got).toHaveLength(5);
+    expect(got[0]).toBe("dup");
+    expect(new Set(got).size).toBe(5);
+    for (const fresh of got.slice(1)) expect(fresh).toMatch(new RegExp(`^${prefix}_[0-9a-z]+_[0-9a-z]{0,5}$`));
+    // The records keep their order and contents; only the ids were given.
+    expect(get(result.workspace).map((r) => (r as unknown as { title?: string; name?: string }).title ?? (r as unknown as { name?: string }).name)).toEqual(
+      five(record).map((r) => r.title ?? r.name),
+    );
+    expect(result.repairs.filter((line) => line.includes(".id: "))).toHaveLength(4);
+    // Loading the result again finds nothing to repair.
+    const again = migrateWorkspace(JSON.stringify(result.workspace));
+    expect(again.ok && again.repairs).toEqual([]);
+  });
+
+  it("leaves every reference with the first holder of its id", () => {
+    const sig = (id: string, name: string) => ({ id, name, roleHint: "partyA", dataUrl: "data:image/png;base64,", widthMm: 36, createdAt: "" });
+    const items = [{ ...c.items[0], id: "item_x", title: "Một" }, { ...c.items[0], id: "item_x", title: "Hai" }];
+    const quote = { ...c.competitiveQuotes[0], itemUnitPrices: { item_x: 111 } };
+    const result = migrateWorkspace(
+      stored({
+        partyAProfiles: [{ ...builtInPartyAProfile(), id: "partyA_x", name: "A1" }, { ...builtInPartyAProfile(), id: "partyA_x", name: "A2" }],
+        defaultPartyAId: "partyA_x",
+        signatures: [sig("sig_x", "first"), sig("sig_x", "second")],
+        contracts: [{ ...c, id: "hd_1", items, competitiveQuotes: [quote], partyA: { ...c.partyA, signatureId: "sig_x" } }],
+      }),
+    );
+    if (!result.ok) throw new Error(result.reason);
+    const ws = result.workspace;
+    expect(ws.partyAProfiles.find((p) => p.id === ws.defaultPartyAId)?.name).toBe("A1");
+    expect(ws.signatures.find((s) => s.id === ws.contracts[0].partyA.signatureId)?.name).toBe("first");
+    const [one, two] = ws.contracts[0].items;
+    expect(ws.contracts[0].competitiveQuotes[0].itemUnitPrices).toEqual({ [one.id]: 111 });
+    expect(two.id).not.toBe(one.id);
+  });
+
+  it("gives no record an id that a later record of the list holds", () => {
+    const later = Array.from({ length: 50 }, (_, i) => ({ ...c, id: `hd_${i}` }));
+    const result = migrateWorkspace(stored({ contracts: [{ ...c, id: "" }, ...later] }));
+    if (!result.ok) throw new Error(result.reason);
+    expect(result.workspace.contracts.slice(1).map((x) => x.id)).toEqual(later.map((x) => x.id));
+    expect(new Set(result.workspace.contracts.map((x) => x.id)).size).toBe(51);
+  });
+});
+
+describe("migrateWorkspace: a number that holds no data takes its default", () => {
+  const c = newContract("production", defaultWorkspace());
+  const settingsOf = (settings: unknown) => migrated(JSON.stringify({ schemaVersion: 2, settings })).settings;
+  const contractOf = (patch: Record<string, unknown>) =>
+    migrated(JSON.stringify({ schemaVersion: 2, contracts: [{ ...c, id: "hd_1", ...patch }] })).contracts[0];
+
+  it.each<[string, () => unknown, unknown]>([
+    ["null size, spacing and margins (an older file that held NaN)", () => settingsOf({ fontSizePt: null, lineSpacing: null, marginTopMm: null, marginBottomMm: null, marginLeftMm: null, marginRightMm: null }), { ...defaultSettings }],
+    ["null margins of the older preset take that preset's margins", () => settingsOf({ preset: "legacy_template", marginTopMm: null, marginBottomMm: "", marginLeftMm: {}, marginRightMm: null }), { ...defaultSettings, preset: "legacy_template", marginTopMm: 20, marginBottomMm: 15, marginLeftMm: 25, marginRightMm: 18 }],
+    ["missing margins of the older preset take that preset's margins", () => settingsOf({ preset: "legacy_template", fontSizePt: "14" }), { ...defaultSettings, preset: "legacy_template", fontSizePt: 14, marginBottomMm: 15, marginLeftMm: 25, marginRightMm: 18 }],
+    ["a font size that reads as no number", () => settingsOf({ fontSizePt: "to" }).fontSizePt, 13.5],
+    ["a quotation's validity, a contract's, the copies and the VAT rate of its type", () => {
+      const x = contractOf({ mainQuoteValidityDays: null, vatRate: null, clauses: { ...c.clauses, copiesCount: "hai" }, competitiveQuotes: [{ ...c.competitiveQuotes[0], validityDays: null }] });
+      return [x.mainQuoteValidityDays, x.vatRate, x.clauses.copiesCount, x.competitiveQuotes[0].validityDays];
+    }, [30, 8, 2, 30]],
+    ["schedule column widths: a default column's own, an added column's 18", () =>
+      contractOf({ eventScheduleColumns: [{ id: "content", label: "N", widthPercent: null }, { id: "timeText", label: "T" }, { id: "scol_1", label: "C", widthPercent: null }] }).eventScheduleColumns?.map((col) => col.widthPercent),
+    [44, 26, 18]],
+    ["a picture's width", () => migrated(JSON.stringify({ signatures: [{ id: "sig_1", name: "A", roleHint: "partyA", dataUrl: "", widthMm: null, createdAt: "" }] })).signatures[0].widthMm, 36],
+    ["item amounts have no default: they count as 0", () => contractOf({ items: [{ ...c.items[0], quantity: null, unitPrice: null }] }).items[0].quantity, 0],
+  ])("%s", (_name, read, expected) => {
+    expect(read()).toEqual(expected);
   });
 });

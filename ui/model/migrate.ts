@@ -17,7 +17,8 @@
 //
 // A stored list that is not a list takes its default (empty, or the built-in values for the client
 // profiles and the legal-basis library); the stored value is kept in the original text set aside.
-// A member that is missing or null holds no data and takes its default.
+// A member that is missing or null holds no data and takes its default. Every record of a list that is found by
+// its id gets an id of its own (see repair.ts).
 
 import { defaultWorkspace } from "./factory";
 import {
@@ -34,6 +35,7 @@ import {
   type RepairLog,
   type Schema,
 } from "./repair";
+import { presetMarginDefaults } from "./layout";
 import { builtInPartyAProfile, builtInPartyBDirectory, defaultUpdateManifestUrl } from "./seed";
 import type { AppSettings, MigrationResult, PartyAProfile, PartyBProfile, Workspace } from "./types";
 
@@ -110,7 +112,8 @@ function migrate(text: string, log: RepairLog): Workspace {
   // 5. Settings: stored members over the defaults, each of its type; a blank update address takes the default.
   if (!isMissing(s.settings) && !isObject(s.settings)) log.push("settings: not an object, replaced by the defaults");
   const storedSettings = isObject(s.settings) ? repairRecord(s.settings, settingsSchema, "settings", log) : {};
-  const settings = { ...d.settings, ...storedSettings } as AppSettings;
+  // A margin the stored settings lack is the margin of their preset.
+  const settings = { ...d.settings, ...presetMarginDefaults(storedSettings.preset), ...storedSettings } as AppSettings;
   if (typeof settings.updateManifestUrl !== "string" || settings.updateManifestUrl.trim() === "") {
     settings.updateManifestUrl = defaultUpdateManifestUrl;
   }

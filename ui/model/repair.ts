@@ -4,12 +4,17 @@
 // text aside before it is overwritten.
 //
 //   text       a text stays; a number or a boolean becomes the text it is written as; anything else ""
-//   number     a number stays; a text that reads as a number becomes that number; anything else 0
+//   number     a number stays; a text that reads as a number becomes that number; anything else 0, or the
+//              member's own default where it has one (a font size, a margin, a validity, a VAT rate)
 //   bool       a boolean stays; "true"/"false" and numbers read as such; anything else false
 //   lists      a value that is not a list becomes an empty list; a record in it that is not an object is
 //              dropped; a missing list reads as an empty list (`fill`), except the optional ones whose
 //              absence means their defaults
-//   missing    in a contract (`fill` "all"), a text, number, boolean or map it lacks reads as "", 0, false or {}
+//   missing    in a contract (`fill` "all"), a text, number, boolean or map it lacks reads as "", 0 (or the
+//              number's default), false or {}
+//   ids        in a list of records that are found by their id, a record whose id is missing, not a text, empty,
+//              or the id of an earlier record of the same list gets a new id of its kind; the first holder of an
+//              id keeps it, so whatever named that id still names the record it named
 //   records    a nested record that is not an object becomes an empty one (and its lists are filled)
 //
 // Members that a record does not define are kept as they are; the order of the members is kept.
@@ -18,7 +23,17 @@
 // a thousand sound contracts then only reads them. Everything that is repaired is new, so a stored value is never
 // changed in place.
 
+import { defaultScheduleColumns } from "./catalogues";
+import { defaultVatRate } from "./factory";
+import { newId } from "./ids";
+import { presetMarginDefaults } from "./layout";
+import { defaultSettings } from "./seed";
+import { addedScheduleColumnWidth, defaultCopiesCount, defaultValidityDays } from "./texts";
+
 type Json = Record<string, unknown>;
+
+/** A default that may depend on the record that holds the member (the preset of the margins, the contract's type). */
+type NumberDefault = number | ((record: Json) => number);
 
 type Kind =
   | "text"
@@ -29,6 +44,8 @@ type Kind =
   | "optionalTextList"
   | "textMap"
   | "numberMap"
+  | { number: NumberDefault }
+  | { id: string | ((record: Json) => string) }
   | { list: Schema; optional?: boolean }
   | { record: Schema; optional?: boolean; noFill?: boolean };
 
@@ -45,6 +62,9 @@ const texts = (names: string): Schema => members("text", names);
 const numbers = (names: string): Schema => members("number", names);
 const bools = (names: string): Schema => members("bool", names);
 const listOf = (schema: Schema): Kind => ({ list: schema });
+/** The identity of a record of a list, and the prefix of the new id it gets when it has none of its own. */
+const id = (prefix: string | ((record: Json) => string)): Schema => ({ id: { id: prefix } });
+const numberOr = (fallback: NumberDefault): Kind => ({ number: fallback });
 
 /**
  * The texts, numbers and flags of a contract's record that the program itself leaves out until they are set (a
@@ -57,31 +77,50 @@ function lacking(schema: Schema, names: string): Schema {
   return schema;
 }
 
-const bankAccount = texts("id label accountNumber bankName");
-const link = texts("id label url");
+const bankAccount = { ...id("acc"), ...texts("label accountNumber bankName") };
+const link = { ...id("lnk"), ...texts("label url") };
 
 export const partyAProfileSchema: Schema = {
-  ...texts(
-    "id governingAgency name shortName unitCode address taxCode phone email defaultLocation defaultFundingSource",
-  ),
+  ...id("partyA"),
+  ...texts("governingAgency name shortName unitCode address taxCode phone email defaultLocation defaultFundingSource"),
   bankAccounts: listOf(bankAccount),
-  representatives: listOf(texts("id salutation fullName title authorizationText signatureId")),
-  handoverStaff: listOf(texts("id salutation fullName title department signatureId")),
+  representatives: listOf({ ...id("rep"), ...texts("salutation fullName title authorizationText signatureId") }),
+  handoverStaff: listOf({ ...id("staff"), ...texts("salutation fullName title department signatureId") }),
   ...texts("departmentHeadName paymentAccountantName chiefAccountantName unitHeadName unitHeadTitle stampId"),
 };
 
-export const partyBProfileSchema: Schema = texts(
-  "id name shortName address taxCode phone salutation representativeName representativeTitle authorizationText " +
-    "beneficiaryName bankAccount bankName notes signatureId stampId",
-);
+export const partyBProfileSchema: Schema = {
+  ...id("partyB"),
+  ...texts(
+    "name shortName address taxCode phone salutation representativeName representativeTitle authorizationText " +
+      "beneficiaryName bankAccount bankName notes signatureId stampId",
+  ),
+};
 
-export const legalBasisEntrySchema: Schema = { ...texts("id label text"), enabledByDefault: "bool", category: "text" };
+export const legalBasisEntrySchema: Schema = { ...id("lb"), ...texts("label text"), enabledByDefault: "bool", category: "text" };
 
-export const signatureImageSchema: Schema = { ...texts("id name roleHint dataUrl"), widthMm: "number", createdAt: "text" };
+/** The printed width of an image uploaded on the library page when nothing else is given. */
+const defaultImageWidthMm = 36;
+
+export const signatureImageSchema: Schema = {
+  ...id("sig"),
+  ...texts("name roleHint dataUrl"),
+  widthMm: numberOr(defaultImageWidthMm),
+  createdAt: "text",
+};
+
+/** A margin that holds no number takes the margin of the settings' preset. */
+const presetMargin = (member: keyof ReturnType<typeof presetMarginDefaults>): Kind =>
+  numberOr((settings) => presetMarginDefaults(settings.preset)[member]);
 
 export const settingsSchema: Schema = {
   preset: "text",
-  ...numbers("marginTopMm marginBottomMm marginLeftMm marginRightMm fontSizePt lineSpacing"),
+  marginTopMm: presetMargin("marginTopMm"),
+  marginBottomMm: presetMargin("marginBottomMm"),
+  marginLeftMm: presetMargin("marginLeftMm"),
+  marginRightMm: presetMargin("marginRightMm"),
+  fontSizePt: numberOr(defaultSettings.fontSizePt),
+  lineSpacing: numberOr(defaultSettings.lineSpacing),
   showPageNumbers: "bool",
   defaultCity: "text",
   ...texts("defaultExportMode defaultExportFormat"),
@@ -112,7 +151,7 @@ const itemColumns: Schema = {
 };
 
 const lineItem: Schema = lacking({
-  id: "text",
+  ...id((item) => (item.isGroupHeader === true ? "grp" : "item")),
   isGroupHeader: "bool",
   ...texts("groupRoman title specs unit"),
   ...numbers("quantity unitPrice"),
@@ -127,7 +166,7 @@ const clauses: Schema = lacking({
   article4Title: "text",
   article4PartyB: "textList",
   ...texts("advancePaymentText paymentMethodText contractFormLabel"),
-  copiesCount: "number",
+  copiesCount: numberOr(defaultCopiesCount),
   article7Title: "text",
   article7Body: "textList",
   article8Title: "text",
@@ -136,12 +175,13 @@ const clauses: Schema = lacking({
   article9Body: "textList",
   article10Title: "text",
   article10Body: "textList",
-  extraArticles: { list: texts("id title bodyHtml"), optional: true },
+  extraArticles: { list: { ...id("art"), ...texts("title bodyHtml") }, optional: true },
 }, "article3Title article4Title");
 
 const competitiveQuote: Schema = lacking({
-  ...texts("id label vendorName vendorAddress vendorTaxCode vendorSalutation vendorRepName vendorRepTitle vendorAccount quoteDate"),
-  validityDays: "number",
+  ...id("cq"),
+  ...texts("label vendorName vendorAddress vendorTaxCode vendorSalutation vendorRepName vendorRepTitle vendorAccount quoteDate"),
+  validityDays: numberOr(defaultValidityDays),
   itemUnitPrices: "numberMap",
   ...texts("partyBId signatureId stampId"),
 }, "partyBId signatureId stampId");
@@ -163,21 +203,27 @@ const paymentProposal: Schema = {
 };
 
 const phase: Schema = {
-  ...texts("id phaseTitle dateRange summary deliverables handoverDate handoverEmail"),
+  ...id("ph"),
+  ...texts("phaseTitle dateRange summary deliverables handoverDate handoverEmail"),
   handoverLinks: listOf(link),
 };
 
+/** The width of a schedule column that holds no number: a default column's own, 18 for an added one. */
+const scheduleColumnWidth = (column: Json): number =>
+  defaultScheduleColumns().find((c) => c.id === column.id)?.widthPercent ?? addedScheduleColumnWidth;
+
 export const contractSchema: Schema = lacking({
+  ...id("hd"),
   ...texts(
-    "id createdAt updatedAt status contractType city contractNumber contractDate acceptanceNumber acceptanceDate " +
+    "createdAt updatedAt status contractType city contractNumber contractDate acceptanceNumber acceptanceDate " +
       "liquidationNumber liquidationDate handoverDate mainQuoteDate",
   ),
-  mainQuoteValidityDays: "number",
+  mainQuoteValidityDays: numberOr(defaultValidityDays),
   ...texts(
     "executionStartDate executionEndDate subjectName objectLinePrefix article2LeadIn deliveryLocation signLocationShort " +
       "itemColumnTitle",
   ),
-  legalBases: listOf({ ...texts("id text"), enabled: "bool" }),
+  legalBases: listOf({ ...id("clb"), text: "text", enabled: "bool" }),
   negotiationMinutesDate: "text",
   useNegotiationBasis: "bool",
   ...texts("awardDecisionNumber awardDecisionDate awardDecisionPackageName"),
@@ -188,15 +234,15 @@ export const contractSchema: Schema = lacking({
   itemColumns: { record: itemColumns, optional: true },
   items: listOf(lineItem),
   vatMode: "text",
-  vatRate: "number",
+  vatRate: numberOr((contract) => defaultVatRate(contract.contractType)),
   vatNoteText: "text",
   useSplitAccounts: "bool",
-  accountSplits: listOf({ ...texts("id accountNumber bankName"), amount: "number" }),
+  accountSplits: listOf({ ...id("split"), ...texts("accountNumber bankName"), amount: "number" }),
   ...texts("designImageDataUrl designImageCaption"),
   useEventSchedule: "bool",
   eventScheduleTitleDate: "text",
-  eventScheduleColumns: { list: { ...texts("id label"), widthPercent: "number" }, optional: true },
-  eventScheduleRows: listOf(lacking({ ...texts("id content timeText location"), extraCells: "textMap" }, "extraCells")),
+  eventScheduleColumns: { list: { ...id("scol"), label: "text", widthPercent: numberOr(scheduleColumnWidth) }, optional: true },
+  eventScheduleRows: listOf(lacking({ ...id("sched"), ...texts("content timeText location"), extraCells: "textMap" }, "extraCells")),
   useMultiPhase: "bool",
   phases: listOf(phase),
   ...texts("multiPhaseNote handoverIntroVerb handoverEmail"),
@@ -204,7 +250,7 @@ export const contractSchema: Schema = lacking({
   handoverFooterNote: "text",
   useScriptAnnex: "bool",
   scriptAnnexTitle: "text",
-  scriptRows: listOf(texts("id voice displayText")),
+  scriptRows: listOf({ ...id("scr"), ...texts("voice displayText") }),
   clauses: { record: clauses },
   competitiveQuotes: listOf(competitiveQuote),
   paymentAdvance: { record: paymentAdvance },
@@ -213,7 +259,8 @@ export const contractSchema: Schema = lacking({
 }, "designImageDataUrl");
 
 export const customTemplateSchema: Schema = {
-  ...texts("id name description baseType createdAt"),
+  ...id("tpl"),
+  ...texts("name description baseType createdAt"),
   // A snapshot is laid over a new contract: a member it lacks keeps the new contract's value, so nothing is filled.
   snapshot: { record: contractSchema, optional: true, noFill: true },
 };
@@ -252,8 +299,13 @@ function asBool(value: unknown): boolean | undefined {
  */
 export type Fill = boolean | "all";
 
-/** A value of `kind`: the value itself when it already is one, else its repaired form (written to the log). */
-function repairValue(value: unknown, kind: Kind, path: string, log: RepairLog, fill: Fill): unknown {
+const defaultOf = (fallback: NumberDefault, record: Json): number => (typeof fallback === "number" ? fallback : fallback(record));
+
+/**
+ * A value of `kind`: the value itself when it already is one, else its repaired form (written to the log). `record`
+ * is the record that holds it, which some defaults depend on.
+ */
+function repairValue(value: unknown, kind: Kind, path: string, log: RepairLog, fill: Fill, record: Json = {}): unknown {
   const note = (what: string) => log.push(`${path}: ${what}`);
   switch (kind) {
     case "text": {
@@ -290,6 +342,13 @@ function repairValue(value: unknown, kind: Kind, path: string, log: RepairLog, f
       return Object.fromEntries(Object.entries(value).map(([k, v]) => [k, repairValue(v, each, `${path}.${k}`, log, fill)]));
     }
   }
+  // An id is checked with the other ids of its list (see `withOwnIds`).
+  if ("id" in kind) return value;
+  if ("number" in kind) {
+    if (typeof value === "number" && Number.isFinite(value)) return value;
+    note(`${describe(value)} where a number belongs`);
+    return asNumber(value) ?? defaultOf(kind.number, record);
+  }
   if ("list" in kind) return repairList(value, kind.list, path, log, fill);
   const fillRecord = kind.noFill ? false : fill;
   if (!isObject(value)) {
@@ -305,20 +364,81 @@ export function repairList(value: unknown, schema: Schema, path: string, log: Re
     log.push(`${path}: ${describe(value)} where a list belongs`);
     return [];
   }
-  if (value.every((entry) => isObject(entry) && soundRecord(entry, schema, fill))) return value as Json[];
+  if (value.every((entry) => isObject(entry) && soundRecord(entry, schema, fill)) && ownIds(value, schema)) return value as Json[];
   const out: Json[] = [];
+  const places: number[] = [];
   value.forEach((entry, i) => {
-    if (isObject(entry)) out.push(repairRecord(entry, schema, `${path}[${i}]`, log, fill));
-    else log.push(`${path}[${i}]: ${describe(entry)} where a record belongs, left out`);
+    if (isObject(entry)) {
+      out.push(repairRecord(entry, schema, `${path}[${i}]`, log, fill));
+      places.push(i);
+    } else log.push(`${path}[${i}]: ${describe(entry)} where a record belongs, left out`);
   });
-  return out;
+  return withOwnIds(out, schema, (i) => `${path}[${places[i]}]`, log);
+}
+
+/** How the records of a list of `schema` are told apart: the prefix of a new id, or undefined when they have no id. */
+function identityOf(schema: Schema): ((record: Json) => string) | undefined {
+  const kind = kindOf(schema, "id");
+  if (kind === undefined || typeof kind !== "object" || !("id" in kind)) return undefined;
+  const prefix = kind.id;
+  return typeof prefix === "string" ? () => prefix : prefix;
+}
+
+const isOwnId = (value: unknown): value is string => typeof value === "string" && value !== "";
+
+/** True when every record of the list has an id of its own: a text, not empty, held by no earlier record. */
+function ownIds(list: readonly unknown[], schema: Schema): boolean {
+  if (identityOf(schema) === undefined) return true;
+  const seen = new Set<string>();
+  for (const record of list) {
+    const id = (record as Json).id;
+    if (!isOwnId(id) || seen.has(id)) return false;
+    seen.add(id);
+  }
+  return true;
+}
+
+/**
+ * The list with a new id for every record whose id is missing, not a text, empty or held by an earlier record. The
+ * first holder of an id keeps it, so a reference to that id goes on naming the record it named; a new id is none
+ * that the list already holds.
+ */
+function withOwnIds(list: Json[], schema: Schema, where: (index: number) => string, log: RepairLog): Json[] {
+  const prefixOf = identityOf(schema);
+  if (prefixOf === undefined || ownIds(list, schema)) return list;
+  const taken = new Set(list.map((record) => record.id).filter(isOwnId));
+  const seen = new Set<string>();
+  return list.map((record, i) => {
+    const stored = record.id;
+    if (isOwnId(stored) && !seen.has(stored)) {
+      seen.add(stored);
+      return record;
+    }
+    let fresh = newId(prefixOf(record));
+    while (taken.has(fresh)) fresh = newId(prefixOf(record));
+    taken.add(fresh);
+    seen.add(fresh);
+    const why = isOwnId(stored)
+      ? `${JSON.stringify(stored)} is the id of an earlier record`
+      : stored === undefined
+        ? "no id"
+        : stored === ""
+          ? "an empty id"
+          : `${describe(stored)} is no id`;
+    log.push(`${where(i)}.id: ${why}, now ${JSON.stringify(fresh)}`);
+    // The id keeps its place among the members; a record without one gets it first.
+    return Object.hasOwn(record, "id") ? { ...record, id: fresh } : { id: fresh, ...record };
+  });
 }
 
 /** The kind of `member` in `schema`; undefined for a member the schema does not define (also "__proto__"). */
 const kindOf = (schema: Schema, member: string): Kind | undefined => (Object.hasOwn(schema, member) ? schema[member] : undefined);
 
-/** What `fill` gives a member that a record lacks: the empty value of its kind (undefined: the member stays out). */
-function emptyOf(kind: Kind, path: string, log: RepairLog, fill: Fill): unknown {
+/**
+ * What `fill` gives a member that `record` lacks: the empty value of its kind or its default (undefined: the member
+ * stays out).
+ */
+function emptyOf(kind: Kind, path: string, log: RepairLog, fill: Fill, record: Json): unknown {
   switch (kind) {
     case "text":
       return "";
@@ -336,7 +456,17 @@ function emptyOf(kind: Kind, path: string, log: RepairLog, fill: Fill): unknown 
     case "numberMap":
       return {};
   }
+  if ("number" in kind) return defaultOf(kind.number, record);
+  if ("id" in kind) return undefined;
   return "record" in kind ? repairRecord({}, kind.record, path, log, fill) : [];
+}
+
+/** Whether `fill` adds a member of `kind` that a record lacks (`left`: the record may lack it). */
+function filled(kind: Kind, fill: Fill, left: boolean): boolean {
+  if (typeof kind !== "object") return kind === "textList" || (fill === "all" && kind !== "optionalTextList" && !left);
+  if ("number" in kind) return fill === "all" && !left;
+  if ("id" in kind) return false;
+  return !kind.optional;
 }
 
 /**
@@ -349,11 +479,7 @@ function membersToFill(schema: Schema, fill: Fill): [string, Kind][] {
   let found = cache.get(schema);
   if (found === undefined) {
     const left = mayLack.get(schema);
-    found = Object.entries(schema).filter(([name, kind]) =>
-      typeof kind === "object"
-        ? !kind.optional && ("list" in kind || "record" in kind)
-        : kind === "textList" || (fill === "all" && kind !== "optionalTextList" && !left?.has(name)),
-    );
+    found = Object.entries(schema).filter(([name, kind]) => filled(kind, fill, left?.has(name) === true));
     cache.set(schema, found);
   }
   return found;
@@ -368,13 +494,13 @@ export function repairRecord(record: Json, schema: Schema, path: string, log: Re
   for (const [key, value] of Object.entries(record)) {
     const kind = kindOf(schema, key);
     // A member named "__proto__" stays a member of the record (a plain assignment would change its prototype).
-    const repaired = kind === undefined || value === undefined ? value : repairValue(value, kind, `${path}.${key}`, log, fill);
+    const repaired = kind === undefined || value === undefined ? value : repairValue(value, kind, `${path}.${key}`, log, fill, record);
     if (key === "__proto__") Object.defineProperty(out, key, { value: repaired, enumerable: true, writable: true, configurable: true });
     else out[key] = repaired;
   }
   if (fill) {
     for (const [key, kind] of membersToFill(schema, fill)) {
-      if (lacks(out, key)) out[key] = emptyOf(kind, `${path}.${key}`, log, fill);
+      if (lacks(out, key)) out[key] = emptyOf(kind, `${path}.${key}`, log, fill, record);
     }
   }
   return out;
@@ -401,7 +527,11 @@ function soundValue(value: unknown, kind: Kind, fill: Fill): boolean {
       return true;
     }
   }
-  if ("list" in kind) return Array.isArray(value) && value.every((entry) => isObject(entry) && soundRecord(entry, kind.list, fill));
+  if ("id" in kind) return true;
+  if ("number" in kind) return typeof value === "number" && Number.isFinite(value);
+  if ("list" in kind) {
+    return Array.isArray(value) && value.every((entry) => isObject(entry) && soundRecord(entry, kind.list, fill)) && ownIds(value, kind.list);
+  }
   return isObject(value) && soundRecord(value, kind.record, kind.noFill ? false : fill);
 }
 

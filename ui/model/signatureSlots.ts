@@ -74,9 +74,25 @@ export const signatureSlots: readonly SignatureSlot[] = Object.freeze([
   }),
 ]);
 
-/** How many of the eight slots name an image of the list (an image used twice counts twice). */
+/**
+ * The picture of an image record: its data URL when that is the data URL of an image, else undefined (a record without
+ * a usable picture shows as an empty picture and prints nothing).
+ */
+export function pictureOf(image: Pick<SignatureImage, "dataUrl"> | null | undefined): string | undefined {
+  const url: unknown = image?.dataUrl;
+  return typeof url === "string" && url.startsWith("data:image/") ? url : undefined;
+}
+
+/** The image a slot field names, when it has a picture: a field naming an image without one is an empty slot. */
+export function slotImage(images: readonly SignatureImage[], id: string | null | undefined): SignatureImage | undefined {
+  if (!id) return undefined;
+  const image = images.find((s) => s?.id === id);
+  return pictureOf(image) === undefined ? undefined : image;
+}
+
+/** How many of the eight slots name an image of the list that has a picture (an image used twice counts twice). */
 export function countAssignedSignatures(contract: Contract, images: readonly SignatureImage[]): number {
-  const ids = new Set(images.map((image) => image.id));
+  const ids = new Set(images.filter((image) => pictureOf(image) !== undefined).map((image) => image.id));
   return signatureSlots.filter((s) => {
     const id = s.getValue(contract);
     return id !== undefined && ids.has(id);

@@ -29,6 +29,10 @@ export const defaultAdvancePaymentText = "Không";
 export const defaultPaymentMethodText = "Chuyển khoản 100%, trong vòng 60 ngày kể từ ngày nội dung hợp đồng được hai bên thống nhất nghiệm thu, Bên B cung cấp đầy đủ hóa đơn, chứng từ đúng quy định cho Bên A.";
 export const defaultContractFormLabel = "Trọn gói";
 export const defaultCopiesCount = 2;
+/** Days a quotation stays valid unless the user says otherwise. */
+export const defaultValidityDays = 30;
+/** Share of the table width, in per cent, of a schedule column the user adds. */
+export const addedScheduleColumnWidth = 18;
 
 export interface ArticleText {
   readonly title: string;

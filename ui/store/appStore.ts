@@ -329,6 +329,8 @@ export function createAppStore(host: Host): AppStore {
         actions.notify(migrated.reason, "error");
         return false;
       }
+      // The restored file itself stays where it was: what was repaired is only written down.
+      if (migrated.repairs.length > 0) console.warn("Repaired on restoring:", migrated.repairs);
       set({ workspace: migrated.workspace, openTabs: [], activeContractId: null, activeSection: "dashboard" });
       actions.notify("Đã khôi phục toàn bộ dữ liệu thành công.", "success");
       return true;

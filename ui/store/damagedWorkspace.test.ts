@@ -1,8 +1,12 @@
 // Damaged stored workspaces × start: what the screen shows and what reaches the data folder afterwards. The host's
 // side (which file is read, which is set aside) is tested on real files in the host's storage tests; here its
 // replies for each case meet the page.
-import { defaultWorkspace, newContract, type Workspace } from "../model";
+import { documentKinds } from "../calc";
+import { exportSplitDocx } from "../documents/export";
+import { defaultWorkspace, newContract, pageLayout, type Workspace } from "../model";
 import type { LoadReport } from "../host";
+import { damagedWorkspaces, storedText } from "../test/damagedWorkspaces";
+import { fileMeasures, measuresWordTakes, openDocx } from "../test/documents/test-harness";
 import { fails, fakeHost, type Answers } from "../test/fakeHost";
 import { createAppStore, type AppStore } from "./appStore";
 
@@ -118,6 +122,21 @@ const cases: Case[] = [
     expect: { contracts: ["hd_keep"], toasts: [repairedNote(2)], saved: ["hd_keep"] },
   },
   {
+    name: "two contracts with one id, one without an id and one with an empty id",
+    load: storedText(damagedWorkspaces[0].stored),
+    expect: {
+      contracts: ["hd_a", expect.stringMatching(/^hd_/), expect.stringMatching(/^hd_/), expect.stringMatching(/^hd_/)],
+      toasts: [repairedNote(3)],
+      saved: ["hd_a", expect.stringMatching(/^hd_/), expect.stringMatching(/^hd_/), expect.stringMatching(/^hd_/)],
+      keptAside: [{ kind: "before-repair", json: storedText(damagedWorkspaces[0].stored) }],
+    },
+  },
+  {
+    name: "settings that hold null",
+    load: storedText({ settings: { fontSizePt: null, lineSpacing: null, marginLeftMm: null }, contracts: [contract("hd_1")] }),
+    expect: { contracts: ["hd_1"], toasts: [repairedNote(3)], savingState: "saved" },
+  },
+  {
     name: "a member nested 100,000 deep",
     load: deep(100_000),
     expect: { contracts: [], savingState: "error", saved: null, autosaveOff: null },
@@ -215,5 +234,115 @@ describe("damaged stored workspaces × start", () => {
     expect(store.getState().workspace.contracts.map((c) => c.id)).toEqual(["hd_a"]);
     expect(store.getState().autosaveOff).toEqual({ reason: "Lỗi xuất tệp sao lưu: Read-only file system", dataDir });
     expect(fake.argsOf("save_workspace_data")).toEqual([]);
+  });
+});
+
+/** Every list of records found by id, with the ids its records hold. */
+function idLists(ws: Workspace): [string, unknown[]][] {
+  const lists: [string, unknown[]][] = [
+    ["contracts", ws.contracts.map((c) => c.id)],
+    ["partyAProfiles", ws.partyAProfiles.map((p) => p.id)],
+    ["partyBDirectory", ws.partyBDirectory.map((b) => b.id)],
+    ["signatures", ws.signatures.map((x) => x.id)],
+    ["legalBasisLibrary", ws.legalBasisLibrary.map((x) => x.id)],
+    ["customTemplates", ws.customTemplates.map((x) => x.id)],
+  ];
+  for (const c of ws.contracts) {
+    const ids = (name: string, list: { id: string }[] | undefined) => lists.push([`${c.id}.${name}`, (list ?? []).map((x) => x.id)]);
+    ids("items", c.items);
+    ids("phases", c.phases);
+    ids("competitiveQuotes", c.competitiveQuotes);
+    ids("eventScheduleColumns", c.eventScheduleColumns);
+    ids("eventScheduleRows", c.eventScheduleRows);
+    ids("accountSplits", c.accountSplits);
+    ids("selectedAccounts", c.partyA.selectedAccounts);
+    ids("legalBases", c.legalBases);
+  }
+  return lists;
+}
+
+describe("damaged stored workspaces × identity, edits and Word files", () => {
+  it.each(damagedWorkspaces.map((c) => [c.name, c] as const))("%s", async (_name, damaged) => {
+    const { store, writes, seen } = await startWith({ name: damaged.name, load: storedText(damaged.stored), expect: {} });
+    const ws = store.getState().workspace;
+    // Every record keeps a place of its own: none is lost, and no two of a list share an id or have none.
+    expect(ws.contracts).toHaveLength(((damaged.stored.contracts as unknown[]) ?? []).length);
+    for (const [list, ids] of idLists(ws)) {
+      expect(ids.every((id) => typeof id === "string" && id !== ""), list).toBe(true);
+      expect(new Set(ids).size, list).toBe(ids.length);
+    }
+    // What was repaired is said once, and the original text is kept aside once, before the first save.
+    const repaired = seen.toasts.some((t) => t.startsWith("Đã sửa"));
+    expect(seen.keptAside).toEqual(repaired ? [{ kind: "before-repair", json: storedText(damaged.stored) }] : []);
+    expect(writes.length).toBeGreaterThan(0);
+    expect((JSON.parse(writes[0]) as Workspace).contracts.map((c) => c.id)).toEqual(ws.contracts.map((c) => c.id));
+    // Every Word file of every contract holds sizes, spacing and margins Word takes, those of the settings' layout.
+    const layout = pageLayout(ws.settings);
+    for (const contract of ws.contracts) {
+      const files = await exportSplitDocx(contract, ws.settings, ws.signatures, documentKinds.map((k) => k.kind), { includeSignatures: true });
+      for (const file of files) {
+        const measures = fileMeasures(file.base64Data);
+        expect(measuresWordTakes(measures), file.fileName).toBe(true);
+        expect(measures.styleSize).toBe(Math.round(layout.fontSizePt * 2));
+      }
+    }
+  });
+
+  it("opening, editing and deleting the second of two contracts that shared an id touch that one alone", async () => {
+    const { store, writes } = await startWith({ name: "contracts", load: storedText(damagedWorkspaces[0].stored), expect: {} });
+    const subjects = () => store.getState().workspace.contracts.map((c) => c.subjectName);
+    const second = store.getState().workspace.contracts[1].id;
+    store.actions.openContract(second);
+    expect(store.getState().workspace.contracts.find((c) => c.id === store.getState().activeContractId)?.subjectName).toBe("Hai");
+    store.actions.updateContract(second, (c) => ({ ...c, subjectName: "Hai đã sửa" }));
+    expect(subjects().slice(0, 2)).toEqual(["Một", "Hai đã sửa"]);
+    store.actions.deleteContract(second);
+    await vi.advanceTimersByTimeAsync(400);
+    expect(subjects()).toHaveLength(3);
+    expect(subjects()[0]).toBe("Một");
+    const onDisk = JSON.parse(writes.at(-1)!) as Workspace;
+    expect(onDisk.contracts.map((c) => c.subjectName)).toEqual(subjects());
+    expect(onDisk.contracts[0].id).toBe("hd_a");
+  });
+
+  it("editing and deleting the second of two directory entries that shared an id touch that one alone", async () => {
+    const { store, writes } = await startWith({ name: "directory", load: storedText(damagedWorkspaces[1].stored), expect: {} });
+    const names = () => store.getState().workspace.partyBDirectory.map((b) => b.name);
+    const second = store.getState().workspace.partyBDirectory[1];
+    store.actions.upsertPartyB({ ...second, name: "CÔNG TY HAI ĐÃ SỬA" });
+    expect(names()).toEqual(["CÔNG TY MỘT", "CÔNG TY HAI ĐÃ SỬA", "CÔNG TY BA"]);
+    store.actions.deletePartyB(second.id);
+    await vi.advanceTimersByTimeAsync(400);
+    expect(names()).toEqual(["CÔNG TY MỘT", "CÔNG TY BA"]);
+    expect((JSON.parse(writes.at(-1)!) as Workspace).partyBDirectory.map((b) => b.id)[0]).toBe("partyB_x");
+  });
+
+  it("deleting the second of two images that shared an id leaves the slot naming the first", async () => {
+    const { store } = await startWith({ name: "images", load: storedText(damagedWorkspaces[2].stored), expect: {} });
+    const [first, second] = store.getState().workspace.signatures;
+    expect(store.getState().workspace.contracts[0].partyA.signatureId).toBe(first.id);
+    store.actions.deleteSignature(second.id);
+    expect(store.getState().workspace.signatures.map((s) => s.name)).toEqual(["Chữ ký một"]);
+    const files = await exportSplitDocx(store.getState().workspace.contracts[0], store.getState().workspace.settings, store.getState().workspace.signatures, ["contract"], { includeSignatures: true });
+    expect([...openDocx(files[0].base64Data).parts.keys()].filter((name) => name.startsWith("word/media/"))).toHaveLength(1);
+  });
+
+  it("a restored backup whose contracts share an id keeps them all, each under an id of its own", async () => {
+    const { store } = await startWith({ name: "restore", load: null, expect: {} });
+    expect(store.actions.replaceWorkspace(JSON.parse(storedText(damagedWorkspaces[0].stored)) as Workspace)).toBe(true);
+    const ids = store.getState().workspace.contracts.map((c) => c.id);
+    expect(ids).toHaveLength(4);
+    expect(new Set(ids).size).toBe(4);
+    expect(ids[0]).toBe("hd_a");
+  });
+
+  it("images without a usable picture print nothing; the one with a picture prints", async () => {
+    const { store } = await startWith({ name: "pictures", load: storedText(damagedWorkspaces[5].stored), expect: {} });
+    const ws = store.getState().workspace;
+    const files = await exportSplitDocx(ws.contracts[0], ws.settings, ws.signatures, documentKinds.map((k) => k.kind), { includeSignatures: true });
+    const media = files.map((f) => [...openDocx(f.base64Data).parts.keys()].filter((name) => name.startsWith("word/media/")).length);
+    // Only the handover receiver's signature has a picture: it prints on the handover record and the payment papers.
+    const byName = Object.fromEntries(files.map((f, i) => [f.fileName.slice(0, 2), media[i]]));
+    expect(byName).toMatchObject({ "01": 0, "02": 0, "03": 0, "04": 1, "05": 0, "07": 1, "08": 1 });
   });
 });

@@ -3,7 +3,7 @@
 import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { flushSync } from "react-dom";
 import { documentKinds, type DocKind, type ItemTotals } from "../../calc";
-import { defaultSettings, type AppSettings, type Contract, type Phase, type SignatureImage } from "../../model";
+import { defaultSettings, pageLayout, type AppSettings, type Contract, type Phase, type SignatureImage } from "../../model";
 import { buildClauseParagraphs, buildItemsTable, buildPartiesParagraphs, buildPhaseParagraphs, buildTwoPartySignatureTable } from "../blocks";
 import { createDocContext, type DocContext } from "../context";
 import { documentRecords } from "../export";
@@ -23,15 +23,10 @@ export function previewKind(kind: string): DocKind {
   return sheetKinds.has(kind) ? (kind as DocKind) : "annex_script";
 }
 
-/** A length from the settings that is safe to write into a style: a finite, non-negative number. */
-function mm(value: number): number {
-  const n = Number(value);
-  return Number.isFinite(n) && n >= 0 ? n : 0;
-}
-
 /** The print's page: A4 portrait with the settings' margins, so every printed page keeps them. */
 export function pageRuleCss(settings: AppSettings): string {
-  const m = [settings.marginTopMm, settings.marginRightMm, settings.marginBottomMm, settings.marginLeftMm].map(mm);
+  const l = pageLayout(settings);
+  const m = [l.marginTopMm, l.marginRightMm, l.marginBottomMm, l.marginLeftMm];
   return `@page { size: A4 portrait; margin: ${m.map((v) => `${v}mm`).join(" ")}; }`;
 }
 
@@ -48,8 +43,8 @@ export interface SheetProps {
 
 /** One A4 sheet: 210 mm wide, the settings' margins inside it, their font size and line height. */
 export function Sheet({ settings, kind, children }: SheetProps) {
-  const size = Number(settings.fontSizePt);
-  const line = Number(settings.lineSpacing);
+  // The same size, spacing and margins as the Word file, defaults included.
+  const layout = pageLayout(settings);
   const ref = useRef<HTMLDivElement>(null);
   useLayoutEffect(() => {
     const sheet = ref.current;
@@ -63,9 +58,9 @@ export function Sheet({ settings, kind, children }: SheetProps) {
       className="a4-doc-sheet"
       data-doc-kind={kind}
       style={{
-        padding: `${mm(settings.marginTopMm)}mm ${mm(settings.marginRightMm)}mm ${mm(settings.marginBottomMm)}mm ${mm(settings.marginLeftMm)}mm`,
-        fontSize: `${Number.isFinite(size) && size > 0 ? size : 13.5}pt`,
-        lineHeight: Number.isFinite(line) && line > 0 ? line : 1.2,
+        padding: `${layout.marginTopMm}mm ${layout.marginRightMm}mm ${layout.marginBottomMm}mm ${layout.marginLeftMm}mm`,
+        fontSize: `${layout.fontSizePt}pt`,
+        lineHeight: layout.lineSpacing,
       }}
     >
       {children}

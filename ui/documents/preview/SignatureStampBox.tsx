@@ -1,7 +1,7 @@
 // The image box of one signature cell: the signing space, or the stamp and the signature drawn over each other.
 import type { CSSProperties } from "react";
 import { signatureWidthMm } from "../../calc";
-import type { SignatureImage } from "../../model";
+import { pictureOf, type SignatureImage } from "../../model";
 
 export interface SignatureStampBoxProps {
   show: boolean;
@@ -11,7 +11,7 @@ export interface SignatureStampBoxProps {
 
 /** Only an image stored as a data URL of an image is drawn; anything else counts as no image. */
 function drawable(image: SignatureImage | undefined): SignatureImage | undefined {
-  return image && typeof image.dataUrl === "string" && image.dataUrl.startsWith("data:image/") ? image : undefined;
+  return pictureOf(image) === undefined ? undefined : image;
 }
 
 const widthOf = (image: SignatureImage): number => signatureWidthMm(image.widthMm);

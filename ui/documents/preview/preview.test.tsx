@@ -134,7 +134,7 @@ describe("what the sheet shows differently from the Word file", () => {
   test.each<[string, Partial<AppSettings>, string]>([
     ["default margins: 8 mm into the left margin, 5 mm into the right", {}, "margin-left:-8mm;margin-right:-5mm;width:calc(100% + 13mm)"],
     ["narrow margins: never past the paper's edge", { marginLeftMm: 5, marginRightMm: 3 }, "margin-left:-5mm;margin-right:-3mm;width:calc(100% + 8mm)"],
-    ["no side margins: inside the sheet", { marginLeftMm: 0, marginRightMm: 0 }, "margin-left:-0mm;margin-right:-0mm;width:calc(100% + 0mm)"],
+    ["side margins of 0: those of the preset", { marginLeftMm: 0, marginRightMm: 0 }, "margin-left:-8mm;margin-right:-5mm;width:calc(100% + 13mm)"],
   ])("the advance request's signature row, %s", (_, margins, style) => {
     const html = markup(fullContract(), "payment_advance", { settings: { ...defaultSettings, ...margins } });
     const row = html.match(/<table class="doc-sig-grid" style="([^"]*)">/);
@@ -154,7 +154,7 @@ describe("the print page", () => {
   test.each<[string, Partial<AppSettings>, string]>([
     ["the settings' margins", {}, "@page { size: A4 portrait; margin: 20mm 15mm 20mm 30mm; }"],
     ["other margins", { marginTopMm: 25, marginRightMm: 10, marginBottomMm: 15, marginLeftMm: 35 }, "margin: 25mm 10mm 15mm 35mm;"],
-    ["unreadable margins count as none", { marginTopMm: Number.NaN, marginLeftMm: -4 }, "margin: 0mm 15mm 20mm 0mm;"],
+    ["unreadable margins are the preset's", { preset: "legacy_template", marginTopMm: Number.NaN, marginLeftMm: -4 }, "margin: 20mm 15mm 20mm 25mm;"],
   ])("%s", (_, margins, rule) => {
     const settings = { ...defaultSettings, ...margins };
     expect(pageRuleCss(settings)).toContain(rule);

@@ -1,7 +1,7 @@
 // Wraps a block list into a Word document: one A4 portrait section with the margins of the settings and, when
 // page numbers are on, the page number centred at the top of every page but the first; and packs it.
 import { AlignmentType, Document, Header, Packer, PageNumber, Paragraph, TextRun } from "docx";
-import type { AppSettings } from "../../model";
+import { withPageLayout, type AppSettings } from "../../model";
 import { docFont, mmToTwips, ptToHalfPoints } from "../kit";
 import type { Block } from "../tree";
 import { renderBlocks } from "./render";
@@ -9,7 +9,8 @@ import { renderBlocks } from "./render";
 export const a4WidthTwips = 11905;
 export const a4HeightTwips = 16837;
 
-export function createDocxDocument(blocks: readonly Block[], settings: AppSettings): Document {
+export function createDocxDocument(blocks: readonly Block[], stored: AppSettings): Document {
+  const settings = withPageLayout(stored);
   const numbered = settings.showPageNumbers === true;
   return new Document({
     // Runs without a size of their own (the page number field) still print in the document's font and size.

@@ -1,6 +1,6 @@
 // Packs a document tree into a Word file: the WordprocessingML parts (document, styles, settings, the page-number
 // header), their content types and relationships and the embedded pictures, zipped.
-import type { AppSettings } from "../../model";
+import { pageLayout, type AppSettings } from "../../model";
 import { mmToTwips, ptToHalfPoints } from "../kit";
 import type { Block } from "../tree";
 import { bytesToBase64 } from "./base64";
@@ -71,13 +71,14 @@ function contentTypesXml(withHeader: boolean): string {
 }
 
 export function pageSetup(settings: AppSettings): PageSetup {
+  const layout = pageLayout(settings);
   return {
     width: a4WidthTwips,
     height: a4HeightTwips,
-    top: mmToTwips(settings.marginTopMm),
-    bottom: mmToTwips(settings.marginBottomMm),
-    left: mmToTwips(settings.marginLeftMm),
-    right: mmToTwips(settings.marginRightMm),
+    top: mmToTwips(layout.marginTopMm),
+    bottom: mmToTwips(layout.marginBottomMm),
+    left: mmToTwips(layout.marginLeftMm),
+    right: mmToTwips(layout.marginRightMm),
   };
 }
 
@@ -182,7 +183,7 @@ export class DocxWriter {
     for (const file of this.media.files) rels.push([file.relId, relTypes.image, `media/${file.name}`]);
     const parts: [string, Uint8Array][] = [
       ["word/_rels/document.xml.rels", utf8.encode(relationshipsXml(rels))],
-      ["word/styles.xml", utf8.encode(stylesXml(ptToHalfPoints(this.settings.fontSizePt)))],
+      ["word/styles.xml", utf8.encode(stylesXml(ptToHalfPoints(pageLayout(this.settings).fontSizePt)))],
       ["word/settings.xml", utf8.encode(settingsXml())],
     ];
     if (this.numbered) parts.push(["word/header1.xml", utf8.encode(pageNumberHeaderXml())]);

@@ -158,17 +158,8 @@ describe("a measure that is not a number", () => {
     ["line spacing", [{ ...para("a"), spacing: { before: 0, after: 0, line: Number.NaN } }], {}],
     ["a text size", [para("a", [{ kind: "text", text: "a", size: Number.NaN }])], {}],
     ["an indent", [{ ...para("a"), indent: { firstLine: Number.POSITIVE_INFINITY } }], {}],
-    ["a margin", [para("a")], { marginTopMm: Number.NaN }],
-    ["the body size", [para("a")], { fontSizePt: Number.NaN }],
   ])("in %s stops the build", (_what, blocks, settings) => {
     expect(() => writeDocx(blocks, { ...defaultSettings, ...settings })).toThrow(/không hợp lệ/);
-  });
-
-  test("in the settings makes the export fail instead of handing over a broken file", async () => {
-    const settings = { ...defaultSettings, lineSpacing: Number.NaN };
-    await expect(exportSplitDocx(fullContract(), settings, fixtureSignatures, ["contract"], { includeSignatures: false })).rejects.toThrow(
-      /không hợp lệ/,
-    );
   });
 });
 

@@ -8,10 +8,10 @@ import { CheckField, inputClass, SelectField, TextField } from "../../components
 import { IconButton } from "../../components/IconButton";
 import type { SignatureSource } from "../../components/signatureImage";
 import { cleanOrKeep, prepareSignatureCleanup } from "../../components/signatureWorker";
-import { assignSlot, newSignatureImage, newSignatureName, quoted, signatureRoleLabels } from "../../components/signatureRecords";
+import { assignSlot, newSignatureImage, newSignatureName, quoted, roleLabel, signatureRoleLabels } from "../../components/signatureRecords";
 import { errorText } from "../../host";
 import { useHost } from "../../host/context";
-import type { Contract, SignatureImage, SignatureRoleHint, SignatureSlotKey } from "../../model";
+import { pictureOf, type Contract, type SignatureImage, type SignatureRoleHint, type SignatureSlotKey } from "../../model";
 import { chooseImageFile, imageTooLarge } from "../../store/imageFile";
 import { useActions, useStore } from "../../store/react";
 import { SignaturePad, type SignaturePadHandle } from "./SignaturePad";
@@ -305,11 +305,12 @@ function SignatureCard({
   onAttach: (key: SignatureSlotKey) => void;
 }) {
   const width = signatureWidthMm(image.widthMm);
-  const label = signatureRoleLabels[image.roleHint] ?? image.roleHint;
+  const label = roleLabel(image.roleHint);
+  const picture = pictureOf(image);
   return (
     <div data-testid="signature-card" className="flex flex-col gap-2 rounded-lg border border-slate-200 p-3 dark:border-line-dark">
       <Checkerboard className="flex h-28 items-center justify-center overflow-hidden rounded-md">
-        {image.dataUrl.startsWith("data:image/") && <img src={image.dataUrl} alt={image.name} className="max-h-full max-w-full object-contain" />}
+        {picture !== undefined && <img src={picture} alt={image.name} className="max-h-full max-w-full object-contain" />}
       </Checkerboard>
       <div className="flex items-start gap-2">
         <div className="min-w-0 flex-1">

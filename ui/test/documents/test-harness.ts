@@ -288,3 +288,40 @@ export function imageSizes(root: Element | Document): [number, number][] {
     Number(e.getAttribute("cy")) / 9525,
   ]);
 }
+
+/** The measures of a Word file that Word refuses when they are 0 or out of range, read from its XML. */
+export interface FileMeasures {
+  /** Every w:sz and w:szCs of the document and its styles, in half-points. */
+  sizes: number[];
+  /** Every w:line of a paragraph's spacing. */
+  lines: number[];
+  /** The page margins of the section, in twips. */
+  margins: { top: number; bottom: number; left: number; right: number };
+  /** The body size of the styles, in half-points. */
+  styleSize: number;
+}
+
+export function fileMeasures(base64: string): FileMeasures {
+  const pkg = openDocx(base64);
+  const styles = parseXml(pkg.text("word/styles.xml"));
+  const numbers = (root: Document, local: string, attribute: string) =>
+    wEls(root, local)
+      .filter((el) => el.hasAttributeNS(W, attribute))
+      .map((el) => Number(wAttr(el, attribute)));
+  const pgMar = wEls(pkg.sectPr, "pgMar")[0];
+  return {
+    sizes: [...numbers(pkg.document, "sz", "val"), ...numbers(pkg.document, "szCs", "val"), ...numbers(styles, "sz", "val")],
+    lines: numbers(pkg.document, "spacing", "line"),
+    margins: { top: wNum(pgMar, "top")!, bottom: wNum(pgMar, "bottom")!, left: wNum(pgMar, "left")!, right: wNum(pgMar, "right")! },
+    styleSize: wNum(wEls(styles, "sz")[0], "val")!,
+  };
+}
+
+/** True when Word takes every measure of the file: sizes of 1 to 1638 pt, line spacing and margins above 0. */
+export function measuresWordTakes(m: FileMeasures): boolean {
+  return (
+    m.sizes.every((sz) => Number.isInteger(sz) && sz >= 2 && sz <= 3276) &&
+    m.lines.every((line) => Number.isInteger(line) && line > 0) &&
+    Object.values(m.margins).every((twips) => Number.isInteger(twips) && twips > 0)
+  );
+}

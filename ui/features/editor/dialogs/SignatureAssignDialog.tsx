@@ -9,7 +9,7 @@ import { cleanOrKeep, prepareSignatureCleanup } from "../../../components/signat
 import { assignSlot, newSignatureImage, quoted } from "../../../components/signatureRecords";
 import { errorText } from "../../../host";
 import { useHost } from "../../../host/context";
-import { countAssignedSignatures, signatureSlots, type SignatureSlot, type SignatureSlotKey } from "../../../model";
+import { countAssignedSignatures, pictureOf, signatureSlots, slotImage, type SignatureSlot, type SignatureSlotKey } from "../../../model";
 import { chooseImageFile } from "../../../store/imageFile";
 import { useActions, useStore, useStoreApi } from "../../../store/react";
 import type { StepScreenProps } from "../stepScreen";
@@ -131,7 +131,8 @@ export function SignatureAssignDialog({ contract, onChange, onClose }: Signature
         <div className="grid gap-3 md:grid-cols-2">
           {signatureSlots.map((slot) => {
             const id = slot.getValue(contract);
-            const image = id === undefined ? undefined : signatures.find((s) => s.id === id);
+            // A slot naming an image without a picture is an empty slot.
+            const image = slotImage(signatures, id);
             const busy = busySlot === slot.key;
             return (
               <div key={slot.key} data-testid={`slot-${slot.key}`} className="flex flex-col gap-2 rounded-lg border border-slate-200 p-3 dark:border-line-dark">
@@ -147,8 +148,8 @@ export function SignatureAssignDialog({ contract, onChange, onClose }: Signature
                   )}
                 </div>
                 <Checkerboard className="flex h-24 items-center justify-center overflow-hidden rounded-md">
-                  {image && image.dataUrl.startsWith("data:image/") ? (
-                    <img src={image.dataUrl} alt={image.name} className="max-h-full max-w-full object-contain" />
+                  {image ? (
+                    <img src={pictureOf(image)} alt={image.name} className="max-h-full max-w-full object-contain" />
                   ) : (
                     <span className="text-xs italic text-slate-500">Chưa chọn ảnh</span>
                   )}

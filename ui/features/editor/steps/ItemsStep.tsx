@@ -4,7 +4,7 @@ import { useRef, type ReactNode } from "react";
 import { Trash2, Upload } from "lucide-react";
 import { formatMoney } from "../../../calc";
 import { contractTotalsOf } from "../../../documents";
-import { effectiveScheduleColumns } from "../../../model";
+import { effectiveScheduleColumns, scheduleCell } from "../../../model";
 import { CheckField, DateField, IconButton, NumberField, TextField } from "../../../components/fields";
 import { RichTextEditor } from "../../../components/RichTextEditor";
 import { useHost } from "../../../host/context";
@@ -245,7 +245,7 @@ function ScheduleSection({ contract, onChange }: StepScreenProps) {
             </Labelled>
             {columns.slice(3).map((column) => (
               <Labelled key={column.id} label={column.label}>
-                <RichTextEditor compact minHeightPx={38} label={`${column.label} — dòng ${i + 1}`} value={row.extraCells?.[column.id] ?? ""} onChange={(text) => onChange(setScheduleCell(row.id, column.id, text))} />
+                <RichTextEditor compact minHeightPx={38} label={`${column.label} — dòng ${i + 1}`} value={scheduleCell(row, column.id)} onChange={(text) => onChange(setScheduleCell(row.id, column.id, text))} />
               </Labelled>
             ))}
           </div>

@@ -176,7 +176,7 @@ export function signingSpaceTwips(compact: boolean, bodySizeHalfPoints: number):
 /** The options of a call that gives none; never written to. */
 const noOptions: Readonly<ParaOptions & RichParaOptions & CellOptions> = Object.freeze({});
 
-const cellMargins = {
+export const cellMargins = {
   tight: { top: 20, bottom: 20, left: 10, right: 10 },
   borderless: { top: 40, bottom: 40, left: 40, right: 40 },
   ruled: { top: 60, bottom: 60, left: 90, right: 90 },

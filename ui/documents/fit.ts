@@ -1,0 +1,146 @@
+// Column widths that hold their figures whole. A table cell breaks a word that is wider than the cell inside the
+// word, so a narrow column prints "18.500.00" with a lone "0" below it. Each column other than the one that holds
+// the running text is widened to its longest unbreakable text, measured with the advance widths of the document
+// face, and the room is taken from the running-text column; the table keeps its width.
+import { encodedWidths, metricRanges, unitsPerEm } from "./fontMetrics";
+import { cellMargins, ptToHalfPoints, type DocKit } from "./kit";
+import type { AppSettings } from "../model";
+
+/** The advance widths of each range, read from the committed table once. */
+export function decodeWidths(encoded: readonly string[]): number[][] {
+  return encoded.map((range) => Array.from({ length: range.length / 3 }, (_, i) => Number.parseInt(range.slice(3 * i, 3 * i + 3), 36)));
+}
+
+const serifWidths = { regular: decodeWidths(encodedWidths.regular), bold: decodeWidths(encodedWidths.bold) };
+
+/** Width of a character the table does not know, in ems: wider than any letter of the face, so never too narrow. */
+const unknownEm = 1;
+
+function advanceEm(code: number, bold: boolean): number {
+  const faces = bold ? serifWidths.bold : serifWidths.regular;
+  for (let r = 0; r < metricRanges.length; r++) {
+    const [first, last] = metricRanges[r];
+    if (code < first || code > last) continue;
+    const units = faces[r][code - first];
+    // A code point the face has no glyph for is drawn from another face.
+    return units === 0 && (code < 0x300 || code > 0x36f) ? unknownEm : units / unitsPerEm;
+  }
+  return unknownEm;
+}
+
+const measured = new Map<string, number>();
+
+/** The advance width of a text in ems of the document face (Liberation Serif, the metric twin of Times New Roman). */
+export function textWidthEm(text: string, bold = false): number {
+  const key = `${bold ? "b" : "r"}${text}`;
+  const known = measured.get(key);
+  if (known !== undefined) return known;
+  let em = 0;
+  for (const ch of text.normalize("NFC")) em += advanceEm(ch.codePointAt(0)!, bold);
+  if (measured.size > 20_000) measured.clear();
+  measured.set(key, em);
+  return em;
+}
+
+/** The words of a text: what a line never breaks inside. */
+export function unbreakableParts(text: string): string[] {
+  return text.split(/\s+/u).filter((part) => part !== "");
+}
+
+/** Vertical rule between two cells of a ruled table: half a point in the Word file, one pixel on the sheet. */
+const ruleTwips = 15;
+/** The sheet's own inner spacing of a ruled cell on either side (5 pt, sheet.css). */
+const sheetCellPaddingTwips = 100;
+
+/**
+ * Room a ruled cell takes beside its text: the larger of the Word file's cell margins and the sheet's inner
+ * spacing, and the rule between cells, so that one width serves both.
+ */
+export const cellRoomTwips =
+  Math.max(cellMargins.ruled.left + cellMargins.ruled.right, 2 * sheetCellPaddingTwips) + ruleTwips;
+
+/**
+ * Size in half-points at which widths are worked out for a kit: the larger of the Word file's table text and the
+ * sheet's (0.94 of its font), so that both get the same widths; a cell set at another size is scaled along.
+ */
+function fittingSize(settings: AppSettings): number {
+  return Math.max(ptToHalfPoints(Math.max(12, settings.fontSizePt - 0.5)), ptToHalfPoints(settings.fontSizePt) * 0.94);
+}
+
+/** A text a column's cells hold, with its weight and, when not the table's, its size in half-points of the kit. */
+export interface CellText {
+  readonly text: string;
+  readonly bold?: boolean;
+  readonly size?: number;
+}
+
+/** What a column holds: its heading (bold, at the table's size unless told) and the texts of its cells. */
+export interface ColumnTexts {
+  readonly heading?: string;
+  readonly headingSize?: number;
+  readonly cells: Iterable<CellText>;
+}
+
+/**
+ * Extra room on top of the measured width: word processors place glyphs on their own grid and may round each
+ * advance up; a hundredth of the text and a little more covers it.
+ */
+const slack = (twips: number) => twips * 0.02 + 20;
+
+/** Twips a text needs to stand on one line in a ruled cell. */
+export function neededTwips(em: number, sizeHalfPoints: number): number {
+  const text = em * sizeHalfPoints * 10;
+  return Math.ceil(text + slack(text) + cellRoomTwips);
+}
+
+/** The running-text column never becomes narrower than this share of the table. */
+const flexFloorShare = 0.15;
+
+/**
+ * The widths of a table's columns widened to their texts, the room taken from the column `flex`.
+ *
+ * Headings' words and every part of a cell text that holds a digit (figures, dates, numbers) come first; other
+ * words (units, notes) get what room is left. A column already wide enough keeps its width, so a table whose
+ * texts fit keeps the given widths exactly. The `flex` column keeps at least 15 % of the table; when the
+ * texts need more than that leaves, every widening is cut in proportion.
+ */
+export function fitColumns(
+  kit: DocKit,
+  widths: readonly number[],
+  flex: number,
+  columns: readonly (ColumnTexts | undefined)[],
+): number[] {
+  const size = fittingSize(kit.settings);
+  const scale = size / kit.tableSize;
+  const firm = widths.map(() => 0);
+  const loose = widths.map(() => 0);
+  const sizeOf = (own: number | undefined) => (own === undefined ? size : own * scale);
+  columns.forEach((column, i) => {
+    if (!column || i === flex) return;
+    for (const word of unbreakableParts(column.heading ?? "")) {
+      firm[i] = Math.max(firm[i], neededTwips(textWidthEm(word, true), sizeOf(column.headingSize)));
+    }
+    for (const cell of column.cells) {
+      const at = sizeOf(cell.size);
+      for (const part of unbreakableParts(cell.text)) {
+        const need = neededTwips(textWidthEm(part, cell.bold === true), at);
+        if (/\p{Nd}/u.test(part)) firm[i] = Math.max(firm[i], need);
+        else loose[i] = Math.max(loose[i], need);
+      }
+    }
+  });
+
+  const total = widths.reduce((sum, w) => sum + w, 0);
+  const out = widths.slice();
+  let room = Math.max(0, widths[flex] - Math.ceil(total * flexFloorShare));
+  for (const needs of [firm, loose]) {
+    const extra = out.map((w, i) => (i === flex ? 0 : Math.max(0, needs[i] - w)));
+    const wanted = extra.reduce((sum, x) => sum + x, 0);
+    if (wanted === 0) continue;
+    const share = Math.min(1, room / wanted);
+    for (let i = 0; i < out.length; i++) out[i] += Math.floor(extra[i] * share);
+    room -= wanted * share;
+  }
+  out[flex] = total - out.reduce((sum, w, i) => (i === flex ? sum : sum + w), 0);
+  return out;
+}

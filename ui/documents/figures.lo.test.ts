@@ -56,15 +56,19 @@ describe("figures in the tables of documents converted by LibreOffice", () => {
   beforeAll(async () => {
     vi.useFakeTimers({ toFake: ["Date"] });
     vi.setSystemTime(new Date(2025, 2, 5, 9, 0));
+    const some = (contract: Contract, at: AppSettings, names: string[], suffix: string) =>
+      documentSet(contract, at, fixtureSignatures, { includeSignatures: false })
+        .filter((d) => names.includes(d.name))
+        .map((d) => ({ ...d, name: `${d.name}${suffix}`, settings: at }));
     const docs = [
-      ...documentSet(withNote, settings, fixtureSignatures, { includeSignatures: false }),
-      ...documentSet(noNote, settings, fixtureSignatures, { includeSignatures: false })
-        .filter((d) => ["contract", "handover", "quote_main"].includes(d.name))
-        .map((d) => ({ ...d, name: `${d.name}_no_note` })),
+      ...documentSet(withNote, settings, fixtureSignatures, { includeSignatures: false }).map((d) => ({ ...d, settings })),
+      ...some(noNote, settings, ["contract", "handover", "quote_main"], "_no_note"),
+      // The largest text size the settings offer, and narrower text between wider margins.
+      ...some(withNote, { ...settings, fontSizePt: 14, marginLeftMm: 35, marginRightMm: 20 }, ["quote_main"], "_14pt"),
     ];
     vi.useRealTimers();
     for (const doc of docs) {
-      writeFileSync(join(dir, `${doc.name}.docx`), Buffer.from(await packToBase64(doc.blocks, settings), "base64"));
+      writeFileSync(join(dir, `${doc.name}.docx`), Buffer.from(await packToBase64(doc.blocks, doc.settings), "base64"));
     }
     await convertToPdf(dir, docs.map((d) => join(dir, `${d.name}.docx`)));
     for (const doc of docs) lines[doc.name] = (await pages(join(dir, `${doc.name}.pdf`))).flat();
@@ -80,6 +84,7 @@ describe("figures in the tables of documents converted by LibreOffice", () => {
     ["quote_1", () => withNote, (c) => quoteTotals(c, c.competitiveQuotes[0]), "ĐVT: VNĐ"],
     ["contract_no_note", () => noNote, contractTotals, "Đơn vị: Đồng"],
     ["quote_main_no_note", () => noNote, contractTotals, "ĐVT: VNĐ"],
+    ["quote_main_14pt", () => withNote, contractTotals, "ĐVT: VNĐ"],
   ];
 
   test.each(itemTables)("%s: every figure and heading word of the item table on one line", (name, contract, totalsOf, caption) => {
@@ -88,7 +93,10 @@ describe("figures in the tables of documents converted by LibreOffice", () => {
     const c = contract();
     const wanted = [...itemFigures(c, totalsOf(c)), ...itemHeadingWords];
     // The main quotation always shows the note column.
-    if (name.startsWith("quote_main") || !name.endsWith("_no_note")) wanted.push("Ghi", "chú", "Khuyến");
+    const noteShown = name.startsWith("quote_main") || !name.endsWith("_no_note");
+    if (noteShown) wanted.push("Ghi", "chú");
+    // A word of a note gets only the room the figures leave, and at 14 pt between wide margins none is left.
+    if (noteShown && !name.endsWith("_14pt")) wanted.push("Khuyến");
     expect(wanted.filter((w) => !words.includes(w))).toEqual([]);
   });
 

@@ -10,7 +10,7 @@ import {
   amountInWords,
 } from "../calc";
 import { effectiveItemColumns, formatShortDate, type Contract, type SignatureImage } from "../model";
-import { fitColumns } from "./fit";
+import { fitColumns, keptFit } from "./fit";
 import { firstLineIndentTwips, mmToTwips, type Align, type DocKit } from "./kit";
 import { keptItemRows, richLinesOf, totalsOrigin } from "./memo";
 import { richSegmentsToRuns } from "./richRuns";
@@ -297,16 +297,19 @@ export function buildItemsTable(
   const noteAt = indexOf("note");
   const totalFigures = amountAt >= 0 ? totalLines(contract, totals) : [];
   // Every figure and heading word stands whole in its column; the content column gives the room.
-  const widths = fitColumns(
-    kit,
-    columns.map((c) => c.width),
-    indexOf("content"),
-    columns.map(({ key, label }) => {
-      if (key === "content") return undefined;
-      const cells = totals.rows.map((row) => itemCellText(key, row));
-      if (key === "amount") cells.push(...totalFigures.map(([, figure]) => ({ text: formatMoney(figure), bold: true })));
-      return { heading: label, cells };
-    }),
+  const fitKey = `${kit.measureKey}|${totalFigures.length}|${columns.map((c) => `${c.key}:${c.width}:${c.label}`).join("|")}`;
+  const widths = keptFit(totals, fitKey, () =>
+    fitColumns(
+      kit,
+      columns.map((c) => c.width),
+      indexOf("content"),
+      columns.map(({ key, label }) => {
+        if (key === "content") return undefined;
+        const cells = totals.rows.map((row) => itemCellText(key, row));
+        if (key === "amount") cells.push(...totalFigures.map(([, figure]) => ({ text: formatMoney(figure), bold: true })));
+        return { heading: label, cells };
+      }),
+    ),
   );
   const sumWidths = (from: number, to: number) => widths.slice(from, to).reduce((s, w) => s + w, 0);
   const cell = (text: string, at: number, o: { align?: Align; bold?: boolean; span?: number } = {}) =>

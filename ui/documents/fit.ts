@@ -28,23 +28,42 @@ function advanceEm(code: number, bold: boolean): number {
   return unknownEm;
 }
 
-const measured = new Map<string, number>();
-
 /** The advance width of a text in ems of the document face (Liberation Serif, the metric twin of Times New Roman). */
 export function textWidthEm(text: string, bold = false): number {
-  const key = `${bold ? "b" : "r"}${text}`;
-  const known = measured.get(key);
-  if (known !== undefined) return known;
   let em = 0;
   for (const ch of text.normalize("NFC")) em += advanceEm(ch.codePointAt(0)!, bold);
-  if (measured.size > 20_000) measured.clear();
-  measured.set(key, em);
   return em;
 }
 
 /** The words of a text: what a line never breaks inside. */
 export function unbreakableParts(text: string): string[] {
   return text.split(/\s+/u).filter((part) => part !== "");
+}
+
+/** The widest word of a text that holds a digit and the widest other word, in ems. */
+interface WidestParts {
+  readonly figure: number;
+  readonly word: number;
+}
+
+/** Per weight, the widest parts of the texts met so far: a table's figures repeat from one build to the next. */
+const widestCache = [new Map<string, WidestParts>(), new Map<string, WidestParts>()];
+
+function widestParts(text: string, bold: boolean): WidestParts {
+  const cache = widestCache[bold ? 1 : 0];
+  const known = cache.get(text);
+  if (known) return known;
+  let figure = 0;
+  let word = 0;
+  for (const part of unbreakableParts(text)) {
+    const em = textWidthEm(part, bold);
+    if (/\p{Nd}/u.test(part)) figure = Math.max(figure, em);
+    else word = Math.max(word, em);
+  }
+  if (cache.size >= 20_000) cache.clear();
+  const out = { figure, word };
+  cache.set(text, out);
+  return out;
 }
 
 /** Vertical rule between two cells of a ruled table: half a point in the Word file, one pixel on the sheet. */
@@ -115,18 +134,17 @@ export function fitColumns(
   const firm = widths.map(() => 0);
   const loose = widths.map(() => 0);
   const sizeOf = (own: number | undefined) => (own === undefined ? size : own * scale);
+  const needOf = (em: number, at: number) => (em > 0 ? neededTwips(em, at) : 0);
   columns.forEach((column, i) => {
     if (!column || i === flex) return;
-    for (const word of unbreakableParts(column.heading ?? "")) {
-      firm[i] = Math.max(firm[i], neededTwips(textWidthEm(word, true), sizeOf(column.headingSize)));
-    }
+    const heading = widestParts(column.heading ?? "", true);
+    firm[i] = needOf(Math.max(heading.figure, heading.word), sizeOf(column.headingSize));
     for (const cell of column.cells) {
+      if (cell.text === "") continue;
       const at = sizeOf(cell.size);
-      for (const part of unbreakableParts(cell.text)) {
-        const need = neededTwips(textWidthEm(part, cell.bold === true), at);
-        if (/\p{Nd}/u.test(part)) firm[i] = Math.max(firm[i], need);
-        else loose[i] = Math.max(loose[i], need);
-      }
+      const parts = widestParts(cell.text, cell.bold === true);
+      firm[i] = Math.max(firm[i], needOf(parts.figure, at));
+      loose[i] = Math.max(loose[i], needOf(parts.word, at));
     }
   });
 
@@ -143,4 +161,20 @@ export function fitColumns(
   }
   out[flex] = total - out.reduce((sum, w, i) => (i === flex ? sum : sum + w), 0);
   return out;
+}
+
+/** Fitted widths per figure list (frozen, replaced on every change of the items) and table layout. */
+const keptFits = new WeakMap<object, Map<string, number[]>>();
+
+/**
+ * The widths `fit` works out, once per owner and key: a table of a long item list is measured again only when its
+ * figures or its layout change, not on every keystroke elsewhere in the contract. The key names everything besides
+ * the owner that the widths depend on.
+ */
+export function keptFit(owner: object, key: string, fit: () => number[]): number[] {
+  let fits = keptFits.get(owner);
+  if (!fits) keptFits.set(owner, (fits = new Map()));
+  let widths = fits.get(key);
+  if (!widths) fits.set(key, (widths = fit()));
+  return widths;
 }

@@ -35,7 +35,7 @@ import {
   type ExportOptions,
 } from "./blocks";
 import { contextOf, type DocContext, type PositionalArgs } from "./context";
-import { fitColumns } from "./fit";
+import { fitColumns, keptFit } from "./fit";
 import { firstLineIndentTwips, mmToTwips, type DocKit } from "./kit";
 import { contractTotalsOf, keptItemRows, totalsOrigin } from "./memo";
 import { byTarget, ptToTwips, type Block, type Paragraph, type TableRow } from "./tree";
@@ -485,10 +485,12 @@ export function buildPaymentProposalDoc(...args: [DocContext] | PositionalArgs):
     [totals.grandTotal, true],
   ];
   const costText = (amount: number) => `${formatMoney(amount)}đ`;
-  const widths = fitColumns(kit, [Math.round(w * 0.7), w - Math.round(w * 0.7)], 0, [
-    undefined,
-    { heading: "Chi phí", cells: costs.map(([amount, bold]) => ({ text: costText(amount), bold })) },
-  ]);
+  const widths = keptFit(totals, `cost|${kit.measureKey}|${vatShown}`, () =>
+    fitColumns(kit, [Math.round(w * 0.7), w - Math.round(w * 0.7)], 0, [
+      undefined,
+      { heading: "Chi phí", cells: costs.map(([amount, bold]) => ({ text: costText(amount), bold })) },
+    ]),
+  );
   const rows: TableRow[] = [headerRow(kit, [contentLabelOf(contract, "Nội dung"), "Chi phí"], widths)];
   const costRow = (label: string, amount: number, bold = false) =>
     tableRow([

@@ -34,7 +34,7 @@ import {
   quantityHidden,
   type ExportOptions,
 } from "./blocks";
-import { fitColumns } from "./fit";
+import { fitColumns, keptFit } from "./fit";
 import { contextOf, type DocContext, type PositionalArgs } from "./context";
 import { accountSplitParagraph } from "./contract";
 import { firstLineIndentTwips, type DocKit } from "./kit";
@@ -204,21 +204,25 @@ function handoverTable(kit: DocKit, contract: Contract, phase: Phase | undefined
   const w = kit.contentWidthTwips;
   const labels = ["STT", contentLabelOf(contract, "Nội dung"), "Đơn vị tính", "Số lượng"];
   const totals = phase ? undefined : contractTotalsOf(contract);
-  const shown = (row: ItemTotals["rows"][number]) => !row.isGroup && !quantityHidden(row);
-  const sttTexts = totals ? totals.rows.map((row) => ({ text: row.displayStt, bold: row.isGroup })) : [{ text: "1" }];
-  const unitTexts = totals ? totals.rows.filter(shown).map((row) => ({ text: row.item.unit ?? "" })) : [{ text: "Gói" }];
-  const quantityTexts = totals
-    ? [
-        ...totals.rows.filter(shown).map((row) => ({ text: formatQuantity(row.item.quantity) })),
-        ...(contract.useRomanGroups ? [] : [{ text: formatQuantity(totals.totalQuantity), bold: true }]),
-      ]
-    : [{ text: "01", bold: true }];
-  const widths = fitColumns(kit, [Math.round(w * 0.08), Math.round(w * 0.64), Math.round(w * 0.14), Math.round(w * 0.14)], 1, [
-    { heading: labels[0], cells: sttTexts },
-    undefined,
-    { heading: labels[2], cells: unitTexts },
-    { heading: labels[3], cells: quantityTexts },
-  ]);
+  const partWidths = [Math.round(w * 0.08), Math.round(w * 0.64), Math.round(w * 0.14), Math.round(w * 0.14)];
+  const fit = () => {
+    const shown = (row: ItemTotals["rows"][number]) => !row.isGroup && !quantityHidden(row);
+    const sttTexts = totals ? totals.rows.map((row) => ({ text: row.displayStt, bold: row.isGroup })) : [{ text: "1" }];
+    const unitTexts = totals ? totals.rows.filter(shown).map((row) => ({ text: row.item.unit ?? "" })) : [{ text: "Gói" }];
+    const quantityTexts = totals
+      ? [
+          ...totals.rows.filter(shown).map((row) => ({ text: formatQuantity(row.item.quantity) })),
+          ...(contract.useRomanGroups ? [] : [{ text: formatQuantity(totals.totalQuantity), bold: true }]),
+        ]
+      : [{ text: "01", bold: true }];
+    return fitColumns(kit, partWidths, 1, [
+      { heading: labels[0], cells: sttTexts },
+      undefined,
+      { heading: labels[2], cells: unitTexts },
+      { heading: labels[3], cells: quantityTexts },
+    ]);
+  };
+  const widths = totals ? keptFit(totals, `handover|${kit.measureKey}|${contract.useRomanGroups}`, fit) : fit();
   const spanned = widths[0] + widths[1] + widths[2];
   const rows: TableRow[] = [headerRow(kit, labels, widths)];
   const totalRow = (figure: string) =>

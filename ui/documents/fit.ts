@@ -3,7 +3,7 @@
 // the running text is widened to its longest unbreakable text, measured with the advance widths of the document
 // face, and the room is taken from the running-text column; the table keeps its width.
 import { encodedWidths, metricRanges, unitsPerEm } from "./fontMetrics";
-import { cellMargins, ptToHalfPoints, type DocKit } from "./kit";
+import { cellMargins, tableSizeFor, type DocKit } from "./kit";
 import type { AppSettings } from "../model";
 
 /** The advance widths of each range, read from the committed table once. */
@@ -13,7 +13,7 @@ export function decodeWidths(encoded: readonly string[]): number[][] {
 
 const serifWidths = { regular: decodeWidths(encodedWidths.regular), bold: decodeWidths(encodedWidths.bold) };
 
-/** Width of a character the table does not know, in ems: wider than any letter of the face, so never too narrow. */
+/** Width of a character the table does not know, in ems: as wide as the widest letter of the face, so never too narrow. */
 const unknownEm = 1;
 
 function advanceEm(code: number, bold: boolean): number {
@@ -83,7 +83,7 @@ export const cellRoomTwips =
  * sheet's (0.94 of its font), so that both get the same widths; a cell set at another size is scaled along.
  */
 function fittingSize(settings: AppSettings): number {
-  return Math.max(ptToHalfPoints(Math.max(12, settings.fontSizePt - 0.5)), ptToHalfPoints(settings.fontSizePt) * 0.94);
+  return Math.max(tableSizeFor(settings, "word"), tableSizeFor(settings, "preview"));
 }
 
 /** A text a column's cells hold, with its weight and, when not the table's, its size in half-points of the kit. */
@@ -102,7 +102,7 @@ export interface ColumnTexts {
 
 /**
  * Extra room on top of the measured width: word processors place glyphs on their own grid and may round each
- * advance up; a hundredth of the text and a little more covers it.
+ * advance up; two hundredths of the text and one point more cover it.
  */
 const slack = (twips: number) => twips * 0.02 + 20;
 

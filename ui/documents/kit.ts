@@ -182,13 +182,20 @@ export const cellMargins = {
   ruled: { top: 60, bottom: 60, left: 90, right: 90 },
 } satisfies Record<string, CellMargins>;
 
+/**
+ * The size of table text in half-points: half a point below the body, at least 12 pt, in the Word file; on the
+ * sheet every size is relative to the sheet's own, and table text is 0.94 of it.
+ */
+export function tableSizeFor(settings: AppSettings, target: DocTarget): number {
+  return byTarget(target, {
+    word: ptToHalfPoints(Math.max(12, settings.fontSizePt - 0.5)),
+    preview: ptToHalfPoints(settings.fontSizePt) * 0.94,
+  });
+}
+
 export function createDocKit(settings: AppSettings, target: DocTarget = "word"): DocKit {
   const baseSize = ptToHalfPoints(settings.fontSizePt);
-  // On the sheet every size is relative to the sheet's own: table text is 0.94 of it.
-  const tableSize = byTarget(target, {
-    word: ptToHalfPoints(Math.max(12, settings.fontSizePt - 0.5)),
-    preview: baseSize * 0.94,
-  });
+  const tableSize = tableSizeFor(settings, target);
   const preview = target === "preview";
   /** The spacing of a paragraph for the target: twips in the Word file, the sheet's points on the sheet. */
   const beforeOf = (o: SheetSpacing & { before?: number }, word: number) =>

@@ -110,9 +110,9 @@ test("every figure and heading word of the sheets' tables stands on one line, wi
   }
 });
 
-test("at 12 pt and narrow margins as at the defaults", async () => {
+test("at the largest text size the settings offer, between wide margins, as at the defaults", async () => {
   const { page, errors } = await showLargeFigures(["contract", "quote_main"], {
-    settings: { fontSizePt: 12, marginLeftMm: 25, marginRightMm: 25 },
+    settings: { fontSizePt: 14, marginLeftMm: 35, marginRightMm: 20 },
   });
   const words = await wordLines(page);
   assert.ok(words.length > 40);

@@ -84,7 +84,8 @@ describe("item table", () => {
     expect(table.rows.map((r) => [r.header, r.cantSplit])).toEqual([[true, true], ...new Array(5).fill([false, true])]);
     expect(table).toMatchObject({ width: 9354, layout: "fixed" });
     const groupRow = table.rows[2].cells;
-    expect(groupRow.map((c) => [c.span, c.width])).toEqual([[1, 595], [4, 3657 + 765 + 765 + 1276], [1, 1446], [1, 850]]);
+    const [stt, content, unit, quantity, price, amount, note] = table.grid;
+    expect(groupRow.map((c) => [c.span, c.width])).toEqual([[1, stt], [4, content + unit + quantity + price], [1, amount], [1, note]]);
     expect(table.rows[5].cells.map((c) => c.span)).toEqual([5, 1, 1]);
     // The title is bold only when detail lines follow; the detail lines keep their own formatting.
     const [title, spec] = ["Mục a", "- Quy cách: A3"].map((t) => measures(findParagraph(pkg, t)));

@@ -10,6 +10,7 @@ import {
   amountInWords,
 } from "../calc";
 import { effectiveItemColumns, formatShortDate, type Contract, type SignatureImage } from "../model";
+import { fitColumns, keptFit } from "./fit";
 import { firstLineIndentTwips, mmToTwips, type Align, type DocKit } from "./kit";
 import { keptItemRows, richLinesOf, totalsOrigin } from "./memo";
 import { richSegmentsToRuns } from "./richRuns";
@@ -238,6 +239,50 @@ export function itemTableColumns(
   }));
 }
 
+type ItemRow = ItemTotals["rows"][number];
+
+/** An item row whose unit, quantity and unit price are left blank (its amount still prints). */
+export function quantityHidden(row: ItemRow): boolean {
+  return !row.isGroup && !row.item.isGroupHeader && row.item.hideQuantityPrice === true;
+}
+
+/** What an item row shows in a column other than the content: its text, alignment and weight. */
+function itemCellText(key: Exclude<ColumnKey, "content">, row: ItemRow): { text: string; align?: Align; bold?: boolean } {
+  const item = row.item;
+  if (row.isGroup) {
+    if (key === "stt") return { text: row.displayStt, align: "center", bold: true };
+    if (key === "amount") return { text: formatMoney(row.amount), align: "right", bold: true };
+    return { text: "" };
+  }
+  const hidden = quantityHidden(row);
+  switch (key) {
+    case "stt":
+      return { text: row.displayStt, align: "center" };
+    case "unit":
+      return { text: hidden ? "" : (item.unit ?? ""), align: "center" };
+    case "quantity":
+      return { text: hidden ? "" : formatQuantity(item.quantity), align: "center" };
+    case "unitPrice":
+      return { text: hidden ? "" : formatMoney(item.unitPrice), align: "right" };
+    case "amount":
+      return { text: formatMoney(row.amount), align: "right" };
+    case "note":
+      return { text: item.isGroupHeader ? "" : (item.note ?? "") };
+  }
+}
+
+/** The figures of the total rows: before VAT, VAT and with VAT, or the one grand total. */
+function totalLines(contract: Contract, totals: ItemTotals): [string, number][] {
+  if (contract.vatMode === "excluded_added" && contract.vatRate > 0) {
+    return [
+      ["Tổng cộng (Chưa VAT)", totals.subtotalBeforeVat],
+      [`Thuế VAT ${contract.vatRate}%`, totals.vatAmount],
+      [`Tổng cộng (Bao gồm ${contract.vatRate}% VAT)`, totals.grandTotal],
+    ];
+  }
+  return [["Tổng cộng", totals.grandTotal]];
+}
+
 /** The item table block: caption, table, the grand total in words and the VAT note. */
 export function buildItemsTable(
   contract: Contract,
@@ -247,10 +292,25 @@ export function buildItemsTable(
   unitCaption = "Đơn vị: Đồng",
 ): Block[] {
   const columns = itemTableColumns(contract, kit.contentWidthTwips, forceNoteColumn, kit.target);
-  const widths = columns.map((c) => c.width);
   const indexOf = (key: ColumnKey) => columns.findIndex((c) => c.key === key);
   const amountAt = indexOf("amount");
   const noteAt = indexOf("note");
+  const totalFigures = amountAt >= 0 ? totalLines(contract, totals) : [];
+  // Every figure and heading word stands whole in its column; the content column gives the room.
+  const fitKey = `${kit.measureKey}|${totalFigures.length}|${columns.map((c) => `${c.key}:${c.width}:${c.label}`).join("|")}`;
+  const widths = keptFit(totals, fitKey, () =>
+    fitColumns(
+      kit,
+      columns.map((c) => c.width),
+      indexOf("content"),
+      columns.map(({ key, label }) => {
+        if (key === "content") return undefined;
+        const cells = totals.rows.map((row) => itemCellText(key, row));
+        if (key === "amount") cells.push(...totalFigures.map(([, figure]) => ({ text: formatMoney(figure), bold: true })));
+        return { heading: label, cells };
+      }),
+    ),
+  );
   const sumWidths = (from: number, to: number) => widths.slice(from, to).reduce((s, w) => s + w, 0);
   const cell = (text: string, at: number, o: { align?: Align; bold?: boolean; span?: number } = {}) =>
     textCell(kit, text, o.span ? sumWidths(at, at + o.span) : widths[at], {
@@ -261,60 +321,38 @@ export function buildItemsTable(
   const noteCell = () => (noteAt >= 0 ? [cell("", noteAt)] : []);
 
   // The rows of the items are made once per figure row and layout; the header and totals follow the contract.
-  const layoutKey = `items|${totalsOrigin(totals)}|${kit.measureKey}|${columns.map((c) => `${c.key}:${c.width}`).join(",")}`;
+  const layoutKey = `items|${totalsOrigin(totals)}|${kit.measureKey}|${columns.map((c, i) => `${c.key}:${widths[i]}`).join(",")}`;
   const rows: TableRow[] = [headerRow(kit, columns.map((c) => c.label), widths)];
   rows.push(...keptItemRows(kit.target, layoutKey, totals.rows, itemRow));
-  function itemRow(row: ItemTotals["rows"][number]): TableRow {
+  function itemRow(row: ItemRow): TableRow {
     if (row.isGroup) {
       const stop = amountAt >= 0 ? amountAt : noteAt >= 0 ? noteAt : columns.length;
       const span = Math.max(1, stop - 1);
-      const cells = [cell(row.displayStt, 0, { align: "center", bold: true }), cell(row.item.title, 1, { bold: true, span })];
-      if (amountAt >= 0) cells.push(cell(formatMoney(row.amount), amountAt, { align: "right", bold: true }));
+      const cells = [cell(row.displayStt, 0, itemCellText("stt", row)), cell(row.item.title, 1, { bold: true, span })];
+      if (amountAt >= 0) cells.push(cell(formatMoney(row.amount), amountAt, itemCellText("amount", row)));
       cells.push(...noteCell());
       return tableRow(cells);
     }
     const item = row.item;
-    const hidden = !item.isGroupHeader && item.hideQuantityPrice === true;
-    const cells = columns.map((column, at) => {
-      switch (column.key) {
-        case "stt":
-          return cell(row.displayStt, at, { align: "center" });
-        case "content":
-          return kit.makeCell(
-            itemContentParagraphs(kit, item.title, item.specs, { before: 20, after: 20 }),
-            { widthTwips: widths[at] },
-          );
-        case "unit":
-          return cell(hidden ? "" : item.unit ?? "", at, { align: "center" });
-        case "quantity":
-          return cell(hidden ? "" : formatQuantity(item.quantity), at, { align: "center" });
-        case "unitPrice":
-          return cell(hidden ? "" : formatMoney(item.unitPrice), at, { align: "right" });
-        case "amount":
-          return cell(formatMoney(row.amount), at, { align: "right" });
-        case "note":
-          return cell(item.isGroupHeader ? "" : item.note ?? "", at);
-      }
-    });
-    return tableRow(cells);
+    return tableRow(
+      columns.map((column, at) => {
+        if (column.key === "content") {
+          return kit.makeCell(itemContentParagraphs(kit, item.title, item.specs, { before: 20, after: 20 }), { widthTwips: widths[at] });
+        }
+        const shown = itemCellText(column.key, row);
+        return cell(shown.text, at, shown);
+      }),
+    );
   }
 
-  if (amountAt >= 0) {
-    const totalRow = (label: string, figure: number) =>
+  for (const [label, figure] of totalFigures) {
+    rows.push(
       tableRow([
         cell(label, 0, { align: "center", bold: true, span: amountAt }),
         cell(formatMoney(figure), amountAt, { align: "right", bold: true }),
         ...noteCell(),
-      ]);
-    if (contract.vatMode === "excluded_added" && contract.vatRate > 0) {
-      rows.push(
-        totalRow("Tổng cộng (Chưa VAT)", totals.subtotalBeforeVat),
-        totalRow(`Thuế VAT ${contract.vatRate}%`, totals.vatAmount),
-        totalRow(`Tổng cộng (Bao gồm ${contract.vatRate}% VAT)`, totals.grandTotal),
-      );
-    } else {
-      rows.push(totalRow("Tổng cộng", totals.grandTotal));
-    }
+      ]),
+    );
   }
 
   const out: Block[] = [

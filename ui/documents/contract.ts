@@ -36,6 +36,7 @@ import {
   type ExportOptions,
 } from "./blocks";
 import { contextOf, type DocContext, type PositionalArgs } from "./context";
+import { fitColumns } from "./fit";
 import { contractTotalsOf, imageRunOf, keptPart, richLinesOf } from "./memo";
 import { firstLineIndentTwips, imageParagraph, type DocKit } from "./kit";
 import { byTarget, type Block, type Paragraph, type Run } from "./tree";
@@ -75,7 +76,19 @@ function scheduleBlocks(contract: Contract, kit: DocKit): Block[] {
   const columns = effectiveScheduleColumns(contract);
   const weights = columns.map((c) => Math.max(10, c.widthPercent || 25));
   const weightSum = weights.reduce((s, x) => s + x, 0);
-  const widths = [sttWidth, ...weights.map((x) => Math.round(((w - sttWidth) * x) / weightSum))];
+  const scheduleRows = contract.eventScheduleRows;
+  // The first column holds the running text; the numbers, times and places beside it stand whole.
+  const widths = fitColumns(kit, [sttWidth, ...weights.map((x) => Math.round(((w - sttWidth) * x) / weightSum))], 1, [
+    { heading: "STT", cells: scheduleRows.map((_, i) => ({ text: String(i + 1) })) },
+    ...columns.map((column, at) =>
+      at === 0
+        ? undefined
+        : {
+            heading: column.label,
+            cells: scheduleRows.flatMap((row) => richLinesOf(scheduleCellText(row, column, at)).flat().map((s) => ({ text: s.text, bold: s.bold }))),
+          },
+    ),
+  ]);
   const rows = [headerRow(kit, ["STT", ...columns.map((c) => c.label)], widths)];
   // On the sheet only "STT" keeps its width; the other columns share the rest by their content.
   contract.eventScheduleRows.forEach((row, i) => {

@@ -176,20 +176,28 @@ export function signingSpaceTwips(compact: boolean, bodySizeHalfPoints: number):
 /** The options of a call that gives none; never written to. */
 const noOptions: Readonly<ParaOptions & RichParaOptions & CellOptions> = Object.freeze({});
 
-const cellMargins = {
+export const cellMargins = {
   tight: { top: 20, bottom: 20, left: 10, right: 10 },
   borderless: { top: 40, bottom: 40, left: 40, right: 40 },
   ruled: { top: 60, bottom: 60, left: 90, right: 90 },
 } satisfies Record<string, CellMargins>;
 
+/**
+ * The size of table text in half-points: half a point below the body, at least 12 pt, in the Word file; on the
+ * sheet every size is relative to the sheet's own, and table text is 0.94 of it.
+ */
+export function tableSizeFor(stored: AppSettings, target: DocTarget): number {
+  const settings = withPageLayout(stored);
+  return byTarget(target, {
+    word: ptToHalfPoints(Math.max(12, settings.fontSizePt - 0.5)),
+    preview: ptToHalfPoints(settings.fontSizePt) * 0.94,
+  });
+}
+
 export function createDocKit(stored: AppSettings, target: DocTarget = "word"): DocKit {
   const settings = withPageLayout(stored);
   const baseSize = ptToHalfPoints(settings.fontSizePt);
-  // On the sheet every size is relative to the sheet's own: table text is 0.94 of it.
-  const tableSize = byTarget(target, {
-    word: ptToHalfPoints(Math.max(12, settings.fontSizePt - 0.5)),
-    preview: baseSize * 0.94,
-  });
+  const tableSize = tableSizeFor(settings, target);
   const preview = target === "preview";
   /** The spacing of a paragraph for the target: twips in the Word file, the sheet's points on the sheet. */
   const beforeOf = (o: SheetSpacing & { before?: number }, word: number) =>

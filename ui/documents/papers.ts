@@ -35,6 +35,7 @@ import {
   type ExportOptions,
 } from "./blocks";
 import { contextOf, type DocContext, type PositionalArgs } from "./context";
+import { fitColumns, keptFit } from "./fit";
 import { firstLineIndentTwips, mmToTwips, type DocKit } from "./kit";
 import { contractTotalsOf, keptItemRows, totalsOrigin } from "./memo";
 import { byTarget, ptToTwips, type Block, type Paragraph, type TableRow } from "./tree";
@@ -228,7 +229,6 @@ export function buildPaymentAdvanceDoc(...args: [DocContext] | PositionalArgs): 
 
   // The sheet gives the figures a narrower column, its text at 0.95 of the sheet's size and a 14 pt inset.
   const labelShare = byTarget(target, { word: 0.72, preview: 0.74 });
-  const widths = [Math.round(w * labelShare), w - Math.round(w * labelShare)];
   const cellSize = byTarget(target, { word: kit.tableSize, preview: kit.baseSize * 0.95 });
   const inset = byTarget(target, { word: 240, preview: ptToTwips(14) });
   const positive = (n: number) => (Number(n) > 0 ? formatMoney(n) : "");
@@ -242,6 +242,10 @@ export function buildPaymentAdvanceDoc(...args: [DocContext] | PositionalArgs): 
     ["III. Số thừa tạm ứng đề nghị nộp trả lại", positive(f.surplusReturn), "bold"],
     ["IV. Số thiếu đề nghị bổ sung", positive(f.deficitSupplement), "bold"],
   ];
+  const widths = fitColumns(kit, [Math.round(w * labelShare), w - Math.round(w * labelShare)], 0, [
+    undefined,
+    { heading: "Số tiền", headingSize: cellSize, cells: lines.map(([, text, style]) => ({ text, bold: style === "bold", size: cellSize })) },
+  ]);
   const rows: TableRow[] = [headerRow(kit, ["Diễn giải", "Số tiền"], widths, cellSize)];
   for (const [label, figure, style] of lines) {
     const bold = style === "bold";
@@ -474,16 +478,27 @@ export function buildPaymentProposalDoc(...args: [DocContext] | PositionalArgs):
     kit.para(trim(r.costLeadIn) || "Chi phí cụ thể:", { after: 40 }),
   );
 
-  const widths = [Math.round(w * 0.7), w - Math.round(w * 0.7)];
+  const priced = totals.rows.filter((row) => !row.isGroup);
+  const costs: [number, boolean][] = [
+    ...priced.map((row): [number, boolean] => [row.amount, false]),
+    ...(vatShown ? [[totals.vatAmount, false] as [number, boolean]] : []),
+    [totals.grandTotal, true],
+  ];
+  const costText = (amount: number) => `${formatMoney(amount)}đ`;
+  const widths = keptFit(totals, `cost|${kit.measureKey}|${vatShown}`, () =>
+    fitColumns(kit, [Math.round(w * 0.7), w - Math.round(w * 0.7)], 0, [
+      undefined,
+      { heading: "Chi phí", cells: costs.map(([amount, bold]) => ({ text: costText(amount), bold })) },
+    ]),
+  );
   const rows: TableRow[] = [headerRow(kit, [contentLabelOf(contract, "Nội dung"), "Chi phí"], widths)];
   const costRow = (label: string, amount: number, bold = false) =>
     tableRow([
       textCell(kit, label, widths[0], { bold }),
-      textCell(kit, `${formatMoney(amount)}đ`, widths[1], { align: "right", bold }),
+      textCell(kit, costText(amount), widths[1], { align: "right", bold }),
     ]);
   const layoutKey = `cost|${totalsOrigin(totals)}|${kit.measureKey}|${widths.join(",")}`;
   const labelOf = (row: ItemTotals["rows"][number]) => capitalizeFirst(row.item.title || subjectLine);
-  const priced = totals.rows.filter((row) => !row.isGroup);
   rows.push(...keptItemRows(kit.target, layoutKey, priced, (row) => costRow(labelOf(row), row.amount), labelOf));
   if (vatShown) rows.push(costRow(`VAT ${contract.vatRate}%`, totals.vatAmount));
   rows.push(costRow("Tổng cộng", totals.grandTotal, true));

@@ -8,6 +8,7 @@ import {
   formatMoney,
   formatQuantity,
   amountInWords,
+  type ItemTotals,
 } from "../calc";
 import {
   formatLongDate,
@@ -30,8 +31,10 @@ import {
   tableRow,
   textCell,
   placeholderDots,
+  quantityHidden,
   type ExportOptions,
 } from "./blocks";
+import { fitColumns, keptFit } from "./fit";
 import { contextOf, type DocContext, type PositionalArgs } from "./context";
 import { accountSplitParagraph } from "./contract";
 import { firstLineIndentTwips, type DocKit } from "./kit";
@@ -199,11 +202,29 @@ export function buildLiquidationDoc(...args: [DocContext] | PositionalArgs): Blo
 
 function handoverTable(kit: DocKit, contract: Contract, phase: Phase | undefined): Block {
   const w = kit.contentWidthTwips;
-  const widths = [Math.round(w * 0.08), Math.round(w * 0.64), Math.round(w * 0.14), Math.round(w * 0.14)];
+  const labels = ["STT", contentLabelOf(contract, "Nội dung"), "Đơn vị tính", "Số lượng"];
+  const totals = phase ? undefined : contractTotalsOf(contract);
+  const partWidths = [Math.round(w * 0.08), Math.round(w * 0.64), Math.round(w * 0.14), Math.round(w * 0.14)];
+  const fit = () => {
+    const shown = (row: ItemTotals["rows"][number]) => !row.isGroup && !quantityHidden(row);
+    const sttTexts = totals ? totals.rows.map((row) => ({ text: row.displayStt, bold: row.isGroup })) : [{ text: "1" }];
+    const unitTexts = totals ? totals.rows.filter(shown).map((row) => ({ text: row.item.unit ?? "" })) : [{ text: "Gói" }];
+    const quantityTexts = totals
+      ? [
+          ...totals.rows.filter(shown).map((row) => ({ text: formatQuantity(row.item.quantity) })),
+          ...(contract.useRomanGroups ? [] : [{ text: formatQuantity(totals.totalQuantity), bold: true }]),
+        ]
+      : [{ text: "01", bold: true }];
+    return fitColumns(kit, partWidths, 1, [
+      { heading: labels[0], cells: sttTexts },
+      undefined,
+      { heading: labels[2], cells: unitTexts },
+      { heading: labels[3], cells: quantityTexts },
+    ]);
+  };
+  const widths = totals ? keptFit(totals, `handover|${kit.measureKey}|${contract.useRomanGroups}`, fit) : fit();
   const spanned = widths[0] + widths[1] + widths[2];
-  const rows: TableRow[] = [
-    headerRow(kit, ["STT", contentLabelOf(contract, "Nội dung"), "Đơn vị tính", "Số lượng"], widths),
-  ];
+  const rows: TableRow[] = [headerRow(kit, labels, widths)];
   const totalRow = (figure: string) =>
     tableRow([
       textCell(kit, "Tổng cộng", spanned, { align: "center", bold: true, columnSpan: 3 }),
@@ -225,8 +246,7 @@ function handoverTable(kit: DocKit, contract: Contract, phase: Phase | undefined
       ]),
       totalRow("01"),
     );
-  } else {
-    const totals = contractTotalsOf(contract);
+  } else if (totals) {
     const layoutKey = `handover|${totalsOrigin(totals)}|${kit.measureKey}|${widths.join(",")}`;
     const itemRow = (row: (typeof totals.rows)[number]): TableRow => {
       const item = row.item;
@@ -236,7 +256,7 @@ function handoverTable(kit: DocKit, contract: Contract, phase: Phase | undefined
           textCell(kit, item.title, widths[1] + widths[2] + widths[3], { bold: true, columnSpan: 3 }),
         ]);
       }
-      const hidden = !item.isGroupHeader && item.hideQuantityPrice === true;
+      const hidden = quantityHidden(row);
       return tableRow([
         textCell(kit, row.displayStt, widths[0], { align: "center" }),
         kit.makeCell(itemContentParagraphs(kit, item.title, item.specs, { before: 40, after: 40 }, kit.target === "preview"), {

@@ -142,11 +142,16 @@ describe("what the sheet shows differently from the Word file", () => {
     expect(row?.[1]).toContain("margin-top:16pt");
   });
 
-  test("the item table's columns: stt 7 %, unit and quantity 9 %, unit price 14 %, amount 16 %, note 9 %, content the rest", () => {
+  test("the item table's columns: unit 9 %, unit price 14 %, amount 16 %, note 9 %; stt and quantity as wide as their headings; content the rest", () => {
     const html = markup(fullContract(), "contract");
     const table = html.match(/<table class="doc-table"[^>]*><colgroup>(.*?)<\/colgroup>/)![1];
-    const widths = [...table.matchAll(/width:([\d.]+)%/g)].map((m) => Math.round(Number(m[1])));
-    expect(widths).toEqual([7, 36, 9, 9, 14, 16, 9]);
+    const widths = [...table.matchAll(/width:([\d.]+)%/g)].map((m) => Number(m[1]));
+    const [stt, content, unit, quantity, price, amount, note] = widths;
+    expect([unit, price, amount, note].map(Math.round)).toEqual([9, 14, 16, 9]);
+    // 7 % and 9 % would break "STT" and "lượng" in bold; the room comes from the content column.
+    expect(stt).toBeGreaterThan(7);
+    expect(quantity).toBeGreaterThan(9);
+    expect(content).toBeCloseTo(100 - stt - unit - quantity - price - amount - note, 1);
   });
 });
 

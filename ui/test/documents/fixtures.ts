@@ -232,6 +232,38 @@ export function fullContract(itemRows = 6): Contract {
   return c;
 }
 
+/**
+ * The widest figures a clerk types: unit prices of eight to ten digits, a quantity of 9,999, amounts and totals up
+ * to twelve digits, VAT added, the note column shown and a long word in a note and a unit.
+ */
+export function largeFiguresContract(): Contract {
+  const c = fullContract();
+  const line = (id: string, title: string, unit: string, quantity: number, unitPrice: number, note = ""): LineItem =>
+    ({ id, title, specs: "", unit, quantity, unitPrice, note, manualAmount: null }) as LineItem;
+  const lineItems: LineItem[] = [
+    { id: "lg_g1", isGroupHeader: true, groupRoman: "", title: "THIẾT BỊ", specs: "", unit: "", quantity: 0, unitPrice: 0 },
+    line("lg1", "Máy chiếu", "Bộ", 6, 18_500_000, "Khuyến mãi"),
+    line("lg2", "Màn hình LED ngoài trời", "Tấm", 12, 125_000_000),
+    line("lg3", "Hệ thống âm thanh hội trường", "Hệ thống", 3, 1_250_000_000),
+    { id: "lg_g2", isGroupHeader: true, groupRoman: "", title: "ẤN PHẨM", specs: "", unit: "", quantity: 0, unitPrice: 0 },
+    line("lg4", "Sách ảnh", "Cuốn", 9_999, 12_345_678),
+    line("lg5", "Tờ gấp", "Tờ", 1_500, 2_450_000),
+  ];
+  const priced = lineItems.filter((i) => !i.isGroupHeader);
+  return {
+    ...c,
+    items: lineItems,
+    itemColumns: { ...c.itemColumns!, showNote: true },
+    vatMode: "excluded_added",
+    vatRate: 8,
+    competitiveQuotes: c.competitiveQuotes.map((q, i) => ({
+      ...q,
+      itemUnitPrices: Object.fromEntries(priced.map((item) => [item.id, Math.round((item.unitPrice as number) * (1.05 + 0.05 * i))])),
+    })),
+    paymentAdvance: { ...c.paymentAdvance, previousAdvanceRemaining: 1_234_567_890, currentAdvanceAmount: 9_876_543_210 },
+  };
+}
+
 /** A contract with every text, list and date left empty. */
 export function emptyContract(): Contract {
   const base = newContract("custom", { ...defaultWorkspace(), partyAProfiles: [], legalBasisLibrary: [] });

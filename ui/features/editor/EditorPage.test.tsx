@@ -263,8 +263,8 @@ describe("general step", () => {
     typeInto(field(container, "Tiêu đề cột bảng hạng mục (đồng bộ toàn bộ hồ sơ)"), "Danh mục");
     expect([active().itemColumnTitle, active().itemColumns?.contentLabel]).toEqual(["Danh mục", "Danh mục"]);
 
-    typeInto(field(container, "Ngày bàn giao"), "2025-03-10");
-    typeInto(field(container, "Ngày thanh lý"), "2025-03-20");
+    typeInto(field(container, "Ngày bàn giao"), "10/03/2025");
+    typeInto(field(container, "Ngày thanh lý"), "20/03/2025");
     expect(active().acceptanceDate).toBe(before.acceptanceDate);
     click(button(container, "Đồng bộ mốc ngày"));
     expect([active().acceptanceDate, active().executionEndDate, active().paymentAdvance.documentDate]).toEqual([

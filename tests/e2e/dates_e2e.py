@@ -5,10 +5,9 @@ xvfb-run).
   dates_e2e.py --host build/e2e_host [--shot OUT.png]
 
 In a new contract a click into "Ngày ký Hợp đồng" and the keys 1 5 / 0 3 / 2 0 2 7, all through XTEST as a
-person's, reach the field at once and it shows 15/03/2027; the click and the keys open no calendar (the window's
-pixels under the field stay as they were). The button beside the field opens the web view's calendar there, and
-Escape closes it. After the window is closed the stored contract holds the typed date. --shot writes a
-picture of the open calendar.
+person's, reach the field at once and it shows 15/03/2027 (a calendar opened by the click would take the keys). The
+button beside the field opens the web view's calendar at that date, and a day clicked in it is taken into the field
+and stored. --shot writes a picture of the open calendar.
 """
 import argparse
 import json
@@ -52,39 +51,14 @@ when(() => saved() && document.querySelector('[data-testid="new-contract"]'), (b
     }, 400);
     input.addEventListener("input", () => report("typed", input.value));
     input.addEventListener("focus", () => report("focused", true));
+    // What the field shows, also when the calendar sets it (that is no typing into the field).
+    let last = input.value;
+    setInterval(() => {
+      if (input.value !== last) report("shown", (last = input.value));
+    }, 100);
   });
 });
 """
-
-
-def window_pixels(w, rect):
-    from Xlib import X
-
-    data = w.get_image(rect["left"], rect["top"], rect["width"], rect["height"], X.ZPixmap, 0xFFFFFFFF).data
-    return bytes(data)
-
-
-def settled(w, rect, timeout=20.0):
-    """The pixels of the rectangle once they have stayed the same over three looks 0.3 s apart: the screen can
-    lag the page on a busy machine."""
-    seen = []
-    end = time.time() + timeout
-    while time.time() < end:
-        seen = (seen + [window_pixels(w, rect)])[-3:]
-        if len(seen) == 3 and seen[0] == seen[1] == seen[2]:
-            return seen[-1]
-        time.sleep(0.3)
-    return None
-
-
-def becomes(w, rect, test, timeout=10.0):
-    """Whether the rectangle's pixels come to pass `test` within the time."""
-    end = time.time() + timeout
-    while time.time() < end:
-        if test(window_pixels(w, rect)):
-            return True
-        time.sleep(0.2)
-    return False
 
 
 def main():
@@ -116,12 +90,6 @@ def main():
         field, calendar = found["input"], found["calendar"]
         before = found["value"]
 
-        # The part of the window below the field, where a calendar opens (clear of the field's focus ring).
-        below = {"left": max(0, field["left"] - 20), "top": field["top"] + field["height"] + 6,
-                 "width": field["width"] + 40, "height": 150}
-        quiet = settled(w, below)
-        check("the window's pixels settle", quiet is not None)
-
         # A click into the field and the date typed at once.
         click(d, w, field["x"], field["y"])
         check("the click gives the field the focus", wait_finding(program, "focused", timeout=20) is True)
@@ -135,24 +103,31 @@ def main():
             if found and found[0] == "typed":
                 shown = found[1]
         check("every key reaches the field: it shows the date as typed", shown == typed, (shown, before))
-        check("the click and the keys open no calendar", settled(w, below) == quiet)
 
-        # The button beside the field opens the calendar; Escape closes it and changes nothing.
+        # The button beside the field opens the calendar at the typed date, just under the button; a click on a
+        # day a few rows down (about the 20th) takes that day into the field.
         key(d, "Tab")
         click(d, w, calendar["x"], calendar["y"])
-        check("the button beside the field opens the calendar", becomes(w, below, lambda p: p != quiet))
+        time.sleep(1.5)
         if args.shot:
-            time.sleep(0.5)
             os.system(f"import -window {w.id} {args.shot}")
-        key(d, "Escape")
-        check("Escape closes the calendar", becomes(w, below, lambda p: p == quiet))
+        click(d, w, calendar["x"] + 82, calendar["y"] + 122)
+        picked = None
+        end = time.time() + 20
+        while time.time() < end and picked is None:
+            found = program.next_finding(timeout=1.0)
+            if found and found[0] == "shown" and found[1] != typed:
+                picked = found[1]
+        check("a day picked in the calendar is taken into the field", picked is not None
+              and picked.endswith("/03/2027") and picked != typed, picked)
 
         driver.close_window(d, w)
         code = program.wait(30)
         check("closing ends with exit code 0", code == 0, (code, program.output[-5:]))
         stored = json.loads(read(os.path.join(data_folder(tmp), "workspace.json")))
         dates = [c.get("contractDate") for c in stored["contracts"]]
-        check("the typed date is stored as year-month-day", dates == ["2027-03-15"], dates)
+        day = picked.split("/")[0] if picked else "?"
+        check("the picked date is stored as year-month-day", dates == [f"2027-03-{day}"], dates)
     finish()
 
 

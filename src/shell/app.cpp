@@ -73,6 +73,7 @@ struct App {
   std::uint64_t close_seen_commands = 0;  // commands accepted on the lanes when the close tick last looked
   storage::InstanceLock instance;         // held for the life of the process
   GSocketService* wake_service = nullptr;
+  StartTheme start_theme = StartTheme::light;  // the stored workspace's theme, until the page shows its own
 };
 
 [[noreturn]] void die(const std::string& line) {
@@ -595,6 +596,20 @@ WindowPlacement window_placement(const AppContext& c) {
   return initial_window_placement(c, area.width, area.height);
 }
 
+// The window and the web view take the page's background of the stored theme before the page has loaded, so
+// a clerk who chose the dark theme never sees a white window at start.
+void paint_start_theme(const App& app, GtkWidget* window, WebKitWebView* view) {
+  const std::string colour(theme_background(app.start_theme));
+  GtkCssProvider* css = gtk_css_provider_new();
+  const std::string rule = "window { background-color: " + colour + "; }";
+  gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+  GdkRGBA rgba{};
+  if (gdk_rgba_parse(&rgba, colour.c_str())) webkit_web_view_set_background_color(view, &rgba);
+}
+
 // The window "main" and its web view, created when the event loop starts.
 Status setup_window(App& app) {
   // The program's name for the window system and for the web view's own data folders.
@@ -646,6 +661,11 @@ Status setup_window(App& app) {
           manager, std::string(bridge::kHandlerName).c_str(), nullptr))
     return fail("the page's command channel could not be registered");
   add_user_script(app, manager, app.bridge_script, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
+  // The page's root element carries the dark class from its first paint; once the workspace has loaded, the
+  // page keeps the class in line with the workspace's own theme.
+  if (app.start_theme == StartTheme::dark)
+    add_user_script(app, manager, "document.documentElement.classList.add(\"dark\");",
+                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
   if (!app.options.extra_script.empty())
     add_user_script(app, manager, app.options.extra_script, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
 
@@ -655,6 +675,7 @@ Status setup_window(App& app) {
   if (!view_widget) return fail("the web view could not be created");
   auto* view = WEBKIT_WEB_VIEW(view_widget);
   app.view = view;
+  paint_start_theme(app, window, view);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -711,6 +732,7 @@ void run_app(const AppOptions& options) {
   app.updates = std::make_unique<updater_ops::UpdateWorkers>(std::move(updates));
 
   const auto data_dir = claim_data_folder(app);
+  if (data_dir) app.start_theme = stored_start_theme(*data_dir);
   // The stored workspace is read while the window and the page start; the page's first load takes it. What
   // a save cut off in an earlier run left behind goes first: this program alone holds the folder now.
   if (data_dir) {

@@ -1,9 +1,12 @@
 #include "shell/startup.h"
 
 #include <algorithm>
+#include <fstream>
+#include <optional>
 
 #include "shell/bridge.h"
 #include "shell/config.h"
+#include "storage/storage.h"
 
 namespace quenlar {
 
@@ -37,6 +40,70 @@ WindowPlacement initial_window_placement(const AppContext& context, int area_wid
     return {context.width, context.height, false};
   return {std::clamp(area_width, context.min_width, context.width),
           std::clamp(area_height, context.min_height, context.height), true};
+}
+
+namespace {
+
+// The text of the JSON string that starts at `at` (a quotation mark), escapes left as they stand, with `at`
+// moved past its closing mark; none when the text ends inside the string.
+std::optional<std::string_view> string_at(std::string_view text, std::size_t& at) {
+  const std::size_t start = ++at;
+  while (at < text.size() && text[at] != '"') at += text[at] == '\\' ? 2 : 1;
+  if (at >= text.size()) return std::nullopt;
+  return text.substr(start, at++ - start);
+}
+
+void skip_space(std::string_view text, std::size_t& at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t'))
+    ++at;
+}
+
+}  // namespace
+
+StartTheme theme_in_workspace_head(std::string_view head) {
+  std::size_t at = 0;
+  skip_space(head, at);
+  if (at >= head.size() || head[at] != '{') return StartTheme::light;
+  ++at;
+  int depth = 1;  // of the containers open at `at`; the workspace's own members are at depth 1
+  bool key_expected = true;
+  while (at < head.size() && depth > 0) {
+    const char c = head[at];
+    if (c == '"') {
+      const auto text = string_at(head, at);
+      if (!text) return StartTheme::light;
+      if (depth != 1 || !key_expected) continue;
+      key_expected = false;
+      skip_space(head, at);
+      if (at >= head.size() || head[at] != ':') return StartTheme::light;
+      ++at;
+      if (*text != "theme") continue;
+      skip_space(head, at);
+      if (at >= head.size() || head[at] != '"') return StartTheme::light;
+      return string_at(head, at) == "dark" ? StartTheme::dark : StartTheme::light;
+    }
+    if (c == '{' || c == '[') ++depth;
+    if (c == '}' || c == ']') --depth;
+    if (c == ',' && depth == 1) key_expected = true;
+    ++at;
+  }
+  return StartTheme::light;
+}
+
+StartTheme stored_start_theme(const std::string& data_dir) {
+  for (const char* name : {storage::kMainFile, storage::kBackupFile}) {
+    std::ifstream in(data_dir + "/" + name, std::ios::binary);
+    if (!in) continue;
+    std::string head(kThemeHeadBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return theme_in_workspace_head(head);
+  }
+  return StartTheme::light;
+}
+
+std::string_view theme_background(StartTheme theme) {
+  return theme == StartTheme::dark ? "#111317" : "#f3f4f6";
 }
 
 bool invoke_handler(std::string_view name, const nlohmann::json& args, const dispatcher::Responder& respond,

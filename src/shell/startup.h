@@ -43,6 +43,21 @@ WindowPlacement initial_window_placement(const AppContext& context, int area_wid
 // system language.
 inline constexpr const char* kPageLanguages[] = {"vi-VN", "vi", nullptr};
 
+// The colour theme the window and the web view start in, before the page has loaded the workspace: the one
+// the stored workspace names. Only the start of the stored text is read: the page writes the member "theme"
+// right after the schema version, and a workspace of hundreds of megabytes is never read whole before the
+// window shows.
+enum class StartTheme { light, dark };
+inline constexpr std::size_t kThemeHeadBytes = 16u * 1024u;
+// The theme named by the top-level member "theme" within the start of a workspace text; light when the member
+// is not there, is not "dark", or lies beyond the given text.
+StartTheme theme_in_workspace_head(std::string_view head);
+// The theme of the workspace file in the data folder (of its backup when the file cannot be opened); light
+// when neither can be read.
+StartTheme stored_start_theme(const std::string& data_dir);
+// The page's background colour of each theme, as "#rrggbb".
+std::string_view theme_background(StartTheme theme);
+
 // Stack of the thread that builds the context.
 inline constexpr std::size_t kContextThreadStack = 8u * 1024u * 1024u;
 

@@ -1,7 +1,7 @@
 // Shared pieces of contract logic: the consistency check, the catalogue of document
 // kinds, how the parties are named, and the standard sentences of the documents.
 
-import { defaultArticle2LeadIn, formatLongDate, formatShortDate, parseIsoDate, type Contract } from "../model";
+import { defaultArticle2LeadIn, formatLongDate, formatShortDate, parseIsoDate, type CompetitiveQuote, type Contract } from "../model";
 import { formatDecimal } from "./format";
 import { contractTotals, quoteTotals } from "./items";
 import { readNumber, roundHalfUp, snapDecimal } from "./number";
@@ -34,11 +34,19 @@ function isEarlier(first: string | null | undefined, second: string | null | und
   return a !== undefined && b !== undefined && a < b;
 }
 
+/** Where the check takes the figures from: the editor hands in the ones its preview keeps, so a key costs nothing more. */
+export interface IssueFigures {
+  contract: (contract: Contract) => { grandTotal: number };
+  quote: (contract: Contract, quote: CompetitiveQuote) => { grandTotal: number };
+}
+
+const computedFigures: IssueFigures = { contract: contractTotals, quote: quoteTotals };
+
 /**
  * The consistency check of a contract, in a fixed order; it only informs. Dates are
  * compared as calendar dates, so "2025-9-30" is earlier than "2025-10-01".
  */
-export function validateContract(contract: Contract): ValidationIssue[] {
+export function validateContract(contract: Contract, figures: IssueFigures = computedFigures): ValidationIssue[] {
   const issues: ValidationIssue[] = [];
   const add = (id: string, level: ValidationLevel, message: string, stepHint: ValidationStep) =>
     issues.push({ id, level, message, stepHint });
@@ -49,7 +57,7 @@ export function validateContract(contract: Contract): ValidationIssue[] {
   if (isBlank(contract.partyB?.name))
     add("missing-partyB", "error", "Chưa chọn hoặc nhập thông tin Bên B (Nhà thầu).", "parties");
 
-  const total = contractTotals(contract).grandTotal;
+  const total = figures.contract(contract).grandTotal;
   if (total <= 0) add("zero-value", "warning", "Tổng giá trị hợp đồng đang bằng 0 đồng.", "items");
 
   if (isEarlier(contract.acceptanceDate, contract.contractDate))
@@ -74,7 +82,7 @@ export function validateContract(contract: Contract): ValidationIssue[] {
 
   (contract.competitiveQuotes ?? []).forEach((quote, index) => {
     if (isBlank(quote.vendorName)) return;
-    const quoteTotal = quoteTotals(contract, quote).grandTotal;
+    const quoteTotal = figures.quote(contract, quote).grandTotal;
     if (quoteTotal > 0 && total > 0 && quoteTotal <= total) {
       add(
         "comp-lower-" + quote.id,

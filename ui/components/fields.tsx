@@ -1,9 +1,10 @@
 // The field kit of every step and page: a labelled field is a <label for> and its control; an icon-only button
 // carries its tooltip as its accessible name too. Fields hand back values; they never change a record themselves.
-import { useId, useState, type ReactNode } from "react";
+import { useId, useRef, useState, type ReactNode } from "react";
 import { IconButton } from "./IconButton";
 import { Growing } from "./Growing";
-import { ArrowDown, ArrowUp, Trash2 } from "lucide-react";
+import { ArrowDown, ArrowUp, CalendarDays, Trash2 } from "lucide-react";
+import { dateEntryText, pickerValue, readDateEntry } from "./dateEntry";
 
 const labelClass = "mb-1 block text-xs font-medium text-slate-600 dark:text-slate-400";
 export const inputClass =
@@ -141,18 +142,102 @@ export function NumberField({
   );
 }
 
+export interface DateInputProps {
+  /** Year-month-day, or empty. */
+  value: string | null | undefined;
+  onChange: (date: string) => void;
+  id?: string;
+  /** The accessible name, where no label names the field. */
+  "aria-label"?: string;
+}
+
+/**
+ * A calendar date typed as day/month/year, with a button that opens the calendar. A click into the field lets the
+ * date be typed at once; each key that completes a real date (or empties the field) hands back its year-month-day
+ * text. While the field has the focus it keeps what is typed (an entry that is no date yet stores nothing); it shows the
+ * stored date again when it loses the focus.
+ */
+export function DateInput({ value, onChange, id, "aria-label": ariaLabel }: DateInputProps) {
+  const [draft, setDraft] = useState<string | null>(null);
+  const picker = useRef<HTMLInputElement>(null);
+  // A click that brings the focus selects the whole date, so what is typed next replaces it; a later click places
+  // the caret as usual.
+  const focusedByClick = useRef(false);
+  const shown = draft ?? dateEntryText(value);
+  const unreadable = draft !== null && readDateEntry(draft) === null;
+  const openCalendar = () => {
+    const el = picker.current;
+    if (!el) return;
+    try {
+      el.showPicker();
+    } catch {
+      el.focus();
+      el.click();
+    }
+  };
+  return (
+    <div className="relative">
+      <input
+        id={id}
+        aria-label={ariaLabel}
+        type="text"
+        autoComplete="off"
+        placeholder="dd/mm/yyyy"
+        value={shown}
+        aria-invalid={unreadable || undefined}
+        className={`${inputClass} pr-9 tabular-nums`}
+        onFocus={(e) => {
+          setDraft(shown);
+          e.currentTarget.select();
+        }}
+        onMouseDown={(e) => {
+          focusedByClick.current = e.currentTarget.ownerDocument.activeElement !== e.currentTarget;
+        }}
+        onMouseUp={(e) => {
+          if (focusedByClick.current) e.preventDefault();
+          focusedByClick.current = false;
+        }}
+        onBlur={() => setDraft(null)}
+        onChange={(e) => {
+          setDraft(e.target.value);
+          const read = readDateEntry(e.target.value);
+          if (read !== null && read !== (value ?? "")) onChange(read);
+        }}
+      />
+      {/* The calendar belongs to this stand-in, under the button: it is never typed into. */}
+      <input
+        ref={picker}
+        type="date"
+        tabIndex={-1}
+        aria-hidden="true"
+        value={pickerValue(value)}
+        onChange={(e) => onChange(e.target.value)}
+        className="pointer-events-none absolute inset-y-0 right-0 w-9 opacity-0"
+      />
+      <button
+        type="button"
+        title="Chọn ngày trên lịch"
+        onClick={openCalendar}
+        className="absolute inset-y-0 right-0 flex w-9 items-center justify-center rounded-r-lg text-slate-500 hover:text-slate-800 dark:text-slate-400 dark:hover:text-white"
+      >
+        <CalendarDays size={15} aria-hidden="true" />
+      </button>
+    </div>
+  );
+}
+
 export interface DateFieldProps extends FieldFrame {
   /** Year-month-day, or empty. */
   value: string | null | undefined;
   onChange: (date: string) => void;
 }
 
-/** A calendar date as year-month-day text; an empty text when cleared. */
+/** A labelled calendar date as year-month-day text; an empty text when cleared. */
 export function DateField({ label, className, value, onChange }: DateFieldProps) {
   const id = useId();
   return (
     <Labelled id={id} label={label} className={className}>
-      <input id={id} type="date" value={value ?? ""} className={inputClass} onChange={(e) => onChange(e.target.value)} />
+      <DateInput id={id} value={value} onChange={onChange} />
     </Labelled>
   );
 }

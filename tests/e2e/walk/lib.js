@@ -230,40 +230,16 @@ const WALK = (() => {
     await pause(300);
   };
 
-  // A calendar date ("2026-03-05") typed into a date field: a click on its first part, Escape for the calendar
-  // pop-up the click may open (it takes the keys while open), then the digits of each part in the order the field
-  // shows them (the locale's short date) with Tab from part to part and out of the field. After every part the
-  // page waits until its keys have arrived and checks the part; a part gone astray starts the date again.
+  // A stored calendar date ("2026-03-05") as a date field shows it and a clerk types it: "05/03/2026".
+  const shownDate = (iso) => iso.split("-").reverse().join("/");
+  // A calendar date ("2026-03-05") typed into a date field as the page shows it, day/month/year, then Tab out of
+  // the field, which then shows the date it stored in the same form.
   const date = async (el, iso) => {
     if (!el) throw new Error("no date field for " + iso);
-    const [y, m, d] = iso.split("-");
-    const digits = { year: y, month: m, day: d };
-    const at = { year: 0, month: 1, day: 2 };
-    const order = new Intl.DateTimeFormat(undefined, { year: "numeric", month: "2-digit", day: "2-digit" })
-      .formatToParts(new Date(2026, 2, 5)).map((p) => p.type).filter((t) => t in digits);
-    for (let attempt = 1; ; attempt++) {
-      const { y: middle } = await centre(el);
-      const r = el.getBoundingClientRect();
-      const pad = parseFloat(getComputedStyle(el).paddingLeft) || 8;
-      ask("click", { x: Math.round(r.left + pad + 6), y: middle });
-      await pause(700);
-      for (let i = 0; i < 5 && !(await shiftHeard(el)); i++) await key("Escape", {}, () => true);
-      let typed = true;
-      for (const part of order) {
-        for (const digit of digits[part]) await key(digit, {}, () => true);
-        await shiftHeard(document);
-        if (el.value.split("-")[at[part]] !== digits[part]) {
-          typed = false;
-          break;
-        }
-        await key("Tab", {}, () => true);
-      }
-      await shiftHeard(document);
-      if (typed && el.value === iso) break;
-      report("date-again", { label: el.labels?.[0] ? text(el.labels[0]) : el.id, wanted: iso, shown: el.value, attempt });
-      if (attempt === 5) throw new Error(`the date field shows ${JSON.stringify(el.value)}, not ${iso}`);
-    }
-    await pause(100);
+    const wanted = shownDate(iso);
+    await type(el, wanted);
+    await key("Tab", {}, () => document.activeElement !== el, "the date field to lose the focus");
+    await until(() => el.value === wanted, `the date field to show ${wanted}, it shows ${JSON.stringify(el.value)}`);
     return el;
   };
   // Presses the right Shift and tells whether `target` (an element, or the document for the whole page) heard it: a
@@ -314,5 +290,5 @@ const WALK = (() => {
     await pause(300);
   };
 
-  return { keepWorkspace, typeKeys, screen, shot, report, pause, until, untilProgress, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, date, native, saved, step, steps: {}, phases: {} };
+  return { keepWorkspace, typeKeys, screen, shot, report, pause, until, untilProgress, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, date, shownDate, native, saved, step, steps: {}, phases: {} };
 })();

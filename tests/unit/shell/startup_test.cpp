@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <tuple>
 
@@ -85,4 +86,52 @@ TEST(Startup, TheVersionIsThePagePackagesVersion) {
   ASSERT_TRUE(package.is_object() && package.contains("version"));
   EXPECT_EQ(package["version"].get<std::string>(), std::string(QUENLAR_VERSION));
   EXPECT_EQ(generate_context()->version, QUENLAR_VERSION);
+}
+
+TEST(Startup, TheStartThemeIsTheWorkspacesTopLevelThemeMember) {
+  const std::string images(20000, 'A');
+  const struct {
+    std::string head;
+    StartTheme theme;
+  } cases[] = {
+      {"{\n  \"schemaVersion\": 2,\n  \"theme\": \"dark\",\n  \"settings\": {}\n}", StartTheme::dark},
+      {"{\"schemaVersion\":2,\"theme\":\"light\"}", StartTheme::light},
+      {"  {\"theme\" : \"dark\"}", StartTheme::dark},
+      // A member of the same name deeper down, or a value that merely holds the word, is not the theme.
+      {"{\"settings\": {\"theme\": \"dark\"}, \"theme\": \"light\"}", StartTheme::light},
+      {"{\"contracts\": [{\"theme\": \"dark\"}], \"x\": 1}", StartTheme::light},
+      {"{\"note\": \"\\\"theme\\\": \\\"dark\\\"\", \"theme\": \"dark\"}", StartTheme::dark},
+      {"{\"label\": \"theme\", \"other\": \"dark\"}", StartTheme::light},
+      {"{\"theme\": \"Dark\"}", StartTheme::light},
+      {"{\"theme\": 1}", StartTheme::light},
+      // Cut off by the end of what was read, or no workspace at all.
+      {"{\"theme\": \"da", StartTheme::light},
+      {"{\"signatures\": [\"" + images + "\"], \"theme\": \"dark\"}", StartTheme::dark},
+      {"{\"signatures\": [\"" + images.substr(0, 100), StartTheme::light},
+      {"", StartTheme::light},
+      {"[\"theme\", \"dark\"]", StartTheme::light},
+      {"not json \"theme\": \"dark\"", StartTheme::light},
+  };
+  for (const auto& c : cases) EXPECT_EQ(theme_in_workspace_head(c.head), c.theme) << c.head.substr(0, 80);
+}
+
+TEST(Startup, TheStartThemeIsReadFromTheStartOfTheWorkspaceFileOrItsBackup) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("start-theme-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto write = [&](const char* name, const std::string& text) { std::ofstream(dir / name) << text; };
+  EXPECT_EQ(stored_start_theme(dir.string()), StartTheme::light) << "nothing stored";
+  write("workspace.backup.json", "{\"schemaVersion\": 2, \"theme\": \"dark\"}");
+  EXPECT_EQ(stored_start_theme(dir.string()), StartTheme::dark) << "only the backup";
+  write("workspace.json", "{\"schemaVersion\": 2, \"theme\": \"light\"}");
+  EXPECT_EQ(stored_start_theme(dir.string()), StartTheme::light) << "the workspace file comes first";
+  // A theme beyond the part that is read does not count: the file is not read whole.
+  write("workspace.json",
+        "{\"signatures\": [\"" + std::string(kThemeHeadBytes, 'A') + "\"], \"theme\": \"dark\"}");
+  EXPECT_EQ(stored_start_theme(dir.string()), StartTheme::light);
+  EXPECT_EQ(theme_background(StartTheme::dark), "#111317");
+  EXPECT_EQ(theme_background(StartTheme::light), "#f3f4f6");
+  std::filesystem::remove_all(dir);
 }

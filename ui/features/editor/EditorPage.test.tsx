@@ -11,7 +11,6 @@ import { StoreProvider, useActions, useStore } from "../../store/react";
 import { bodyRoot, button, click, field, stubLayout, typeInto } from "../../test/dom";
 import { fakeHost } from "../../test/fakeHost";
 import { EditorPage, useChangeRoute } from "./EditorPage";
-import { quietMs } from "./quietContract";
 import type { ContractUpdater } from "./stepScreen";
 
 stubLayout();
@@ -120,22 +119,20 @@ test("an updater handed in after another tab became active still changes the con
   act(() => probeRoot.unmount());
 });
 
-test("typing in a step reaches the store; the issues follow once typing pauses and jump to their step", () => {
+test("typing in a step reaches the store; the issues follow every change at once and jump to their step", () => {
   newOne();
-  vi.useFakeTimers();
-  const typingPauses = () => act(() => void vi.advanceTimersByTime(quietMs));
   const number = field(container, "Số hợp đồng *");
   typeInto(number, "");
   expect(active().contractNumber).toBe("");
   expect(field(container, "Số hợp đồng *").value).toBe("");
-  typingPauses();
   expect(issueTexts()).toContain("Chưa nhập Số hợp đồng.");
+  // The first character removes the issue with the same key: no pause in typing is needed.
   typeInto(number, "1");
   expect(active().contractNumber).toBe("1");
-  // The key shows at once; the list of issues waits for the pause.
-  expect(issueTexts()).toContain("Chưa nhập Số hợp đồng.");
-  typingPauses();
   expect(issueTexts()).not.toContain("Chưa nhập Số hợp đồng.");
+  typeInto(number, "");
+  expect(issueTexts()[0]).toBe("Chưa nhập Số hợp đồng.");
+  typeInto(number, "12");
   // The new contract has no contractor: its issue leads to the parties step, the document stays.
   act(() => store.actions.setTabDoc(active().id, "liquidation"));
   const partyB = [...container.querySelectorAll('[data-testid="issue-link"]')].find((e) => e.textContent?.includes("Bên B"));
@@ -146,9 +143,23 @@ test("typing in a step reaches the store; the issues follow once typing pauses a
   // An issue of the step shown: its field takes the focus as well.
   typeInto(field(container, "Tên nhà thầu *"), "CÔNG TY B");
   typeInto(field(container, "Tên Chủ đầu tư"), "");
-  typingPauses();
   click([...container.querySelectorAll('[data-testid="issue-link"]')].find((e) => e.textContent?.includes("Bên A")));
   expect(document.activeElement).toBe(field(container, "Tên Chủ đầu tư"));
+});
+
+test("the zero-value issue follows the figures with the key that changes them", () => {
+  newOne();
+  act(() => store.actions.setTabStep(active().id, "items"));
+  const prices = () =>
+    [...container.querySelectorAll("label")]
+      .filter((l) => l.textContent?.endsWith("(VNĐ)"))
+      .map((l) => document.getElementById(l.htmlFor) as HTMLInputElement);
+  const zero = "Tổng giá trị hợp đồng đang bằng 0 đồng.";
+  for (const input of prices()) typeInto(input, "0");
+  expect(active().items.every((i) => !i.unitPrice)).toBe(true);
+  expect(issueTexts()).toContain(zero);
+  typeInto(prices()[0], "5");
+  expect(issueTexts()).not.toContain(zero);
 });
 
 test("a unit price that would carry the total past the exact range is refused with a message; a sound one is taken", () => {
@@ -252,8 +263,8 @@ describe("general step", () => {
     typeInto(field(container, "Tiêu đề cột bảng hạng mục (đồng bộ toàn bộ hồ sơ)"), "Danh mục");
     expect([active().itemColumnTitle, active().itemColumns?.contentLabel]).toEqual(["Danh mục", "Danh mục"]);
 
-    typeInto(field(container, "Ngày bàn giao"), "2025-03-10");
-    typeInto(field(container, "Ngày thanh lý"), "2025-03-20");
+    typeInto(field(container, "Ngày bàn giao"), "10/03/2025");
+    typeInto(field(container, "Ngày thanh lý"), "20/03/2025");
     expect(active().acceptanceDate).toBe(before.acceptanceDate);
     click(button(container, "Đồng bộ mốc ngày"));
     expect([active().acceptanceDate, active().executionEndDate, active().paymentAdvance.documentDate]).toEqual([

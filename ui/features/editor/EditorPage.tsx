@@ -2,7 +2,9 @@
 // live preview of the active contract. Every change a step screen makes goes to the store through one route.
 import { memo, useCallback, useEffect, useMemo, useRef, useState, type ComponentType } from "react";
 import { BookmarkPlus, FileText, Plus } from "lucide-react";
-import { validateContract } from "../../calc";
+import { validateContract, type IssueFigures, type ValidationIssue } from "../../calc";
+import { contractTotalsOf } from "../../documents";
+import { quoteTotalsOf } from "../../documents/memo";
 import type { Contract } from "../../model";
 import { useActions, useStore } from "../../store/react";
 import type { OpenTab } from "../../store/state";
@@ -73,6 +75,26 @@ export function useChangeRoute(contractId: string): (updater: ContractUpdater) =
 
 type DialogFlag = "export" | "print" | "assign";
 
+/** The figures the preview keeps per item list: checking a contract after a key that left them alone costs nothing. */
+const keptFigures: IssueFigures = { contract: contractTotalsOf, quote: quoteTotalsOf };
+
+function sameIssues(a: readonly ValidationIssue[], b: readonly ValidationIssue[]): boolean {
+  return a.length === b.length && a.every((issue, i) => issue.id === b[i].id && issue.message === b[i].message);
+}
+
+/**
+ * The issues of the contract, checked again after every change of it. While they stay the same the list is the one
+ * handed out before, so the banner is not drawn again for a key that changed nothing in it.
+ */
+function useContractIssues(contract: Contract): readonly ValidationIssue[] {
+  const last = useRef<readonly ValidationIssue[]>([]);
+  return useMemo(() => {
+    const next = validateContract(contract, keptFigures);
+    if (!sameIssues(next, last.current)) last.current = next;
+    return last.current;
+  }, [contract]);
+}
+
 function ContractEditor({
   contract,
   tab,
@@ -84,11 +106,8 @@ function ContractEditor({
   const signatures = useStore((s) => s.workspace.signatures);
   const [dialogs, setDialogs] = useState<Record<DialogFlag, boolean>>({ export: false, print: false, assign: false });
   const onChange = useChangeRoute(contract.id);
-  // The issues follow the contract once typing pauses: no keystroke waits for the whole contract to be checked. They
-  // are checked in the pause's own task, not with the sheets off screen, whose drawing a busy page may put off.
   const quietContract = useQuietContract(contract);
-  const checkedContract = useQuietContract(contract, false);
-  const issues = useMemo(() => validateContract(checkedContract), [checkedContract]);
+  const issues = useContractIssues(contract);
   const step = findEditorStep(tab.activeStep);
   const Screen = step?.screen;
   const contractId = contract.id;

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
-// The contract after a pause: the sheets' copy may wait while the drawing it starts is put off; the issues' copy
-// may not.
+// The contract after a pause: the sheets' copy follows once typing pauses, and may wait while the drawing it starts
+// is put off.
 import { afterEach, beforeEach, expect, test, vi } from "vitest";
 import { act, Suspense, type ReactNode } from "react";
 import { createRoot, type Root } from "react-dom/client";
@@ -30,33 +30,33 @@ function Sheets({ contract }: { contract: Contract }): ReactNode {
 
 function Editor({ contract }: { contract: Contract }) {
   const sheets = useQuietContract(contract);
-  const checked = useQuietContract(contract, false);
   return (
     <Suspense fallback={<span data-testid="sheets">…</span>}>
       <Sheets contract={sheets} />
-      <span data-testid="checked">{checked.subjectName}</span>
     </Suspense>
   );
 }
 
 const shown = (id: string) => container.querySelector(`[data-testid="${id}"]`)?.textContent;
 
-test("after a pause the checked copy is current although the sheets' copy is still pending", () => {
+test("the sheets' copy follows after a pause, and keeps what it showed while the drawing it starts is pending", () => {
   const first = { id: "c1", subjectName: "first" } as Contract;
   act(() => root.render(<Editor contract={first} />));
-  expect([shown("sheets"), shown("checked")]).toEqual(["first", "first"]);
+  expect(shown("sheets")).toBe("first");
 
-  const typed = { ...first, subjectName: "later" };
-  act(() => root.render(<Editor contract={typed} />));
-  // Before the pause neither copy follows the key.
-  expect([shown("sheets"), shown("checked")]).toEqual(["first", "first"]);
+  act(() => root.render(<Editor contract={{ ...first, subjectName: "second" }} />));
+  // Before the pause the copy does not follow the key.
+  expect(shown("sheets")).toBe("first");
   act(() => void vi.advanceTimersByTime(quietMs));
-  // The sheets keep what they showed while their drawing is pending; the checked copy does not wait for it.
-  expect([shown("sheets"), shown("checked")]).toEqual(["first", "later"]);
+  expect(shown("sheets")).toBe("second");
+
+  act(() => root.render(<Editor contract={{ ...first, subjectName: "later" }} />));
+  act(() => void vi.advanceTimersByTime(quietMs));
+  expect(shown("sheets")).toBe("second");
 });
 
-test("another contract is taken at once by both copies", () => {
+test("another contract is taken at once", () => {
   act(() => root.render(<Editor contract={{ id: "c1", subjectName: "one" } as Contract} />));
   act(() => root.render(<Editor contract={{ id: "c2", subjectName: "two" } as Contract} />));
-  expect([shown("sheets"), shown("checked")]).toEqual(["two", "two"]);
+  expect(shown("sheets")).toBe("two");
 });

@@ -1,8 +1,9 @@
 // The drawing pad: a transparent 640 × 220 surface on the checkerboard, drawn on with mouse or pen, with the ink
-// colours, the stroke width and the clear button.
+// colours, the stroke width and the clear button. The surface stays light in the dark theme too: the inks are the
+// colours the signature prints in, dark on paper, and would hardly show on a dark surface.
 import { forwardRef, useImperativeHandle, useRef, useState, type PointerEvent } from "react";
 import { Eraser } from "lucide-react";
-import { checkerboardClass } from "../../components/Checkerboard";
+import { lightCheckerboardStyle } from "../../components/Checkerboard";
 import { trimCanvasToInk } from "../../components/signatureImage";
 
 export const padWidth = 640;
@@ -13,6 +14,9 @@ export const inkColours = [
   { value: "#111827", title: "Đen" },
   { value: "#dc2626", title: "Đỏ dấu" },
 ] as const;
+
+/** The edge of every ink swatch: light, so that the dark inks stand out from the dark theme's panel as well. */
+export const swatchEdge = "#e2e8f0";
 
 export interface SignaturePadHandle {
   /** Whether something was drawn since the last clear. */
@@ -107,7 +111,8 @@ export const SignaturePad = forwardRef<SignaturePadHandle>(function SignaturePad
         onPointerUp={end}
         onPointerCancel={end}
         onPointerLeave={end}
-        className={`block h-[208px] w-full cursor-crosshair touch-none rounded-lg border border-slate-300 dark:border-line-dark ${checkerboardClass}`}
+        style={lightCheckerboardStyle}
+        className="block h-[208px] w-full cursor-crosshair touch-none rounded-lg border border-slate-300 dark:border-line-dark"
       />
       <div className="flex flex-wrap items-center gap-3 text-sm text-slate-700 dark:text-slate-300">
         <span>Màu mực:</span>
@@ -119,7 +124,7 @@ export const SignaturePad = forwardRef<SignaturePadHandle>(function SignaturePad
             aria-label={c.title}
             aria-pressed={colour === c.value}
             onClick={() => setColour(c.value)}
-            style={{ backgroundColor: c.value }}
+            style={{ backgroundColor: c.value, border: `2px solid ${swatchEdge}` }}
             className={`h-6 w-6 rounded-full transition-transform ${colour === c.value ? "scale-125 ring-2 ring-blue-400 ring-offset-2 dark:ring-offset-panel-dark" : ""}`}
           />
         ))}

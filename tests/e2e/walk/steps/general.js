@@ -24,7 +24,7 @@ WALK.steps.general = async (ctx) => {
       "Tiêu đề cột bảng hạng mục (đồng bộ toàn bộ hồ sơ)": data.contentTitle,
       "Hiệu lực báo giá (ngày)": data.validityDays,
       ...data.general,
-      ...data.dates,
+      ...Object.fromEntries(Object.entries(data.dates).map(([label, iso]) => [label, WALK.shownDate(iso)])),
     },
   });
 };

@@ -21,7 +21,7 @@ WALK.steps.legal = async (ctx) => {
     await WALK.date(WALK.field("Ngày biên bản thương thảo"), "2026-02-27");
     await WALK.type(WALK.field("Số Quyết định"), `${data.n}9/QĐ-TT`);
     await WALK.date(WALK.field("Ngày Quyết định"), "2026-02-28");
-    WALK.report("typed-decision", { decision: `${data.n}9/QĐ-TT`, decisionDate: "2026-02-28", negotiationDate: "2026-02-27" });
+    WALK.report("typed-decision", { decision: `${data.n}9/QĐ-TT`, decisionDate: "28/02/2026", negotiationDate: "27/02/2026" });
   }
 };
 

@@ -3,7 +3,7 @@
 import type { ReactNode } from "react";
 import { FileSpreadsheet, Link2, Plus, Receipt, Sparkles, Trash2 } from "lucide-react";
 import { builtInRecipientTitle, type CompetitiveQuote, type Contract, type PaymentAdvance, type PaymentProposal } from "../../../model";
-import { DateField, IconButton, NumberField, SelectField, TextField, inputClass } from "../../../components/fields";
+import { DateField, DateInput, IconButton, NumberField, SelectField, TextField, inputClass } from "../../../components/fields";
 import { RichTextEditor } from "../../../components/RichTextEditor";
 import { useActions, useStore } from "../../../store/react";
 import { setContractField, useContractLists, type StepScreenProps } from "../stepScreen";
@@ -227,13 +227,7 @@ function QuoteCard({
         <div className="col-span-2">{text("vendorName", "Tên Công ty báo giá cạnh tranh")}</div>
         <div className="col-span-2">{text("vendorAddress", "Địa chỉ")}</div>
         {text("vendorTaxCode", "Mã số thuế")}
-        <input
-          type="date"
-          aria-label="Ngày báo giá"
-          value={quote.quoteDate ?? ""}
-          className={inputClass}
-          onChange={(e) => set({ quoteDate: e.target.value })}
-        />
+        <DateInput aria-label="Ngày báo giá" value={quote.quoteDate} onChange={(quoteDate) => set({ quoteDate })} />
         <select
           aria-label="Danh xưng người đại diện"
           value={quote.vendorSalutation}

@@ -76,11 +76,7 @@ def main():
         program = driver.Program([args.host, script], env)
         button = wait_finding(program, "new-contract")
         check("the frame is drawn and saved", button is not None, program.output[-5:])
-        d = driver.x()
-        w = driver.find_window(d, driver.TITLE)
-        check("main window found", w is not None)
-        if button is None or w is None:
-            finish()
+        d, w = driver.main_window(button)
         time.sleep(0.5)
         click(d, w, button["x"], button["y"])
         found = wait_finding(program, "field")

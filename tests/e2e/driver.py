@@ -83,6 +83,17 @@ def find_window(d, title, timeout=20.0, exclude=()):
     return None
 
 
+def main_window(*needed):
+    """The display and the program's main window; the scenario ends here when the window, or anything else it
+    needs (a finding it waited for), is missing."""
+    d = x()
+    w = find_window(d, TITLE)
+    check("main window found", w is not None)
+    if w is None or any(n is None for n in needed):
+        finish()
+    return d, w
+
+
 def focus(d, w, settle=0.4):
     """Gives the window the keyboard focus with the pointer in its middle, once the toolkit has had `settle`
     seconds to finish showing it."""

@@ -84,11 +84,7 @@ def main():
         kept = glob.glob(os.path.join(folder, "workspace.before-repair-*.json"))
         check("the original text is kept aside once", len(kept) == 1 and read(kept[0]) == text, os.listdir(folder))
         button = wait_finding(program, "delete")
-        d = driver.x()
-        w = driver.find_window(d, driver.TITLE)
-        check("main window found", w is not None)
-        if button is None or w is None:
-            finish()
+        d, w = driver.main_window(button)
         time.sleep(0.5)
         click(d, w, button["x"], button["y"])
         confirm = wait_finding(program, "confirm")

@@ -87,11 +87,7 @@ def start_page(host, tmp, first, *mode):
     program = driver.Program([host, script], driver.private_env(tmp))
     where = wait_finding(program, first)
     check("the clauses step is drawn in the real page", where is not None, program.output[-5:])
-    d = driver.x()
-    w = driver.find_window(d, driver.TITLE)
-    check("main window found", w is not None)
-    if where is None or w is None:
-        finish()
+    d, w = driver.main_window(where)
     return program, where, d, w
 
 

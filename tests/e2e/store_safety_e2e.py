@@ -80,11 +80,7 @@ def scenario_not_a_workspace(args):
         check("the temporary file of a cut-off save is gone, and only that", LEFTOVER not in names
               and all(n in names for n in FOREIGN), sorted(names))
 
-        d = driver.x()
-        w = driver.find_window(d, driver.TITLE)
-        check("main window found", w is not None)
-        if w is None:
-            finish()
+        d, w = driver.main_window()
         g = w.get_geometry()
         click(d, w, g.width - 16 - 17, 28)  # the theme switch: an edit that the automatic save writes
         check("the edit is saved", wait_until(lambda: json.loads(read(main))["theme"] == "dark"))

@@ -23,13 +23,7 @@ from driver import check, finish  # noqa: E402
 from editor_e2e import key, wait_finding  # noqa: E402
 from store_e2e import click, data_folder, read  # noqa: E402
 
-SCRIPT = r"""
-const report = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
-const when = (probe, then) => (function wait() {
-  const found = probe();
-  if (!found) return setTimeout(wait, 50);
-  then(found);
-})();
+SCRIPT = driver.PAGE_HELPERS + r"""
 const box = (el) => {
   const r = el.getBoundingClientRect();
   return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2), left: Math.round(r.left),

@@ -25,13 +25,7 @@ import driver  # noqa: E402
 from driver import check, finish  # noqa: E402
 from editor_e2e import wait_finding  # noqa: E402
 
-SCRIPT = r"""
-const report = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
-const when = (probe, then) => (function wait() {
-  const found = probe();
-  if (!found) return setTimeout(wait, 50);
-  then(found);
-})();
+SCRIPT = driver.PAGE_HELPERS + r"""
 const box = (el) => {
   const r = el.getBoundingClientRect();
   return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };

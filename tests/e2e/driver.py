@@ -44,6 +44,18 @@ def finish():
     sys.exit(0)
 
 
+# The start of every page script: `report` prints a finding the scenario reads from the program's output, `when`
+# polls a probe until it finds something and hands that on.
+PAGE_HELPERS = r"""
+const report = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
+const when = (probe, then) => (function wait() {
+  const found = probe();
+  if (!found) return setTimeout(wait, 50);
+  then(found);
+})();
+"""
+
+
 # ---- X11 helpers --------------------------------------------------------------------------------------------
 
 def x():

@@ -24,8 +24,7 @@ from store_e2e import click, data_folder, read  # noqa: E402
 TYPED = "e2e-4242"
 
 # Reports the centre of an element; shared by both runs.
-COMMON = r"""
-const report = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
+COMMON = driver.PAGE_HELPERS + r"""
 const centre = (el) => {
   const r = el.getBoundingClientRect();
   return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
@@ -34,11 +33,6 @@ const numberField = () => {
   const label = [...document.querySelectorAll("label")].find((l) => l.textContent === "Số hợp đồng *");
   return label ? document.getElementById(label.htmlFor) : null;
 };
-const when = (probe, then) => (function wait() {
-  const found = probe();
-  if (!found) return setTimeout(wait, 50);
-  then(found);
-})();
 const saved = () => document.querySelector('[data-testid="save-state"]')?.textContent.includes("Đã lưu tự động");
 """
 

@@ -23,17 +23,11 @@ from driver import check, finish  # noqa: E402
 from editor_e2e import wait_finding  # noqa: E402
 from store_e2e import click, data_folder, read, stored, wait_until  # noqa: E402
 
-SCRIPT = r"""
-const report = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
+SCRIPT = driver.PAGE_HELPERS + r"""
 const centre = (el) => {
   const r = el.getBoundingClientRect();
   return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
 };
-const when = (probe, then) => (function wait() {
-  const found = probe();
-  if (!found) return setTimeout(wait, 50);
-  then(found);
-})();
 const saved = () => document.querySelector('[data-testid="save-state"]')?.textContent.includes("Đã lưu tự động");
 const rows = () => [...document.querySelectorAll('[data-testid="contract-row"]')];
 // The notice of the repair lies over the rows' buttons for a few seconds; a person waits until it has gone.

@@ -251,7 +251,7 @@ describe("migrateWorkspace: every record of a list found by id has an id of its 
   const stored = (patch: Record<string, unknown>) => JSON.stringify({ schemaVersion: 2, ...patch });
   const inContract = (patch: Record<string, unknown>) => ({ contracts: [{ ...newContract("website", base), id: "hd_1", ...patch }] });
   const firstContract = (ws: Workspace) => ws.contracts[0];
-  // Four records of one list: two share an id, one has none, one an empty id, one a number.
+  // Five records of one list: two share an id, one has none, one an empty id, one a number.
   const ids = (records: Record<string, unknown>[]) => [
     { ...records[0], id: "dup" },
     { ...records[1], id: "dup" },
@@ -291,9 +291,10 @@ describe("migrateWorkspace: every record of a list found by id has an id of its 
     if (!result.ok) throw new Error(result.reason);
     const got = get(result.workspace).map((r) => r.id);
     expect(got).toHaveLength(5);
-    expect(got[0]).toBe("dup");
+    // The first holder of "dup" keeps it and the number is read as its text; the others get ids of their kind.
+    expect([got[0], got[4]]).toEqual(["dup", "7"]);
     expect(new Set(got).size).toBe(5);
-    for (const fresh of got.slice(1)) expect(fresh).toMatch(new RegExp(`^${prefix}_[0-9a-z]+_[0-9a-z]{0,5}$`));
+    for (const fresh of got.slice(1, 4)) expect(fresh).toMatch(new RegExp(`^${prefix}_[0-9a-z]+_[0-9a-z]{0,5}$`));
     // The records keep their order and contents; only the ids were given.
     expect(get(result.workspace).map((r) => (r as unknown as { title?: string; name?: string }).title ?? (r as unknown as { name?: string }).name)).toEqual(
       five(record).map((r) => r.title ?? r.name),
@@ -323,6 +324,22 @@ describe("migrateWorkspace: every record of a list found by id has an id of its 
     const [one, two] = ws.contracts[0].items;
     expect(ws.contracts[0].competitiveQuotes[0].itemUnitPrices).toEqual({ [one.id]: 111 });
     expect(two.id).not.toBe(one.id);
+  });
+
+  it("reads a number id as the text a reference to it is read as: the same number written the same way names it", () => {
+    // JSON.parse gives 1e400 as Infinity and -0 as -0: each id is read as String() of the number, as its references are.
+    const image = (id: string, i: number) => `{"id": ${id}, "name": "N${i}", "roleHint": "partyA", "dataUrl": "", "widthMm": 36, "createdAt": ""}`;
+    const literals = ["1", "1.5", "1e400", "-0", '"1"'];
+    const slots = ["signatureId", "stampId", "handoverReceiverSignatureId", "departmentHeadSignatureId", "chiefAccountantSignatureId"];
+    const partyA = slots.map((slot, i) => `"${slot}": ${literals[i]}`).join(", ");
+    const result = migrateWorkspace(`{"schemaVersion": 2, "signatures": [${literals.map(image).join(", ")}], "contracts": [{"id": "hd_1", "partyA": {${partyA}}}]}`);
+    if (!result.ok) throw new Error(result.reason);
+    const ws = result.workspace;
+    // The fifth image repeats the text of the first ("1"): it gets an id of its own, and "1" names the first.
+    expect(ws.signatures.map((x) => x.id).slice(0, 4)).toEqual(["1", "1.5", "Infinity", "0"]);
+    expect(ws.signatures[4].id).toMatch(/^sig_/);
+    const named = slots.map((slot) => ws.signatures.find((x) => x.id === (ws.contracts[0].partyA as unknown as Record<string, string>)[slot])?.name);
+    expect(named).toEqual(["N0", "N1", "N2", "N3", "N0"]);
   });
 
   it("gives no record an id that a later record of the list holds", () => {

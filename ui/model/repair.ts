@@ -12,9 +12,10 @@
 //              absence means their defaults
 //   missing    in a contract (`fill` "all"), a text, number, boolean or map it lacks reads as "", 0 (or the
 //              number's default), false or {}
-//   ids        in a list of records that are found by their id, a record whose id is missing, not a text, empty,
-//              or the id of an earlier record of the same list gets a new id of its kind; the first holder of an
-//              id keeps it, so whatever named that id still names the record it named
+//   ids        in a list of records that are found by their id, an id is read as a text member is (a number as
+//              the text it is written as, as every reference to it is read); then a record whose id is missing,
+//              empty, or the id of an earlier record of the same list gets a new id of its kind; the first holder
+//              of an id keeps it, so whatever named that id still names the record it named
 //   records    a nested record that is not an object becomes an empty one (and its lists are filled)
 //
 // Members that a record does not define are kept as they are; the order of the members is kept.
@@ -384,7 +385,14 @@ function identityOf(schema: Schema): ((record: Json) => string) | undefined {
   return typeof prefix === "string" ? () => prefix : prefix;
 }
 
-const isOwnId = (value: unknown): value is string => typeof value === "string" && value !== "";
+/**
+ * The id a record holds, read as a text member is, so that it is the text that every reference to it is read as (a
+ * number id 7 is "7", as `signatureId: 7` and the key of `{"7": …}` are); undefined when it holds none or "".
+ */
+function idText(value: unknown): string | undefined {
+  const text = asText(value);
+  return text === "" ? undefined : text;
+}
 
 /** True when every record of the list has an id of its own: a text, not empty, held by no earlier record. */
 function ownIds(list: readonly unknown[], schema: Schema): boolean {
@@ -392,39 +400,43 @@ function ownIds(list: readonly unknown[], schema: Schema): boolean {
   const seen = new Set<string>();
   for (const record of list) {
     const id = (record as Json).id;
-    if (!isOwnId(id) || seen.has(id)) return false;
+    if (typeof id !== "string" || id === "" || seen.has(id)) return false;
     seen.add(id);
   }
   return true;
 }
 
 /**
- * The list with a new id for every record whose id is missing, not a text, empty or held by an earlier record. The
- * first holder of an id keeps it, so a reference to that id goes on naming the record it named; a new id is none
- * that the list already holds.
+ * The list with every id read as a text, and a new id for every record whose id is missing, empty or held by an
+ * earlier record. The first holder of an id keeps it, so a reference to that id goes on naming the record it named;
+ * a new id is none that the list already holds.
  */
 function withOwnIds(list: Json[], schema: Schema, where: (index: number) => string, log: RepairLog): Json[] {
   const prefixOf = identityOf(schema);
   if (prefixOf === undefined || ownIds(list, schema)) return list;
-  const taken = new Set(list.map((record) => record.id).filter(isOwnId));
+  const taken = new Set(list.map((record) => idText(record.id)).filter((id) => id !== undefined));
   const seen = new Set<string>();
   return list.map((record, i) => {
     const stored = record.id;
-    if (isOwnId(stored) && !seen.has(stored)) {
-      seen.add(stored);
-      return record;
+    const read = idText(stored);
+    if (read !== undefined && !seen.has(read)) {
+      seen.add(read);
+      if (read === stored) return record;
+      log.push(`${where(i)}.id: ${describe(stored)} where a text belongs, now ${JSON.stringify(read)}`);
+      return { ...record, id: read };
     }
     let fresh = newId(prefixOf(record));
     while (taken.has(fresh)) fresh = newId(prefixOf(record));
     taken.add(fresh);
     seen.add(fresh);
-    const why = isOwnId(stored)
-      ? `${JSON.stringify(stored)} is the id of an earlier record`
-      : stored === undefined
-        ? "no id"
-        : stored === ""
-          ? "an empty id"
-          : `${describe(stored)} is no id`;
+    const why =
+      read !== undefined
+        ? `${JSON.stringify(stored)} is the id of an earlier record`
+        : stored === undefined
+          ? "no id"
+          : stored === ""
+            ? "an empty id"
+            : `${describe(stored)} is no id`;
     log.push(`${where(i)}.id: ${why}, now ${JSON.stringify(fresh)}`);
     // The id keeps its place among the members; a record without one gets it first.
     return Object.hasOwn(record, "id") ? { ...record, id: fresh } : { id: fresh, ...record };

@@ -280,7 +280,6 @@ describe("migrateWorkspace: every record of a list found by id has an id of its 
     ["quotations", "cq", (r) => inContract({ competitiveQuotes: r }), (ws) => firstContract(ws).competitiveQuotes, c.competitiveQuotes[0] as never],
     ["schedule columns", "scol", (r) => inContract({ eventScheduleColumns: r }), (ws) => firstContract(ws).eventScheduleColumns!, { label: "C", widthPercent: 18 }],
     ["schedule rows", "sched", (r) => inContract({ eventScheduleRows: r }), (ws) => firstContract(ws).eventScheduleRows, { content: "", timeText: "", location: "" }],
-    ["account lines", "acc", (r) => inContract({ partyA: { ...c.partyA, selectedAccounts: r } }), (ws) => firstContract(ws).partyA.selectedAccounts, { label: "", accountNumber: "1", bankName: "" }],
     ["account splits", "split", (r) => inContract({ accountSplits: r }), (ws) => firstContract(ws).accountSplits, { accountNumber: "1", bankName: "", amount: 5 }],
     ["handover links", "lnk", (r) => inContract({ handoverLinks: r }), (ws) => firstContract(ws).handoverLinks, { label: "L", url: "" }],
     ["script rows", "scr", (r) => inContract({ scriptRows: r }), (ws) => firstContract(ws).scriptRows, { voice: "", displayText: "" }],
@@ -340,6 +339,15 @@ describe("migrateWorkspace: every record of a list found by id has an id of its 
     expect(ws.signatures[4].id).toMatch(/^sig_/);
     const named = slots.map((slot) => ws.signatures.find((x) => x.id === (ws.contracts[0].partyA as unknown as Record<string, string>)[slot])?.name);
     expect(named).toEqual(["N0", "N1", "N2", "N3", "N0"]);
+  });
+
+  it("reads the ids of a contract's account lines as texts and keeps them as stored: the lines go by their place", () => {
+    const line = (n: number) => ({ label: "", accountNumber: `${n}`, bankName: "" });
+    const lines = [{ id: "acc_x", ...line(1) }, { id: "acc_x", ...line(2) }, { id: "", ...line(3) }, line(4), { id: 7, ...line(5) }];
+    const result = migrateWorkspace(stored({ contracts: [{ ...c, id: "hd_1", partyA: { ...c.partyA, selectedAccounts: lines } }] }));
+    if (!result.ok) throw new Error(result.reason);
+    expect(result.workspace.contracts[0].partyA.selectedAccounts).toEqual([...lines.slice(0, 4), { id: "7", ...line(5) }]);
+    expect(result.repairs).toEqual(["contracts[0].partyA.selectedAccounts[4].id: number where a text belongs"]);
   });
 
   it("gives no record an id that a later record of the list holds", () => {

@@ -15,7 +15,8 @@
 //   ids        in a list of records that are found by their id, an id is read as a text member is (a number as
 //              the text it is written as, as every reference to it is read); then a record whose id is missing,
 //              empty, or the id of an earlier record of the same list gets a new id of its kind; the first holder
-//              of an id keeps it, so whatever named that id still names the record it named
+//              of an id keeps it, so whatever named that id still names the record it named. The account lines
+//              of a contract's Party A are found by their place, not by id: their ids are only read as texts
 //   records    a nested record that is not an object becomes an empty one (and its lists are filled)
 //
 // Members that a record does not define are kept as they are; the order of the members is kept.
@@ -79,6 +80,12 @@ function lacking(schema: Schema, names: string): Schema {
 }
 
 const bankAccount = { ...id("acc"), ...texts("label accountNumber bankName") };
+/**
+ * An account line of a contract: the parties step edits and deletes the lines by their place, and selecting a profile
+ * account again after its line was edited adds a second line with that account's id; so the id is a text, kept as
+ * it is, and a line may lack it.
+ */
+const accountLine = lacking({ id: "text", ...texts("label accountNumber bankName") }, "id");
 const link = { ...id("lnk"), ...texts("label url") };
 
 export const partyAProfileSchema: Schema = {
@@ -131,7 +138,7 @@ export const settingsSchema: Schema = {
 
 const contractPartyA: Schema = lacking({
   ...texts("profileId governingAgency name shortName unitCode address taxCode phone email"),
-  selectedAccounts: listOf(bankAccount),
+  selectedAccounts: listOf(accountLine),
   ...texts("salutation representativeName representativeTitle"),
   useAuthorization: "bool",
   ...texts(

@@ -266,7 +266,6 @@ function idLists(ws: Workspace): [string, unknown[]][] {
     ids("eventScheduleColumns", c.eventScheduleColumns);
     ids("eventScheduleRows", c.eventScheduleRows);
     ids("accountSplits", c.accountSplits);
-    ids("selectedAccounts", c.partyA.selectedAccounts);
     ids("legalBases", c.legalBases);
   }
   return lists;

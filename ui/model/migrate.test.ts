@@ -1,4 +1,5 @@
 import { readFileSync } from "node:fs";
+import { defaultClauses } from "./clauses";
 import { defaultWorkspace, newContract } from "./factory";
 import { migrateWorkspace } from "./migrate";
 import { builtInPartyAProfile, builtInPartyBDirectory, defaultSettings, defaultUpdateManifestUrl } from "./seed";
@@ -200,6 +201,26 @@ describe("migrateWorkspace: stored values of the wrong type are repaired by fiel
     // What the program itself leaves out until it is set stays out.
     expect(["isGroupHeader", "note", "manualAmount"].filter((k) => k in c.items[0])).toEqual([]);
     expect(["signatureId", "profileId"].filter((k) => k in c.partyB)).toEqual([]);
+  });
+
+  it.each<[string, Record<string, unknown>, (c: Workspace["contracts"][number]) => unknown, unknown]>([
+    ["no clauses, a type of ten", { contractType: "visual_video" }, (c) => c.clauses, defaultClauses("10_clauses")],
+    ["no clauses, a type of nine", { contractType: "design" }, (c) => c.clauses, defaultClauses("9_clauses")],
+    ["no clauses and no type", {}, (c) => c.clauses, defaultClauses("9_clauses")],
+    ["clauses that lack members take those of their own set", { contractType: "design", clauses: { clauseSet: "10_clauses", copiesCount: 4, article7Title: "Riêng" } }, (c) => c.clauses, { ...defaultClauses("10_clauses"), copiesCount: 4, article7Title: "Riêng" }],
+    ["clauses without a set take the type's", { contractType: "website", clauses: { article8Body: [] } }, (c) => c.clauses, { ...defaultClauses("10_clauses"), article8Body: [] }],
+    ["no VAT mode, a type that adds VAT", { contractType: "production" }, (c) => [c.vatMode, c.vatRate], ["excluded_added", 8]],
+    ["no VAT mode, a type whose prices include it", { contractType: "tvc" }, (c) => [c.vatMode, c.vatRate], ["included", 0]],
+  ])("a contract that lacks what its type gives, %s, takes it without a repair", (_name, stored, read, expected) => {
+    const result = load({ contracts: [{ id: "hd_1", ...stored }] });
+    expect(read(result.workspace.contracts[0])).toEqual(expected);
+    expect(result.repairs).toEqual([]);
+  });
+
+  it("clauses that are no record are a repair, and take those of the contract's type", () => {
+    const result = load({ contracts: [{ id: "hd_1", contractType: "website", clauses: "Điều 7" }] });
+    expect(result.workspace.contracts[0].clauses).toEqual(defaultClauses("10_clauses"));
+    expect(result.repairs).toEqual(["contracts[0].clauses: string where a record belongs"]);
   });
 
   it("reports nothing for a sound workspace, also one whose contracts lack lists from older versions", () => {

@@ -3,7 +3,7 @@
 // (account toggles, duplicates, templates, built-in data, imports, merges, remembered images, restores) are driven
 // through the store as the screens drive them.
 import type { ScannedDocument } from "../host";
-import { migrateWorkspace, signatureSlots, type Contract, type ContractType, type Workspace } from "../model";
+import { defaultLegalBasisLibrary, migrateWorkspace, signatureSlots, type Contract, type ContractType, type Workspace } from "../model";
 import { assignSlot, newSignatureImage } from "../components/signatureRecords";
 import { rememberedPartyA, rememberedPartyB } from "../features/editor/dialogs/signatureRemember";
 import { addExtraArticle } from "../features/editor/steps/clauseUpdates";
@@ -41,6 +41,7 @@ import {
   toggleableAccounts,
 } from "../features/editor/steps/parties";
 import { loadBuiltInData, newDirectoryEntry, withRowAdded } from "../features/library/directoryModel";
+import { customEntry, moveEntry } from "../features/library/legalBasisList";
 import { exportBackup, restoreBackupText } from "../features/settings/backup";
 import { dataUrl, signaturePng } from "../test/documents/fixtures";
 import { fakeHost, type FakeHost } from "../test/fakeHost";
@@ -251,6 +252,19 @@ const sequences: [string, (s: Session) => Promise<void> | void][] = [
       s.edit(addHandoverLink(), addCompetitiveQuote(), addExtraArticle(), addExtraArticle(), setSplitAccounts(true), addSplit);
       const [quote] = s.first().competitiveQuotes;
       s.edit(suggestQuotePrices(quote.id, 5), setQuotePrice(quote.id, item.id, 1_234_000), setQuotePrice(quote.id, item.id, null));
+    },
+  ],
+  [
+    "the legal-basis library extended, put back to the standard one twice, and copied into a contract each time",
+    (s) => {
+      s.create("design");
+      for (let n = 0; n < 2; n++) {
+        const library = [...s.ws().legalBasisLibrary, customEntry("Riêng", "Căn cứ riêng;")!];
+        s.store.actions.setLegalBasisLibrary(moveEntry(library, library.at(-1)!.id, -1));
+        s.edit(reloadLegalBases(s.ws().legalBasisLibrary));
+        s.store.actions.setLegalBasisLibrary(defaultLegalBasisLibrary());
+        s.edit(reloadLegalBases(s.ws().legalBasisLibrary));
+      }
     },
   ],
   [

@@ -604,6 +604,16 @@ describe("mergePartyBDirectory", () => {
     expect(directory).toEqual(before);
   });
 
+  it("appends a candidate whose id the directory holds under a new id, so the clerk's entry keeps its own", () => {
+    const renamed = entry("partyB_x", "CÔNG TY CỦA TÔI", { taxCode: "1" });
+    const { directory, added } = mergePartyBDirectory([renamed], [entry("partyB_x", "CÔNG TY MẪU", { taxCode: "2" }), entry("partyB_x", "CÔNG TY MẪU HAI")]);
+    expect(added).toBe(2);
+    expect(directory[0]).toEqual(renamed);
+    expect(directory.slice(1).map((d) => d.name)).toEqual(["CÔNG TY MẪU", "CÔNG TY MẪU HAI"]);
+    expect(new Set(directory.map((d) => d.id)).size).toBe(3);
+    for (const appended of directory.slice(1)) expect(appended.id).toMatch(/^partyB_/);
+  });
+
   it("merges a whole parse: the scanned contractors of two documents add one entry", () => {
     const { partyBList } = scan(["CÔNG TY TNHH GIÓ", "a", "b", "c"], ["Tên nhà thầu: Công ty TNHH Gió", "Mã số thuế: 77"]);
     const { directory, added } = mergePartyBDirectory([entry("d1", "Công ty Khác")], partyBList);

@@ -429,7 +429,9 @@ const trimmed = (value: unknown) => (typeof value === "string" ? value.trim() : 
 /**
  * Merges scanned contractors into a directory (neither is changed): a candidate matching the first entry with the
  * same trimmed tax code or trimmed upper-case name (entries appended by this merge included) only fills that
- * entry's empty members; any other candidate is appended. Gives the new directory and the number appended.
+ * entry's empty members; any other candidate is appended, under a new id when the directory already holds its id (a
+ * built-in firm whose entry the clerk renamed and gave another tax code). Gives the new directory and the number
+ * appended.
  */
 export function mergePartyBDirectory(
   directory: readonly PartyBProfile[],
@@ -446,6 +448,7 @@ export function mergePartyBDirectory(
     index(byTaxCode, trimmed(entry.taxCode), at);
     index(byName, trimmed(entry.name).toUpperCase(), at);
   });
+  const ids = new Set(result.map((entry) => entry.id));
   let added = 0;
   for (const entry of entries) {
     const taxCode = trimmed(entry.taxCode);
@@ -454,7 +457,9 @@ export function mergePartyBDirectory(
     const byNameAt = name !== "" ? byName.get(name) : undefined;
     const at = byTax === undefined ? byNameAt : byNameAt === undefined ? byTax : Math.min(byTax, byNameAt);
     if (at === undefined) {
-      result.push(entry);
+      const own = ids.has(entry.id) ? { ...entry, id: newId("partyB") } : entry;
+      ids.add(own.id);
+      result.push(own);
       added++;
       index(byTaxCode, taxCode, result.length - 1);
       index(byName, name, result.length - 1);

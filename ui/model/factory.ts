@@ -389,9 +389,12 @@ function typeDefaults(type: ContractType): TypeDefaults {
   }
 }
 
-/** The VAT rate a new contract of the type starts with; that of a design contract for a value that is no type. */
-export function defaultVatRate(type: unknown): number {
-  return typeDefaults(type as ContractType).vatRate;
+/**
+ * What a new contract of the type starts with in a member that depends on its type; that of a design contract for a
+ * value that is no type.
+ */
+export function typeDefault<K extends "vatMode" | "vatRate" | "clauseSet">(type: unknown, key: K): TypeDefaults[K] {
+  return typeDefaults(type as ContractType)[key];
 }
 
 /** A new contract of the given type, filled from the workspace's default client profile and settings. */

@@ -1,4 +1,5 @@
 import { readFileSync } from "node:fs";
+import { defaultClauses } from "./clauses";
 import { defaultWorkspace, newContract } from "./factory";
 import { migrateWorkspace } from "./migrate";
 import { builtInPartyAProfile, builtInPartyBDirectory, defaultSettings, defaultUpdateManifestUrl } from "./seed";
@@ -202,6 +203,26 @@ describe("migrateWorkspace: stored values of the wrong type are repaired by fiel
     expect(["signatureId", "profileId"].filter((k) => k in c.partyB)).toEqual([]);
   });
 
+  it.each<[string, Record<string, unknown>, (c: Workspace["contracts"][number]) => unknown, unknown]>([
+    ["no clauses, a type of ten", { contractType: "visual_video" }, (c) => c.clauses, defaultClauses("10_clauses")],
+    ["no clauses, a type of nine", { contractType: "design" }, (c) => c.clauses, defaultClauses("9_clauses")],
+    ["no clauses and no type", {}, (c) => c.clauses, defaultClauses("9_clauses")],
+    ["clauses that lack members take those of their own set", { contractType: "design", clauses: { clauseSet: "10_clauses", copiesCount: 4, article7Title: "Riêng" } }, (c) => c.clauses, { ...defaultClauses("10_clauses"), copiesCount: 4, article7Title: "Riêng" }],
+    ["clauses without a set take the type's", { contractType: "website", clauses: { article8Body: [] } }, (c) => c.clauses, { ...defaultClauses("10_clauses"), article8Body: [] }],
+    ["no VAT mode, a type that adds VAT", { contractType: "production" }, (c) => [c.vatMode, c.vatRate], ["excluded_added", 8]],
+    ["no VAT mode, a type whose prices include it", { contractType: "tvc" }, (c) => [c.vatMode, c.vatRate], ["included", 0]],
+  ])("a contract that lacks what its type gives, %s, takes it without a repair", (_name, stored, read, expected) => {
+    const result = load({ contracts: [{ id: "hd_1", ...stored }] });
+    expect(read(result.workspace.contracts[0])).toEqual(expected);
+    expect(result.repairs).toEqual([]);
+  });
+
+  it("clauses that are no record are a repair, and take those of the contract's type", () => {
+    const result = load({ contracts: [{ id: "hd_1", contractType: "website", clauses: "Điều 7" }] });
+    expect(result.workspace.contracts[0].clauses).toEqual(defaultClauses("10_clauses"));
+    expect(result.repairs).toEqual(["contracts[0].clauses: string where a record belongs"]);
+  });
+
   it("reports nothing for a sound workspace, also one whose contracts lack lists from older versions", () => {
     const ws = defaultWorkspace();
     ws.contracts = [newContract("event_media", ws)];
@@ -251,7 +272,7 @@ describe("migrateWorkspace: every record of a list found by id has an id of its 
   const stored = (patch: Record<string, unknown>) => JSON.stringify({ schemaVersion: 2, ...patch });
   const inContract = (patch: Record<string, unknown>) => ({ contracts: [{ ...newContract("website", base), id: "hd_1", ...patch }] });
   const firstContract = (ws: Workspace) => ws.contracts[0];
-  // Four records of one list: two share an id, one has none, one an empty id, one a number.
+  // Five records of one list: two share an id, one has none, one an empty id, one a number.
   const ids = (records: Record<string, unknown>[]) => [
     { ...records[0], id: "dup" },
     { ...records[1], id: "dup" },
@@ -280,7 +301,6 @@ describe("migrateWorkspace: every record of a list found by id has an id of its 
     ["quotations", "cq", (r) => inContract({ competitiveQuotes: r }), (ws) => firstContract(ws).competitiveQuotes, c.competitiveQuotes[0] as never],
     ["schedule columns", "scol", (r) => inContract({ eventScheduleColumns: r }), (ws) => firstContract(ws).eventScheduleColumns!, { label: "C", widthPercent: 18 }],
     ["schedule rows", "sched", (r) => inContract({ eventScheduleRows: r }), (ws) => firstContract(ws).eventScheduleRows, { content: "", timeText: "", location: "" }],
-    ["account lines", "acc", (r) => inContract({ partyA: { ...c.partyA, selectedAccounts: r } }), (ws) => firstContract(ws).partyA.selectedAccounts, { label: "", accountNumber: "1", bankName: "" }],
     ["account splits", "split", (r) => inContract({ accountSplits: r }), (ws) => firstContract(ws).accountSplits, { accountNumber: "1", bankName: "", amount: 5 }],
     ["handover links", "lnk", (r) => inContract({ handoverLinks: r }), (ws) => firstContract(ws).handoverLinks, { label: "L", url: "" }],
     ["script rows", "scr", (r) => inContract({ scriptRows: r }), (ws) => firstContract(ws).scriptRows, { voice: "", displayText: "" }],
@@ -291,9 +311,10 @@ describe("migrateWorkspace: every record of a list found by id has an id of its 
     if (!result.ok) throw new Error(result.reason);
     const got = get(result.workspace).map((r) => r.id);
     expect(got).toHaveLength(5);
-    expect(got[0]).toBe("dup");
+    // The first holder of "dup" keeps it and the number is read as its text; the others get ids of their kind.
+    expect([got[0], got[4]]).toEqual(["dup", "7"]);
     expect(new Set(got).size).toBe(5);
-    for (const fresh of got.slice(1)) expect(fresh).toMatch(new RegExp(`^${prefix}_[0-9a-z]+_[0-9a-z]{0,5}$`));
+    for (const fresh of got.slice(1, 4)) expect(fresh).toMatch(new RegExp(`^${prefix}_[0-9a-z]+_[0-9a-z]{0,5}$`));
     // The records keep their order and contents; only the ids were given.
     expect(get(result.workspace).map((r) => (r as unknown as { title?: string; name?: string }).title ?? (r as unknown as { name?: string }).name)).toEqual(
       five(record).map((r) => r.title ?? r.name),
@@ -323,6 +344,31 @@ describe("migrateWorkspace: every record of a list found by id has an id of its 
     const [one, two] = ws.contracts[0].items;
     expect(ws.contracts[0].competitiveQuotes[0].itemUnitPrices).toEqual({ [one.id]: 111 });
     expect(two.id).not.toBe(one.id);
+  });
+
+  it("reads a number id as the text a reference to it is read as: the same number written the same way names it", () => {
+    // JSON.parse gives 1e400 as Infinity and -0 as -0: each id is read as String() of the number, as its references are.
+    const image = (id: string, i: number) => `{"id": ${id}, "name": "N${i}", "roleHint": "partyA", "dataUrl": "", "widthMm": 36, "createdAt": ""}`;
+    const literals = ["1", "1.5", "1e400", "-0", '"1"'];
+    const slots = ["signatureId", "stampId", "handoverReceiverSignatureId", "departmentHeadSignatureId", "chiefAccountantSignatureId"];
+    const partyA = slots.map((slot, i) => `"${slot}": ${literals[i]}`).join(", ");
+    const result = migrateWorkspace(`{"schemaVersion": 2, "signatures": [${literals.map(image).join(", ")}], "contracts": [{"id": "hd_1", "partyA": {${partyA}}}]}`);
+    if (!result.ok) throw new Error(result.reason);
+    const ws = result.workspace;
+    // The fifth image repeats the text of the first ("1"): it gets an id of its own, and "1" names the first.
+    expect(ws.signatures.map((x) => x.id).slice(0, 4)).toEqual(["1", "1.5", "Infinity", "0"]);
+    expect(ws.signatures[4].id).toMatch(/^sig_/);
+    const named = slots.map((slot) => ws.signatures.find((x) => x.id === (ws.contracts[0].partyA as unknown as Record<string, string>)[slot])?.name);
+    expect(named).toEqual(["N0", "N1", "N2", "N3", "N0"]);
+  });
+
+  it("reads the ids of a contract's account lines as texts and keeps them as stored: the lines go by their place", () => {
+    const line = (n: number) => ({ label: "", accountNumber: `${n}`, bankName: "" });
+    const lines = [{ id: "acc_x", ...line(1) }, { id: "acc_x", ...line(2) }, { id: "", ...line(3) }, line(4), { id: 7, ...line(5) }];
+    const result = migrateWorkspace(stored({ contracts: [{ ...c, id: "hd_1", partyA: { ...c.partyA, selectedAccounts: lines } }] }));
+    if (!result.ok) throw new Error(result.reason);
+    expect(result.workspace.contracts[0].partyA.selectedAccounts).toEqual([...lines.slice(0, 4), { id: "7", ...line(5) }]);
+    expect(result.repairs).toEqual(["contracts[0].partyA.selectedAccounts[4].id: number where a text belongs"]);
   });
 
   it("gives no record an id that a later record of the list holds", () => {

@@ -3,7 +3,8 @@
 // records) never reaches a screen. What is repaired is reported, so that the caller can keep the original
 // text aside before it is overwritten.
 //
-//   text       a text stays; a number or a boolean becomes the text it is written as; anything else ""
+//   text       a text stays; a number or a boolean becomes the text it is written as; anything else "", or the
+//              member's own default where it has one (the VAT mode of the contract's type)
 //   number     a number stays; a text that reads as a number becomes that number; anything else 0, or the
 //              member's own default where it has one (a font size, a margin, a validity, a VAT rate)
 //   bool       a boolean stays; "true"/"false" and numbers read as such; anything else false
@@ -11,10 +12,13 @@
 //              dropped; a missing list reads as an empty list (`fill`), except the optional ones whose
 //              absence means their defaults
 //   missing    in a contract (`fill` "all"), a text, number, boolean or map it lacks reads as "", 0 (or the
-//              number's default), false or {}
-//   ids        in a list of records that are found by their id, a record whose id is missing, not a text, empty,
-//              or the id of an earlier record of the same list gets a new id of its kind; the first holder of an
-//              id keeps it, so whatever named that id still names the record it named
+//              member's default), false or {}; the clauses it lacks, or the members of them it lacks, are those a
+//              new contract of its type (of its clause set) starts with
+//   ids        in a list of records that are found by their id, an id is read as a text member is (a number as
+//              the text it is written as, as every reference to it is read); then a record whose id is missing,
+//              empty, or the id of an earlier record of the same list gets a new id of its kind; the first holder
+//              of an id keeps it, so whatever named that id still names the record it named. The account lines
+//              of a contract's Party A are found by their place, not by id: their ids are only read as texts
 //   records    a nested record that is not an object becomes an empty one (and its lists are filled)
 //
 // Members that a record does not define are kept as they are; the order of the members is kept.
@@ -24,7 +28,8 @@
 // changed in place.
 
 import { defaultScheduleColumns } from "./catalogues";
-import { defaultVatRate } from "./factory";
+import { defaultClauses } from "./clauses";
+import { typeDefault } from "./factory";
 import { newId } from "./ids";
 import { presetMarginDefaults } from "./layout";
 import { defaultSettings } from "./seed";
@@ -34,6 +39,11 @@ type Json = Record<string, unknown>;
 
 /** A default that may depend on the record that holds the member (the preset of the margins, the contract's type). */
 type NumberDefault = number | ((record: Json) => number);
+/**
+ * The members a nested record takes when it lacks them (a missing record is these whole), from the record that
+ * holds it and the stored record itself.
+ */
+type RecordDefaults = (holder: Json, stored: Json) => Json;
 
 type Kind =
   | "text"
@@ -45,9 +55,10 @@ type Kind =
   | "textMap"
   | "numberMap"
   | { number: NumberDefault }
+  | { text: (record: Json) => string }
   | { id: string | ((record: Json) => string) }
   | { list: Schema; optional?: boolean }
-  | { record: Schema; optional?: boolean; noFill?: boolean };
+  | { record: Schema; optional?: boolean; noFill?: boolean; defaults?: RecordDefaults };
 
 export type Schema = { [member: string]: Kind };
 
@@ -65,6 +76,7 @@ const listOf = (schema: Schema): Kind => ({ list: schema });
 /** The identity of a record of a list, and the prefix of the new id it gets when it has none of its own. */
 const id = (prefix: string | ((record: Json) => string)): Schema => ({ id: { id: prefix } });
 const numberOr = (fallback: NumberDefault): Kind => ({ number: fallback });
+const textOr = (fallback: (record: Json) => string): Kind => ({ text: fallback });
 
 /**
  * The texts, numbers and flags of a contract's record that the program itself leaves out until they are set (a
@@ -78,6 +90,12 @@ function lacking(schema: Schema, names: string): Schema {
 }
 
 const bankAccount = { ...id("acc"), ...texts("label accountNumber bankName") };
+/**
+ * An account line of a contract: the parties step edits and deletes the lines by their place, and selecting a profile
+ * account again after its line was edited adds a second line with that account's id; so the id is a text, kept as
+ * it is, and a line may lack it.
+ */
+const accountLine = lacking({ id: "text", ...texts("label accountNumber bankName") }, "id");
 const link = { ...id("lnk"), ...texts("label url") };
 
 export const partyAProfileSchema: Schema = {
@@ -130,7 +148,7 @@ export const settingsSchema: Schema = {
 
 const contractPartyA: Schema = lacking({
   ...texts("profileId governingAgency name shortName unitCode address taxCode phone email"),
-  selectedAccounts: listOf(bankAccount),
+  selectedAccounts: listOf(accountLine),
   ...texts("salutation representativeName representativeTitle"),
   useAuthorization: "bool",
   ...texts(
@@ -208,6 +226,12 @@ const phase: Schema = {
   handoverLinks: listOf(link),
 };
 
+/** The clauses of a new contract of the type, in the clause set the stored clauses name, else in the type's. */
+function clausesOfType(contract: Json, stored: Json): Json {
+  const set = stored.clauseSet === "9_clauses" || stored.clauseSet === "10_clauses" ? stored.clauseSet : typeDefault(contract.contractType, "clauseSet");
+  return defaultClauses(set) as unknown as Json;
+}
+
 /** The width of a schedule column that holds no number: a default column's own, 18 for an added one. */
 const scheduleColumnWidth = (column: Json): number =>
   defaultScheduleColumns().find((c) => c.id === column.id)?.widthPercent ?? addedScheduleColumnWidth;
@@ -233,8 +257,8 @@ export const contractSchema: Schema = lacking({
   useRomanGroups: "bool",
   itemColumns: { record: itemColumns, optional: true },
   items: listOf(lineItem),
-  vatMode: "text",
-  vatRate: numberOr((contract) => defaultVatRate(contract.contractType)),
+  vatMode: textOr((contract) => typeDefault(contract.contractType, "vatMode")),
+  vatRate: numberOr((contract) => typeDefault(contract.contractType, "vatRate")),
   vatNoteText: "text",
   useSplitAccounts: "bool",
   accountSplits: listOf({ ...id("split"), ...texts("accountNumber bankName"), amount: "number" }),
@@ -251,7 +275,7 @@ export const contractSchema: Schema = lacking({
   useScriptAnnex: "bool",
   scriptAnnexTitle: "text",
   scriptRows: listOf({ ...id("scr"), ...texts("voice displayText") }),
-  clauses: { record: clauses },
+  clauses: { record: clauses, defaults: clausesOfType },
   competitiveQuotes: listOf(competitiveQuote),
   paymentAdvance: { record: paymentAdvance },
   paymentProposal: { record: paymentProposal },
@@ -349,13 +373,22 @@ function repairValue(value: unknown, kind: Kind, path: string, log: RepairLog, f
     note(`${describe(value)} where a number belongs`);
     return asNumber(value) ?? defaultOf(kind.number, record);
   }
+  if ("text" in kind) {
+    if (typeof value === "string") return value;
+    note(`${describe(value)} where a text belongs`);
+    return asText(value) ?? kind.text(record);
+  }
   if ("list" in kind) return repairList(value, kind.list, path, log, fill);
   const fillRecord = kind.noFill ? false : fill;
-  if (!isObject(value)) {
-    note(`${describe(value)} where a record belongs`);
-    return repairRecord({}, kind.record, path, log, fillRecord);
-  }
-  return repairRecord(value, kind.record, path, log, fillRecord);
+  const stored = isObject(value) ? value : {};
+  if (stored !== value) note(`${describe(value)} where a record belongs`);
+  return repairRecord(stored, kind.record, path, log, fillRecord, defaultsFor(kind, record, stored));
+}
+
+/** The defaults of a nested record, worked out only when a member is missing. */
+function defaultsFor(kind: { defaults?: RecordDefaults }, holder: Json, stored: Json): (() => Json) | undefined {
+  const { defaults } = kind;
+  return defaults && (() => defaults(holder, stored));
 }
 
 /** A list of records: not a list becomes empty; an entry that is not an object is dropped. */
@@ -384,7 +417,14 @@ function identityOf(schema: Schema): ((record: Json) => string) | undefined {
   return typeof prefix === "string" ? () => prefix : prefix;
 }
 
-const isOwnId = (value: unknown): value is string => typeof value === "string" && value !== "";
+/**
+ * The id a record holds, read as a text member is, so that it is the text that every reference to it is read as (a
+ * number id 7 is "7", as `signatureId: 7` and the key of `{"7": …}` are); undefined when it holds none or "".
+ */
+function idText(value: unknown): string | undefined {
+  const text = asText(value);
+  return text === "" ? undefined : text;
+}
 
 /** True when every record of the list has an id of its own: a text, not empty, held by no earlier record. */
 function ownIds(list: readonly unknown[], schema: Schema): boolean {
@@ -392,39 +432,43 @@ function ownIds(list: readonly unknown[], schema: Schema): boolean {
   const seen = new Set<string>();
   for (const record of list) {
     const id = (record as Json).id;
-    if (!isOwnId(id) || seen.has(id)) return false;
+    if (typeof id !== "string" || id === "" || seen.has(id)) return false;
     seen.add(id);
   }
   return true;
 }
 
 /**
- * The list with a new id for every record whose id is missing, not a text, empty or held by an earlier record. The
- * first holder of an id keeps it, so a reference to that id goes on naming the record it named; a new id is none
- * that the list already holds.
+ * The list with every id read as a text, and a new id for every record whose id is missing, empty or held by an
+ * earlier record. The first holder of an id keeps it, so a reference to that id goes on naming the record it named;
+ * a new id is none that the list already holds.
  */
 function withOwnIds(list: Json[], schema: Schema, where: (index: number) => string, log: RepairLog): Json[] {
   const prefixOf = identityOf(schema);
   if (prefixOf === undefined || ownIds(list, schema)) return list;
-  const taken = new Set(list.map((record) => record.id).filter(isOwnId));
+  const taken = new Set(list.map((record) => idText(record.id)).filter((id) => id !== undefined));
   const seen = new Set<string>();
   return list.map((record, i) => {
     const stored = record.id;
-    if (isOwnId(stored) && !seen.has(stored)) {
-      seen.add(stored);
-      return record;
+    const read = idText(stored);
+    if (read !== undefined && !seen.has(read)) {
+      seen.add(read);
+      if (read === stored) return record;
+      log.push(`${where(i)}.id: ${describe(stored)} where a text belongs, now ${JSON.stringify(read)}`);
+      return { ...record, id: read };
     }
     let fresh = newId(prefixOf(record));
     while (taken.has(fresh)) fresh = newId(prefixOf(record));
     taken.add(fresh);
     seen.add(fresh);
-    const why = isOwnId(stored)
-      ? `${JSON.stringify(stored)} is the id of an earlier record`
-      : stored === undefined
-        ? "no id"
-        : stored === ""
-          ? "an empty id"
-          : `${describe(stored)} is no id`;
+    const why =
+      read !== undefined
+        ? `${JSON.stringify(stored)} is the id of an earlier record`
+        : stored === undefined
+          ? "no id"
+          : stored === ""
+            ? "an empty id"
+            : `${describe(stored)} is no id`;
     log.push(`${where(i)}.id: ${why}, now ${JSON.stringify(fresh)}`);
     // The id keeps its place among the members; a record without one gets it first.
     return Object.hasOwn(record, "id") ? { ...record, id: fresh } : { id: fresh, ...record };
@@ -457,14 +501,15 @@ function emptyOf(kind: Kind, path: string, log: RepairLog, fill: Fill, record: J
       return {};
   }
   if ("number" in kind) return defaultOf(kind.number, record);
+  if ("text" in kind) return kind.text(record);
   if ("id" in kind) return undefined;
-  return "record" in kind ? repairRecord({}, kind.record, path, log, fill) : [];
+  return "record" in kind ? repairRecord({}, kind.record, path, log, fill, defaultsFor(kind, record, {})) : [];
 }
 
 /** Whether `fill` adds a member of `kind` that a record lacks (`left`: the record may lack it). */
 function filled(kind: Kind, fill: Fill, left: boolean): boolean {
   if (typeof kind !== "object") return kind === "textList" || (fill === "all" && kind !== "optionalTextList" && !left);
-  if ("number" in kind) return fill === "all" && !left;
+  if ("number" in kind || "text" in kind) return fill === "all" && !left;
   if ("id" in kind) return false;
   return !kind.optional;
 }
@@ -487,8 +532,11 @@ function membersToFill(schema: Schema, fill: Fill): [string, Kind][] {
 
 const lacks = (record: Json, key: string): boolean => !Object.hasOwn(record, key) || record[key] === undefined;
 
-/** One record: each member it holds read by its kind; with `fill`, the members it lacks are added empty. */
-export function repairRecord(record: Json, schema: Schema, path: string, log: RepairLog, fill: Fill = true): Json {
+/**
+ * One record: each member it holds read by its kind; with `fill`, the members it lacks are added: those that
+ * `defaultsOf` gives as they are there, the others empty.
+ */
+export function repairRecord(record: Json, schema: Schema, path: string, log: RepairLog, fill: Fill = true, defaultsOf?: () => Json): Json {
   if (soundRecord(record, schema, fill)) return record;
   const out: Json = {};
   for (const [key, value] of Object.entries(record)) {
@@ -499,8 +547,11 @@ export function repairRecord(record: Json, schema: Schema, path: string, log: Re
     else out[key] = repaired;
   }
   if (fill) {
+    let defaults: Json | undefined;
     for (const [key, kind] of membersToFill(schema, fill)) {
-      if (lacks(out, key)) out[key] = emptyOf(kind, `${path}.${key}`, log, fill, record);
+      if (!lacks(out, key)) continue;
+      defaults ??= defaultsOf?.() ?? {};
+      out[key] = Object.hasOwn(defaults, key) ? defaults[key] : emptyOf(kind, `${path}.${key}`, log, fill, record);
     }
   }
   return out;
@@ -529,6 +580,7 @@ function soundValue(value: unknown, kind: Kind, fill: Fill): boolean {
   }
   if ("id" in kind) return true;
   if ("number" in kind) return typeof value === "number" && Number.isFinite(value);
+  if ("text" in kind) return typeof value === "string";
   if ("list" in kind) {
     return Array.isArray(value) && value.every((entry) => isObject(entry) && soundRecord(entry, kind.list, fill)) && ownIds(value, kind.list);
   }

@@ -1,11 +1,22 @@
 // Damaged stored workspaces × start: what the screen shows and what reaches the data folder afterwards. The host's
 // side (which file is read, which is set aside) is tested on real files in the host's storage tests; here its
 // replies for each case meet the page.
-import { documentKinds } from "../calc";
+import { documentKinds, quoteTotals } from "../calc";
 import { exportSplitDocx } from "../documents/export";
-import { defaultWorkspace, newContract, pageLayout, type Workspace } from "../model";
+import { restoreBackupText } from "../features/settings/backup";
+import {
+  defaultWorkspace,
+  effectiveScheduleColumns,
+  migrateWorkspace,
+  newContract,
+  pageLayout,
+  scheduleCell,
+  signatureSlots,
+  slotImage,
+  type Workspace,
+} from "../model";
 import type { LoadReport } from "../host";
-import { damagedWorkspaces, storedText } from "../test/damagedWorkspaces";
+import { damagedWorkspaces, storedText, workspaceWithNumberIds } from "../test/damagedWorkspaces";
 import { fileMeasures, measuresWordTakes, openDocx } from "../test/documents/test-harness";
 import { fails, fakeHost, type Answers } from "../test/fakeHost";
 import { createAppStore, type AppStore } from "./appStore";
@@ -255,7 +266,6 @@ function idLists(ws: Workspace): [string, unknown[]][] {
     ids("eventScheduleColumns", c.eventScheduleColumns);
     ids("eventScheduleRows", c.eventScheduleRows);
     ids("accountSplits", c.accountSplits);
-    ids("selectedAccounts", c.partyA.selectedAccounts);
     ids("legalBases", c.legalBases);
   }
   return lists;
@@ -344,5 +354,58 @@ describe("damaged stored workspaces × identity, edits and Word files", () => {
     // Only the handover receiver's signature has a picture: it prints on the handover record and the payment papers.
     const byName = Object.fromEntries(files.map((f, i) => [f.fileName.slice(0, 2), media[i]]));
     expect(byName).toMatchObject({ "01": 0, "02": 0, "03": 0, "04": 1, "05": 0, "07": 1, "08": 1 });
+  });
+});
+
+/** What each reference of `workspaceWithNumberIds` names after a load: the name, price or text of its record. */
+function numberIdReferences(ws: Workspace) {
+  const image = (id: string | undefined) => slotImage(ws.signatures, id)?.name ?? null;
+  const entry = (id: string | undefined) => ws.partyBDirectory.find((b) => b.id === id);
+  const profileOf = (id: string) => ws.partyAProfiles.find((p) => p.id === id);
+  const profile = profileOf(ws.defaultPartyAId)!;
+  const [c] = ws.contracts;
+  const [quote] = c.competitiveQuotes;
+  const added = effectiveScheduleColumns(c).at(-1)!;
+  const { snapshot } = ws.customTemplates[0];
+  return {
+    profiles: [profile?.name, profileOf(c.partyA.profileId)?.name],
+    slots: signatureSlots.map((slot) => image(slot.getValue(c))),
+    profileImages: [image(profile.representatives[0].signatureId), image(profile.handoverStaff[0].signatureId), image(profile.stampId)],
+    entries: [entry(c.partyB.profileId)?.name, entry(quote.partyBId)?.name, image(entry(quote.partyBId)?.signatureId), image(quote.stampId)],
+    quotePrice: quoteTotals(c, quote).rows[0].item.unitPrice,
+    cells: [added.label, scheduleCell(c.eventScheduleRows[0], added.id), scheduleCell(snapshot.eventScheduleRows![0], added.id)],
+    templateItem: [snapshot.items![0].id, c.items[0].id],
+  };
+}
+
+describe("ids stored as numbers", () => {
+  const sig = "Chữ ký mã số";
+  const stamp = "Con dấu mã số";
+  const expected = {
+    profiles: ["BÊN A MÃ SỐ", "BÊN A MÃ SỐ"],
+    slots: [sig, stamp, sig, stamp, sig, sig, sig, sig],
+    profileImages: [sig, sig, stamp],
+    entries: ["CÔNG TY MÃ SỐ", "CÔNG TY MÃ SỐ", sig, stamp],
+    quotePrice: 1_100_000,
+    cells: ["Cột mã số", "Ô số ba", "Ô số ba"],
+    templateItem: ["7", "7"],
+  };
+
+  it("keep every reference on start and in the text saved next, which loads unrepaired", async () => {
+    const stored = storedText(workspaceWithNumberIds());
+    const { store, writes, seen } = await startWith({ name: "numbers", load: stored, expect: {} });
+    expect(numberIdReferences(store.getState().workspace)).toEqual(expected);
+    expect(seen.keptAside).toEqual([{ kind: "before-repair", json: stored }]);
+    const next = migrateWorkspace(writes[0]);
+    if (!next.ok) throw new Error(next.reason);
+    expect(next.repairs).toEqual([]);
+    expect(numberIdReferences(next.workspace)).toEqual(expected);
+  });
+
+  it("keep every reference on a restore", async () => {
+    const { store } = await startWith({ name: "restore", load: null, expect: {} });
+    restoreBackupText(storedText(workspaceWithNumberIds()), "desktop", store.actions);
+    expect(store.getState().workspace.contracts.map((c) => c.id)).toEqual(["10"]);
+    expect(numberIdReferences(store.getState().workspace)).toEqual(expected);
   });
 });

@@ -5,7 +5,7 @@ import { builtInPartyAProfile, builtInPartyBDirectory, defaultWorkspace, newCont
 import { dataUrl, signaturePng, stampPng } from "./documents/fixtures";
 
 const base = defaultWorkspace();
-const contract = (id: string | undefined, patch: Record<string, unknown> = {}) => {
+const contract = (id: string | number | undefined, patch: Record<string, unknown> = {}) => {
   const c: Record<string, unknown> = { ...newContract("event_media", base), contractNumber: `HĐ ${id}`, ...patch };
   if (id === undefined) delete c.id;
   else c.id = id;
@@ -14,7 +14,7 @@ const contract = (id: string | undefined, patch: Record<string, unknown> = {}) =
 const item = newContract("design", base).items[0] as ItemRow;
 /** An image record stored without its picture member at all. */
 const noPicture = Symbol("no picture");
-const picture = (id: string, name: string, url: unknown = dataUrl(signaturePng)) => ({
+const picture = (id: string | number, name: string, url: unknown = dataUrl(signaturePng)) => ({
   id,
   name,
   roleHint: "partyA",
@@ -22,7 +22,7 @@ const picture = (id: string, name: string, url: unknown = dataUrl(signaturePng))
   widthMm: 36,
   createdAt: "2025-03-01T00:00:00.000Z",
 });
-const firm = (id: string | undefined, name: string) => {
+const firm = (id: string | number | undefined, name: string) => {
   const f: Record<string, unknown> = { ...builtInPartyBDirectory()[0], name };
   if (id !== undefined) f.id = id;
   return f;
@@ -66,6 +66,66 @@ export function contractWithRepeatedIds(): Record<string, unknown> {
       ],
     },
   });
+}
+
+/**
+ * A workspace whose ids are numbers, as a hand-edited or generated file holds them, with every kind of reference
+ * naming them: the default profile, the contract's profile, party B's entry and a quotation's vendor, all eight image
+ * slots and the images of a profile and an entry, a quotation's price and a schedule cell keyed by the id, and a
+ * template's items and schedule rows.
+ */
+export function workspaceWithNumberIds(): Record<string, unknown> {
+  const c = newContract("event_media", base);
+  const [rep] = builtInPartyAProfile().representatives;
+  const [staff] = builtInPartyAProfile().handoverStaff;
+  const eight = {
+    signatureId: 5,
+    stampId: 6,
+    handoverReceiverSignatureId: 5,
+    departmentHeadSignatureId: 5,
+    paymentAccountantSignatureId: 5,
+    chiefAccountantSignatureId: 5,
+  };
+  const row = { id: 9, content: "Khai mạc", timeText: "8h00", location: "Hội trường", extraCells: { 3: "Ô số ba" } };
+  return {
+    partyAProfiles: [
+      {
+        ...builtInPartyAProfile(),
+        id: 1,
+        name: "BÊN A MÃ SỐ",
+        stampId: 6,
+        bankAccounts: [{ id: 2, label: "Kho bạc", accountNumber: "111", bankName: "Kho bạc" }],
+        representatives: [{ ...rep, id: 3, signatureId: 5 }],
+        handoverStaff: [{ ...staff, id: 4, signatureId: 5 }],
+      },
+    ],
+    defaultPartyAId: 1,
+    partyBDirectory: [{ ...firm(4, "CÔNG TY MÃ SỐ"), signatureId: 5, stampId: 6 }, firm("partyB_text", "CÔNG TY CHỮ")],
+    signatures: [picture(5, "Chữ ký mã số"), { ...picture(6, "Con dấu mã số", dataUrl(stampPng)), roleHint: "stamp" }],
+    legalBasisLibrary: [{ ...base.legalBasisLibrary[0], id: 21 }],
+    customTemplates: [
+      { id: 20, name: "Mẫu mã số", description: "", baseType: "event_media", createdAt: "", snapshot: { items: [{ ...item, id: 7 }], eventScheduleRows: [row] } },
+    ],
+    contracts: [
+      contract(10, {
+        showSignatures: true,
+        legalBases: [{ id: 13, text: "Căn cứ khả năng và nhu cầu của hai bên;", enabled: true }],
+        partyA: { ...c.partyA, profileId: 1, ...eight, selectedAccounts: [{ id: 2, label: "Kho bạc", accountNumber: "111", bankName: "Kho bạc" }] },
+        partyB: { ...c.partyB, profileId: 4, name: "CÔNG TY MÃ SỐ", signatureId: 5, stampId: 6 },
+        items: [{ ...item, id: 7, title: "Quay phim", unitPrice: 1_000_000 }],
+        competitiveQuotes: [{ ...c.competitiveQuotes[0], id: 8, partyBId: 4, signatureId: 5, stampId: 6, itemUnitPrices: { 7: 1_100_000 } }],
+        useEventSchedule: true,
+        eventScheduleColumns: [...(c.eventScheduleColumns ?? []), { id: 3, label: "Cột mã số", widthPercent: 18 }],
+        eventScheduleRows: [row],
+        phases: [{ ...newContract("website", base).phases[0], id: 11, handoverLinks: [{ id: 14, label: "Link", url: "https://a.example" }] }],
+        useSplitAccounts: true,
+        accountSplits: [{ id: 12, accountNumber: "111", bankName: "Kho bạc", amount: 1_000_000 }],
+        handoverLinks: [{ id: 14, label: "Link", url: "https://b.example" }],
+        scriptRows: [{ id: 15, voice: "Lời", displayText: "Chữ" }],
+        clauses: { ...c.clauses, extraArticles: [{ id: 16, title: "Điều khoản bổ sung 10", bodyHtml: "Nội dung" }] },
+      }),
+    ],
+  };
 }
 
 export const damagedWorkspaces: DamagedWorkspace[] = [
@@ -119,6 +179,7 @@ export const damagedWorkspaces: DamagedWorkspace[] = [
       ],
     },
   },
+  { name: "ids stored as numbers", stored: workspaceWithNumberIds() },
   {
     name: "ids and keys named like inherited members",
     stored: {

@@ -269,12 +269,15 @@ test("switching signatures on with nothing assigned opens the assignment dialog;
 });
 
 describe("general step", () => {
-  test("validity: 0 or empty stores 30, a number is stored as typed", () => {
+  test("validity: 0 or empty stores 30, a number is stored whole within 1 to 365, and the field then shows it", () => {
     newOne();
     const days = field(container, "Hiệu lực báo giá (ngày)");
-    for (const [typed, stored] of [["45", 45], ["0", 30], ["", 30], ["7", 7]] as const) {
+    for (const [typed, stored] of [["45", 45], ["0", 30], ["", 30], ["7", 7], ["-5", 1], ["2.5", 3], ["1e21", 365]] as const) {
+      act(() => days.focus());
       typeInto(days, typed);
       expect(active().mainQuoteValidityDays).toBe(stored);
+      act(() => days.blur());
+      expect(days.value).toBe(String(stored));
     }
   });
 

@@ -29,5 +29,5 @@ export * from "./effective";
 export { defaultCopiesCount, defaultValidityDays } from "./texts";
 export { pageLayout, withPageLayout, presetMargins, presetMarginDefaults, type PageLayout } from "./layout";
 export { migrateWorkspace, currentSchemaVersion } from "./migrate";
-export { signatureSlots, countAssignedSignatures, pictureOf, slotImage } from "./signatureSlots";
+export { signatureSlots, countAssignedSignatures, imagesWithPicture, pictureOf, slotImage } from "./signatureSlots";
 export type { BundleFileInput } from "./files";

@@ -7,7 +7,7 @@ import { SignatureAssignDialog } from "../features/editor/dialogs/SignatureAssig
 import { useActions, useStore } from "../store/react";
 import type { ActiveSection } from "../store/state";
 import { damagedWorkspaces } from "../test/damagedWorkspaces";
-import { stubLayout } from "../test/dom";
+import { button, click, field, stubLayout, typeInto } from "../test/dom";
 import { pageOverStored } from "../test/storedPage";
 import { SectionSwitch } from "./SectionSwitch";
 
@@ -100,7 +100,7 @@ describe("images without a usable picture", () => {
     }
   });
 
-  it("a slot naming one is an empty slot in the assignment dialog", async () => {
+  it("a slot naming one is an empty slot in the assignment dialog, which offers only pictures and remembers no other", async () => {
     const { container, store, close } = await open(damaged.stored);
     try {
       act(() => store.actions.openContract("hd_pic"));
@@ -112,9 +112,42 @@ describe("images without a usable picture", () => {
         expect(slot(key).querySelector("img"), key).toBeNull();
       }
       expect(slot("staffSig").querySelector("img")).not.toBeNull();
-      // The dialog lists every image by name to choose from.
-      const options = [...slot("partyASig").querySelectorAll("option")].map((o) => o.textContent);
-      expect(options.some((o) => o?.startsWith("Chữ ký mất ảnh"))).toBe(true);
+      const select = slot("partyASig").querySelector("select")!;
+      expect([...select.options].map((o) => o.textContent)).toEqual(["-- Không gắn --", "Chữ ký tốt (36mm)"]);
+      typeInto(select, "sig_good");
+      expect(store.getState().activeContract!.partyA.signatureId).toBe("sig_good");
+      expect(select.value).toBe("sig_good");
+
+      // Remembered: the signature shown; the stamp slot names an image without a picture, so the profile keeps its own.
+      const profileBefore = store.getState().workspace.partyAProfiles[0];
+      click(button(container, "Áp dụng & Đóng"));
+      const profile = store.getState().workspace.partyAProfiles.find((p) => p.id === profileBefore.id)!;
+      expect(profile.representatives[0].signatureId).toBe("sig_good");
+      expect(profile.stampId).toBe(profileBefore.stampId);
+      const unusable = new Set(store.getState().workspace.signatures.filter((s) => s.id !== "sig_good").map((s) => s.id));
+      expect(JSON.stringify(profile)).not.toMatch(new RegExp([...unusable].join("|")));
+    } finally {
+      close();
+    }
+  });
+
+  it("the parties step and the library's quick attach offer only images with a picture", async () => {
+    const { container, store, close } = await open(damaged.stored);
+    try {
+      act(() => store.actions.openContract("hd_pic"));
+      act(() => store.actions.setTabStep("hd_pic", "parties"));
+      await settle();
+      const partyASignature = field<HTMLSelectElement>(container, "Chữ ký Đại diện Bên A");
+      expect([...partyASignature.options].map((o) => o.textContent)).toEqual(["-- Không gắn --", "Chữ ký tốt"]);
+      // The slot names an image without a picture: it shows, as it prints, no image.
+      expect(partyASignature.value).toBe("");
+      expect(field<HTMLSelectElement>(container, "Chữ ký Người nhận BG").value).toBe("sig_good");
+
+      act(() => store.actions.setActiveSection("signatures"));
+      await settle();
+      const cards = [...container.querySelectorAll("[data-testid=signature-card]")];
+      const attachable = cards.filter((card) => card.querySelector('select[aria-label="Gắn nhanh vào hồ sơ đang mở"]'));
+      expect(attachable.map((card) => card.querySelector("img")?.getAttribute("alt"))).toEqual(["Chữ ký tốt"]);
     } finally {
       close();
     }

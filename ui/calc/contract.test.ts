@@ -2,6 +2,7 @@ import { contractTypes, defaultWorkspace, newContract, type Contract, type Contr
 import {
   article2LeadInText,
   copiesSentence,
+  validityDaysOf,
   documentKinds,
   documentKindsFor,
   findById,
@@ -255,10 +256,32 @@ describe("copiesSentence", () => {
     [1, "02", "01", "01"],
     [-3, "02", "01", "01"],
     [2.5, "03", "01", "02"],
+    [99, "99", "49", "50"],
+    [150, "99", "49", "50"],
+    [1e21, "99", "49", "50"],
   ])("%s copies", (copies, total, partyA, partyB) => {
     expect(copiesSentence(copies)).toBe(
       `Hợp đồng được lập thành ${total} bộ, Bên A giữ ${partyA} bộ, Bên B giữ ${partyB} bộ, các bộ hợp đồng có giá trị pháp lý như nhau./.`,
     );
+  });
+});
+
+describe("validityDaysOf", () => {
+  it.each<[unknown, number]>([
+    [45, 45],
+    [0, 30],
+    [undefined, 30],
+    [null, 30],
+    [NaN, 30],
+    ["abc", 30],
+    [-5, 1],
+    [0.4, 1],
+    [2.5, 3],
+    [365, 365],
+    [366, 365],
+    [1e21, 365],
+  ])("%s days read as %i", (stored, days) => {
+    expect(validityDaysOf(stored)).toBe(days);
   });
 });
 

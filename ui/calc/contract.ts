@@ -1,7 +1,7 @@
 // Shared pieces of contract logic: the consistency check, the catalogue of document
 // kinds, how the parties are named, and the standard sentences of the documents.
 
-import { defaultArticle2LeadIn, formatLongDate, formatShortDate, parseIsoDate, type CompetitiveQuote, type Contract } from "../model";
+import { defaultArticle2LeadIn, defaultCopiesCount, defaultValidityDays, formatLongDate, formatShortDate, parseIsoDate, type CompetitiveQuote, type Contract } from "../model";
 import { formatDecimal } from "./format";
 import { contractTotals, quoteTotals } from "./items";
 import { readNumber, roundHalfUp, snapDecimal } from "./number";
@@ -229,9 +229,33 @@ export function liquidationBasisLines(contract: Contract): string[] {
 
 const twoDigits = (n: number): string => (n < 10 ? "0" + n : String(n));
 
+/** The number of copies a contract is made in: whole, from 2 to 99. */
+export const copiesRange: readonly [number, number] = [2, 99];
+/** The days a quotation stays valid: whole, from 1 to 365. */
+export const validityDaysRange: readonly [number, number] = [1, 365];
+
+/**
+ * A count as the field shows it and the paper prints it: 0 or no number gives the default; any other number is
+ * rounded to a whole one (halves up) and brought into the range.
+ */
+function wholeWithin(value: unknown, [low, high]: readonly [number, number], fallback: number): number {
+  const n = readNumber(value);
+  return n === 0 ? fallback : Math.min(high, Math.max(low, roundHalfUp(n)));
+}
+
+/** The number of copies of the contract, from a stored or typed value. */
+export function copiesCountOf(value: unknown): number {
+  return wholeWithin(value, copiesRange, defaultCopiesCount);
+}
+
+/** The validity of a quotation in days, from a stored or typed value. */
+export function validityDaysOf(value: unknown): number {
+  return wholeWithin(value, validityDaysRange, defaultValidityDays);
+}
+
 /** "Hợp đồng được lập thành 02 bộ, Bên A giữ 01 bộ, Bên B giữ 01 bộ, …" for a number of copies. */
 export function copiesSentence(copies: number | null | undefined): string {
-  const total = Math.max(2, roundHalfUp(readNumber(copies)) || 2);
+  const total = copiesCountOf(copies);
   const partyA = Math.max(1, Math.floor(total / 2));
   const partyB = total - partyA;
   return (

@@ -1,9 +1,11 @@
-import { defaultWorkspace } from "../model";
+import { defaultSettings, defaultWorkspace, type AppSettings } from "../model";
 import {
   backupFileName,
+  exportDefaults,
   isWorkspaceShape,
   marginEntryChange,
   marginPresetChange,
+  presetInForce,
   readBackupText,
   readMarginEntry,
 } from "./settings";
@@ -47,6 +49,33 @@ describe("marginPresetChange", () => {
       marginLeftMm: left,
       marginRightMm: right,
     });
+  });
+});
+
+describe("what the settings page shows for stored values", () => {
+  it.each<[Partial<AppSettings>, boolean, boolean]>([
+    [{}, true, false],
+    [{ preset: "legacy_template", marginTopMm: 20, marginBottomMm: 15, marginLeftMm: 25, marginRightMm: 18 }, false, true],
+    // The preset named, other margins printed: no card stands for them.
+    [{ marginLeftMm: 25 }, false, false],
+    [{ preset: "legacy_template" }, false, false],
+    // A margin that cannot be used prints as the preset's.
+    [{ marginTopMm: -5 }, true, false],
+    [{ marginLeftMm: 150 }, true, false],
+    [{ preset: "custom" }, false, false],
+  ])("preset cards for %j: standard %s, legacy %s", (patch, standard, legacy) => {
+    const settings = { ...defaultSettings, ...patch };
+    expect([presetInForce(settings, "nd30_2020"), presetInForce(settings, "legacy_template")]).toEqual([standard, legacy]);
+  });
+
+  it.each<[unknown, unknown, ReturnType<typeof exportDefaults>]>([
+    ["split", "docx", { mode: "split", format: "docx" }],
+    ["merged", "pdf", { mode: "merged", format: "pdf" }],
+    ["merged", "both", { mode: "merged", format: "both" }],
+    ["zip", "xlsx", { mode: "split", format: "docx" }],
+    [undefined, null, { mode: "split", format: "docx" }],
+  ])("export defaults %j and %j start the dialog at %j", (defaultExportMode, defaultExportFormat, shown) => {
+    expect(exportDefaults({ defaultExportMode, defaultExportFormat } as Partial<AppSettings>)).toEqual(shown);
   });
 });
 

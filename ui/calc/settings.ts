@@ -1,6 +1,6 @@
 // Settings page calculations: margin entries and presets, the backup file name and the check of a restored file.
 
-import { presetMargins, type AppSettings } from "../model";
+import { pageLayout, presetMargins, type AppSettings, type ExportFormat, type ExportMode } from "../model";
 import { readNumber } from "./number";
 
 /** The four margin members of the settings. */
@@ -35,6 +35,34 @@ export const marginPresets: Record<
 export function marginPresetChange(preset: NamedMarginPreset): Partial<AppSettings> {
   const { marginTopMm, marginBottomMm, marginLeftMm, marginRightMm } = marginPresets[preset];
   return { preset, marginTopMm, marginBottomMm, marginLeftMm, marginRightMm };
+}
+
+/** The margin members, top, bottom, left, right. */
+export const marginMembers: readonly MarginField[] = Object.freeze(["marginTopMm", "marginBottomMm", "marginLeftMm", "marginRightMm"]);
+
+/**
+ * Whether a preset card stands for the margins the documents are printed with: its preset is the chosen one and the
+ * margins printed are its own.
+ */
+export function presetInForce(settings: AppSettings, preset: NamedMarginPreset): boolean {
+  if (settings.preset !== preset) return false;
+  const printed = pageLayout(settings);
+  return marginMembers.every((member) => printed[member] === marginPresets[preset][member]);
+}
+
+/**
+ * The packing and the format the export dialog starts with: the stored ones where the dialog offers them, else
+ * one file per document and Word only.
+ */
+export function exportDefaults(settings: Partial<Pick<AppSettings, "defaultExportMode" | "defaultExportFormat">>): {
+  mode: ExportMode;
+  format: ExportFormat;
+} {
+  const format = settings.defaultExportFormat;
+  return {
+    mode: settings.defaultExportMode === "merged" ? "merged" : "split",
+    format: format === "both" || format === "pdf" ? format : "docx",
+  };
 }
 
 /** Default name of a backup file: the date is the UTC date of the moment given. */

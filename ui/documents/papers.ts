@@ -8,6 +8,7 @@ import {
   advanceSettlement,
   type ItemTotals,
   amountInWords,
+  validityDaysOf,
 } from "../calc";
 import {
   formatLongDate,
@@ -163,7 +164,7 @@ export function buildQuoteDoc(
   if (contract.deliveryLocation) out.push(kit.para(`Địa điểm: ${contract.deliveryLocation}`, indented));
   const half = Math.round(kit.contentWidthTwips / 2);
   out.push(
-    kit.para(`Báo giá có hiệu lực trong ${vendor.validityDays || 30} ngày kể từ ngày báo giá.`, {
+    kit.para(`Báo giá có hiệu lực trong ${validityDaysOf(vendor.validityDays)} ngày kể từ ngày báo giá.`, {
       italics: true,
       after: 120,
       ...indented,

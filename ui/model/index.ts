@@ -26,7 +26,8 @@ export {
 } from "./seed";
 export { newContract, defaultWorkspace, blankContractPartyB, defaultArticle2LeadIn, defaultMultiPhaseNote } from "./factory";
 export * from "./effective";
+export { defaultCopiesCount, defaultValidityDays } from "./texts";
 export { pageLayout, withPageLayout, presetMargins, presetMarginDefaults, type PageLayout } from "./layout";
 export { migrateWorkspace, currentSchemaVersion } from "./migrate";
-export { signatureSlots, countAssignedSignatures, pictureOf, slotImage } from "./signatureSlots";
+export { signatureSlots, countAssignedSignatures, imagesWithPicture, pictureOf, slotImage } from "./signatureSlots";
 export type { BundleFileInput } from "./files";

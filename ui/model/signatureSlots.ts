@@ -83,6 +83,11 @@ export function pictureOf(image: Pick<SignatureImage, "dataUrl"> | null | undefi
   return typeof url === "string" && url.startsWith("data:image/") ? url : undefined;
 }
 
+/** The images that have a picture: the ones a slot can be given, as nothing else prints. */
+export function imagesWithPicture(images: readonly SignatureImage[]): SignatureImage[] {
+  return images.filter((image) => pictureOf(image) !== undefined);
+}
+
 /** The image a slot field names, when it has a picture: a field naming an image without one is an empty slot. */
 export function slotImage(images: readonly SignatureImage[], id: string | null | undefined): SignatureImage | undefined {
   if (!id) return undefined;
@@ -92,7 +97,7 @@ export function slotImage(images: readonly SignatureImage[], id: string | null |
 
 /** How many of the eight slots name an image of the list that has a picture (an image used twice counts twice). */
 export function countAssignedSignatures(contract: Contract, images: readonly SignatureImage[]): number {
-  const ids = new Set(images.filter((image) => pictureOf(image) !== undefined).map((image) => image.id));
+  const ids = new Set(imagesWithPicture(images).map((image) => image.id));
   return signatureSlots.filter((s) => {
     const id = s.getValue(contract);
     return id !== undefined && ids.has(id);

@@ -11,6 +11,7 @@ import { StoreProvider, useActions, useStore } from "../../store/react";
 import { bodyRoot, button, click, field, stubLayout, typeInto } from "../../test/dom";
 import { fakeHost } from "../../test/fakeHost";
 import { EditorPage, useChangeRoute } from "./EditorPage";
+import { actionBeyondExactText } from "./editorLogic";
 import type { ContractUpdater } from "./stepScreen";
 
 stubLayout();
@@ -180,6 +181,35 @@ test("a unit price that would carry the total past the exact range is refused wi
   ]);
 });
 
+test("a button whose prices cannot be stored tells only its refusal, in a button's words; stored, only its success", () => {
+  newOne();
+  const id = active().id;
+  const item = active().items.find((i) => i.isGroupHeader !== true)!;
+  // One item priced just inside the exact range: 5 % above it is not.
+  const pricedAt = (unitPrice: number) =>
+    act(() =>
+      store.actions.updateContract(id, (c) => ({ ...c, vatMode: "included", items: [{ ...item, quantity: 1, unitPrice, manualAmount: null }] })),
+    );
+  pricedAt(8_800_000_000_000_000);
+  act(() => store.actions.setTabStep(id, "handover"));
+  const suggest = () => click(button(container.querySelector('[data-testid="quote-card"]')!, "Gợi ý +5%"));
+  const pricesBefore = active().competitiveQuotes[0].itemUnitPrices;
+  const notices = () => store.getState().toasts.map((t) => [t.message, t.tone]);
+  let seen = notices().length;
+  const newNotices = () => notices().slice(seen);
+
+  suggest();
+  expect(active().competitiveQuotes[0].itemUnitPrices).toBe(pricesBefore);
+  expect(newNotices()).toEqual([[actionBeyondExactText, "error"]]);
+  expect(actionBeyondExactText).not.toContain("Số vừa nhập");
+
+  seen = notices().length;
+  pricedAt(1_500_000);
+  suggest();
+  expect(active().competitiveQuotes[0].itemUnitPrices).toEqual({ [item.id]: 1_600_000 });
+  expect(newNotices()).toEqual([["Đã tự động gợi ý đơn giá cao hơn +5% và làm tròn đẹp.", "success"]]);
+});
+
 test("a kind chosen in the preview moves only that tab's document", () => {
   const first = newOne();
   newOne();
@@ -239,12 +269,15 @@ test("switching signatures on with nothing assigned opens the assignment dialog;
 });
 
 describe("general step", () => {
-  test("validity: 0 or empty stores 30, a number is stored as typed", () => {
+  test("validity: 0 or empty stores 30, a number is stored whole within 1 to 365, and the field then shows it", () => {
     newOne();
     const days = field(container, "Hiệu lực báo giá (ngày)");
-    for (const [typed, stored] of [["45", 45], ["0", 30], ["", 30], ["7", 7]] as const) {
+    for (const [typed, stored] of [["45", 45], ["0", 30], ["", 30], ["7", 7], ["-5", 1], ["2.5", 3], ["1e21", 365]] as const) {
+      act(() => days.focus());
       typeInto(days, typed);
       expect(active().mainQuoteValidityDays).toBe(stored);
+      act(() => days.blur());
+      expect(days.value).toBe(String(stored));
     }
   });
 

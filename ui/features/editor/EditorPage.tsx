@@ -9,7 +9,7 @@ import type { Contract } from "../../model";
 import { useActions, useStore } from "../../store/react";
 import type { OpenTab } from "../../store/state";
 import { editorSteps, findEditorStep } from "./editorSteps";
-import { amountBeyondExactText, keepFiguresExact, signatureDisplaySwitch, templatePrompt } from "./editorLogic";
+import { actionBeyondExactText, amountBeyondExactText, keepFiguresExact, signatureDisplaySwitch, templatePrompt } from "./editorLogic";
 import { showIssueField } from "./issueField";
 import { pillClass, toolButtonClass } from "./looks";
 import { ScreenBoundary } from "../../components/ScreenBoundary";
@@ -17,7 +17,7 @@ import { SignatureAssignDialog } from "./dialogs/SignatureAssignDialog";
 import { PendingDialog } from "./PendingDialog";
 import { PreviewPane } from "./preview/PreviewPane";
 import { useQuietContract } from "./quietContract";
-import type { ContractUpdater } from "./stepScreen";
+import type { ChangeHandler } from "./stepScreen";
 
 /** Made once: the editor's frame is drawn again on every key. */
 const templateIcon = <BookmarkPlus size={14} />;
@@ -59,15 +59,23 @@ function EmptyState() {
 /**
  * The change route of the contract shown now: an updater handed to it later (a field that loses the focus after
  * another tab was chosen) still changes this contract, not the one active by then. A figure that would make an
- * amount too large to compute exactly is refused with a message.
+ * amount too large to compute exactly is refused with a message, in the words of a typed figure or of an action; an
+ * action's own notice follows only a change that was stored.
  */
-export function useChangeRoute(contractId: string): (updater: ContractUpdater) => void {
+export function useChangeRoute(contractId: string): ChangeHandler {
   const { updateContract, notify } = useActions();
   return useCallback(
-    (updater) => {
+    (updater, action) => {
+      let stored = false;
       let refused = false;
-      updateContract(contractId, keepFiguresExact(updater, () => (refused = true)));
-      if (refused) notify(amountBeyondExactText, "error");
+      const exact = keepFiguresExact(updater, () => (refused = true));
+      updateContract(contractId, (contract) => {
+        const next = exact(contract);
+        stored = !refused;
+        return next;
+      });
+      if (refused) notify(action ? actionBeyondExactText : amountBeyondExactText, "error");
+      else if (stored && action?.done) notify(action.done, "success");
     },
     [updateContract, notify, contractId],
   );

@@ -39,9 +39,11 @@ export function signatureDisplaySwitch(
   };
 }
 
-export const amountBeyondExactText =
-  `Số quá lớn: tổng tiền sẽ vượt quá ${formatMoney(maxExactAmount)} đồng, không tính chính xác được. ` +
-  "Số vừa nhập không được nhận.";
+const beyondExact = `Số quá lớn: tổng tiền sẽ vượt quá ${formatMoney(maxExactAmount)} đồng, không tính chính xác được. `;
+/** The refusal of a typed figure. */
+export const amountBeyondExactText = beyondExact + "Số vừa nhập không được nhận.";
+/** The refusal of a button or a choice. */
+export const actionBeyondExactText = beyondExact + "Thao tác không được thực hiện, các số đã có được giữ nguyên.";
 
 /** Whether a change can touch a money figure: the members the figures are computed from. */
 function figuresTouched(before: Contract, after: Contract): boolean {

@@ -2,7 +2,7 @@
 // export procedure; the result stays shown with a button to the written folder or file.
 import { useRef, useState } from "react";
 import { FileDown, FolderOpen, Printer } from "lucide-react";
-import type { DocKind } from "../../calc";
+import { exportDefaults, type DocKind } from "../../calc";
 import { errorText, openPathInExplorer } from "../../host";
 import { useHost } from "../../host/context";
 import type { Contract, ExportFormat, ExportMode } from "../../model";
@@ -49,8 +49,8 @@ function ExportBundleBody({ contract, onClose }: { contract: Contract; onClose: 
 
   const offered = offeredKinds(contract);
   const [chosen, setChosen] = useState<DocKind[]>(offered);
-  const [mode, setMode] = useState<ExportMode>(settings.defaultExportMode === "merged" ? "merged" : "split");
-  const [format, setFormat] = useState<ExportFormat>(settings.defaultExportFormat ?? "docx");
+  const [mode, setMode] = useState<ExportMode>(() => exportDefaults(settings).mode);
+  const [format, setFormat] = useState<ExportFormat>(() => exportDefaults(settings).format);
   const [includeSignatures, setIncludeSignatures] = useState(contract.showSignatures === true);
   const [busy, setBusy] = useState(false);
   const [result, setResult] = useState<ExportResult | null>(null);

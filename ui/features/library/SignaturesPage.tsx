@@ -334,7 +334,8 @@ function SignatureCard({
         />
         <span>{width}mm</span>
       </label>
-      {hasContract && (
+      {/* An image without a picture would print nothing: it is not attached. */}
+      {hasContract && picture !== undefined && (
         <select
           aria-label="Gắn nhanh vào hồ sơ đang mở"
           value=""

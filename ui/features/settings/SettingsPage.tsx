@@ -14,11 +14,19 @@ import {
   Settings2,
   Upload,
 } from "lucide-react";
-import { marginEntryChange, marginPresetChange, marginPresets, type MarginField, type NamedMarginPreset } from "../../calc/settings";
+import {
+  exportDefaults,
+  marginEntryChange,
+  marginPresetChange,
+  marginPresets,
+  presetInForce,
+  type MarginField,
+  type NamedMarginPreset,
+} from "../../calc/settings";
 import { isUpdateFound } from "../../calc/update";
 import { errorText, getDataDir, openPathInExplorer, type Host } from "../../host";
 import { useHost } from "../../host/context";
-import type { AppSettings } from "../../model";
+import { pageLayout, type AppSettings } from "../../model";
 import type { AppActions } from "../../store/appStore";
 import { useActions, useStore } from "../../store/react";
 import { exportBackup, restoreBackupFromHost, restoreBackupText } from "./backup";
@@ -54,6 +62,19 @@ const lineSpacings: [number, string][] = [
   [1.2, "1.20 (Chuẩn NĐ 30)"],
   [1.3, "1.30 (Thoáng mắt)"],
 ];
+/** A size or a spacing as its choice names it, for a value the documents print with that is none of the choices. */
+const fontSizeText = (pt: number) => `${pt} pt`;
+function lineSpacingText(lines: number): string {
+  const fixed = lines.toFixed(2);
+  return Number(fixed) === lines ? fixed : String(lines);
+}
+
+/** The choices, with the value the documents print with among them in its order when it is none of them. */
+function withPrinted(options: [number, string][], printed: number, text: (value: number) => string): [number, string][] {
+  if (options.some(([value]) => value === printed)) return options;
+  return [...options, [printed, text(printed)] as [number, string]].sort(([a], [b]) => a - b);
+}
+
 const exportModes: [AppSettings["defaultExportMode"], string][] = [
   ["split", "Xuất tách từng tệp riêng trong 1 thư mục (Khuyên dùng)"],
   ["merged", "Xuất gộp thành 1 tệp chung (có ngắt trang)"],
@@ -160,6 +181,8 @@ function Check({ checked, onChange, children, testId }: { checked: boolean; onCh
 }
 
 function FormatCard({ settings, actions }: { settings: AppSettings; actions: AppActions }) {
+  // The fields show what the documents print with: a stored value that cannot be used prints as the default.
+  const printed = pageLayout(settings);
   const applyPreset = (preset: NamedMarginPreset) => {
     actions.updateSettings(marginPresetChange(preset));
     actions.notify(marginPresets[preset].notice, "success");
@@ -168,7 +191,7 @@ function FormatCard({ settings, actions }: { settings: AppSettings; actions: App
     <Card testId="settings-format" icon={<Settings2 size={18} />} title={heading("Thể thức văn bản & Căn lề trang A4 (Times New Roman)")}>
       <div className="grid grid-cols-1 gap-3 sm:grid-cols-2">
         {presetCards.map(({ preset, title, line }) => {
-          const active = settings.preset === preset;
+          const active = presetInForce(settings, preset);
           return (
             <button
               key={preset}
@@ -200,7 +223,7 @@ function FormatCard({ settings, actions }: { settings: AppSettings; actions: App
               max={45}
               step={1}
               className={fieldClass}
-              value={settings[field]}
+              value={printed[field]}
               onChange={(e) => actions.updateSettings(marginEntryChange(field, e.target.value))}
             />
           </label>
@@ -212,15 +235,15 @@ function FormatCard({ settings, actions }: { settings: AppSettings; actions: App
       <div className="grid grid-cols-1 gap-3 sm:grid-cols-3">
         <Choice
           label="Cỡ chữ văn bản chính"
-          value={settings.fontSizePt}
-          options={fontSizes}
+          value={printed.fontSizePt}
+          options={withPrinted(fontSizes, printed.fontSizePt, fontSizeText)}
           read={Number}
           onChange={(fontSizePt) => actions.updateSettings({ fontSizePt })}
         />
         <Choice
           label="Giãn dòng"
-          value={settings.lineSpacing}
-          options={lineSpacings}
+          value={printed.lineSpacing}
+          options={withPrinted(lineSpacings, printed.lineSpacing, lineSpacingText)}
           read={Number}
           onChange={(lineSpacing) => actions.updateSettings({ lineSpacing })}
         />
@@ -238,7 +261,7 @@ function FormatCard({ settings, actions }: { settings: AppSettings; actions: App
       </div>
 
       <div className="mt-4">
-        <Check testId="show-page-numbers" checked={settings.showPageNumbers} onChange={(showPageNumbers) => actions.updateSettings({ showPageNumbers })}>
+        <Check testId="show-page-numbers" checked={settings.showPageNumbers === true} onChange={(showPageNumbers) => actions.updateSettings({ showPageNumbers })}>
           Tự động đánh số trang (giữa đầu trang từ trang thứ 2 theo NĐ 30/2020)
         </Check>
       </div>
@@ -247,19 +270,21 @@ function FormatCard({ settings, actions }: { settings: AppSettings; actions: App
 }
 
 function ExportDefaultsCard({ settings, actions }: { settings: AppSettings; actions: AppActions }) {
+  // What the export dialog starts with: a stored value it does not offer shows as the choice it takes instead.
+  const { mode, format } = exportDefaults(settings);
   return (
     <Card testId="settings-export" icon={<FileCheck size={18} />} title={heading("Tùy chọn xuất tệp mặc định")}>
       <div className="grid grid-cols-1 gap-3 sm:grid-cols-2">
         <Choice
           label="Kiểu đóng gói bộ hồ sơ"
-          value={settings.defaultExportMode}
+          value={mode}
           options={exportModes}
           read={(t) => t as AppSettings["defaultExportMode"]}
           onChange={(defaultExportMode) => actions.updateSettings({ defaultExportMode })}
         />
         <Choice
           label="Định dạng xuất mặc định"
-          value={settings.defaultExportFormat}
+          value={format}
           options={exportFormats}
           read={(t) => t as AppSettings["defaultExportFormat"]}
           onChange={(defaultExportFormat) => actions.updateSettings({ defaultExportFormat })}
@@ -268,7 +293,7 @@ function ExportDefaultsCard({ settings, actions }: { settings: AppSettings; acti
       <div className="mt-4">
         <Check
           testId="signatures-by-default"
-          checked={settings.includeSignaturesByDefault}
+          checked={settings.includeSignaturesByDefault === true}
           onChange={(includeSignaturesByDefault) => actions.updateSettings({ includeSignaturesByDefault })}
         >
           Mặc định hiển thị chữ ký &amp; con dấu khi tạo hợp đồng mới

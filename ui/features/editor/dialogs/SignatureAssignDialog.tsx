@@ -9,7 +9,15 @@ import { cleanOrKeep, prepareSignatureCleanup } from "../../../components/signat
 import { assignSlot, newSignatureImage, quoted } from "../../../components/signatureRecords";
 import { errorText } from "../../../host";
 import { useHost } from "../../../host/context";
-import { countAssignedSignatures, pictureOf, signatureSlots, slotImage, type SignatureSlot, type SignatureSlotKey } from "../../../model";
+import {
+  countAssignedSignatures,
+  imagesWithPicture,
+  pictureOf,
+  signatureSlots,
+  slotImage,
+  type SignatureSlot,
+  type SignatureSlotKey,
+} from "../../../model";
 import { chooseImageFile } from "../../../store/imageFile";
 import { useActions, useStore, useStoreApi } from "../../../store/react";
 import type { StepScreenProps } from "../stepScreen";
@@ -29,6 +37,8 @@ export function SignatureAssignDialog({ contract, onChange, onClose }: Signature
   const [busySlot, setBusySlot] = useState<SignatureSlotKey | null>(null);
   const [remember, setRemember] = useState(true);
   const assigned = countAssignedSignatures(contract, signatures);
+  // Only an image with a picture is offered: one without would print nothing and show as no image.
+  const offered = imagesWithPicture(signatures);
   useEffect(prepareSignatureCleanup, []);
 
   const upload = useCallback(
@@ -62,7 +72,7 @@ export function SignatureAssignDialog({ contract, onChange, onClose }: Signature
       const current = workspace.contracts.find((c) => c.id === contract.id) ?? contract;
       const profileA = rememberedPartyA(current, workspace);
       if (profileA) actions.upsertPartyA(profileA);
-      const profileB = rememberedPartyB(current, workspace.partyBDirectory);
+      const profileB = rememberedPartyB(current, workspace.partyBDirectory, workspace.signatures);
       if (profileB) actions.upsertPartyB(profileB);
     }
     onClose();
@@ -162,7 +172,7 @@ export function SignatureAssignDialog({ contract, onChange, onClose }: Signature
                     className={`${inputClass} min-w-0 flex-1`}
                   >
                     <option value="">-- Không gắn --</option>
-                    {signatures.map((s) => (
+                    {offered.map((s) => (
                       <option key={s.id} value={s.id}>
                         {s.name} ({signatureWidthMm(s.widthMm)}mm)
                       </option>

@@ -1,9 +1,20 @@
-import { defaultWorkspace, newContract, type Contract, type Workspace } from "../../../model";
+import { defaultWorkspace, newContract, type Contract, type SignatureImage, type Workspace } from "../../../model";
 import { assignSlot } from "../../../components/signatureRecords";
 import { rememberedPartyA, rememberedPartyB } from "./signatureRemember";
 
+const image = (id: string, dataUrl = "data:image/png;base64,iVBORw0KGgo="): SignatureImage => ({
+  id,
+  name: id,
+  roleHint: "partyA",
+  dataUrl,
+  widthMm: 36,
+  createdAt: "2025-03-01T00:00:00.000Z",
+});
+
+/** A workspace whose library holds a picture under every id the cases name. */
 function setup(): { workspace: Workspace; contract: Contract } {
   const workspace = defaultWorkspace();
+  workspace.signatures = ["sig_rep", "sig_staff", "sig_stamp", "sig_acc", "x", "st", "new_stamp"].map((id) => image(id));
   const contract = newContract("design", workspace);
   return { workspace, contract };
 }
@@ -87,9 +98,25 @@ describe("remembering the contract's images", () => {
     const directory = [entry, ...workspace.partyBDirectory.slice(1)];
     const b = { ...contract.partyB, profileId: entry.id, stampId: "new_stamp" };
     delete (b as { signatureId?: string }).signatureId;
-    const next = rememberedPartyB({ ...contract, partyB: b }, directory)!;
+    const next = rememberedPartyB({ ...contract, partyB: b }, directory, workspace.signatures)!;
     expect(next).toEqual({ ...entry, stampId: "new_stamp" });
-    expect(rememberedPartyB({ ...contract, partyB: { ...b, profileId: "" } }, directory)).toBeUndefined();
-    expect(rememberedPartyB({ ...contract, partyB: { ...b, profileId: "missing" } }, directory)).toBeUndefined();
+    expect(rememberedPartyB({ ...contract, partyB: { ...b, profileId: "" } }, directory, workspace.signatures)).toBeUndefined();
+    expect(rememberedPartyB({ ...contract, partyB: { ...b, profileId: "missing" } }, directory, workspace.signatures)).toBeUndefined();
+  });
+
+  test("an id naming an image without a picture, or no image, is remembered as no image", () => {
+    const { workspace, contract } = setup();
+    workspace.signatures.push(image("blank", ""), image("not_a_picture", "data:text/plain;base64,AAAA"));
+    const profile = workspace.partyAProfiles.find((p) => p.id === contract.partyA.profileId)!;
+    const rep = profile.representatives[0];
+    workspace.partyAProfiles = [{ ...profile, stampId: "own_stamp", representatives: [{ ...rep, signatureId: "sig_rep" }] }];
+    const partyA = { ...contract.partyA, representativeName: rep.fullName, signatureId: "blank", stampId: "not_a_picture" };
+    const a = rememberedPartyA({ ...contract, partyA }, workspace)!;
+    expect("signatureId" in a.representatives[0]).toBe(false);
+    expect(a.stampId).toBe("own_stamp");
+
+    const entry = { ...workspace.partyBDirectory[0], signatureId: "own_sig", stampId: "own_stamp" };
+    const partyB = { ...contract.partyB, profileId: entry.id, signatureId: "deleted", stampId: "blank" };
+    expect(rememberedPartyB({ ...contract, partyB }, [entry], workspace.signatures)).toEqual(entry);
   });
 });

@@ -1,6 +1,7 @@
 // The clauses step: the clause set, the payment and form fields of Articles 5 and 6, Articles 3 to 10 and the
 // extra articles.
 import { Plus } from "lucide-react";
+import { copiesCountOf } from "../../../calc";
 import { defaultArticle3Title, defaultArticle4Title, type ClauseSet, type Contract } from "../../../model";
 import { RichTextEditor } from "../../../components/RichTextEditor";
 import { NumberField, RowButtons, TextField } from "../../../components/fields";
@@ -97,7 +98,7 @@ export function ClauseEditor({ contract, onChange }: ClauseEditorProps) {
           <TextField label="Loại hợp đồng (Điều 6)" value={c.contractFormLabel} onChange={text("contractFormLabel")} />
           <NumberField
             label="Số bộ hợp đồng lập"
-            value={c.copiesCount}
+            value={copiesCountOf(c.copiesCount)}
             fallback={copiesFallback}
             min={2}
             max={10}

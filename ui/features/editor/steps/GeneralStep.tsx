@@ -1,7 +1,8 @@
 // Step "general": type, numbers, places, subject, the content column's title and the dates of the whole set.
 import { memo } from "react";
 import { RefreshCw } from "lucide-react";
-import { builtInCity, contractTypes, type Contract, type ContractType } from "../../../model";
+import { validityDaysOf, validityDaysRange } from "../../../calc";
+import { builtInCity, contractTypes, defaultValidityDays, type Contract, type ContractType } from "../../../model";
 import { DateField, NumberField, SelectField, TextField } from "../../../components/fields";
 import { useKeptSection } from "../keptByReads";
 import { setContractField, type StepScreenProps } from "../stepScreen";
@@ -131,11 +132,12 @@ function DatesSection(props: StepScreenProps) {
         {date("liquidationDate", "Ngày thanh lý")}
         <NumberField
           label="Hiệu lực báo giá (ngày)"
-          value={contract.mainQuoteValidityDays}
-          fallback={30}
-          min={1}
+          value={validityDaysOf(contract.mainQuoteValidityDays)}
+          fallback={defaultValidityDays}
+          min={validityDaysRange[0]}
+          max={validityDaysRange[1]}
           step={1}
-          onChange={(days) => onChange(setContractField("mainQuoteValidityDays", days))}
+          onChange={(days) => onChange(setContractField("mainQuoteValidityDays", validityDaysOf(days)))}
         />
         {date("executionStartDate", "Thời gian thực hiện — Từ")}
         {date("executionEndDate", "Thời gian thực hiện — Đến")}

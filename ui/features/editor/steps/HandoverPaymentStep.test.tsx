@@ -7,7 +7,7 @@ import { createAppStore, type AppStore } from "../../../store/appStore";
 import { StoreProvider } from "../../../store/react";
 import { bodyRoot, button, click, field, stubLayout, typeInto } from "../../../test/dom";
 import { fakeHost } from "../../../test/fakeHost";
-import type { ContractUpdater } from "../stepScreen";
+import type { ChangeAction, ContractUpdater } from "../stepScreen";
 import { HandoverPaymentStep } from "./HandoverPaymentStep";
 
 stubLayout();
@@ -17,16 +17,27 @@ let root: Root;
 let container: HTMLElement;
 let unmount: () => void;
 let current: Contract;
+/** What each change was handed with: the editor's route tells an action's notices from them. */
+let handedActions: (ChangeAction | undefined)[];
 
 function Holder({ start }: { start: Contract }) {
   const [contract, setContract] = useState(start);
   current = contract;
-  return <HandoverPaymentStep contract={contract} onChange={(updater: ContractUpdater) => setContract(updater)} />;
+  return (
+    <HandoverPaymentStep
+      contract={contract}
+      onChange={(updater: ContractUpdater, action?: ChangeAction) => {
+        handedActions.push(action);
+        setContract(updater);
+      }}
+    />
+  );
 }
 
 beforeEach(async () => {
   store = createAppStore(fakeHost().host);
   await store.start();
+  handedActions = [];
   ({ container, root, unmount } = bodyRoot());
 });
 
@@ -60,11 +71,11 @@ test("deleting the first of two quotations leaves the second as card 1, keeping 
   const [card] = cards();
   expect(card.textContent).toContain("Báo giá cạnh tranh #1");
   expect(() => button(card, "Xóa đơn vị")).toThrow();
+  const toastsBefore = store.getState().toasts.length;
   click(button(card, "Gợi ý +5%"));
-  expect(store.getState().toasts.map((t) => [t.message, t.tone])).toContainEqual([
-    "Đã tự động gợi ý đơn giá cao hơn +5% và làm tròn đẹp.",
-    "success",
-  ]);
+  // The success is the route's to tell, once the prices are stored.
+  expect(handedActions.at(-1)).toEqual({ done: "Đã tự động gợi ý đơn giá cao hơn +5% và làm tròn đẹp." });
+  expect(store.getState().toasts).toHaveLength(toastsBefore);
   const priced = current.items.filter((i) => i.isGroupHeader !== true);
   expect(Object.keys(current.competitiveQuotes[0].itemUnitPrices)).toEqual(priced.map((i) => i.id));
 });

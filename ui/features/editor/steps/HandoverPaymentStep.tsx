@@ -5,7 +5,7 @@ import { FileSpreadsheet, Link2, Plus, Receipt, Sparkles, Trash2 } from "lucide-
 import { builtInRecipientTitle, type CompetitiveQuote, type Contract, type PaymentAdvance, type PaymentProposal } from "../../../model";
 import { DateField, DateInput, IconButton, NumberField, SelectField, TextField, inputClass } from "../../../components/fields";
 import { RichTextEditor } from "../../../components/RichTextEditor";
-import { useActions, useStore } from "../../../store/react";
+import { useStore } from "../../../store/react";
 import { setContractField, useContractLists, type StepScreenProps } from "../stepScreen";
 import { toolButtonClass } from "../looks";
 import {
@@ -178,7 +178,6 @@ function QuoteCard({
   onChange,
 }: StepScreenProps & { quote: CompetitiveQuote; index: number; deletable: boolean }) {
   const directory = useStore((s) => s.workspace.partyBDirectory);
-  const { notify } = useActions();
   const percent = suggestionPercent(index);
   const set = (patch: Partial<Omit<CompetitiveQuote, "id">>) => onChange(patchQuote(quote.id, patch));
   const chosen = directory.some((p) => p.id === quote.partyBId) ? (quote.partyBId as string) : "";
@@ -196,10 +195,7 @@ function QuoteCard({
           type="button"
           title="Tự gợi ý giá cao hơn Bên B trúng thầu và làm tròn đẹp"
           className={toolButtonClass}
-          onClick={() => {
-            onChange(suggestQuotePrices(quote.id, percent));
-            notify(suggestionNotice(percent), "success");
-          }}
+          onClick={() => onChange(suggestQuotePrices(quote.id, percent), { done: suggestionNotice(percent) })}
         >
           <Sparkles size={13} aria-hidden="true" />
           Gợi ý +{percent}%

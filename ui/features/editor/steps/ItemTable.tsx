@@ -7,7 +7,7 @@ import { amountInWords, formatMoney, type ItemTotals } from "../../../calc";
 import { effectiveItemColumns, type Contract, type GroupRow, type ItemColumns, type ItemRow, type VatMode } from "../../../model";
 import { CheckField, NumberField, RowButtons, SelectField, TextField, inputClass } from "../../../components/fields";
 import { RichTextEditor } from "../../../components/RichTextEditor";
-import type { ContractUpdater } from "../stepScreen";
+import { plainAction, type ChangeHandler } from "../stepScreen";
 import {
   addGroup,
   addItem,
@@ -21,8 +21,6 @@ import {
   setVatMode,
 } from "./items";
 import { SectionButton, StepSection } from "./StepSection";
-
-type OnChange = (updater: ContractUpdater) => void;
 
 const vatModeOptions = [
   { value: "included", label: "Đơn giá đã bao gồm VAT (Trọn gói)" },
@@ -59,7 +57,7 @@ function useGrowingCount(total: number): number {
   return Math.min(limit, total);
 }
 
-export function ItemTable({ contract, totals, onChange }: { contract: Contract; totals: ItemTotals; onChange: OnChange }) {
+export function ItemTable({ contract, totals, onChange }: { contract: Contract; totals: ItemTotals; onChange: ChangeHandler }) {
   const [panelOpen, setPanelOpen] = useState(false);
   const { itemColumns, itemColumnTitle } = contract;
   const columns = useMemo(() => effectiveItemColumns({ itemColumns, itemColumnTitle }), [itemColumns, itemColumnTitle]);
@@ -104,7 +102,7 @@ export function ItemTable({ contract, totals, onChange }: { contract: Contract; 
   );
 }
 
-function ColumnPanel({ columns, onChange }: { columns: ItemColumns; onChange: OnChange }) {
+function ColumnPanel({ columns, onChange }: { columns: ItemColumns; onChange: ChangeHandler }) {
   const set = (patch: Partial<ItemColumns>) => onChange(setItemColumns(patch));
   const switchable: [string, keyof ItemColumns, keyof ItemColumns][] = [
     ["Cột ĐVT", "showUnit", "unitLabel"],
@@ -148,7 +146,7 @@ interface RowCardProps {
   amount: number;
   first: boolean;
   last: boolean;
-  onChange: OnChange;
+  onChange: ChangeHandler;
 }
 
 const GroupCard = memo(function GroupCard({ group, displayStt, amount, first, last, onChange }: RowCardProps & { group: GroupRow }) {
@@ -304,7 +302,7 @@ const ItemCard = memo(function ItemCard({
           <button
             type="button"
             title="Chuyển giữa tự tính (SL × Đơn giá) và tự nhập Thành tiền riêng"
-            onClick={() => onChange(setManualMode(id, !manual))}
+            onClick={() => onChange(setManualMode(id, !manual), plainAction)}
             className="mt-1 text-[11px] font-medium text-blue-600 hover:underline dark:text-blue-400"
           >
             {manual ? "Đang nhập tay (Bấm tự tính)" : "Nhập tay riêng"}
@@ -317,7 +315,7 @@ const ItemCard = memo(function ItemCard({
   );
 });
 
-function VatBox({ contract, totals, onChange }: { contract: Contract; totals: ItemTotals; onChange: OnChange }) {
+function VatBox({ contract, totals, onChange }: { contract: Contract; totals: ItemTotals; onChange: ChangeHandler }) {
   const { vatMode, vatRate, vatNoteText } = contract;
   const added = vatMode === "excluded_added";
   // The fields are drawn again only when they change, not with the totals on every key in the table.
@@ -329,14 +327,14 @@ function VatBox({ contract, totals, onChange }: { contract: Contract; totals: It
           className="col-span-2"
           value={vatMode}
           options={vatModeOptions}
-          onChange={(mode) => onChange(setVatMode(mode as VatMode))}
+          onChange={(mode) => onChange(setVatMode(mode as VatMode), plainAction)}
         />
         {added && (
           <SelectField
             label="Thuế suất (%)"
             value={String(vatRate)}
             options={vatRateOptions}
-            onChange={(rate) => onChange((c) => ({ ...c, vatRate: Number(rate) }))}
+            onChange={(rate) => onChange((c) => ({ ...c, vatRate: Number(rate) }), plainAction)}
           />
         )}
         <TextField

@@ -2,7 +2,7 @@
 // directory or typed, and saved back into the directory; the images of both parties' signatures and stamps.
 import type { ReactNode } from "react";
 import { Building2, Plus, Save, Trash2, UserCheck, type LucideIcon } from "lucide-react";
-import type { ContractPartyA, SignatureImage } from "../../../model";
+import { imagesWithPicture, slotImage, type ContractPartyA, type SignatureImage } from "../../../model";
 import { CheckField, IconButton, SelectField, TextField, inputClass, type SelectOption } from "../../../components/fields";
 import { useActions, useStore } from "../../../store/react";
 import { toolButtonClass } from "../looks";
@@ -47,8 +47,9 @@ function salutationOptions(current: string): SelectOption[] {
   return values.map((value) => ({ value, label: value }));
 }
 
+/** The images a slot can take: those with a picture, as nothing else prints. */
 function imageOptions(signatures: readonly SignatureImage[]): SelectOption[] {
-  return [{ value: "", label: "-- Không gắn --" }, ...signatures.map((s) => ({ value: s.id, label: s.name }))];
+  return [{ value: "", label: "-- Không gắn --" }, ...imagesWithPicture(signatures).map((s) => ({ value: s.id, label: s.name }))];
 }
 
 function PartyHeading({ icon: Icon, title, children }: { icon: LucideIcon; title: string; children?: ReactNode }) {
@@ -179,10 +180,10 @@ export function PartiesStep({ contract, onChange }: StepScreenProps) {
     />
   );
   const imageA = (slot: ImageSlotA, label: string) => (
-    <SelectField label={label} value={a[slot] ?? ""} options={images} onChange={(id) => onChange(setPartyAImage(slot, id))} />
+    <SelectField label={label} value={slotImage(signatures, a[slot])?.id ?? ""} options={images} onChange={(id) => onChange(setPartyAImage(slot, id))} />
   );
   const imageB = (slot: ImageSlotB, label: string) => (
-    <SelectField label={label} value={b[slot] ?? ""} options={images} onChange={(id) => onChange(setPartyBImage(slot, id))} />
+    <SelectField label={label} value={slotImage(signatures, b[slot])?.id ?? ""} options={images} onChange={(id) => onChange(setPartyBImage(slot, id))} />
   );
 
   const chooseProfile = (id: string) => {

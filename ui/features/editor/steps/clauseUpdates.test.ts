@@ -69,8 +69,12 @@ describe("fields", () => {
     ["0", 2],
     ["abc", 2],
     ["12", 12],
-    ["-3", -3],
     ["5", 5],
+    ["-3", 2],
+    ["1", 2],
+    ["2.5", 3],
+    ["150", 99],
+    ["1e21", 99],
   ])("copies %j stores %d", (text, stored) => {
     expect(setCopiesCount(readNumberEntry(text, copiesFallback))(contractWith()).clauses.copiesCount).toBe(stored);
   });

@@ -108,7 +108,7 @@ async function session(): Promise<Session> {
     remember() {
       const profileA = rememberedPartyA(first(), ws());
       if (profileA) actions.upsertPartyA(profileA);
-      const profileB = rememberedPartyB(first(), ws().partyBDirectory);
+      const profileB = rememberedPartyB(first(), ws().partyBDirectory, ws().signatures);
       if (profileB) actions.upsertPartyB(profileB);
     },
   };

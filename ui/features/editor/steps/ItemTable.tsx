@@ -26,7 +26,10 @@ const vatModeOptions = [
   { value: "included", label: "Đơn giá đã bao gồm VAT (Trọn gói)" },
   { value: "excluded_added", label: "Đơn giá chưa VAT — Cộng thêm dòng thuế VAT" },
 ];
-const vatRateOptions = [8, 10, 5, 0].map((rate) => ({ value: String(rate), label: `${rate}%` }));
+const listedVatRates = [8, 10, 5, 0];
+/** The rates offered, with the contract's own among them when it is none of them (a stored 7 prints 7%). */
+const vatRateOptions = (own: number) =>
+  (listedVatRates.includes(own) ? listedVatRates : [...listedVatRates, own]).map((rate) => ({ value: String(rate), label: `${rate}%` }));
 
 /** A table of up to this many cards is drawn at once; a longer one in pieces of this many. */
 const cardsPerPiece = 16;
@@ -333,7 +336,7 @@ function VatBox({ contract, totals, onChange }: { contract: Contract; totals: It
           <SelectField
             label="Thuế suất (%)"
             value={String(vatRate)}
-            options={vatRateOptions}
+            options={vatRateOptions(vatRate)}
             onChange={(rate) => onChange((c) => ({ ...c, vatRate: Number(rate) }), plainAction)}
           />
         )}

@@ -92,6 +92,16 @@ test("VAT: switching to added at rate 0 shows rate 8 with subtotal and VAT lines
   expect(current.vatRate).toBe(8);
 });
 
+test("VAT: a stored rate that none of the choices lists is shown as the rate the documents print", () => {
+  show({ vatMode: "excluded_added", vatRate: 7 });
+  const rate = field<HTMLSelectElement>(container, "Thuế suất (%)");
+  expect(rate.value).toBe("7");
+  expect(rate.selectedOptions[0]?.textContent).toBe("7%");
+  expect(text("items-totals")).toContain("Thuế VAT (7%):");
+  typeInto(rate, "10");
+  expect(current.vatRate).toBe(10);
+});
+
 test("split balance line: matched in full, then over-allocated by 1,000", () => {
   show();
   click(checkBox("Chia nguồn thanh toán từ nhiều tài khoản Bên A"));

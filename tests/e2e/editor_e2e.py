@@ -4,6 +4,9 @@
   editor_e2e.py --host build/e2e_host   a contract made with the top bar's button, its number typed through the
                                         keyboard into "Số hợp đồng *" of the real web view; after the window is
                                         closed and the program started again, the editor shows the typed number
+  editor_e2e.py --host build/e2e_host --quantity
+                                        a quantity typed with a decimal comma ("2,5") into the first item's
+                                        "Số lượng" is stored as 2.5, and the item's amount is 2.5 times its price
 
 The page runs the program's own handlers; a small page script only reports where the fields are and what they
 show. Every click and keystroke goes through XTEST, as a person's would.
@@ -57,6 +60,34 @@ when(() => saved() && document.querySelector('[data-testid="recent-contract"]'),
 """
 
 
+# Opens a new contract's items step and tells where the first item's quantity field is, then what it holds and what
+# the item's amount shows once it has lost the focus.
+QUANTITY = COMMON + r"""
+const quantityField = () => {
+  const card = document.querySelector('[data-testid="item-card"]');
+  const label = card && [...card.querySelectorAll("label")].find((l) => l.textContent === "Số lượng");
+  return label ? document.getElementById(label.htmlFor) : null;
+};
+const stepButton = () => [...document.querySelectorAll('[data-testid="step-button"]')].find((b) => b.textContent.includes("4."));
+when(() => saved() && document.querySelector('[data-testid="new-contract"]'), (button) => {
+  button.click();
+  when(stepButton, (step) => {
+    step.click();
+    when(quantityField, (input) => {
+      input.scrollIntoView({ block: "center" });
+      // The field is drawn where it scrolled to: let the layout settle before telling where it is.
+      setTimeout(() => report("quantity-field", centre(input)), 300);
+      input.addEventListener("blur", () => {
+        const card = input.closest('[data-testid="item-card"]');
+        const amount = () => card.querySelector('[data-testid="item-amount"]')?.textContent;
+        when(amount, () => report("left", { value: input.value, amount: amount() }));
+      });
+    });
+  });
+});
+"""
+
+
 def key(d, name, modifier=None):
     from Xlib import X, XK
     from Xlib.ext import xtest
@@ -74,6 +105,34 @@ def key(d, name, modifier=None):
 
 
 KEYSYMS = {"-": "minus"}
+
+
+def type_into(d, w, field, keys):
+    """Clicks the field at its centre, selects what it holds and types the keys (keysym names) over it."""
+    click(d, w, field["x"], field["y"])
+    time.sleep(0.3)
+    key(d, "a", "Control_L")
+    for name in keys:
+        key(d, name)
+
+
+def start_until(args, tmp, script, finding, what):
+    """Starts the program with the page script and waits for its first finding of that name; the scenario ends
+    when the finding or the main window is missing."""
+    program = run_host(args, tmp, script, finding)
+    found = wait_finding(program, finding)
+    check(what, found is not None, program.output[-5:])
+    d, w = driver.main_window(found)
+    time.sleep(0.5)
+    return program, found, d, w
+
+
+def close_and_read(program, d, w, workspace):
+    """Closes the window at once (the close hook writes the waiting change) and reads the stored workspace."""
+    driver.close_window(d, w)
+    code = program.wait(30)
+    check("closing ends with exit code 0", code == 0, (code, program.output[-5:]))
+    return json.loads(read(workspace))
 
 
 def wait_finding(program, name, timeout=60.0):
@@ -100,28 +159,39 @@ def env(tmp):
                 XDG_CACHE_HOME=os.path.join(tmp, "cache"), GTK_USE_PORTAL="0", NO_AT_BRIDGE="1")
 
 
+def quantity(args):
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        workspace = os.path.join(data_folder(tmp), "workspace.json")
+        program, field, d, w = start_until(args, tmp, QUANTITY, "quantity-field",
+                                           "the new contract's items step shows the first item's quantity field")
+        type_into(d, w, field, ["2", "comma", "5", "Tab"])
+        left = wait_finding(program, "left")
+        check("the field holds 2.5 when it loses the focus", left is not None and left["value"] == "2.5", left)
+        item = close_and_read(program, d, w, workspace)["contracts"][0]["items"][0]
+        check("the quantity typed with a decimal comma is stored as 2.5", item.get("quantity") == 2.5, item)
+        price = item.get("unitPrice")
+        amount = f"{round(2.5 * price):,}".replace(",", ".") if isinstance(price, (int, float)) else None
+        check("the item's amount is 2.5 times its price", left is not None and left["amount"] == amount, (left, amount))
+    finish()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", required=True)
+    parser.add_argument("--quantity", action="store_true")
     args = parser.parse_args()
+    if args.quantity:
+        quantity(args)
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
         workspace = os.path.join(data_folder(tmp), "workspace.json")
 
-        program = run_host(args, tmp, FIRST, "first")
-        button = wait_finding(program, "new-contract")
-        check("the frame is drawn and saved", button is not None, program.output[-5:])
-        d, w = driver.main_window(button)
-        time.sleep(0.5)
+        program, button, d, w = start_until(args, tmp, FIRST, "new-contract", "the frame is drawn and saved")
         click(d, w, button["x"], button["y"])
         field = wait_finding(program, "number-field")
         check("the new contract opens in the editor with its number field", field is not None, program.output[-5:])
         if field is None:
             finish()
-        click(d, w, field["x"], field["y"])
-        time.sleep(0.3)
-        key(d, "a", "Control_L")
-        for ch in TYPED:
-            key(d, KEYSYMS.get(ch, ch))
+        type_into(d, w, field, [KEYSYMS.get(ch, ch) for ch in TYPED])
         shown = None
         end = time.time() + 20
         while time.time() < end and shown != TYPED:
@@ -129,11 +199,7 @@ def main():
             if found and found[0] == "typed":
                 shown = found[1]
         check("the keys reach the field", shown == TYPED, shown)
-        # Closed at once: the close hook writes the waiting change.
-        driver.close_window(d, w)
-        code = program.wait(30)
-        check("closing ends with exit code 0", code == 0, (code, program.output[-5:]))
-        stored = json.loads(read(workspace))
+        stored = close_and_read(program, d, w, workspace)
         check("the typed number is stored", [c["contractNumber"] for c in stored["contracts"]] == [TYPED],
               [c.get("contractNumber") for c in stored["contracts"]])
 

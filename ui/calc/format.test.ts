@@ -75,10 +75,32 @@ describe("formatQuantity", () => {
     [9, "09"],
     [10, "10"],
     [0, "0"],
-    [1.5, "2"],
     [2000, "2.000"],
+    [1_500_000, "1.500.000"],
     [-3, "-3"],
+    [-0, "0"],
     [NaN, "0"],
+    [Infinity, "0"],
+    // A fraction prints as typed, with a decimal comma.
+    [38.4, "38,4"],
+    [2.5, "2,5"],
+    [1.5, "1,5"],
+    [0.125, "0,125"],
+    [0.0001, "0,0001"],
+    [1500.5, "1.500,5"],
+    [12_345.6789, "12.345,6789"],
+    [-2.5, "-2,5"],
+    // The binary noise of sums does not print.
+    [0.1 + 0.2, "0,3"],
+    [38.4 + 2.5 + 0.1, "41"],
+    [1.1 * 3, "3,3"],
+    // Beyond ten-thousandths a fraction is rounded half up; one that rounds whole prints as a whole.
+    [0.12345, "0,1235"],
+    [0.00004, "0"],
+    [8.99996, "09"],
+    [-0.00004, "0"],
+    // Far beyond any count, the value prints whole.
+    [123_456_789_012.5, "123.456.789.013"],
   ])("%s → %s", (value, expected) => {
     expect(formatQuantity(value)).toBe(expected);
   });

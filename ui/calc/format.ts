@@ -21,24 +21,32 @@ export function formatMoney(value: number): string {
   return groupDigits(roundHalfUp(value));
 }
 
-/** A quantity: whole 1 to 9 with a leading zero ("01"–"09"), otherwise as formatMoney. */
+/** The most decimals a quantity prints: ten-thousandths, a square metre to the square centimetre. */
+export const quantityDecimals = 4;
+
+/**
+ * A quantity as typed: "." between thousands and, for a fraction, "," before its decimals ("38,4", "1.500,5"),
+ * at most four of them (rounded half up), so the binary noise of a sum (0.1 + 0.2) never prints. A quantity that
+ * prints as a whole 1 to 9 gets a leading zero ("01"–"09"); a value that is not a finite number is "0".
+ */
 export function formatQuantity(value: number): string {
-  if (Number.isInteger(value) && value >= 1 && value <= 9) return "0" + value;
-  return formatMoney(value);
+  const text = formatDecimal(value, quantityDecimals);
+  return /^[1-9]$/.test(text) ? "0" + text : text;
 }
 
 /**
- * A number in the Vietnamese number format: "." between thousands and, for a
- * fraction, "," before at most three decimals (rounded half up, trailing zeros dropped).
- * From 10^12 on the value is written whole.
+ * A number in the Vietnamese number format: "." between thousands and, for a fraction, "," before at most
+ * `decimals` decimals (rounded half up, trailing zeros dropped). A value of 10^15 or more in units of the last
+ * decimal is written whole.
  */
-export function formatDecimal(value: number): string {
-  if (!Number.isFinite(value) || Math.abs(value) >= 1e12) return formatMoney(value);
-  const thousandths = roundHalfUp(value * 1000);
-  const negative = thousandths < 0;
-  const abs = Math.abs(thousandths);
-  const whole = Math.floor(abs / 1000);
-  const fraction = String(abs - whole * 1000).padStart(3, "0").replace(/0+$/, "");
+export function formatDecimal(value: number, decimals = 3): string {
+  const unit = 10 ** decimals;
+  if (!Number.isFinite(value) || Math.abs(value) * unit >= 1e15) return formatMoney(value);
+  const scaled = roundHalfUp(value * unit);
+  const negative = scaled < 0;
+  const abs = Math.abs(scaled);
+  const whole = Math.floor(abs / unit);
+  const fraction = String(abs - whole * unit).padStart(decimals, "0").replace(/0+$/, "");
   const text = groupDigits(whole) + (fraction ? "," + fraction : "");
   return negative && text !== "0" ? "-" + text : text;
 }

@@ -13,6 +13,7 @@ import {
   effectiveArticle4Title,
   effectiveExtraArticles,
   effectiveScheduleColumns,
+  scheduleColumnWeight,
   scheduleCell,
   firstExtraArticleNumber,
   type AccountSplit,
@@ -74,7 +75,7 @@ function scheduleBlocks(contract: Contract, kit: DocKit): Block[] {
   const w = kit.contentWidthTwips;
   const sttWidth = Math.round(w * 0.08);
   const columns = effectiveScheduleColumns(contract);
-  const weights = columns.map((c) => Math.max(10, c.widthPercent || 25));
+  const weights = columns.map(scheduleColumnWeight);
   const weightSum = weights.reduce((s, x) => s + x, 0);
   const scheduleRows = contract.eventScheduleRows;
   // The first column holds the running text; the numbers, times and places beside it stand whole.

@@ -3,6 +3,8 @@ import { defaultSettings, type AppSettings, type Contract } from "../model";
 import { buildContractDoc } from "./contract";
 import { catalogueTypes, documentSet, emptyContract, factoryContract, fixtureSignatures, fullContract } from "../test/documents/fixtures";
 import { createDocKit } from "./kit";
+import { neededTwips, textWidthEm } from "./fit";
+import type { Table } from "./tree";
 import { buildPaymentAdvanceDoc, buildQuoteDoc, vendorFromPartyB } from "./papers";
 import { buildHandoverDoc } from "./records";
 import {
@@ -647,6 +649,28 @@ describe("edge cases of the builders", () => {
       const t = await contractTexts(contract);
       expect(t.find((line) => line.startsWith("3. Phương thức thanh toán: "))?.endsWith("Trong đó:")).toBe(false);
       expect(t.some((line) => line.startsWith("+ Từ tài khoản"))).toBe(false);
+    }
+  });
+
+  test("a stored schedule column share out of bounds leaves every column its heading words whole, the content 15 %", () => {
+    const base = fullContract();
+    const columns = base.eventScheduleColumns!;
+    const headingNeed = (label: string) => Math.max(...label.split(" ").map((word) => neededTwips(textWidthEm(word, true), kit.tableSize)));
+    const grids: number[][] = [];
+    for (const share of [1e9, -1e9, 0, -1, NaN, Infinity]) {
+      for (let at = 0; at < columns.length; at++) {
+        const eventScheduleColumns = columns.map((column, i) => (i === at ? { ...column, widthPercent: share } : column));
+        const blocks = buildContractDoc({ ...base, eventScheduleColumns }, [], kit, { includeSignatures: false });
+        const schedule = blocks.filter((b): b is Table => b.kind === "table")[1];
+        expect(schedule.rows[0].cells.map((cell) => cell.paragraphs[0].runs.map((r) => (r.kind === "text" ? r.text : "")).join(""))).toEqual(["STT", ...columns.map((c) => c.label)]);
+        grids.push([...schedule.columnWidths]);
+      }
+    }
+    for (const grid of grids) {
+      // The columns' shares are each rounded to whole twips.
+      expect(Math.abs(grid.reduce((sum, w) => sum + w, 0) - kit.contentWidthTwips)).toBeLessThanOrEqual(columns.length);
+      expect(grid[1]).toBeGreaterThanOrEqual(Math.floor(kit.contentWidthTwips * 0.15));
+      expect(grid.slice(2).map((w, i) => w >= headingNeed(columns[i + 1].label))).toEqual(columns.slice(1).map(() => true));
     }
   });
 

@@ -1,12 +1,14 @@
 // Figures stand whole in the printed tables: LibreOffice lays out the documents of a contract with prices of eight
 // to ten digits, a quantity of 9,999 and totals of twelve digits, and poppler reads each table's lines back. A cell
-// too narrow for a figure breaks it inside ("18.500.00" over "0"); such a piece is no well-formed figure.
+// too narrow for a figure breaks it inside ("18.500.00" over "0"); such a piece is no well-formed figure. A contract
+// of quantities typed with decimals prints them as typed beside their prices and amounts, and its event schedule,
+// whose stored column shares are damaged, keeps every column.
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { advanceSettlement, contractTotals, formatMoney, formatQuantity, quoteTotals, type ItemTotals } from "../calc";
 import { defaultSettings, type AppSettings, type Contract } from "../model";
-import { documentSet, fixtureSignatures, largeFiguresContract } from "../test/documents/fixtures";
+import { documentSet, fixtureSignatures, fractionalQuantitiesContract, largeFiguresContract } from "../test/documents/fixtures";
 import { convertToPdf, pages } from "../test/documents/lo-harness";
 import { packToBase64 } from "../test/documents/test-harness";
 
@@ -51,6 +53,7 @@ describe("figures in the tables of documents converted by LibreOffice", () => {
     useRomanGroups: false,
     competitiveQuotes: [],
   };
+  const fractional = fractionalQuantitiesContract();
   const lines: Record<string, string[]> = {};
 
   beforeAll(async () => {
@@ -65,6 +68,7 @@ describe("figures in the tables of documents converted by LibreOffice", () => {
       ...some(noNote, settings, ["contract", "handover", "quote_main"], "_no_note"),
       // The largest text size the settings offer, and narrower text between wider margins.
       ...some(withNote, { ...settings, fontSizePt: 14, marginLeftMm: 35, marginRightMm: 20 }, ["quote_main"], "_14pt"),
+      ...some(fractional, settings, ["contract", "acceptance", "liquidation", "handover", "quote_main", "quote_1"], "_fractional"),
     ];
     vi.useRealTimers();
     for (const doc of docs) {
@@ -98,6 +102,45 @@ describe("figures in the tables of documents converted by LibreOffice", () => {
     // A word of a note gets only the room the figures leave, and at 14 pt between wide margins none is left.
     if (noteShown && !name.endsWith("_14pt")) wanted.push("Khuyến");
     expect(wanted.filter((w) => !words.includes(w))).toEqual([]);
+  });
+
+  const typedQuantities = ["38,4", "2,5", "0,125", "1.500,5", "03"];
+  const lineWith = (table: readonly string[], word: string) => table.filter((line) => line.split(" ").includes(word));
+
+  test.each<[string, (c: Contract) => ItemTotals, string]>([
+    ["contract", contractTotals, "Đơn vị: Đồng"],
+    ["acceptance", contractTotals, "Đơn vị: Đồng"],
+    ["liquidation", contractTotals, "Đơn vị: Đồng"],
+    ["quote_main", contractTotals, "ĐVT: VNĐ"],
+    ["quote_1", (c) => quoteTotals(c, c.competitiveQuotes[0]), "ĐVT: VNĐ"],
+  ])("%s: a quantity typed with decimals prints as typed, on the line of its price and amount", (name, totalsOf, caption) => {
+    const all = lines[`${name}_fractional`];
+    const start = all.findIndex((line) => line === caption);
+    const table = all.slice(start + 1, all.findIndex((line, i) => i > start && line.startsWith("(Bằng chữ:")));
+    expect(brokenFigures(table.flatMap((line) => line.split(" ")))).toEqual([]);
+    const priced = totalsOf(fractional).rows;
+    const printed = priced.map((row, i) => {
+      const [line, ...more] = lineWith(table, typedQuantities[i]);
+      return [more.length, ...[formatMoney(row.item.unitPrice), formatMoney(row.amount)].map((figure) => line?.split(" ").includes(figure))];
+    });
+    expect(printed).toEqual(priced.map(() => [0, true, true]));
+    if (name === "contract") {
+      expect(lineWith(table, "38,4")[0]).toMatch(/ 38,4 145\.000 5\.568\.000( |$)/);
+      expect(lineWith(table, "2,5")[0]).toMatch(/ 2,5 3\.500\.000 8\.750\.000( |$)/);
+    }
+  });
+
+  test("the handover prints the quantities typed with decimals and their sum as typed", () => {
+    const handover = region(lines.handover_fractional, /đã ký kết\.$/, /^- Bàn giao qua mail:/);
+    expect(brokenFigures(handover)).toEqual([]);
+    expect([...typedQuantities, "1.544,525"].filter((w) => !handover.includes(w))).toEqual([]);
+  });
+
+  test("a schedule column with a stored share of 1e9 leaves every other column its heading and its texts whole", () => {
+    const schedule = region(lines.contract_fractional, /^Thời gian thực hiện:/, /^Điều 3\./);
+    const wanted = ["STT", "Nội", "dung", "Thời", "gian", "Địa", "điểm", "Phụ", "trách", "Đón", "khách", "Khai", "mạc", "08h00"];
+    wanted.push("Sân", "khấu", "chính", "Ban", "tổ", "chức", "Biểu", "diễn", "nghệ", "thuật", "09h00", "11h00", "Quảng", "trường");
+    expect(wanted.filter((w) => !schedule.includes(w))).toEqual([]);
   });
 
   test("the handover's quantities, the advance request's and the proposal's sums on one line", () => {

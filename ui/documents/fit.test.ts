@@ -86,6 +86,16 @@ describe("fitting columns to their texts", () => {
       // 15 % of 2500 stays with the content; the 625 twips above it go half and half.
       (out) => expect(out).toEqual([500, 2500 - 500 - 2 * 812, 812, 812]),
     ],
+    [
+      "a content column given less than 15 % of the table gets that much, the others giving in proportion",
+      [1000, 0, 9000],
+      [undefined, undefined, undefined],
+      (out) => {
+        expect(out[1]).toBeGreaterThanOrEqual(1500);
+        expect(out[1]).toBeLessThanOrEqual(1502);
+        expect(out[2] / out[0]).toBeCloseTo(9, 1);
+      },
+    ],
   ])("%s", (_, widths, columns, check) => {
     const out = fitColumns(kit, widths, 1, columns);
     expect(out.reduce((s, w) => s + w, 0)).toBe(widths.reduce((s, w) => s + w, 0));

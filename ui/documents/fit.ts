@@ -120,8 +120,8 @@ const flexFloorShare = 0.15;
  *
  * Headings' words and every part of a cell text that holds a digit (figures, dates, numbers) come first; other
  * words (units, notes) get what room is left. A column already wide enough keeps its width, so a table whose
- * texts fit keeps the given widths exactly. The `flex` column keeps at least 15 % of the table; when the
- * texts need more than that leaves, every widening is cut in proportion.
+ * texts fit keeps the given widths exactly. The `flex` column keeps at least 15 % of the table (given less, it
+ * gets that much from the others); when the texts need more than that leaves, every widening is cut in proportion.
  */
 export function fitColumns(
   kit: DocKit,
@@ -149,8 +149,15 @@ export function fitColumns(
   });
 
   const total = widths.reduce((sum, w) => sum + w, 0);
+  const floor = Math.ceil(total * flexFloorShare);
   const out = widths.slice();
-  let room = Math.max(0, widths[flex] - Math.ceil(total * flexFloorShare));
+  // A running-text column given less than its floor gets it from the others, each giving in proportion to its width.
+  if (out[flex] < floor) {
+    const keep = (total - floor) / (total - out[flex]);
+    for (let i = 0; i < out.length; i++) if (i !== flex) out[i] = Math.floor(out[i] * keep);
+    out[flex] = total - out.reduce((sum, w, i) => (i === flex ? sum : sum + w), 0);
+  }
+  let room = Math.max(0, out[flex] - floor);
   for (const needs of [firm, loose]) {
     const extra = out.map((w, i) => (i === flex ? 0 : Math.max(0, needs[i] - w)));
     const wanted = extra.reduce((sum, x) => sum + x, 0);

@@ -47,6 +47,17 @@ export function effectiveScheduleColumns(contract: Pick<Contract, "eventSchedule
   return Array.isArray(stored) && stored.length > 0 ? stored : defaultScheduleColumns();
 }
 
+/**
+ * What a schedule column weighs beside the others in the Word file's grid: its stored share, 25 when it holds 0 or
+ * no number, and never less than 10 nor more than 100 (a whole table). A share a file holds out of these bounds
+ * (1e9, a negative number) is bounded here, where it is drawn; the stored value stays as it is.
+ */
+export function scheduleColumnWeight(column: Pick<ScheduleColumn, "widthPercent">): number {
+  const stored: unknown = column.widthPercent;
+  const share = typeof stored === "number" && Number.isFinite(stored) && stored !== 0 ? stored : 25;
+  return Math.min(100, Math.max(10, share));
+}
+
 export function effectiveArticle3Title(clauses: Pick<Clauses, "article3Title">): string {
   return isBlank(clauses.article3Title) ? defaultArticle3Title : (clauses.article3Title as string);
 }

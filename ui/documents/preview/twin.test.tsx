@@ -5,7 +5,14 @@ import { renderToStaticMarkup } from "react-dom/server";
 import { documentKindsFor, type DocKind } from "../../calc";
 import { defaultSettings, type Contract } from "../../model";
 import { buildDocChildren, kindHasContent } from "../export";
-import { catalogueTypes, emptyContract, factoryContract, fixtureSignatures, fullContract } from "../../test/documents/fixtures";
+import {
+  catalogueTypes,
+  emptyContract,
+  factoryContract,
+  fixtureSignatures,
+  fractionalQuantitiesContract,
+  fullContract,
+} from "../../test/documents/fixtures";
 import { findParagraph, openDocx, packToBase64 } from "../../test/documents/test-harness";
 import { docxLines, firstDifference, markupLines, normaliseLines } from "../../test/documents/twinLines";
 import { DocumentPreview } from "./DocumentPreview";
@@ -114,6 +121,7 @@ const fixtures: [string, () => Contract][] = [
   ["rich text everywhere, advance and proposal filled", richContract],
   ["empty party B and vendors", emptyPartyB],
   ["every text empty", emptyContract],
+  ["quantities with decimals, a schedule share of 1e9", fractionalQuantitiesContract],
 ];
 
 const cases = fixtures.flatMap(([name, make]) =>

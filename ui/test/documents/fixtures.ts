@@ -264,6 +264,35 @@ export function largeFiguresContract(): Contract {
   };
 }
 
+/**
+ * Quantities typed with decimals beside a whole one ("38,4" m² × 145.000 = 5.568.000, "2,5" days × 3.500.000 =
+ * 8.750.000), no groups, so the handover lists the items and prints their sum; and an event schedule whose second
+ * column holds a stored share of 1e9, as a damaged file may.
+ */
+export function fractionalQuantitiesContract(): Contract {
+  const c = fullContract();
+  const line = (id: string, title: string, unit: string, quantity: number, unitPrice: number): LineItem =>
+    ({ id, title, specs: "", unit, quantity, unitPrice, note: "", manualAmount: null }) as LineItem;
+  const lineItems: LineItem[] = [
+    line("fq1", "Thảm trải sàn sân khấu", "m²", 38.4, 145_000),
+    line("fq2", "Thuê sân khấu ngoài trời", "Ngày", 2.5, 3_500_000),
+    line("fq3", "Giấy in ấn phẩm", "Tấn", 0.125, 24_000_000),
+    line("fq4", "Băng rôn", "Mét", 1_500.5, 12_000),
+    line("fq5", "Bục phát biểu", "Cái", 3, 2_000_000),
+  ];
+  return {
+    ...c,
+    items: lineItems,
+    useRomanGroups: false,
+    useMultiPhase: false,
+    competitiveQuotes: c.competitiveQuotes.map((q, i) => ({
+      ...q,
+      itemUnitPrices: Object.fromEntries(lineItems.map((item) => [item.id, Math.round((item.unitPrice as number) * (1.05 + 0.05 * i))])),
+    })),
+    eventScheduleColumns: c.eventScheduleColumns!.map((column, i) => (i === 1 ? { ...column, widthPercent: 1e9 } : column)),
+  };
+}
+
 /** A contract with every text, list and date left empty. */
 export function emptyContract(): Contract {
   const base = newContract("custom", { ...defaultWorkspace(), partyAProfiles: [], legalBasisLibrary: [] });

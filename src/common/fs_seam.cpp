@@ -132,13 +132,6 @@ std::optional<FileId> file_id(const std::string& path) {
                 S_ISREG(st.st_mode)};
 }
 
-std::string read_error_text(int err, std::size_t limit) {
-  if (err != kFileTooLarge) return error_text(err);
-  const std::string size =
-      limit % kMiB == 0 ? std::to_string(limit / kMiB) + " MiB" : std::to_string(limit) + " bytes";
-  return "the file is larger than the limit of " + size;
-}
-
 std::string parent_of(const std::string& path) {
   std::size_t end = path.size();
   while (end > 1 && path[end - 1] == '/') --end;  // "a/b/" names "a/b"

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/atomic_file_write.h"
+#include "common/failure_text.h"
 #include "common/unicode_white_space.h"
 #include "common/utf8.h"
 #include "shell/config.h"
@@ -82,7 +83,7 @@ std::optional<std::string> base_dir() {
 // Reads a whole file that must be UTF-8 text. Returns the reason of a failure, or nothing.
 std::optional<std::string> read_text(fs::FileSystem& fs, const std::string& path, std::string& out) {
   if (const int err = fs.read_file(path, out, kWorkspaceLimit))
-    return fs::read_error_text(err, kWorkspaceLimit);
+    return fs::read_failure_text(err, kWorkspaceLimit);
   if (!utf8::is_valid(out)) return std::string(kNotUtf8);
   return std::nullopt;
 }
@@ -271,26 +272,26 @@ Result<std::string> set_aside(fs::FileSystem& fs, const std::string& dir, const 
     fs::Kind kind = fs::Kind::missing;
     if (fs.status(target, kind) == 0 && kind != fs::Kind::missing) continue;
     if (!copy) {
-      if (const int err = fs.rename(path, target)) return fail(fs::error_text(err));
+      if (const int err = fs.rename(path, target)) return fail(fs::failure_text(err, fs::Access::write));
       fs.sync_path(dir);
       return target;
     }
     int fd = -1;
     int err = fs.open_write(target, true, fd);
     if (err == EEXIST) continue;
-    if (err != 0) return fail(fs::error_text(err));
+    if (err != 0) return fail(fs::failure_text(err, fs::Access::write));
     err = fs.write_all(fd, *bytes);
     if (err == 0) err = fs.sync(fd);
     const int close_err = fs.close(fd);
     if (err == 0) err = close_err;
     if (err != 0) {
       fs.remove(target);
-      return fail(fs::error_text(err));
+      return fail(fs::failure_text(err, fs::Access::write));
     }
     fs.sync_path(dir);
     if (const int emptied = fs::write_file_atomically(fs, linked, "")) {
-      return fail("a copy is kept at " + target +
-                  ", but the linked file could not be emptied: " + fs::error_text(emptied));
+      return fail("a copy is kept at " + target + ", but the linked file could not be emptied: " +
+                  fs::failure_text(emptied, fs::Access::write));
     }
     return target;
   }
@@ -352,7 +353,7 @@ Result<std::string> app_data_dir(fs::FileSystem& fs) {
   if (!base) return fail(kNoAppDataDir);
   std::string dir = fs::join(*base, kDataFolderName);
   if (const int err = fs::create_directories(fs, dir, 0700)) {
-    return fail(kCannotCreateDataDir + fs::error_text(err));
+    return fail(kCannotCreateDataDir + fs::failure_text(err, fs::Access::write));
   }
   return dir;
 }
@@ -471,7 +472,7 @@ Result<SaveTarget> save_target(fs::FileSystem& fs) {
   std::string main;
   if (const int err = fs::resolve_link(fs::join(*dir, kMainFile), main)) {
     return fail(kSaveFailed + std::string(kMainFile) +
-                " is a link to a missing file: " + fs::error_text(err));
+                " là liên kết tới một tệp không truy cập được: " + fs::failure_text(err, fs::Access::read));
   }
   return SaveTarget{*dir, std::move(main)};
 }
@@ -495,7 +496,7 @@ Status install(fs::FileSystem& fs, const SaveTarget& target, const std::string& 
     rotate_backup(fs, target.main, fs::join(target.dir, kBackupFile));
   if (const int err = fs::replace_durably(fs, temp, target.main)) {
     fs.remove(temp);
-    return fail(kSaveFailed + fs::error_text(err));
+    return fail(kSaveFailed + fs::failure_text(err, fs::Access::write));
   }
   return ok_status();
 }
@@ -544,7 +545,7 @@ Status save_workspace_data(const std::string& json, fs::FileSystem& fs) {
   if (!target) return fail(target.error());
   std::string temp;
   if (const int err = fs::write_temp_beside(fs, target->main, json, temp))
-    return fail(kWriteTempFailed + fs::error_text(err));
+    return fail(kWriteTempFailed + fs::failure_text(err, fs::Access::write));
   return install(fs, *target, temp);
 }
 
@@ -584,7 +585,8 @@ std::string fresh_parted_id() {
 // Called with the lock held and the earlier save dropped: opens the temporary file beside `save.main`.
 Result<std::string> PartedSave::open(Open save, fs::FileSystem& fs) {
   if (const int err = fs::open_temp_beside(fs, save.main, save.temp, save.fd)) {
-    return fail((target_ == Target::workspace ? kWriteTempFailed : kExportFailed) + fs::error_text(err));
+    return fail((target_ == Target::workspace ? kWriteTempFailed : kExportFailed) +
+                fs::failure_text(err, fs::Access::write));
   }
   save.id = fresh_parted_id();
   open_ = std::move(save);
@@ -611,7 +613,7 @@ Result<std::string> PartedSave::begin_file(const std::string& path, fs::FileSyst
   save.dir = fs::parent_of(path);
   save.main = path;
   if (const int err = fs::create_directories(fs, save.dir, 0777)) {
-    return fail(kCannotCreateTargetDir + fs::error_text(err));
+    return fail(kCannotCreateTargetDir + fs::failure_text(err, fs::Access::write));
   }
   return open(std::move(save), fs);
 }
@@ -634,7 +636,8 @@ Status PartedSave::append(const std::string& id, std::uint32_t index, std::strin
   }
   if (const int err = fs.write_all(open_->fd, text)) {
     drop(fs);
-    return fail((target_ == Target::workspace ? kWriteTempFailed : kExportFailed) + fs::error_text(err));
+    return fail((target_ == Target::workspace ? kWriteTempFailed : kExportFailed) +
+                fs::failure_text(err, fs::Access::write));
   }
   open_->bytes += text.size();
   ++open_->parts;
@@ -657,7 +660,7 @@ Result<std::string> PartedSave::commit(const std::string& id, std::uint32_t part
   if (err == 0) err = close_err;
   if (err != 0) {
     fs.remove(save.temp);
-    return fail((workspace ? kWriteTempFailed : kExportFailed) + fs::error_text(err));
+    return fail((workspace ? kWriteTempFailed : kExportFailed) + fs::failure_text(err, fs::Access::write));
   }
   if (workspace && !file_is_workspace_text(save.temp)) {
     fs.remove(save.temp);
@@ -671,7 +674,7 @@ Result<std::string> PartedSave::commit(const std::string& id, std::uint32_t part
   }
   if (const int replaced = fs::replace_durably(fs, save.temp, save.main)) {
     fs.remove(save.temp);  // after a rename that took place the name is gone and this is harmless
-    return fail(kExportFailed + fs::error_text(replaced));
+    return fail(kExportFailed + fs::failure_text(replaced, fs::Access::write));
   }
   return save.main;
 }
@@ -804,10 +807,10 @@ PartedLoad& backup_parted_import() {
 Result<std::string> export_backup_file(const std::string& path, const std::string& json, fs::FileSystem& fs) {
   const std::string parent = fs::parent_of(path);
   if (const int err = fs::create_directories(fs, parent, 0777)) {
-    return fail(kCannotCreateTargetDir + fs::error_text(err));
+    return fail(kCannotCreateTargetDir + fs::failure_text(err, fs::Access::write));
   }
   if (const int err = fs::write_file_atomically(fs, path, json))
-    return fail(kExportFailed + fs::error_text(err));
+    return fail(kExportFailed + fs::failure_text(err, fs::Access::write));
   return path;
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "../../integration/support/faulty_fs.h"
+#include "../common/plain_user.h"
 #include "../common/temp_dir.h"
 #include "common/atomic_file_write.h"
 #include "common/utf8.h"
@@ -577,6 +578,61 @@ TEST_F(Storage, ALinkedMainFileThatCannotBeUsedStaysALinkAndItsBytesAreCopiedAsi
     EXPECT_EQ(read_all(synced), "{\"v\":2}");
     EXPECT_EQ(read_all(file("workspace.backup.json")), "{\"v\":1}");
   }
+}
+
+// A linked workspace file whose damaged file lies in a folder the user cannot write: it cannot be emptied.
+// Every start still reads the backup; its bytes are copied aside once and reported once; no save makes them
+// the backup, also once the folder can be written again.
+TEST_F(Storage, ALinkedDamagedFileThatCannotBeEmptiedIsKeptOnceAndTheBackupIsRead) {
+  const std::string good = "{\"contracts\":[{\"id\":\"c1\"}]}";
+  const std::string damaged = "{\"contracts\":[{\"id\":\"c2\"";
+  const std::string synced_dir = tmp_ / "synced";
+  const std::string synced = synced_dir + "/workspace.json";
+  std::filesystem::create_directories(synced_dir);
+  write_all(synced, damaged);
+  put("workspace.backup.json", good);
+  std::filesystem::create_symlink(synced, file("workspace.json"));
+  ::chmod(synced_dir.c_str(), 0555);
+
+  const std::string found = tests::as_plain_user(tmp_.path(), [&] {
+    std::string out;
+    const auto start = [&](const char* which) {
+      auto r = storage::load_workspace();
+      if (!r) return out += std::string(which) + " start fails: " + r.error() + "\n", void();
+      out += std::string(which) +
+             " start: " + (r->text == good && r->from_backup ? "the backup" : "not the backup") +
+             ", set aside " + std::to_string(r->set_aside.size()) + (r->problem.empty() ? "" : ", told") +
+             "\n";
+      for (const auto& path : r->set_aside) out += "  kept: " + read_all(path) + "\n";
+    };
+    start("first");
+    start("second");
+    out += "copies: " + std::to_string(set_aside_names(dir()).size()) + ", linked file: " + read_all(synced) +
+           "\n";
+    out += "save: " + storage::save_workspace_data("{\"v\":1}").error() + "\n";
+    ::chmod(synced_dir.c_str(), 0755);
+    const Status saved = storage::save_workspace_data("{\"v\":1}");
+    out += "save once writable: " + (saved ? read_all(synced) : saved.error()) +
+           ", backup: " + read_all(file("workspace.backup.json")) + "\n";
+    (void)storage::save_workspace_data("{\"v\":2}");
+    out += "next save, backup: " + read_all(file("workspace.backup.json")) + "\n";
+    return out;
+  });
+  EXPECT_EQ(found,
+            "first start: the backup, set aside 1, told\n"
+            "  kept: " +
+                damaged +
+                "\n"
+                "second start: the backup, set aside 0\n"
+                "copies: 1, linked file: " +
+                damaged +
+                "\n"
+                "save: Lỗi ghi tệp tạm: không có quyền ghi vào thư mục này (Permission denied)\n"
+                "save once writable: {\"v\":1}, backup: " +
+                good +
+                "\n"
+                "next save, backup: {\"v\":1}\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(file("workspace.json")));
 }
 
 TEST_F(Storage, BackupFilesAreReadOnlyWhenRegularAndWithinTheLimit) {

@@ -24,6 +24,7 @@
 
 #include "common/atomic_file_write.h"
 #include "common/failure_text.h"
+#include "common/json_string.h"
 #include "common/unicode_white_space.h"
 #include "common/utf8.h"
 #include "shell/config.h"
@@ -96,24 +97,9 @@ constexpr std::string_view kWorkspaceMembers[] = {"schemaVersion",     "theme", 
 
 // Whether a member name, as it stands between its quotes (escapes and all), is one of kWorkspaceMembers.
 bool is_workspace_member(std::string_view raw) {
-  std::string name;
-  if (raw.find('\\') != std::string_view::npos) {
-    // The names are plain ASCII letters; an escape can only spell one of them as \uXXXX.
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] != '\\') {
-        name += raw[i];
-        continue;
-      }
-      if (raw[i + 1] != 'u') return false;
-      const unsigned long code = std::strtoul(std::string(raw.substr(i + 2, 4)).c_str(), nullptr, 16);
-      if (code >= 0x80) return false;
-      name += static_cast<char>(code);
-      i += 5;
-    }
-    raw = name;
-  }
-  return std::find(std::begin(kWorkspaceMembers), std::end(kWorkspaceMembers), raw) !=
-         std::end(kWorkspaceMembers);
+  const auto name = json_string_text(raw);
+  return name && std::find(std::begin(kWorkspaceMembers), std::end(kWorkspaceMembers), *name) !=
+                     std::end(kWorkspaceMembers);
 }
 
 // One JSON grammar check, without building anything: strings (the bulk of a workspace, images included) are
@@ -480,6 +466,20 @@ StoredFile examine(fs::FileSystem& fs, const std::string& path, const char* phra
   return f;
 }
 
+// `head` less a character that the end of what was read cut in two.
+std::string_view whole_characters(std::string_view head) {
+  std::size_t at = head.size();
+  std::size_t follow = 0;  // continuation bytes at the end
+  while (at > 0 && follow < 3 && (static_cast<unsigned char>(head[at - 1]) & 0xC0) == 0x80) {
+    --at;
+    ++follow;
+  }
+  if (at == 0) return head;
+  const auto lead = static_cast<unsigned char>(head[at - 1]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return length > follow + 1 ? head.substr(0, at - 1) : head;
+}
+
 }  // namespace
 
 LoadSource load_source(StoredState main, StoredState backup) {
@@ -488,6 +488,22 @@ LoadSource load_source(StoredState main, StoredState backup) {
     return backup == StoredState::workspace ? LoadSource::backup : LoadSource::main;
   if (backup == StoredState::workspace || backup == StoredState::no_workspace) return LoadSource::backup;
   return LoadSource::none;
+}
+
+StoredState examine_start(const std::string& path, std::size_t max_bytes, std::string& head) {
+  bool whole = false;
+  const int err = fs::read_start(path, head, max_bytes, whole);
+  if (err == ENOENT || err == ENOTDIR) return StoredState::absent;
+  if (err != 0) return StoredState::unusable;
+  std::string reason;
+  if (whole) return utf8::is_valid(head) ? state_of_text(head, reason) : StoredState::unusable;
+  const std::string_view start = whole_characters(head);
+  if (!utf8::is_valid(start)) return StoredState::unusable;
+  // What the start shows of a longer file: a blank start may yet be followed by anything.
+  const std::size_t first = start.find_first_not_of(" \t\n\r");
+  if (first != std::string_view::npos && start[first] != '{' && !unicode::is_blank(start))
+    return StoredState::unusable;
+  return StoredState::workspace;
 }
 
 // The main file is read first. One that cannot be used is set aside and the backup read instead; so is a

@@ -49,6 +49,11 @@ enum class StoredState { absent, blank, unusable, no_workspace, workspace };
 // workspace beside a backup that holds none either; else the backup when it can be used; else neither.
 enum class LoadSource { none, main, backup };
 LoadSource load_source(StoredState main, StoredState backup);
+// What the start of a stored file shows, read without waiting and without reading more than `max_bytes`
+// (into `head`): only a regular file is read, links followed, so a pipe, a device or a folder is unusable at
+// once. A file read whole is judged as loading judges it; of a longer one, a start that is not UTF-8 or opens
+// no JSON object is unusable, and any other counts as a workspace.
+StoredState examine_start(const std::string& path, std::size_t max_bytes, std::string& head);
 
 // Whether a stored text can be a workspace at all: one complete JSON object (UTF-8 validity aside).
 bool is_workspace_text(std::string_view text);

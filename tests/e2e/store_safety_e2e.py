@@ -7,6 +7,10 @@
       page tells the clerk, the temporary file is gone (and nothing else), and after an edit the backup still
       holds the contracts
 
+  store_safety_e2e.py fifo-main --host build/e2e_host
+      a workspace.json that is a pipe nobody writes to, beside a backup with two contracts: the window appears, the
+      pipe is set aside, the dashboard shows the backup's contracts and the first save writes them
+
   store_safety_e2e.py linked-unwritable --host build/e2e_host
       a workspace.json that links to a damaged file in a folder the user cannot write, beside a good backup, started
       twice: each start shows the backup's contracts; the damaged bytes are copied aside once and the clerk is told
@@ -21,6 +25,7 @@ import glob
 import json
 import os
 import shutil
+import stat
 import sys
 import tempfile
 
@@ -51,6 +56,7 @@ const settled = () => saveState().includes("Đã lưu tự động") || saveStat
 })();
 """
 
+BACKUP = stored([contract("hd_a", "1/HĐ"), contract("hd_b", "2/HĐ")])
 LEFTOVER = ".workspace.json.ab12cd34.tmp"
 FOREIGN = ["workspace.json.tmp", ".workspace.json.notes.tmp"]
 
@@ -109,13 +115,12 @@ def close_and_wait(program):
 
 
 def scenario_not_a_workspace(args):
-    backup_text = stored([contract("hd_a", "1/HĐ"), contract("hd_b", "2/HĐ")])
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
         folder = data_folder(tmp)
         os.makedirs(folder)
         main = os.path.join(folder, "workspace.json")
         backup = os.path.join(folder, "workspace.backup.json")
-        for name, text in [("workspace.json", "{}"), ("workspace.backup.json", backup_text), (LEFTOVER, '{"cut')] + \
+        for name, text in [("workspace.json", "{}"), ("workspace.backup.json", BACKUP), (LEFTOVER, '{"cut')] + \
                 [(n, "{}") for n in FOREIGN]:
             with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
                 f.write(text)
@@ -125,7 +130,7 @@ def scenario_not_a_workspace(args):
         aside = glob.glob(os.path.join(folder, "workspace.unreadable-*.json"))
         check("the main file is set aside unchanged", len(aside) == 1 and read(aside[0]) == "{}", os.listdir(folder))
         check("the first save holds the backup's contracts", ids_in(main) == {"hd_a", "hd_b"}, ids_in(main))
-        check("the backup is as it was", read(backup) == backup_text)
+        check("the backup is as it was", read(backup) == BACKUP)
         names = set(os.listdir(folder))
         check("the temporary file of a cut-off save is gone, and only that", LEFTOVER not in names
               and all(n in names for n in FOREIGN), sorted(names))
@@ -142,8 +147,27 @@ def scenario_not_a_workspace(args):
     finish()
 
 
+def scenario_fifo_main(args):
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        folder = data_folder(tmp)
+        os.makedirs(folder)
+        main = os.path.join(folder, "workspace.json")
+        os.mkfifo(main)
+        with open(os.path.join(folder, "workspace.backup.json"), "w", encoding="utf-8") as f:
+            f.write(BACKUP)
+        program, shown = start_and_report([args.host], driver.private_env(tmp), tmp)
+        driver.main_window()  # ends the scenario when the window never appeared
+        check_backup_shown(shown, told=1)
+        aside = glob.glob(os.path.join(folder, "workspace.unreadable-*.json"))
+        check("the pipe is set aside as it was", len(aside) == 1 and stat.S_ISFIFO(os.lstat(aside[0]).st_mode),
+              os.listdir(folder))
+        check("the first save writes the backup's contracts to a regular file",
+              os.path.isfile(main) and ids_in(main) == {"hd_a", "hd_b"}, ids_in(main))
+        close_and_wait(program)
+    finish()
+
+
 def scenario_linked_unwritable(args):
-    backup_text = stored([contract("hd_a", "1/HĐ"), contract("hd_b", "2/HĐ")])
     damaged = '{"schemaVersion": 2, "contracts": [{"id": "hd_c"'
     with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
         folder = data_folder(tmp)
@@ -156,7 +180,7 @@ def scenario_linked_unwritable(args):
         os.symlink(synced, os.path.join(folder, "workspace.json"))
         backup = os.path.join(folder, "workspace.backup.json")
         with open(backup, "w", encoding="utf-8") as f:
-            f.write(backup_text)
+            f.write(BACKUP)
         argv, env = as_plain_user([args.host], driver.private_env(tmp), tmp)
         os.chmod(synced_dir, 0o555)
 
@@ -171,16 +195,17 @@ def scenario_linked_unwritable(args):
                   os.listdir(folder))
             close_and_wait(program)
             check(f"{start} start: the linked file and the backup are as they were",
-                  read(synced) == damaged and read(backup) == backup_text)
+                  read(synced) == damaged and read(backup) == BACKUP)
     finish()
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=["not-a-workspace", "linked-unwritable"])
+    parser.add_argument("scenario", choices=["not-a-workspace", "fifo-main", "linked-unwritable"])
     parser.add_argument("--host", required=True)
     args = parser.parse_args()
-    {"not-a-workspace": scenario_not_a_workspace, "linked-unwritable": scenario_linked_unwritable}[args.scenario](args)
+    {"not-a-workspace": scenario_not_a_workspace, "fifo-main": scenario_fifo_main,
+     "linked-unwritable": scenario_linked_unwritable}[args.scenario](args)
 
 
 if __name__ == "__main__":

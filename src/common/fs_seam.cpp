@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,38 @@ namespace quenlar::fs {
 namespace {
 
 int retry_close(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : errno; }
+
+// Opens a regular file (links followed) for reading, without waiting: opening a pipe without a writer
+// returns at once, and the type is checked before anything is read. Gives its size too.
+int open_regular(const std::string& path, int& fd, std::uint64_t& size) {
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return errno;
+  struct stat st {};
+  int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+  if (err == 0 && !S_ISREG(st.st_mode)) err = kNotRegularFile;
+  if (err != 0) {
+    ::close(fd);
+    fd = -1;
+    return err;
+  }
+  size = static_cast<std::uint64_t>(st.st_size);
+  return 0;
+}
+
+// Reads from `fd` until the end or until `out` holds `max` bytes. 0 or errno.
+int read_up_to(int fd, std::string& out, std::size_t max) {
+  char buf[1 << 16];
+  while (out.size() < max) {
+    const ssize_t n = ::read(fd, buf, std::min(sizeof buf, max - out.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  return 0;
+}
 
 class RealFileSystem final : public FileSystem {
  public:
@@ -31,28 +64,16 @@ class RealFileSystem final : public FileSystem {
 
   int read_file(const std::string& path, std::string& out, std::size_t limit) override {
     out.clear();
-    // Non-blocking, so that opening a pipe without a writer returns at once; the type is checked next.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return errno;
-    struct stat st {};
-    int err = ::fstat(fd, &st) == 0 ? 0 : errno;
-    if (err == 0 && !S_ISREG(st.st_mode)) err = kNotRegularFile;
-    if (err == 0 && static_cast<std::uint64_t>(st.st_size) > limit) err = kFileTooLarge;
-    if (err == 0) out.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[1 << 16];
-    while (err == 0) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        err = errno;
-        break;
-      }
-      if (n == 0) break;
-      if (out.size() + static_cast<std::size_t>(n) > limit) {
-        err = kFileTooLarge;  // grew while being read
-        break;
-      }
-      out.append(buf, static_cast<std::size_t>(n));
+    int fd = -1;
+    std::uint64_t size = 0;
+    int err = open_regular(path, fd, size);
+    if (err != 0) return err;
+    if (size > limit) err = kFileTooLarge;
+    if (err == 0) {
+      out.reserve(static_cast<std::size_t>(size));
+      // One byte past the limit tells a file that grew while being read.
+      err = read_up_to(fd, out, limit < SIZE_MAX ? limit + 1 : limit);
+      if (err == 0 && out.size() > limit) err = kFileTooLarge;
     }
     ::close(fd);
     if (err != 0) out.clear();
@@ -115,6 +136,24 @@ FileSystem& real_file_system() {
   return fs;
 }
 
+int read_start(const std::string& path, std::string& out, std::size_t max, bool& whole) {
+  out.clear();
+  whole = false;
+  int fd = -1;
+  std::uint64_t size = 0;
+  if (const int err = open_regular(path, fd, size)) return err;
+  // One byte more than wanted tells whether the file goes on.
+  const int err = read_up_to(fd, out, max < SIZE_MAX ? max + 1 : max);
+  ::close(fd);
+  if (err != 0) {
+    out.clear();
+    return err;
+  }
+  whole = out.size() <= max;
+  if (!whole) out.resize(max);
+  return 0;
+}
+
 std::string error_text(int err) {
   if (err == kNotRegularFile) return "not a regular file";
   if (err == kFileTooLarge) return "the file is too large";
@@ -130,13 +169,6 @@ std::optional<FileId> file_id(const std::string& path) {
   return FileId{st.st_dev, st.st_ino,
                 static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
                 S_ISREG(st.st_mode)};
-}
-
-std::string read_error_text(int err, std::size_t limit) {
-  if (err != kFileTooLarge) return error_text(err);
-  const std::string size =
-      limit % kMiB == 0 ? std::to_string(limit / kMiB) + " MiB" : std::to_string(limit) + " bytes";
-  return "the file is larger than the limit of " + size;
 }
 
 std::string parent_of(const std::string& path) {

@@ -46,10 +46,13 @@ class FileSystem {
 // The operating system's file system.
 FileSystem& real_file_system();
 
-// The system's own text for an errno value, and a plain text for the failures of read_file.
+// The first `max` bytes of a regular file (links followed), or all of a shorter one; `whole` tells whether
+// that is all of it. Anything else fails at once, as FileSystem::read_file does.
+int read_start(const std::string& path, std::string& out, std::size_t max, bool& whole);
+
+// The system's own text for an errno value, and a plain text for the failures of read_file. What a clerk
+// reads comes from failure_text (common/failure_text.h).
 std::string error_text(int err);
-// The same, naming the limit when the file was too large.
-std::string read_error_text(int err, std::size_t limit);
 
 // "a/b" from "a/b/c"; "/" from "/c"; "" when `path` has no folder part.
 std::string parent_of(const std::string& path);

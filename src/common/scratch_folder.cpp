@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "common/failure_text.h"
 #include "common/fs_seam.h"
 
 namespace quenlar::scratch {
@@ -20,9 +21,10 @@ std::string temporary_folder() {
 
 // Creates `path` as a private folder, or accepts it when it already is one.
 Status ensure_private(const std::string& path) {
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return fail(fs::error_text(errno));
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    return fail(fs::failure_text(errno, fs::Access::write));
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return fail(fs::error_text(errno));
+  if (::lstat(path.c_str(), &st) != 0) return fail(fs::failure_text(errno, fs::Access::read));
   if (!S_ISDIR(st.st_mode)) return fail(path + " is not a folder");
   if (st.st_uid != ::geteuid()) return fail(path + " belongs to another user");
   if ((st.st_mode & 077) != 0) return fail(path + " is open to other users");

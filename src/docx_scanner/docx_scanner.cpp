@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/failure_text.h"
 #include "common/fs_seam.h"
 #include "common/unicode_white_space.h"
 #include "common/utf8.h"
@@ -216,7 +217,7 @@ Result<std::vector<ScannedDocument>> scan_docx_folder(const std::string& dirPath
     return fail("Thư mục không tồn tại.");
   }
   std::unique_ptr<DIR, DirCloser> dir(opendir(dirPath.c_str()));
-  if (!dir) return fail("Không thể đọc thư mục: " + fs::error_text(errno));
+  if (!dir) return fail("Không thể đọc thư mục: " + fs::failure_text(errno, fs::Access::read));
 
   std::vector<ScannedDocument> documents;
   while (true) {

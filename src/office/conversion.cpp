@@ -1,5 +1,6 @@
 #include "office/conversion.h"
 
+#include "common/failure_text.h"
 #include "common/fs_seam.h"
 #include "common/process.h"
 #include "common/utf8.h"
@@ -28,7 +29,7 @@ Result<std::string> convert_docx_to_pdf(const std::string& docxPath, const std::
     return fail("Tệp PDF không được trùng với tệp Word nguồn: " + utf8::shorten(pdfPath));
   }
   if (const int err = fs::create_directories(fs::real_file_system(), fs::parent_of(pdfPath), 0777)) {
-    return fail("Không tạo được thư mục PDF: " + fs::error_text(err));
+    return fail("Không tạo được thư mục PDF: " + fs::failure_text(err, fs::Access::write));
   }
   if (auto converted = convert_with_word({{docxPath, pdfPath}}); !converted) return Error{converted.error()};
   return pdfPath;

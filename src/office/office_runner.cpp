@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "common/failure_text.h"
 #include "common/file_uri.h"
 #include "common/fs_seam.h"
 #include "common/process.h"
@@ -42,9 +43,9 @@ std::string file_name_of(const std::string& path) {
 std::optional<std::string> copy_file(const std::string& from, const std::string& to, std::size_t limit) {
   std::string bytes;
   if (const int err = fs::real_file_system().read_file(from, bytes, limit))
-    return fs::read_error_text(err, limit);
+    return fs::read_failure_text(err, limit);
   if (const int err = output_files::write_whole_file(to, bytes, fs::real_file_system()))
-    return fs::error_text(err);
+    return fs::failure_text(err, fs::Access::write);
   return std::nullopt;
 }
 
@@ -53,7 +54,7 @@ std::optional<std::string> copy_file(const std::string& from, const std::string&
 std::optional<std::string> move_file(const std::string& from, const std::string& to) {
   const int err = fs::real_file_system().rename(from, to);
   if (err == 0) return std::nullopt;
-  if (err != EXDEV) return fs::error_text(err);
+  if (err != EXDEV) return fs::failure_text(err, fs::Access::write);
   if (auto reason = copy_file(from, to, kPdfLimit)) return reason;
   fs::real_file_system().remove(from);
   return std::nullopt;
@@ -170,13 +171,13 @@ Status run_office_conversion(const std::vector<output_files::ConversionPair>& pa
   const std::string job_path =
       fs::join(*scripts, "word_job_" + std::to_string(::getpid()) + "_" + std::to_string(nanoseconds_now()));
   if (::mkdir(job_path.c_str(), 0700) != 0) {
-    return fail("Không ghi được kịch bản xử lý Word: " + fs::error_text(errno));
+    return fail("Không ghi được kịch bản xử lý Word: " + fs::failure_text(errno, fs::Access::write));
   }
   job.path = job_path;
   const std::string in = fs::join(job_path, "in"), out = fs::join(job_path, "out");
   for (const std::string& dir : {in, out}) {
     if (::mkdir(dir.c_str(), 0700) != 0)
-      return fail("Không ghi được kịch bản xử lý Word: " + fs::error_text(errno));
+      return fail("Không ghi được kịch bản xử lý Word: " + fs::failure_text(errno, fs::Access::write));
   }
 
   // Each document goes in as a numbered copy: the office program names its output after the input, so

@@ -1,6 +1,7 @@
 #include "output_files/images.h"
 
 #include "common/base64.h"
+#include "common/failure_text.h"
 #include "common/fs_seam.h"
 
 namespace quenlar::output_files {
@@ -40,7 +41,7 @@ bool looks_like_picture(std::string_view bytes) {
 Result<std::string> read_image_as_data_url(const std::string& path) {
   std::string bytes;
   if (const int err = fs::real_file_system().read_file(path, bytes, kImageLimit)) {
-    return fail("Không thể đọc tệp ảnh: " + fs::read_error_text(err, kImageLimit));
+    return fail("Không thể đọc tệp ảnh: " + fs::read_failure_text(err, kImageLimit));
   }
   if (!looks_like_picture(bytes))
     return fail("Không thể đọc tệp ảnh: the file is not a PNG, JPEG, GIF, WebP or BMP picture");

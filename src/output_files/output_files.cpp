@@ -4,6 +4,7 @@
 
 #include "common/atomic_file_write.h"
 #include "common/base64.h"
+#include "common/failure_text.h"
 #include "common/fs_seam.h"
 #include "common/scratch_folder.h"
 #include "common/unicode_white_space.h"
@@ -143,7 +144,7 @@ Result<std::string> write_scratch_copy(std::string_view base64Data, const std::s
   if (!dir) return fail(format(texts.no_folder, dir.error()));
   const std::string path = fs::join(*dir, sanitize_file_name(fileName));
   if (const int err = write_whole_file(path, *bytes, fs::real_file_system()))
-    return fail(format(texts.not_written, fs::error_text(err)));
+    return fail(format(texts.not_written, fs::failure_text(err, fs::Access::write)));
   return path;
 }
 
@@ -153,10 +154,10 @@ Result<std::string> save_binary_file(const std::string& path, std::string_view b
   if (!bytes) return fail(format("Dữ liệu tệp không hợp lệ", bytes.error()));
   const std::string parent = fs::parent_of(path);
   if (const int err = fs::create_directories(disk, parent, 0777)) {
-    return fail(format("Không tạo được thư mục đích", fs::error_text(err)));
+    return fail(format("Không tạo được thư mục đích", fs::failure_text(err, fs::Access::write)));
   }
   if (const int err = write_whole_file(path, *bytes, disk)) {
-    return fail(format("Không thể lưu tệp", fs::error_text(err)));
+    return fail(format("Không thể lưu tệp", fs::failure_text(err, fs::Access::write)));
   }
   return path;
 }
@@ -200,7 +201,7 @@ Result<BundleResult> save_bundle_files(const std::string& dirPath,
   if (folderName && !unicode::is_blank(*folderName))
     output_dir = fs::join(dirPath, sanitize_folder_name(*folderName));
   if (const int err = fs::create_directories(disk, output_dir, 0777)) {
-    return fail(format("Không thể tạo thư mục xuất", fs::error_text(err)));
+    return fail(format("Không thể tạo thư mục xuất", fs::failure_text(err, fs::Access::write)));
   }
 
   BundleResult result;
@@ -212,7 +213,8 @@ Result<BundleResult> save_bundle_files(const std::string& dirPath,
     const std::string target =
         fs::join(output_dir, distinct_name(sanitize_file_name(files[i].fileName), taken));
     if (const int err = write_whole_file(target, contents[i], disk)) {
-      return fail("Không thể ghi tệp " + utf8::shorten(files[i].fileName) + ": " + fs::error_text(err));
+      return fail("Không thể ghi tệp " + utf8::shorten(files[i].fileName) + ": " +
+                  fs::failure_text(err, fs::Access::write));
     }
     std::string().swap(contents[i]);
     if (alsoPdf && extension_of(target) == "docx") {

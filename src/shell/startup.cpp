@@ -1,9 +1,9 @@
 #include "shell/startup.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 
+#include "common/json_string.h"
 #include "shell/bridge.h"
 #include "shell/config.h"
 #include "storage/storage.h"
@@ -77,10 +77,11 @@ StartTheme theme_in_workspace_head(std::string_view head) {
       skip_space(head, at);
       if (at >= head.size() || head[at] != ':') return StartTheme::light;
       ++at;
-      if (*text != "theme") continue;
+      if (json_string_text(*text) != "theme") continue;
       skip_space(head, at);
       if (at >= head.size() || head[at] != '"') return StartTheme::light;
-      return string_at(head, at) == "dark" ? StartTheme::dark : StartTheme::light;
+      const auto value = string_at(head, at);
+      return value && json_string_text(*value) == "dark" ? StartTheme::dark : StartTheme::light;
     }
     if (c == '{' || c == '[') ++depth;
     if (c == '}' || c == ']') --depth;
@@ -90,14 +91,22 @@ StartTheme theme_in_workspace_head(std::string_view head) {
   return StartTheme::light;
 }
 
+// Each file is judged from its start as loading judges it whole; the backup is read only when the main file
+// does not hold a workspace.
 StartTheme stored_start_theme(const std::string& data_dir) {
-  for (const char* name : {storage::kMainFile, storage::kBackupFile}) {
-    std::ifstream in(data_dir + "/" + name, std::ios::binary);
-    if (!in) continue;
-    std::string head(kThemeHeadBytes, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    return theme_in_workspace_head(head);
+  std::string main_head, backup_head;
+  const auto main = storage::examine_start(data_dir + "/" + storage::kMainFile, kThemeHeadBytes, main_head);
+  const auto backup =
+      main == storage::StoredState::workspace
+          ? storage::StoredState::absent
+          : storage::examine_start(data_dir + "/" + storage::kBackupFile, kThemeHeadBytes, backup_head);
+  switch (storage::load_source(main, backup)) {
+    case storage::LoadSource::main:
+      return theme_in_workspace_head(main_head);
+    case storage::LoadSource::backup:
+      return theme_in_workspace_head(backup_head);
+    case storage::LoadSource::none:
+      break;
   }
   return StartTheme::light;
 }

@@ -49,11 +49,13 @@ inline constexpr const char* kPageLanguages[] = {"vi-VN", "vi", nullptr};
 // window shows.
 enum class StartTheme { light, dark };
 inline constexpr std::size_t kThemeHeadBytes = 16u * 1024u;
-// The theme named by the top-level member "theme" within the start of a workspace text; light when the member
-// is not there, is not "dark", or lies beyond the given text.
+// The theme named by the top-level member "theme" within the start of a workspace text (name and value
+// compared as JSON texts, escapes read); light when the member is not there, is not "dark", or lies beyond
+// the given text.
 StartTheme theme_in_workspace_head(std::string_view head);
-// The theme of the workspace file in the data folder (of its backup when the file cannot be opened); light
-// when neither can be read.
+// The theme of the workspace that loading will give, from the start of the file it will read it from: the
+// workspace file, or its backup when the workspace file is missing, blank, unreadable or no workspace, as
+// loading decides. Nothing waits: only regular files are read. Light when neither holds a workspace.
 StartTheme stored_start_theme(const std::string& data_dir);
 // The page's background colour of each theme, as "#rrggbb".
 std::string_view theme_background(StartTheme theme);

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "common/atomic_file_write.h"
+#include "common/failure_text.h"
+#include "common/json_string.h"
 #include "common/unicode_white_space.h"
 #include "common/utf8.h"
 #include "shell/config.h"
@@ -82,7 +84,7 @@ std::optional<std::string> base_dir() {
 // Reads a whole file that must be UTF-8 text. Returns the reason of a failure, or nothing.
 std::optional<std::string> read_text(fs::FileSystem& fs, const std::string& path, std::string& out) {
   if (const int err = fs.read_file(path, out, kWorkspaceLimit))
-    return fs::read_error_text(err, kWorkspaceLimit);
+    return fs::read_failure_text(err, kWorkspaceLimit);
   if (!utf8::is_valid(out)) return std::string(kNotUtf8);
   return std::nullopt;
 }
@@ -95,24 +97,9 @@ constexpr std::string_view kWorkspaceMembers[] = {"schemaVersion",     "theme", 
 
 // Whether a member name, as it stands between its quotes (escapes and all), is one of kWorkspaceMembers.
 bool is_workspace_member(std::string_view raw) {
-  std::string name;
-  if (raw.find('\\') != std::string_view::npos) {
-    // The names are plain ASCII letters; an escape can only spell one of them as \uXXXX.
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] != '\\') {
-        name += raw[i];
-        continue;
-      }
-      if (raw[i + 1] != 'u') return false;
-      const unsigned long code = std::strtoul(std::string(raw.substr(i + 2, 4)).c_str(), nullptr, 16);
-      if (code >= 0x80) return false;
-      name += static_cast<char>(code);
-      i += 5;
-    }
-    raw = name;
-  }
-  return std::find(std::begin(kWorkspaceMembers), std::end(kWorkspaceMembers), raw) !=
-         std::end(kWorkspaceMembers);
+  const auto name = json_string_text(raw);
+  return name && std::find(std::begin(kWorkspaceMembers), std::end(kWorkspaceMembers), *name) !=
+                     std::end(kWorkspaceMembers);
 }
 
 // One JSON grammar check, without building anything: strings (the bulk of a workspace, images included) are
@@ -253,48 +240,125 @@ std::string utc_stamp() {
   return buf;
 }
 
-// Puts a stored file that cannot be used out of the way of every later save, under a dated name beside it,
-// never over an existing file. Gives the new path, or the system's error text.
-//
-// A file is renamed. A symbolic link (a workspace file kept in a synced folder on purpose) stays, so that
-// later saves still go through it: a copy of the bytes of the file it names (`bytes`, as read) is set aside,
-// and that file is then emptied, so that no later save takes the unusable text for the backup. A link whose
-// file could not be read at all is renamed itself: there are no bytes to keep.
-Result<std::string> set_aside(fs::FileSystem& fs, const std::string& dir, const std::string& path,
-                              const char* prefix, const std::string* bytes) {
-  std::string linked;
-  const bool copy = bytes != nullptr && fs::resolve_link(path, linked) == 0 && linked != path;
+// A copy of `bytes` that an earlier load set aside in `dir` under `prefix` ("" when there is none): a file
+// whose damaged text stays where it is (it could not be emptied) is found again at every start, and one copy
+// of it is enough.
+std::string earlier_copy_of(fs::FileSystem& fs, const std::string& dir, const char* prefix,
+                            const std::string& bytes) {
+  DIR* folder = ::opendir(dir.c_str());
+  if (folder == nullptr) return {};
+  const std::string_view start(prefix);
+  std::string found;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name(entry->d_name);
+    if (name.substr(0, start.size()) != start || name.size() < start.size() + 5 ||
+        name.substr(name.size() - 5) != ".json")
+      continue;
+    struct stat st {};
+    const std::string path = fs::join(dir, name);
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uint64_t>(st.st_size) != bytes.size())
+      continue;
+    std::string kept;
+    if (fs.read_file(path, kept, bytes.size()) == 0 && kept == bytes) {
+      found = path;
+      break;
+    }
+  }
+  ::closedir(folder);
+  return found;
+}
+
+// Writes `bytes` to a new file under a dated name in `dir`, never over an existing file. Gives its path.
+Result<std::string> write_copy(fs::FileSystem& fs, const std::string& dir, const char* prefix,
+                               const std::string& bytes) {
   const std::string stamp = utc_stamp();
   for (int n = 0; n < 100; ++n) {
     const std::string target =
         fs::join(dir, prefix + stamp + (n == 0 ? std::string() : "-" + std::to_string(n)) + ".json");
-    fs::Kind kind = fs::Kind::missing;
-    if (fs.status(target, kind) == 0 && kind != fs::Kind::missing) continue;
-    if (!copy) {
-      if (const int err = fs.rename(path, target)) return fail(fs::error_text(err));
-      fs.sync_path(dir);
-      return target;
-    }
     int fd = -1;
     int err = fs.open_write(target, true, fd);
     if (err == EEXIST) continue;
-    if (err != 0) return fail(fs::error_text(err));
-    err = fs.write_all(fd, *bytes);
+    if (err != 0) return fail(fs::failure_text(err, fs::Access::write));
+    err = fs.write_all(fd, bytes);
     if (err == 0) err = fs.sync(fd);
     const int close_err = fs.close(fd);
     if (err == 0) err = close_err;
     if (err != 0) {
       fs.remove(target);
-      return fail(fs::error_text(err));
+      return fail(fs::failure_text(err, fs::Access::write));
     }
     fs.sync_path(dir);
-    if (const int emptied = fs::write_file_atomically(fs, linked, "")) {
-      return fail("a copy is kept at " + target +
-                  ", but the linked file could not be emptied: " + fs::error_text(emptied));
-    }
     return target;
   }
   return fail("no free name");
+}
+
+// What setting a stored file aside did.
+struct SetAside {
+  std::string path;      // where its bytes are now kept
+  bool earlier = false;  // an earlier load kept these very bytes there; nothing new was made
+  bool emptied = true;   // false: the linked file could not be emptied and still holds them
+};
+
+// Puts a stored file that cannot be used out of the way of every later save, under a dated name beside it,
+// never over an existing file. Gives where it went, or the reason in the clerk's words.
+//
+// A file is renamed. A symbolic link (a workspace file kept in a synced folder on purpose) stays, so that
+// later saves still go through it: a copy of the bytes of the file it names (`bytes`, as read) is set aside,
+// unless an earlier load kept the same bytes, and that file is then emptied, so that no later save takes the
+// unusable text for the backup. A linked file that cannot be emptied (it lies in a folder the user cannot
+// write) keeps its text; its bytes are safe in the copy all the same. A link whose file could not be read at
+// all is renamed itself: there are no bytes to keep.
+Result<SetAside> set_aside(fs::FileSystem& fs, const std::string& dir, const std::string& path,
+                           const char* prefix, const std::string* bytes) {
+  std::string linked;
+  const bool copy = bytes != nullptr && fs::resolve_link(path, linked) == 0 && linked != path;
+  SetAside done;
+  if (!copy) {
+    const std::string stamp = utc_stamp();
+    for (int n = 0; n < 100; ++n) {
+      const std::string target =
+          fs::join(dir, prefix + stamp + (n == 0 ? std::string() : "-" + std::to_string(n)) + ".json");
+      fs::Kind kind = fs::Kind::missing;
+      if (fs.status(target, kind) == 0 && kind != fs::Kind::missing) continue;
+      if (const int err = fs.rename(path, target)) return fail(fs::failure_text(err, fs::Access::write));
+      fs.sync_path(dir);
+      done.path = target;
+      return done;
+    }
+    return fail("no free name");
+  }
+  done.path = earlier_copy_of(fs, dir, prefix, *bytes);
+  done.earlier = !done.path.empty();
+  if (!done.earlier) {
+    auto written = write_copy(fs, dir, prefix, *bytes);
+    if (!written) return fail(written.error());
+    done.path = std::move(*written);
+  }
+  done.emptied = fs::write_file_atomically(fs, linked, "") == 0;
+  return done;
+}
+
+// The file behind a main file that loading would not take and could not clear away (a linked file in a
+// folder the user cannot write): no save may make its text the backup.
+struct KeptInPlace {
+  std::mutex mutex;
+  std::optional<fs::FileId> file;
+};
+KeptInPlace& kept_in_place() {
+  static KeptInPlace kept;
+  return kept;
+}
+void keep_in_place(const std::optional<fs::FileId>& file) {
+  KeptInPlace& kept = kept_in_place();
+  std::lock_guard lock(kept.mutex);
+  kept.file = file;
+}
+bool is_kept_in_place(const std::string& path) {
+  KeptInPlace& kept = kept_in_place();
+  std::lock_guard lock(kept.mutex);
+  return kept.file && kept.file == fs::file_id(path);
 }
 
 // Whether `path` names an empty file. A file that cannot be checked counts as not empty.
@@ -304,14 +368,11 @@ bool is_empty_file(fs::FileSystem& fs, const std::string& path) {
 }
 
 // A blank main file that must not become the backup at the next save, in place of the backup just read: a
-// file is removed; the file that a link names is emptied, and the link stays.
-void drop_blank_main(fs::FileSystem& fs, const std::string& main) {
+// file is removed; the file that a link names is emptied, and the link stays. False when that failed.
+bool drop_blank_main(fs::FileSystem& fs, const std::string& main) {
   std::string linked;
-  if (fs::resolve_link(main, linked) != 0 || linked == main) {
-    fs.remove(main);
-  } else if (!is_empty_file(fs, linked)) {
-    fs::write_file_atomically(fs, linked, "");
-  }
+  if (fs::resolve_link(main, linked) != 0 || linked == main) return fs.remove(main) == 0;
+  return is_empty_file(fs, linked) || fs::write_file_atomically(fs, linked, "") == 0;
 }
 
 // Makes the current main file the backup in one rename, so that neither the main file nor a complete
@@ -352,7 +413,7 @@ Result<std::string> app_data_dir(fs::FileSystem& fs) {
   if (!base) return fail(kNoAppDataDir);
   std::string dir = fs::join(*base, kDataFolderName);
   if (const int err = fs::create_directories(fs, dir, 0700)) {
-    return fail(kCannotCreateDataDir + fs::error_text(err));
+    return fail(kCannotCreateDataDir + fs::failure_text(err, fs::Access::write));
   }
   return dir;
 }
@@ -369,83 +430,129 @@ namespace {
 
 // What one stored file holds.
 struct StoredFile {
-  enum class State { absent, blank, unusable, no_workspace, workspace } state = State::absent;
+  StoredState state = StoredState::absent;
   std::string text;    // what was read (the bytes of a file that is not UTF-8 too)
   std::string reason;  // why it cannot be used
 };
 
+// What a whole stored text that is UTF-8 holds; `reason` says why it cannot be used.
+StoredState state_of_text(std::string_view text, std::string& reason) {
+  if (unicode::is_blank(text)) return StoredState::blank;
+  switch (classify_workspace_text(text)) {
+    case StoredText::not_object:
+      reason = "the file is not a complete JSON object";
+      return StoredState::unusable;
+    case StoredText::no_workspace:
+      reason = "the file holds none of the workspace's members";
+      return StoredState::no_workspace;
+    case StoredText::workspace:
+      break;
+  }
+  return StoredState::workspace;
+}
+
 StoredFile examine(fs::FileSystem& fs, const std::string& path, const char* phrase) {
-  using State = StoredFile::State;
   StoredFile f;
   fs::Kind kind = fs::Kind::missing;
   if (fs.status(path, kind) != 0 || kind == fs::Kind::missing) return f;
+  std::string reason;
   if (auto error = read_text(fs, path, f.text)) {
-    f.state = State::unusable;
-    f.reason = phrase + *error;
-  } else if (unicode::is_blank(f.text)) {
-    f.state = State::blank;
+    f.state = StoredState::unusable;
+    reason = *error;
   } else {
-    switch (classify_workspace_text(f.text)) {
-      case StoredText::not_object:
-        f.state = State::unusable;
-        f.reason = phrase + std::string("the file is not a complete JSON object");
-        break;
-      case StoredText::no_workspace:
-        f.state = State::no_workspace;
-        f.reason = phrase + std::string("the file holds none of the workspace's members");
-        break;
-      case StoredText::workspace:
-        f.state = State::workspace;
-        break;
-    }
+    f.state = state_of_text(f.text, reason);
   }
+  if (!reason.empty()) f.reason = phrase + reason;
   return f;
 }
 
+// `head` less a character that the end of what was read cut in two.
+std::string_view whole_characters(std::string_view head) {
+  std::size_t at = head.size();
+  std::size_t follow = 0;  // continuation bytes at the end
+  while (at > 0 && follow < 3 && (static_cast<unsigned char>(head[at - 1]) & 0xC0) == 0x80) {
+    --at;
+    ++follow;
+  }
+  if (at == 0) return head;
+  const auto lead = static_cast<unsigned char>(head[at - 1]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return length > follow + 1 ? head.substr(0, at - 1) : head;
+}
+
 }  // namespace
+
+LoadSource load_source(StoredState main, StoredState backup) {
+  if (main == StoredState::workspace) return LoadSource::main;
+  if (main == StoredState::no_workspace)
+    return backup == StoredState::workspace ? LoadSource::backup : LoadSource::main;
+  if (backup == StoredState::workspace || backup == StoredState::no_workspace) return LoadSource::backup;
+  return LoadSource::none;
+}
+
+StoredState examine_start(const std::string& path, std::size_t max_bytes, std::string& head) {
+  bool whole = false;
+  const int err = fs::read_start(path, head, max_bytes, whole);
+  if (err == ENOENT || err == ENOTDIR) return StoredState::absent;
+  if (err != 0) return StoredState::unusable;
+  std::string reason;
+  if (whole) return utf8::is_valid(head) ? state_of_text(head, reason) : StoredState::unusable;
+  const std::string_view start = whole_characters(head);
+  if (!utf8::is_valid(start)) return StoredState::unusable;
+  // What the start shows of a longer file: a blank start may yet be followed by anything.
+  const std::size_t first = start.find_first_not_of(" \t\n\r");
+  if (first != std::string_view::npos && start[first] != '{' && !unicode::is_blank(start))
+    return StoredState::unusable;
+  return StoredState::workspace;
+}
 
 // The main file is read first. One that cannot be used is set aside and the backup read instead; so is a
 // JSON object that holds nothing of a workspace when the backup holds one, since the next save would
 // otherwise make it the backup and the backup's contracts would be in no file. A blank main file counts as
 // missing. Without a backup that holds a workspace such an object is returned as it is: the page keeps
 // members it does not know and writes them back.
+//
+// A file set aside is reported once: a linked file that keeps its damaged text (it could not be emptied) is
+// found again at every start, and its bytes, kept by an earlier load, are neither copied nor reported again.
 Result<LoadedWorkspace> load_workspace(fs::FileSystem& fs) {
-  using State = StoredFile::State;
   const auto dir = app_data_dir(fs);
   if (!dir) return fail(dir.error());
   const std::string main_path = fs::join(*dir, kMainFile);
   const std::string backup_path = fs::join(*dir, kBackupFile);
+  keep_in_place(std::nullopt);
   LoadedWorkspace loaded;
   StoredFile main = examine(fs, main_path, kReadMainFailed);
-  if (main.state == State::workspace) {
+  if (main.state == StoredState::workspace) {
     loaded.text = std::move(main.text);
     return loaded;
   }
   const auto put_aside = [&](const std::string& path, const StoredFile& f, const char* prefix) -> Status {
     auto moved = set_aside(fs, *dir, path, prefix, f.text.empty() ? nullptr : &f.text);
     if (!moved) return fail(f.reason + kCannotSetAside + moved.error());
-    loaded.set_aside.push_back(*moved);
+    if (!moved->emptied && path == main_path) keep_in_place(fs::file_id(main_path));
+    if (moved->earlier) return ok_status();
+    loaded.set_aside.push_back(moved->path);
     if (loaded.problem.empty()) loaded.problem = f.reason;
     return ok_status();
   };
-  if (main.state == State::unusable) {
+  if (main.state == StoredState::unusable) {
     if (const Status s = put_aside(main_path, main, kUnreadablePrefix); !s) return fail(s.error());
   }
   StoredFile backup = examine(fs, backup_path, kReadBackupFailed);
-  if (backup.state == State::unusable) {
+  if (backup.state == StoredState::unusable) {
     if (const Status s = put_aside(backup_path, backup, kBackupUnreadablePrefix); !s) return fail(s.error());
   }
-  const bool backup_usable = backup.state == State::workspace || backup.state == State::no_workspace;
-  if (main.state == State::no_workspace) {
-    if (backup.state != State::workspace) {
-      loaded.text = std::move(main.text);
-      return loaded;
-    }
-    if (const Status s = put_aside(main_path, main, kUnreadablePrefix); !s) return fail(s.error());
-  } else if (main.state == State::blank && backup_usable) {
-    drop_blank_main(fs, main_path);
+  const LoadSource source = load_source(main.state, backup.state);
+  if (source == LoadSource::main) {
+    loaded.text = std::move(main.text);
+    return loaded;
   }
-  if (backup_usable) {
+  if (main.state == StoredState::no_workspace) {
+    if (const Status s = put_aside(main_path, main, kUnreadablePrefix); !s) return fail(s.error());
+  } else if (main.state == StoredState::blank && source == LoadSource::backup) {
+    if (!drop_blank_main(fs, main_path)) keep_in_place(fs::file_id(main_path));
+  }
+  if (source == LoadSource::backup) {
     loaded.text = std::move(backup.text);
     loaded.from_backup = true;
   }
@@ -471,7 +578,7 @@ Result<SaveTarget> save_target(fs::FileSystem& fs) {
   std::string main;
   if (const int err = fs::resolve_link(fs::join(*dir, kMainFile), main)) {
     return fail(kSaveFailed + std::string(kMainFile) +
-                " is a link to a missing file: " + fs::error_text(err));
+                " là liên kết tới một tệp không truy cập được: " + fs::failure_text(err, fs::Access::read));
   }
   return SaveTarget{*dir, std::move(main)};
 }
@@ -489,13 +596,15 @@ std::string too_large_to_export_text(std::size_t bytes) {
 // The new text is complete in `temp` (flushed and closed): the previous main file becomes the backup, then
 // `temp` replaces the main file by a rename. `temp` is gone afterwards either way.
 Status install(fs::FileSystem& fs, const SaveTarget& target, const std::string& temp) {
-  // An empty main file holds nothing to keep (loading empties a linked one that could not be used).
+  // An empty main file holds nothing to keep (loading empties a linked one that could not be used), nor
+  // does one that loading found unusable and could not clear away.
   fs::Kind kind = fs::Kind::missing;
-  if (fs.status(target.main, kind) == 0 && kind != fs::Kind::missing && !is_empty_file(fs, target.main))
+  if (fs.status(target.main, kind) == 0 && kind != fs::Kind::missing && !is_empty_file(fs, target.main) &&
+      !is_kept_in_place(target.main))
     rotate_backup(fs, target.main, fs::join(target.dir, kBackupFile));
   if (const int err = fs::replace_durably(fs, temp, target.main)) {
     fs.remove(temp);
-    return fail(kSaveFailed + fs::error_text(err));
+    return fail(kSaveFailed + fs::failure_text(err, fs::Access::write));
   }
   return ok_status();
 }
@@ -544,7 +653,7 @@ Status save_workspace_data(const std::string& json, fs::FileSystem& fs) {
   if (!target) return fail(target.error());
   std::string temp;
   if (const int err = fs::write_temp_beside(fs, target->main, json, temp))
-    return fail(kWriteTempFailed + fs::error_text(err));
+    return fail(kWriteTempFailed + fs::failure_text(err, fs::Access::write));
   return install(fs, *target, temp);
 }
 
@@ -584,7 +693,8 @@ std::string fresh_parted_id() {
 // Called with the lock held and the earlier save dropped: opens the temporary file beside `save.main`.
 Result<std::string> PartedSave::open(Open save, fs::FileSystem& fs) {
   if (const int err = fs::open_temp_beside(fs, save.main, save.temp, save.fd)) {
-    return fail((target_ == Target::workspace ? kWriteTempFailed : kExportFailed) + fs::error_text(err));
+    return fail((target_ == Target::workspace ? kWriteTempFailed : kExportFailed) +
+                fs::failure_text(err, fs::Access::write));
   }
   save.id = fresh_parted_id();
   open_ = std::move(save);
@@ -611,7 +721,7 @@ Result<std::string> PartedSave::begin_file(const std::string& path, fs::FileSyst
   save.dir = fs::parent_of(path);
   save.main = path;
   if (const int err = fs::create_directories(fs, save.dir, 0777)) {
-    return fail(kCannotCreateTargetDir + fs::error_text(err));
+    return fail(kCannotCreateTargetDir + fs::failure_text(err, fs::Access::write));
   }
   return open(std::move(save), fs);
 }
@@ -634,7 +744,8 @@ Status PartedSave::append(const std::string& id, std::uint32_t index, std::strin
   }
   if (const int err = fs.write_all(open_->fd, text)) {
     drop(fs);
-    return fail((target_ == Target::workspace ? kWriteTempFailed : kExportFailed) + fs::error_text(err));
+    return fail((target_ == Target::workspace ? kWriteTempFailed : kExportFailed) +
+                fs::failure_text(err, fs::Access::write));
   }
   open_->bytes += text.size();
   ++open_->parts;
@@ -657,7 +768,7 @@ Result<std::string> PartedSave::commit(const std::string& id, std::uint32_t part
   if (err == 0) err = close_err;
   if (err != 0) {
     fs.remove(save.temp);
-    return fail((workspace ? kWriteTempFailed : kExportFailed) + fs::error_text(err));
+    return fail((workspace ? kWriteTempFailed : kExportFailed) + fs::failure_text(err, fs::Access::write));
   }
   if (workspace && !file_is_workspace_text(save.temp)) {
     fs.remove(save.temp);
@@ -671,7 +782,7 @@ Result<std::string> PartedSave::commit(const std::string& id, std::uint32_t part
   }
   if (const int replaced = fs::replace_durably(fs, save.temp, save.main)) {
     fs.remove(save.temp);  // after a rename that took place the name is gone and this is harmless
-    return fail(kExportFailed + fs::error_text(replaced));
+    return fail(kExportFailed + fs::failure_text(replaced, fs::Access::write));
   }
   return save.main;
 }
@@ -804,10 +915,10 @@ PartedLoad& backup_parted_import() {
 Result<std::string> export_backup_file(const std::string& path, const std::string& json, fs::FileSystem& fs) {
   const std::string parent = fs::parent_of(path);
   if (const int err = fs::create_directories(fs, parent, 0777)) {
-    return fail(kCannotCreateTargetDir + fs::error_text(err));
+    return fail(kCannotCreateTargetDir + fs::failure_text(err, fs::Access::write));
   }
   if (const int err = fs::write_file_atomically(fs, path, json))
-    return fail(kExportFailed + fs::error_text(err));
+    return fail(kExportFailed + fs::failure_text(err, fs::Access::write));
   return path;
 }
 

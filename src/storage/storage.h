@@ -32,13 +32,28 @@ inline constexpr std::size_t kExportLimit = 1024 * fs::kMiB;
 // none of the workspace's members beside a backup that holds a workspace, is set aside before anything can
 // overwrite it ("workspace.unreadable-<UTC stamp>.json", for the backup
 // "workspace.backup.unreadable-<UTC stamp>.json"), and the next file is tried. A main file that is a
-// symbolic link stays one: the bytes of the file it names are copied aside and that file is emptied.
+// symbolic link stays one: the bytes of the file it names are copied aside and that file is emptied; when
+// it cannot be emptied (a folder the user cannot write), it keeps its text, which no save then makes the
+// backup, and later loads, finding the same bytes kept, make no second copy and report none.
 struct LoadedWorkspace {
   std::optional<std::string> text;  // the stored text, or none when nothing usable is stored
   bool from_backup = false;         // the text is the backup's: the main file was missing, blank or set aside
   std::vector<std::string> set_aside;  // full paths of the files set aside by this load
   std::string problem;                 // why a file was set aside ("" when none was)
 };
+
+// What a stored file holds, as loading sees it: nothing there; a blank text; something that cannot be read
+// or is no JSON object; a JSON object with none of the workspace's members; a workspace.
+enum class StoredState { absent, blank, unusable, no_workspace, workspace };
+// Which file loading takes its text from: the main file when it holds a workspace, or an object of no
+// workspace beside a backup that holds none either; else the backup when it can be used; else neither.
+enum class LoadSource { none, main, backup };
+LoadSource load_source(StoredState main, StoredState backup);
+// What the start of a stored file shows, read without waiting and without reading more than `max_bytes`
+// (into `head`): only a regular file is read, links followed, so a pipe, a device or a folder is unusable at
+// once. A file read whole is judged as loading judges it; of a longer one, a start that is not UTF-8 or opens
+// no JSON object is unusable, and any other counts as a workspace.
+StoredState examine_start(const std::string& path, std::size_t max_bytes, std::string& head);
 
 // Whether a stored text can be a workspace at all: one complete JSON object (UTF-8 validity aside).
 bool is_workspace_text(std::string_view text);

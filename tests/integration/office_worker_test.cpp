@@ -492,7 +492,8 @@ TEST(OfficeRunnerWithWorker, TheWorkerServesTheSetAndFailuresReadAsTheOneShotRun
   ASSERT_FALSE(one_shot.ok());
   EXPECT_EQ(warm.error(), one_shot.error());
   EXPECT_EQ(warm.error(),
-            "broken.docx: Error: source file could not be loaded\nmissing.docx: No such file or directory");
+            "broken.docx: Error: source file could not be loaded\nmissing.docx: không tìm thấy tệp hoặc thư "
+            "mục này (No such file or directory)");
   for (std::size_t k : {0, 2, 3}) EXPECT_TRUE(is_pdf(jobs[k].pdf)) << jobs[k].pdf;
 }
 

@@ -282,7 +282,9 @@ TEST(StorageCommands, RoundTripThroughTheTable) {
             target);
   EXPECT_EQ(json::parse(call("import_backup_file", {{"path", target}}))["value"], workspace);
   EXPECT_EQ(json::parse(call("import_backup_file", {{"path", tmp / "none.json"}})),
-            (json{{"ok", false}, {"error", "Lỗi đọc tệp sao lưu: No such file or directory"}}));
+            (json{{"ok", false},
+                  {"error",
+                   "Lỗi đọc tệp sao lưu: không tìm thấy tệp hoặc thư mục này (No such file or directory)"}}));
 
   // The same restore in parts: the begin reads and checks the file as the whole import does and holds its
   // text, the parts carry it, the end lets it go; a file that cannot be read fails the begin with the same
@@ -312,7 +314,9 @@ TEST(StorageCommands, RoundTripThroughTheTable) {
   EXPECT_EQ(json::parse(call("read_backup_import_part", {{"importId", held_import}, {"index", 0}}))["ok"],
             false);
   EXPECT_EQ(json::parse(call("begin_backup_import", {{"path", tmp / "none.json"}})),
-            (json{{"ok", false}, {"error", "Lỗi đọc tệp sao lưu: No such file or directory"}}));
+            (json{{"ok", false},
+                  {"error",
+                   "Lỗi đọc tệp sao lưu: không tìm thấy tệp hoặc thư mục này (No such file or directory)"}}));
 
   // A large text in parts; a whole save meanwhile is the later one, and the parted save it overtook is
   // refused.

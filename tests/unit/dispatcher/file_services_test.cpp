@@ -1,8 +1,12 @@
 // The file-service commands through the command table: arguments in, envelopes out.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "../../integration/support/docx_fixture.h"
 #include "../../integration/support/test_env.h"
+#include "../common/plain_user.h"
 #include "common/base64.h"
 #include "dispatcher/commands.h"
 
@@ -35,7 +39,8 @@ TEST(FileServiceCommands, SaveBundleFilesWritesBothElementFormsAndRepliesTheReco
 TEST(FileServiceCommands, BodyErrorsAndRepliesPassThroughUnchanged) {
   tests::TempDir dir;
   EXPECT_EQ(envelope("read_image_as_data_url", {{"path", dir / "none.png"}}),
-            R"({"ok":false,"error":"Không thể đọc tệp ảnh: No such file or directory"})");
+            R"x({"ok":false,"error":"Không thể đọc tệp ảnh: không tìm thấy tệp hoặc thư mục này )x"
+            R"x((No such file or directory)"})x");
   EXPECT_EQ(envelope("scan_docx_folder", {{"dirPath", dir / "none"}}),
             R"({"ok":false,"error":"Thư mục không tồn tại."})");
   tests::write_docx(dir / "a.docx", {"Bên A"});
@@ -43,6 +48,26 @@ TEST(FileServiceCommands, BodyErrorsAndRepliesPassThroughUnchanged) {
             R"({"ok":true,"value":[{"fileName":"a.docx","paragraphs":["Bên A"]}]})");
   EXPECT_EQ(envelope("save_binary_file", {{"path", dir / "x.docx"}, {"base64Data", "Zg=="}}),
             R"({"ok":true,"value":")" + dir / "x.docx" + R"("})");
+}
+
+// What the clerk reads when the system refuses a save: the command's phrase, the cause in Vietnamese, and the
+// system's own words for whoever helps.
+TEST(FileServiceCommands, ASaveTheSystemRefusesSaysWhyInVietnamese) {
+  tests::TempDir dir;
+  const std::string locked = dir / "locked";
+  std::filesystem::create_directory(locked);
+  ::chmod(locked.c_str(), 0555);
+  const std::string found = tests::as_plain_user(dir.path(), [&] {
+    return envelope("save_binary_file", {{"path", locked + "/Hợp đồng.docx"}, {"base64Data", "Zg=="}}) +
+           "\n" +
+           envelope("save_binary_file", {{"path", locked + "/mới/Hợp đồng.docx"}, {"base64Data", "Zg=="}});
+  });
+  EXPECT_EQ(
+      found,
+      R"x({"ok":false,"error":"Không thể lưu tệp: không có quyền ghi vào thư mục này (Permission denied)"})x"
+      "\n"
+      R"x({"ok":false,"error":"Không tạo được thư mục đích: không có quyền ghi vào thư mục này )x"
+      R"x((Permission denied)"})x");
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(OfficeRunner, ConvertsEveryDocumentInOneRunWithAPrivateProfile) {
   auto converted = run_office_conversion(
       {{docs / "a/Hợp đồng.docx", docs / "a/Hợp đồng.pdf"}, {docs / "-b/Hợp đồng.docx", docs / "out/x.pdf"}});
   ASSERT_FALSE(converted.ok()) << "the folder of the second PDF does not exist";
-  EXPECT_EQ(converted.error(), "Hợp đồng.docx: No such file or directory");
+  EXPECT_EQ(converted.error(), "Hợp đồng.docx: thư mục không tồn tại (No such file or directory)");
   EXPECT_EQ(tests::read_all(docs / "a/Hợp đồng.pdf"), "PDF:first");
 
   fsys::create_directories(docs / "out");
@@ -96,7 +96,8 @@ TEST(OfficeRunner, ADocumentThatFailsIsNamedAndTheOthersStillConvert) {
                                           {docs / "4.docx", docs / "4.pdf"}});
   ASSERT_FALSE(converted.ok());
   EXPECT_EQ(converted.error(),
-            "2.docx: Error: source file could not be loaded\n3.docx: No such file or directory");
+            "2.docx: Error: source file could not be loaded\n3.docx: không tìm thấy tệp hoặc thư mục này (No "
+            "such file or directory)");
   EXPECT_TRUE(tests::exists(docs / "1.pdf"));
   EXPECT_FALSE(tests::exists(docs / "2.pdf"));
   EXPECT_TRUE(tests::exists(docs / "4.pdf"));
@@ -167,7 +168,9 @@ TEST(OfficeRunner, AWordFileThatIsNoRegularFileFailsAtOnceAndIsNamed) {
                                           {docs / "zero.docx", docs / "zero.pdf"},
                                           {docs / "b.docx", docs / "b.pdf"}});
   ASSERT_FALSE(converted.ok());
-  EXPECT_EQ(converted.error(), "pipe.docx: not a regular file\nzero.docx: not a regular file");
+  EXPECT_EQ(converted.error(),
+            "pipe.docx: đây không phải là tệp thông thường (là thư mục, thiết bị hoặc ống dẫn)\nzero.docx: "
+            "đây không phải là tệp thông thường (là thư mục, thiết bị hoặc ống dẫn)");
   EXPECT_EQ(tests::read_all(docs / "b.pdf"), "PDF:b") << "the other documents still convert";
 }
 

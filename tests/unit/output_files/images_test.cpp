@@ -71,21 +71,25 @@ TEST(ReadImageAsDataUrl, OnlyARegularFileWithinTheLimitIsRead) {
   tests::TempDir dir;
   auto folder = read_image_as_data_url(dir.path());
   ASSERT_FALSE(folder.ok());
-  EXPECT_EQ(folder.error(), "Không thể đọc tệp ảnh: not a regular file");
+  EXPECT_EQ(folder.error(),
+            "Không thể đọc tệp ảnh: đây không phải là tệp thông thường (là thư mục, thiết bị hoặc ống dẫn)");
   // A pipe nobody writes to and a link to an endless device fail at once instead of holding the command.
   ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", dir / "zero.png");
   for (const char* name : {"pipe.png", "zero.png"}) {
     auto odd = read_image_as_data_url(dir / name);
     ASSERT_FALSE(odd.ok()) << name;
-    EXPECT_EQ(odd.error(), "Không thể đọc tệp ảnh: not a regular file") << name;
+    EXPECT_EQ(odd.error(),
+              "Không thể đọc tệp ảnh: đây không phải là tệp thông thường (là thư mục, thiết bị hoặc ống dẫn)")
+        << name;
   }
   tests::write_all(dir / "big.png", "");
   std::filesystem::resize_file(dir / "big.png", kImageLimit + 1);
   auto big = read_image_as_data_url(dir / "big.png");
   ASSERT_FALSE(big.ok());
-  EXPECT_EQ(big.error(), "Không thể đọc tệp ảnh: the file is larger than the limit of 32 MiB");
+  EXPECT_EQ(big.error(), "Không thể đọc tệp ảnh: tệp lớn hơn giới hạn 32 MiB");
   auto missing = read_image_as_data_url(dir / "nope.png");
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error(), "Không thể đọc tệp ảnh: No such file or directory");
+  EXPECT_EQ(missing.error(),
+            "Không thể đọc tệp ảnh: không tìm thấy tệp hoặc thư mục này (No such file or directory)");
 }

@@ -124,7 +124,7 @@ TEST(SaveBinaryFile, FailsWithTheFixedPhrasesAndTouchesNothingOnBadData) {
 
   auto no_write = save_binary_file(dir.path(), "Zm9v");  // the path is a folder
   ASSERT_FALSE(no_write.ok());
-  EXPECT_EQ(no_write.error(), "Không thể lưu tệp: Is a directory");
+  EXPECT_EQ(no_write.error(), "Không thể lưu tệp: đường dẫn là một thư mục, không phải tệp (Is a directory)");
 }
 
 TEST(SaveBinaryFile, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
@@ -140,7 +140,7 @@ TEST(SaveBinaryFile, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
     auto saved = save_binary_file(path, base64::encode("the new contract, longer"), full);
     if (full.log.size() >= static_cast<std::size_t>(full.fail_at) && full.log[full.fail_at - 1] == "write") {
       ASSERT_FALSE(saved.ok());
-      EXPECT_EQ(saved.error(), "Không thể lưu tệp: No space left on device");
+      EXPECT_EQ(saved.error(), "Không thể lưu tệp: ổ đĩa đã hết chỗ trống (No space left on device)");
       break;
     }
     ASSERT_LT(full.fail_at, 20) << "no write call was made";
@@ -383,6 +383,7 @@ TEST(SaveBundleFiles, FolderAndWriteFailuresNameTheirCause) {
   auto unwritable = save_bundle_files(dir / "set", std::nullopt, files_of({{"a.docx", "1"}, {"b.docx", "2"}}),
                                       false, false, office.fn());
   ASSERT_FALSE(unwritable.ok());
-  EXPECT_EQ(unwritable.error(), "Không thể ghi tệp b.docx: Is a directory");
+  EXPECT_EQ(unwritable.error(),
+            "Không thể ghi tệp b.docx: đường dẫn là một thư mục, không phải tệp (Is a directory)");
   EXPECT_TRUE(fsys::exists(dir / "set/a.docx"));
 }

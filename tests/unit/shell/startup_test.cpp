@@ -1,14 +1,19 @@
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <tuple>
 
+#include "../../integration/support/test_env.h"
+#include "../common/plain_user.h"
 #include "quenlar_version.h"
 #include "shell/bridge.h"
+#include "storage/storage.h"
 
 using namespace quenlar;
 using nlohmann::json;
@@ -111,6 +116,15 @@ TEST(Startup, TheStartThemeIsTheWorkspacesTopLevelThemeMember) {
       {"", StartTheme::light},
       {"[\"theme\", \"dark\"]", StartTheme::light},
       {"not json \"theme\": \"dark\"", StartTheme::light},
+      // A name or a value written with escapes is the same JSON text.
+      {R"({"\u0074heme": "dark"})", StartTheme::dark},
+      {R"({"theme": "d\u0061rk"})", StartTheme::dark},
+      {R"({"schemaVersion": 2, "th\u0065m\u0065": "\u0064\u0061\u0072\u006B"})", StartTheme::dark},
+      {R"({"\u0074heme": "light", "theme": "dark"})", StartTheme::light},
+      {R"({"settings": {"\u0074heme": "dark"}, "x": 1})", StartTheme::light},
+      {R"({"them\u0065s": "dark"})", StartTheme::light},
+      {R"({"theme": "dark\u0020"})", StartTheme::light},
+      {R"({"theme": "d\u00zzrk"})", StartTheme::light},
   };
   for (const auto& c : cases) EXPECT_EQ(theme_in_workspace_head(c.head), c.theme) << c.head.substr(0, 80);
 }
@@ -134,4 +148,76 @@ TEST(Startup, TheStartThemeIsReadFromTheStartOfTheWorkspaceFileOrItsBackup) {
   EXPECT_EQ(theme_background(StartTheme::dark), "#111317");
   EXPECT_EQ(theme_background(StartTheme::light), "#f3f4f6");
   std::filesystem::remove_all(dir);
+}
+
+// The start reads the theme from the file that loading then takes, judged in the same order, and never waits:
+// a pipe without a writer is passed by at once. Each stored main file lies beside a backup whose theme is
+// dark; the theme of what loading gives must be the one the window started in.
+TEST(Startup, TheStartThemeIsTheThemeOfTheWorkspaceThatLoadingGives) {
+  tests::TempDir tmp;
+  const tests::EnvGuard data_home("XDG_DATA_HOME", tmp / "data");
+  const std::string dir = tmp / "data/QuenlarStudio";
+  const std::string main = dir + "/workspace.json";
+  const std::string elsewhere = tmp / "elsewhere";
+  const std::string light = "{\"schemaVersion\": 2, \"theme\": \"light\", \"contracts\": []}";
+  const std::string long_light =
+      "{\"theme\": \"light\", \"signatures\": [\"" + std::string(kThemeHeadBytes, 'A') + "\"]}";
+  const auto write = [](const std::string& path, const std::string& text) { tests::write_all(path, text); };
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    StartTheme theme;
+  } cases[] = {
+      {"a workspace", [&] { write(main, light); }, StartTheme::light},
+      {"a workspace longer than what is read", [&] { write(main, long_light); }, StartTheme::light},
+      {"no file", [] {}, StartTheme::dark},
+      {"blank", [&] { write(main, " \n\t\u00A0"); }, StartTheme::dark},
+      {"a folder", [&] { std::filesystem::create_directory(main); }, StartTheme::dark},
+      {"a pipe without a writer", [&] { ::mkfifo(main.c_str(), 0600); }, StartTheme::dark},
+      {"unreadable",
+       [&] {
+         write(main, light);
+         ::chmod(main.c_str(), 0);
+       },
+       StartTheme::dark},
+      {"cut off", [&] { write(main, "{\"theme\": \"light\", \"contracts\": ["); }, StartTheme::dark},
+      {"not UTF-8", [&] { write(main, "{\"theme\": \"light\", \"x\": \"\xC3\x28\"}"); }, StartTheme::dark},
+      {"no workspace", [&] { write(main, "{\"x\": 1}"); }, StartTheme::dark},
+      {"a long file that opens no object", [&] { write(main, std::string(kThemeHeadBytes + 10, 'x')); },
+       StartTheme::dark},
+      {"a link to a workspace",
+       [&] {
+         write(elsewhere, light);
+         std::filesystem::create_symlink(elsewhere, main);
+       },
+       StartTheme::light},
+      {"a link to a pipe",
+       [&] {
+         ::mkfifo(elsewhere.c_str(), 0600);
+         std::filesystem::create_symlink(elsewhere, main);
+       },
+       StartTheme::dark},
+      {"a link to nothing", [&] { std::filesystem::create_symlink(elsewhere, main); }, StartTheme::dark},
+  };
+  const std::string found = tests::as_plain_user(tmp.path(), [&] {
+    std::string out;
+    for (const auto& c : cases) {
+      std::filesystem::remove_all(dir);
+      std::filesystem::remove(elsewhere);
+      std::filesystem::create_directories(dir);
+      tests::write_all(dir + "/workspace.backup.json", "{\"schemaVersion\": 2, \"theme\": \"dark\"}");
+      c.make();
+      const StartTheme start = stored_start_theme(dir);
+      const auto loaded = storage::load_workspace();
+      const auto text = loaded ? loaded->text.value_or("{}") : "{}";
+      const StartTheme shown =
+          json::parse(text).value("theme", "light") == "dark" ? StartTheme::dark : StartTheme::light;
+      const auto name = [](StartTheme t) { return t == StartTheme::dark ? "dark" : "light"; };
+      if (start != c.theme || shown != c.theme)
+        out += std::string(c.what) + ": starts " + name(start) + ", loads " + name(shown) +
+               (loaded ? "" : " (" + loaded.error() + ")") + "\n";
+    }
+    return out;
+  });
+  EXPECT_EQ(found, "");
 }

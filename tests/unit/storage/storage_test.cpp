@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "../../integration/support/faulty_fs.h"
+#include "../common/plain_user.h"
 #include "../common/temp_dir.h"
 #include "common/atomic_file_write.h"
 #include "common/utf8.h"
@@ -82,7 +83,8 @@ TEST_F(Storage, DataFolderComesFromTheEnvironmentAndIsCreated) {
 
 TEST_F(Storage, DataFolderThatCannotBeCreatedFailsEveryDataFolderCommand) {
   write_all(tmp_ / "data", "a file where the folder should be");
-  const std::string expected = "Không thể tạo thư mục dữ liệu: Not a directory";
+  const std::string expected =
+      "Không thể tạo thư mục dữ liệu: một phần của đường dẫn không phải là thư mục (Not a directory)";
   EXPECT_EQ(storage::get_data_dir().error(), expected);
   EXPECT_EQ(storage::load_workspace_data().error(), expected);
   EXPECT_EQ(storage::save_workspace_data("{}").error(), expected);
@@ -414,14 +416,16 @@ TEST_F(Storage, FilesThatCannotBeReadAreSetAsideToo) {
   auto r = storage::load_workspace();
   ASSERT_TRUE(r.ok()) << r.error();
   EXPECT_EQ(r->text, std::optional<std::string>("{\"good\":true}"));
-  EXPECT_EQ(r->problem, "Lỗi đọc dữ liệu chính: not a regular file");
+  EXPECT_EQ(r->problem,
+            "Lỗi đọc dữ liệu chính: đây không phải là tệp thông thường (là thư mục, thiết bị hoặc ống dẫn)");
   ASSERT_EQ(r->set_aside.size(), 1u);
   EXPECT_TRUE(std::filesystem::is_directory(r->set_aside[0]));
 
   std::filesystem::create_symlink("/dev/zero", file("workspace.json"));
   r = storage::load_workspace();
   ASSERT_TRUE(r.ok()) << r.error();
-  EXPECT_EQ(r->problem, "Lỗi đọc dữ liệu chính: not a regular file");
+  EXPECT_EQ(r->problem,
+            "Lỗi đọc dữ liệu chính: đây không phải là tệp thông thường (là thư mục, thiết bị hoặc ống dẫn)");
   ASSERT_EQ(r->set_aside.size(), 1u);
   EXPECT_TRUE(std::filesystem::is_symlink(r->set_aside[0]));
   // Two files set aside within one second keep different names.
@@ -437,7 +441,7 @@ TEST_F(Storage, FilesThatCannotBeReadAreSetAsideToo) {
   std::filesystem::resize_file(file("workspace.json"), storage::kWorkspaceLimit + 1);
   r = storage::load_workspace();
   ASSERT_TRUE(r.ok()) << r.error();
-  EXPECT_EQ(r->problem, "Lỗi đọc dữ liệu chính: the file is larger than the limit of 256 MiB");
+  EXPECT_EQ(r->problem, "Lỗi đọc dữ liệu chính: tệp lớn hơn giới hạn 256 MiB");
   EXPECT_EQ(r->text, std::optional<std::string>("{\"good\":true}"));
 }
 
@@ -452,7 +456,7 @@ TEST_F(Storage, AFileThatCannotBeSetAsideFailsTheLoadAndStaysWhereItIs) {
   EXPECT_EQ(
       r.error(),
       "Lỗi đọc dữ liệu chính: the file is not a complete JSON object; không đặt được tệp sang bên để giữ "
-      "lại: Read-only file system");
+      "lại: ổ đĩa chỉ cho phép đọc, không ghi được (Read-only file system)");
   EXPECT_EQ(read_all(file("workspace.json")), "{cut");
   EXPECT_EQ(read_all(file("workspace.backup.json")), "{}");
 }
@@ -482,7 +486,7 @@ TEST_F(Storage, FailedSaveStepsKeepTheStoredFilesAndLeaveNoTemporaryFile) {
     full.log.clear();
     const Status r = storage::save_workspace_data("{\"new\":1}", full);
     if (full.log.size() >= std::size_t(full.fail_at) && full.log[full.fail_at - 1] == "write") {
-      EXPECT_EQ(r.error(), "Lỗi ghi tệp tạm: No space left on device");
+      EXPECT_EQ(r.error(), "Lỗi ghi tệp tạm: ổ đĩa đã hết chỗ trống (No space left on device)");
       break;
     }
   }
@@ -518,7 +522,11 @@ TEST_F(Storage, ALinkedWorkspaceIsWrittenThroughAndStaysALink) {
   std::filesystem::remove(synced);
   const Status dangling = storage::save_workspace_data("{\"v\":3}");
   ASSERT_FALSE(dangling.ok());
-  EXPECT_EQ(dangling.error().rfind("Lỗi lưu dữ liệu: workspace.json is a link to a missing file", 0), 0u)
+  EXPECT_EQ(
+      dangling.error().rfind("Lỗi lưu dữ liệu: workspace.json là liên kết tới một tệp không truy cập được: "
+                             "không tìm thấy tệp hoặc thư mục này (No such file or directory)",
+                             0),
+      0u)
       << dangling.error();
   EXPECT_FALSE(exists(synced));
   EXPECT_EQ(read_all(file("workspace.backup.json")), "{\"v\":1}");
@@ -572,15 +580,70 @@ TEST_F(Storage, ALinkedMainFileThatCannotBeUsedStaysALinkAndItsBytesAreCopiedAsi
   }
 }
 
+// A linked workspace file whose damaged file lies in a folder the user cannot write: it cannot be emptied.
+// Every start still reads the backup; its bytes are copied aside once and reported once; no save makes them
+// the backup, also once the folder can be written again.
+TEST_F(Storage, ALinkedDamagedFileThatCannotBeEmptiedIsKeptOnceAndTheBackupIsRead) {
+  const std::string good = "{\"contracts\":[{\"id\":\"c1\"}]}";
+  const std::string damaged = "{\"contracts\":[{\"id\":\"c2\"";
+  const std::string synced_dir = tmp_ / "synced";
+  const std::string synced = synced_dir + "/workspace.json";
+  std::filesystem::create_directories(synced_dir);
+  write_all(synced, damaged);
+  put("workspace.backup.json", good);
+  std::filesystem::create_symlink(synced, file("workspace.json"));
+  ::chmod(synced_dir.c_str(), 0555);
+
+  const std::string found = tests::as_plain_user(tmp_.path(), [&] {
+    std::string out;
+    const auto start = [&](const char* which) {
+      auto r = storage::load_workspace();
+      if (!r) return out += std::string(which) + " start fails: " + r.error() + "\n", void();
+      out += std::string(which) +
+             " start: " + (r->text == good && r->from_backup ? "the backup" : "not the backup") +
+             ", set aside " + std::to_string(r->set_aside.size()) + (r->problem.empty() ? "" : ", told") +
+             "\n";
+      for (const auto& path : r->set_aside) out += "  kept: " + read_all(path) + "\n";
+    };
+    start("first");
+    start("second");
+    out += "copies: " + std::to_string(set_aside_names(dir()).size()) + ", linked file: " + read_all(synced) +
+           "\n";
+    out += "save: " + storage::save_workspace_data("{\"v\":1}").error() + "\n";
+    ::chmod(synced_dir.c_str(), 0755);
+    const Status saved = storage::save_workspace_data("{\"v\":1}");
+    out += "save once writable: " + (saved ? read_all(synced) : saved.error()) +
+           ", backup: " + read_all(file("workspace.backup.json")) + "\n";
+    (void)storage::save_workspace_data("{\"v\":2}");
+    out += "next save, backup: " + read_all(file("workspace.backup.json")) + "\n";
+    return out;
+  });
+  EXPECT_EQ(found,
+            "first start: the backup, set aside 1, told\n"
+            "  kept: " +
+                damaged +
+                "\n"
+                "second start: the backup, set aside 0\n"
+                "copies: 1, linked file: " +
+                damaged +
+                "\n"
+                "save: Lỗi ghi tệp tạm: không có quyền ghi vào thư mục này (Permission denied)\n"
+                "save once writable: {\"v\":1}, backup: " +
+                good +
+                "\n"
+                "next save, backup: {\"v\":1}\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(file("workspace.json")));
+}
+
 TEST_F(Storage, BackupFilesAreReadOnlyWhenRegularAndWithinTheLimit) {
   ASSERT_EQ(::mkfifo((tmp_ / "backup.json").c_str(), 0600), 0);
   EXPECT_EQ(storage::import_backup_file(tmp_ / "backup.json").error(),
-            "Lỗi đọc tệp sao lưu: not a regular file");
+            "Lỗi đọc tệp sao lưu: đây không phải là tệp thông thường (là thư mục, thiết bị hoặc ống dẫn)");
 
   write_all(tmp_ / "huge.json", "");
   std::filesystem::resize_file(tmp_ / "huge.json", storage::kWorkspaceLimit + 1);
   EXPECT_EQ(storage::import_backup_file(tmp_ / "huge.json").error(),
-            "Lỗi đọc tệp sao lưu: the file is larger than the limit of 256 MiB");
+            "Lỗi đọc tệp sao lưu: tệp lớn hơn giới hạn 256 MiB");
 }
 
 TEST_F(Storage, TemporaryNamesAreUniquePerWrite) {
@@ -618,7 +681,7 @@ TEST_F(Storage, ExportCreatesFoldersReplacesAndReturnsThePathAsGiven) {
 TEST_F(Storage, ExportFailures) {
   write_all(tmp_ / "plain", "x");
   EXPECT_EQ(storage::export_backup_file(tmp_ / "plain/sub/x.json", "{}").error(),
-            "Không tạo được thư mục đích: Not a directory");
+            "Không tạo được thư mục đích: một phần của đường dẫn không phải là thư mục (Not a directory)");
   std::filesystem::create_directories(tmp_ / "folder/inside");
   EXPECT_EQ(storage::export_backup_file(tmp_ / "folder", "{}").error().rfind("Lỗi xuất tệp sao lưu: ", 0),
             0u);
@@ -633,7 +696,7 @@ TEST_F(Storage, ImportReturnsAnyTextUnchanged) {
   EXPECT_EQ(storage::import_backup_file(tmp_ / "bad.json").error(),
             "Lỗi đọc tệp sao lưu: the file is not valid UTF-8 text");
   EXPECT_EQ(storage::import_backup_file(tmp_ / "missing.json").error(),
-            "Lỗi đọc tệp sao lưu: No such file or directory");
+            "Lỗi đọc tệp sao lưu: không tìm thấy tệp hoặc thư mục này (No such file or directory)");
 }
 
 // An unreadable stored workspace is copied aside into the data folder with export_backup_file, at a path
@@ -973,7 +1036,7 @@ TEST_F(Storage, AFailedPartEndsTheSaveAndKeepsTheStoredFiles) {
   const std::string huge(storage::kWorkspaceLimit - 8, ' ');
   const Case cases[] = {
       {"the disk is full", [&](auto& s, auto& id) { return s.append(id, 1, "more", full); },
-       "Lỗi ghi tệp tạm: No space left on device"},
+       "Lỗi ghi tệp tạm: ổ đĩa đã hết chỗ trống (No space left on device)"},
       {"a part is missing", [](auto& s, auto& id) { return s.append(id, 2, "more"); },
        "Lỗi lưu dữ liệu: phần 2 đến sai thứ tự (chờ phần 1); tệp đã lưu trước đó được giữ nguyên."},
       {"the commit counts other parts",
@@ -1209,7 +1272,8 @@ TEST_F(Storage, ALoadInPartsThatCannotReadFailsAsTheWholeLoadDoesAndLetsTheEarli
   std::filesystem::remove_all(tmp_ / "data");
   write_all(tmp_ / "data", "a file where the folder should be");
   EXPECT_EQ(load.begin().error(), storage::load_workspace_data().error());
-  EXPECT_EQ(load.begin().error(), "Không thể tạo thư mục dữ liệu: Not a directory");
+  EXPECT_EQ(load.begin().error(),
+            "Không thể tạo thư mục dữ liệu: một phần của đường dẫn không phải là thư mục (Not a directory)");
   EXPECT_FALSE(load.part(*earlier->id, 0).ok());
 }
 
@@ -1307,7 +1371,7 @@ TEST_F(Storage, AFailedExportInPartsLeavesTheChosenPathAsItWasAndNoTemporaryFile
   write_all(tmp_ / "plain", "x");
   storage::PartedSave exports(storage::PartedSave::Target::chosen_file);
   EXPECT_EQ(exports.begin_file(tmp_ / "plain/sub/x.json").error(),
-            "Không tạo được thư mục đích: Not a directory");
+            "Không tạo được thư mục đích: một phần của đường dẫn không phải là thư mục (Not a directory)");
 
   struct Case {
     const char* what;
@@ -1321,7 +1385,7 @@ TEST_F(Storage, AFailedExportInPartsLeavesTheChosenPathAsItWasAndNoTemporaryFile
   const std::string huge(storage::kWorkspaceLimit, ' ');
   const Case cases[] = {
       {"the disk is full", [&](auto& s, auto& id) { return s.append(id, 1, "more", full).error(); },
-       "Lỗi xuất tệp sao lưu: No space left on device"},
+       "Lỗi xuất tệp sao lưu: ổ đĩa đã hết chỗ trống (No space left on device)"},
       {"a part is missing", [](auto& s, auto& id) { return s.append(id, 2, "more").error(); },
        "Lỗi xuất tệp sao lưu: phần 2 đến sai thứ tự (chờ phần 1); tệp đã lưu trước đó được giữ nguyên."},
       {"the commit counts other parts", [](auto& s, auto& id) { return s.commit(id, 3).error(); },
@@ -1332,7 +1396,7 @@ TEST_F(Storage, AFailedExportInPartsLeavesTheChosenPathAsItWasAndNoTemporaryFile
          readonly.fail_rename = EROFS;
          return s.commit(id, 1, readonly).error();
        },
-       "Lỗi xuất tệp sao lưu: Read-only file system"},
+       "Lỗi xuất tệp sao lưu: ổ đĩa chỉ cho phép đọc, không ghi được (Read-only file system)"},
       // An export takes more than a save: it is how a workspace grown past the save limit is kept.
       {"the text passes the export limit",
        [&](auto& s, auto& id) {

@@ -249,7 +249,8 @@ function FormatCard({ settings, actions }: { settings: AppSettings; actions: App
 function ExportDefaultsCard({ settings, actions }: { settings: AppSettings; actions: AppActions }) {
   return (
     <Card testId="settings-export" icon={<FileCheck size={18} />} title={heading("Tùy chọn xuất tệp mặc định")}>
-      <div className="grid grid-cols-1 gap-3 sm:grid-cols-2">
+      {/* One list a line: their entries are long sentences, which two lists side by side would cut. */}
+      <div className="grid grid-cols-1 gap-3">
         <Choice
           label="Kiểu đóng gói bộ hồ sơ"
           value={settings.defaultExportMode}

@@ -159,8 +159,9 @@ test("a step opens at its top; an issue opens its step with its field in view an
   await context.close();
 });
 
-test("zoom steps by 10 %, stops at 50 % and 125 %, resets to 76 %; the page estimate stays", async () => {
-  const { page, context } = await openEditor(undefined, { viewport: { width: 1440, height: 900 } });
+test("zoom steps by 10 %, stops at 50 % and 125 %, resets to 76 % where the sheet fits at it; the page estimate stays", async () => {
+  // A window wide enough for the sheet at 76 % beside the step column and the sidebar.
+  const { page, context } = await openEditor(undefined, { viewport: { width: 1920, height: 1080 } });
   const percent = page.getByTestId("zoom-reset");
   const estimate = page.getByTestId("page-estimate");
   assert.equal(await percent.innerText(), "76%");

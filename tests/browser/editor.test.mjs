@@ -80,6 +80,17 @@ test("the step column takes 46 % of the page, clamped to 390–660 px, and scrol
   }
 });
 
+test("Lưu mẫu shows its text in a window at least 1,280 px wide, its icon alone below that", async () => {
+  for (const [width, text] of [
+    [1279, ""],
+    [1280, "Lưu mẫu"],
+  ]) {
+    const { page, context } = await openEditor(undefined, { viewport: { width, height: 800 } });
+    assert.equal(await page.getByRole("button", { name: "Lưu mẫu" }).innerText(), text, `at ${width} px`);
+    await context.close();
+  }
+});
+
 test("Lưu mẫu saves a template under the name given; cancelling saves nothing", async () => {
   const { page, context, errors } = await openEditor();
   const subject = seed.contracts[0].subjectName;

@@ -80,6 +80,17 @@ test("the step column takes 46 % of the page, clamped to 390–660 px, and scrol
   }
 });
 
+test("Lưu mẫu shows its text in a window at least 1,280 px wide, its icon alone below that", async () => {
+  for (const [width, text] of [
+    [1279, ""],
+    [1280, "Lưu mẫu"],
+  ]) {
+    const { page, context } = await openEditor(undefined, { viewport: { width, height: 800 } });
+    assert.equal(await page.getByRole("button", { name: "Lưu mẫu" }).innerText(), text, `at ${width} px`);
+    await context.close();
+  }
+});
+
 test("Lưu mẫu saves a template under the name given; cancelling saves nothing", async () => {
   const { page, context, errors } = await openEditor();
   const subject = seed.contracts[0].subjectName;
@@ -159,8 +170,9 @@ test("a step opens at its top; an issue opens its step with its field in view an
   await context.close();
 });
 
-test("zoom steps by 10 %, stops at 50 % and 125 %, resets to 76 %; the page estimate stays", async () => {
-  const { page, context } = await openEditor(undefined, { viewport: { width: 1440, height: 900 } });
+test("zoom steps by 10 %, stops at 50 % and 125 %, resets to 76 % where the sheet fits at it; the page estimate stays", async () => {
+  // A window wide enough for the sheet at 76 % beside the step column and the sidebar.
+  const { page, context } = await openEditor(undefined, { viewport: { width: 1920, height: 1080 } });
   const percent = page.getByTestId("zoom-reset");
   const estimate = page.getByTestId("page-estimate");
   assert.equal(await percent.innerText(), "76%");

@@ -9,12 +9,16 @@ xvfb-run with that screen size).
   desk scrolls sideways far enough to show its right edge;
 - the page runs in Vietnamese whatever the system language, so dates read day/month/year (10/12/2026);
 - in the dark theme the parties step's drop-down list is drawn dark with light text: the pixels on screen are
-  read back and the text must stand out from the list's face by at least 4.5 : 1.
+  read back and the text must stand out from the list's face by at least 4.5 : 1;
+- over a workspace with a dozen contractors and signature images of long names, the parties step does not scroll
+  sideways: the web view lays a drop-down list's text out as wide as its longest entry, and that must stay inside
+  the list.
 
 The page runs the program's own handlers; the page script only presses the frame's own buttons and reports where
 things are. The list's colours are read from the real screen.
 """
 import argparse
+import json
 import os
 import sys
 import tempfile
@@ -25,7 +29,34 @@ import driver  # noqa: E402
 from driver import check, finish  # noqa: E402
 from editor_e2e import wait_finding  # noqa: E402
 
-SCRIPT = driver.PAGE_HELPERS + r"""
+# The workspace the program starts with: no contract yet, a dozen contractors and six signature images, all with
+# long names (the images' picture is a 2 x 2 PNG: the width of a list follows its entries' text).
+PICTURE = ("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR42mP8z8DAwMDAxMDAwMDA"
+           "AAANHQEDasKb6QAAAABJRU5ErkJggg==")
+IMAGE_NAMES = ["Chữ ký Giám đốc Trần Thị Minh Hạnh", "Con dấu Trung tâm Văn hóa – Thông tin tỉnh Tân Lập",
+               "Chữ ký Chuyên viên Phạm Văn Bình", "Chữ ký Phó Giám đốc Lê Thị Thu Hà",
+               "Chữ ký Giám đốc Công ty Truyền thông Ánh Dương",
+               "Con dấu Công ty Cổ phần Truyền thông và Sự kiện Ánh Dương Miền Trung"]
+FIRM_NAMES = ["CÔNG TY CỔ PHẦN TRUYỀN THÔNG VÀ SỰ KIỆN ÁNH DƯƠNG MIỀN TRUNG", "CÔNG TY TNHH IN ẤN VÀ QUẢNG CÁO PHƯƠNG NAM",
+              "CÔNG TY TNHH THIẾT KẾ SỐ ĐAN QUẾ (GIÁM ĐỐC THIẾT KẾ KÝ THEO GIẤY ỦY QUYỀN)", "HỘ KINH DOANH NGUYỄN VĂN AN"]
+
+
+def workspace_text():
+    images = [{"id": f"sig{i}", "name": name, "roleHint": "stamp" if name.startswith("Con dấu") else "partyA",
+               "dataUrl": PICTURE, "widthMm": 36, "createdAt": "2026-03-02T08:00:00.000Z"}
+              for i, name in enumerate(IMAGE_NAMES)]
+    firms = [{"id": f"firm{i}", "name": f"{FIRM_NAMES[i % len(FIRM_NAMES)]}{'' if i < len(FIRM_NAMES) else f' – CHI NHÁNH {i}'}",
+              "shortName": "", "address": "Số 5 đường Lê Lợi, thành phố Tân Lập", "taxCode": f"48012345{i:02d}", "phone": "",
+              "salutation": "Ông", "representativeName": "Nguyễn Văn An", "representativeTitle": "Giám đốc",
+              "authorizationText": "", "beneficiaryName": "", "bankAccount": "", "bankName": ""} for i in range(12)]
+    return json.dumps({"schemaVersion": 2, "theme": "light", "contracts": [], "partyBDirectory": firms,
+                       "signatures": images}, ensure_ascii=False, indent=2)
+
+
+LONGEST_IMAGE = f"sig{max(range(len(IMAGE_NAMES)), key=lambda i: len(IMAGE_NAMES[i]))}"
+LONGEST_FIRM = "firm2"
+
+SCRIPT = driver.PAGE_HELPERS + f"const LONGEST_IMAGE = {json.dumps(LONGEST_IMAGE)}, LONGEST_FIRM = {json.dumps(LONGEST_FIRM)};\n" + r"""
 const box = (el) => {
   const r = el.getBoundingClientRect();
   return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
@@ -56,6 +87,20 @@ when(() => saved() && document.querySelector('[data-testid="new-contract"]'), (b
         when(() => shown() && document.querySelector('[data-testid="step-body"] select'), (select) => {
           select.scrollIntoView({ block: "center" });
           painted(() => setTimeout(() => report("select", { box: box(select), text: select.selectedOptions[0]?.textContent ?? "" }), 300));
+          // The contractor and the stamp with the longest names are chosen (their text is wider than the lists),
+          // then the step is read for a sideways scroll.
+          const body = document.querySelector('[data-testid="step-body"]');
+          const list = (name) => body.querySelector(`select[aria-label="${name}"]`) ?? [...body.querySelectorAll("select")].find((s) => s.labels?.[0]?.textContent === name);
+          const choose = (select, value) => {
+            select.value = value;
+            select.dispatchEvent(new Event("change", { bubbles: true }));
+          };
+          when(() => list("Danh bạ Bên B") && list("Con dấu Bên A"), () => {
+            choose(list("Danh bạ Bên B"), LONGEST_FIRM);
+            choose(list("Con dấu Bên A"), LONGEST_IMAGE);
+            const chosen = () => list("Danh bạ Bên B").value === LONGEST_FIRM && list("Con dấu Bên A").value === LONGEST_IMAGE;
+            when(chosen, () => painted(() => report("parties-step", { scrollWidth: body.scrollWidth, clientWidth: body.clientWidth })));
+          });
         });
       });
     }));
@@ -115,6 +160,10 @@ def main():
         env = dict(os.environ, XDG_DATA_HOME=os.path.join(tmp, "data"), XDG_CONFIG_HOME=os.path.join(tmp, "config"),
                    XDG_CACHE_HOME=os.path.join(tmp, "cache"), GTK_USE_PORTAL="0", NO_AT_BRIDGE="1",
                    LANG="C", LC_ALL="C", LANGUAGE="")
+        folder = os.path.join(tmp, "data", "QuenlarStudio")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "workspace.json"), "w", encoding="utf-8") as f:
+            f.write(workspace_text())
         program = driver.Program([args.host, script], env)
 
         shown = wait_finding(program, "window")
@@ -151,6 +200,9 @@ def main():
         ratio = contrast(face, text)
         check("the list's face is dark in the dark theme", luminance(face) < 0.1, (face, found))
         check("the list's text stands out from its face by 4.5 : 1", ratio >= 4.5, (face, text, round(ratio, 2), found))
+        step = program.findings.get("parties-step") or wait_finding(program, "parties-step")
+        check("the parties step with long names in its lists does not scroll sideways",
+              step is not None and step["scrollWidth"] <= step["clientWidth"], step)
 
         driver.close_main_window_and_wait(program.proc)
     finish()

@@ -66,20 +66,41 @@ export function TextField({ label, className, value, onChange, placeholder, rows
           <textarea {...common} rows={rows} onChange={(e) => onChange(e.target.value)} />
         </Growing>
       ) : wrap ? (
-        <Growing text={common.value || (placeholder ?? "")}>
-          <textarea
-            {...common}
-            rows={1}
-            onKeyDown={(e) => {
-              if (e.key === "Enter" && !e.nativeEvent.isComposing) e.preventDefault();
-            }}
-            onChange={(e) => onChange(e.target.value.replace(/\r?\n/g, " "))}
-          />
-        </Growing>
+        <WrappingText {...common} onChange={onChange} />
       ) : (
         <input {...common} type="text" onChange={(e) => onChange(e.target.value)} />
       )}
     </Labelled>
+  );
+}
+
+export interface WrappingTextProps {
+  value: string;
+  onChange: (text: string) => void;
+  placeholder?: string;
+  disabled?: boolean;
+  id?: string;
+  /** The accessible name, where no label names the field. */
+  "aria-label"?: string;
+  className?: string;
+}
+
+/** A one-line text shown whole: where the field is too narrow it wraps onto more lines (Enter adds none). */
+export function WrappingText({ value, onChange, placeholder, className, ...rest }: WrappingTextProps) {
+  return (
+    <Growing text={value || (placeholder ?? "")}>
+      <textarea
+        {...rest}
+        value={value}
+        placeholder={placeholder}
+        className={className ?? inputClass}
+        rows={1}
+        onKeyDown={(e) => {
+          if (e.key === "Enter" && !e.nativeEvent.isComposing) e.preventDefault();
+        }}
+        onChange={(e) => onChange(e.target.value.replace(/\r?\n/g, " "))}
+      />
+    </Growing>
   );
 }
 

@@ -158,18 +158,20 @@ function ContractEditor({
         data-testid="step-column"
         className="no-print flex w-[clamp(390px,46%,660px)] shrink-0 flex-col border-r border-slate-200 bg-canvas dark:border-line-dark dark:bg-canvas-dark"
       >
-        <div className="flex shrink-0 items-start gap-2 border-b border-slate-200 bg-white px-3 py-2 dark:border-line-dark dark:bg-panel-dark">
-          <StepNav activeStep={tab.activeStep} onSelect={selectStep} />
+        {/* "Lưu mẫu" floats at the right of the first row of step buttons, which flow round it: the rows below have
+            the whole width, so the six buttons take two rows on a laptop with the text shown. */}
+        <div className="flow-root shrink-0 border-b border-slate-200 bg-white px-3 pt-2 pb-1 dark:border-line-dark dark:bg-panel-dark">
           <button
             type="button"
             title="Lưu hợp đồng này làm mẫu mới trong Thư viện"
             aria-label="Lưu mẫu"
             onClick={() => void saveAsTemplate()}
-            className={toolButtonClass}
+            className={`float-right ml-2 ${toolButtonClass}`}
           >
             {templateIcon}
-            <span className="hidden min-[1440px]:inline">Lưu mẫu</span>
+            <span className="hidden min-[1280px]:inline">Lưu mẫu</span>
           </button>
+          <StepNav activeStep={tab.activeStep} onSelect={selectStep} />
         </div>
         <div key={`${contractId}:${tab.activeStep}`} ref={stepBody} data-testid="step-body" className="min-h-0 flex-1 overflow-y-auto p-4">
           {Screen ? (
@@ -230,7 +232,7 @@ function ContractEditor({
 /** The step buttons; drawn again only when the step changes, not on every edit. */
 const StepNav = memo(function StepNav({ activeStep, onSelect }: { activeStep: string; onSelect: (stepId: string) => void }) {
   return (
-    <nav aria-label="Các bước soạn thảo" className="flex min-w-0 flex-1 flex-wrap gap-1">
+    <nav aria-label="Các bước soạn thảo">
       {editorSteps.map((s) => {
         const active = s.id === activeStep;
         const Icon = s.icon;
@@ -241,7 +243,7 @@ const StepNav = memo(function StepNav({ activeStep, onSelect }: { activeStep: st
             data-testid="step-button"
             aria-pressed={active}
             onClick={() => onSelect(s.id)}
-            className={pillClass(active)}
+            className={`mr-1 mb-1 inline-flex align-top ${pillClass(active)}`}
           >
             <Icon size={14} />
             {s.label}

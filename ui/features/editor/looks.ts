@@ -8,9 +8,9 @@ export const toolButtonClass = `${toolButtonBase} border-slate-300 text-slate-70
 /** The same button while the state it switches is on. */
 export const toolButtonOnClass = `${toolButtonBase} border-blue-600 bg-blue-600 text-white`;
 
-/** A step button or a kind tab: filled while it is the one shown. */
+/** A step button or a kind tab: filled while it is the one shown. The caller gives its display (a flex item or inline). */
 export function pillClass(active: boolean): string {
-  return `flex shrink-0 items-center gap-1.5 whitespace-nowrap rounded-lg px-2 py-1.5 text-xs font-medium ${
+  return `shrink-0 items-center gap-1.5 whitespace-nowrap rounded-lg px-2 py-1.5 text-xs font-medium ${
     active ? "bg-blue-600 text-white" : "text-slate-600 hover:bg-slate-100 dark:text-slate-300 dark:hover:bg-hover-dark"
   }`;
 }

@@ -3,7 +3,7 @@
 import { useMemo, useRef, useState, type ReactNode } from "react";
 import { Building2, FolderSearch, LoaderCircle, Plus, Search, Star, Trash2, UserRound, Users } from "lucide-react";
 import { IconButton } from "../../components/IconButton";
-import { inputClass, SelectField, TextField, type SelectOption } from "../../components/fields";
+import { inputClass, SelectField, TextField, WrappingText, type SelectOption } from "../../components/fields";
 import { blankPartyAProfile, type PartyAProfile, type PartyBProfile, type SignatureImage } from "../../model";
 import { useFolderImport, type FolderImportOptions } from "../../store/folderImport";
 import { useActions, useStore } from "../../store/react";
@@ -31,6 +31,8 @@ type Tab = "partyA" | "partyB";
 const frame = "rounded-2xl border border-slate-200 bg-white shadow-sm dark:border-line-dark dark:bg-panel-dark";
 const secondaryButton =
   "flex items-center gap-1.5 rounded-lg border border-slate-300 px-3 py-1.5 text-sm font-medium text-slate-700 hover:bg-slate-50 disabled:cursor-wait disabled:opacity-70 dark:border-line-dark dark:text-slate-200 dark:hover:bg-hover-dark";
+/** The box of a person of a profile: a representative or a member of the handover staff. */
+const personRowClass = "rounded-xl border border-slate-200 p-3 dark:border-line-dark";
 const salutations: readonly SelectOption[] = [
   { value: "Ông", label: "Ông" },
   { value: "Bà", label: "Bà" },
@@ -234,8 +236,10 @@ function ProfileForm({ profile, onShow }: { profile: PartyAProfile; onShow: (id:
           <TextField label="Email nhận bàn giao mặc định" value={profile.email} onChange={text("email")} placeholder="vanthu@donvi.gov.vn" />
           <TextField label="Nguồn kinh phí mặc định" value={profile.defaultFundingSource} onChange={text("defaultFundingSource")} />
           <TextField label="Địa điểm bàn giao mặc định" value={profile.defaultLocation} onChange={text("defaultLocation")} />
+          {/* The image lists take the whole line: an image's name is long. */}
           <SelectField
             label="Con dấu đơn vị Bên A (từ Kho chữ ký)"
+            className="md:col-span-2"
             value={profile.stampId ?? ""}
             options={imageOptions(workspace.signatures, "-- Không gắn con dấu --")}
             onChange={(id) => save(withImage(profile, "stampId", id))}
@@ -271,13 +275,15 @@ function ProfileForm({ profile, onShow }: { profile: PartyAProfile; onShow: (id:
         addLabel="Thêm người đại diện"
         testId="representatives"
         listClass="gap-3"
-        rowClass="flex flex-col gap-2 rounded-xl border border-slate-200 p-3 dark:border-line-dark"
+        rowClass={`flex flex-col gap-2 ${personRowClass}`}
       >
         {(rep, put, remove) => (
           <>
             <PersonRow person={rep} images={images} namePlaceholder="Họ và tên" removeTitle="Xóa người đại diện" onChange={put} onRemove={remove} />
-            <RowInput
-              value={rep.authorizationText}
+            {/* The authorization prints under the signer's title: shown whole, on as many lines as it takes. */}
+            <WrappingText
+              aria-label="Giấy ủy quyền (nếu có — VD: Theo giấy ủy quyền số ... ngày ... của Giám đốc ...)"
+              value={rep.authorizationText ?? ""}
               placeholder="Giấy ủy quyền (nếu có — VD: Theo giấy ủy quyền số ... ngày ... của Giám đốc ...)"
               onChange={(authorizationText) => put({ ...rep, authorizationText })}
             />
@@ -292,7 +298,8 @@ function ProfileForm({ profile, onShow }: { profile: PartyAProfile; onShow: (id:
         title="4. Chuyên viên nhận bàn giao & Ban ký Giấy đề nghị thanh toán"
         addLabel="Thêm chuyên viên"
         testId="handover-staff"
-        listClass="gap-2"
+        listClass="gap-3"
+        rowClass={personRowClass}
         after={
           <div className="mt-3 grid gap-3 md:grid-cols-2">
             <TextField label="Lãnh đạo phòng mặc định" value={profile.departmentHeadName} onChange={text("departmentHeadName")} />
@@ -424,7 +431,10 @@ interface Person {
   signatureId?: string;
 }
 
-/** Salutation, name, title, the fields a row adds (`children`), the signature choice and the delete button. */
+/**
+ * Salutation, name, title and the delete button; under them the fields a row adds (`children`) and the signature
+ * choice, so that a name, a department and an image's name each have room to show whole.
+ */
 function PersonRow<T extends Person>({
   person,
   images,
@@ -443,17 +453,17 @@ function PersonRow<T extends Person>({
   children?: ReactNode;
 }) {
   return (
-    <div className="flex flex-wrap items-center gap-2 md:flex-nowrap [&>*]:min-w-0">
-      <div className="w-24 shrink-0">
+    <div className="flex flex-col gap-2">
+      <div className="grid grid-cols-[6rem_minmax(0,1fr)_minmax(0,1fr)_auto] items-center gap-2">
         <RowSelect label="Danh xưng" value={person.salutation} options={salutations} onChange={(salutation) => onChange({ ...person, salutation })} />
+        <RowInput value={person.fullName} placeholder={namePlaceholder} onChange={(fullName) => onChange({ ...person, fullName })} />
+        <RowInput value={person.title} placeholder="Chức vụ" onChange={(title) => onChange({ ...person, title })} />
+        <IconButton title={removeTitle} tone="danger" onClick={onRemove} icon={Trash2} />
       </div>
-      <RowInput value={person.fullName} placeholder={namePlaceholder} onChange={(fullName) => onChange({ ...person, fullName })} />
-      <RowInput value={person.title} placeholder="Chức vụ" onChange={(title) => onChange({ ...person, title })} />
-      {children}
-      <div className="w-44 shrink-0">
+      <div className="grid gap-2 md:grid-cols-2">
+        {children}
         <RowSelect label="Chữ ký" value={person.signatureId ?? ""} options={images} onChange={(id) => onChange(withImage(person, "signatureId", id))} />
       </div>
-      <IconButton title={removeTitle} tone="danger" onClick={onRemove} icon={Trash2} />
     </div>
   );
 }
@@ -594,12 +604,14 @@ function EntryForm({ entry, onDeleted }: { entry: PartyBProfile; onDeleted: () =
         <TextField label="Tên Ngân hàng & Chi nhánh" value={entry.bankName} onChange={text("bankName")} />
         <SelectField
           label="Chữ ký mặc định (từ Kho chữ ký)"
+          className="md:col-span-2"
           value={entry.signatureId ?? ""}
           options={images}
           onChange={(id) => save(withImage(entry, "signatureId", id))}
         />
         <SelectField
           label="Con dấu mặc định (từ Kho chữ ký)"
+          className="md:col-span-2"
           value={entry.stampId ?? ""}
           options={images}
           onChange={(id) => save(withImage(entry, "stampId", id))}

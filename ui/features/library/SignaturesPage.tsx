@@ -185,7 +185,7 @@ export function SignaturesPage() {
                       type="button"
                       disabled={choosing}
                       onClick={() => void choose()}
-                      className="flex h-full w-full flex-col items-center justify-center gap-2 text-sm font-medium text-slate-600 disabled:opacity-60 dark:text-slate-300"
+                      className="flex h-full w-full flex-col items-center justify-center gap-2 text-sm font-medium disabled:opacity-60"
                     >
                       <ImagePlus size={36} />
                       Bấm để chọn ảnh chữ ký hoặc con dấu (PNG / JPG)
@@ -251,7 +251,7 @@ export function SignaturesPage() {
                   className="mt-0.5 h-4 w-4 shrink-0 accent-blue-600"
                 />
                 <span>
-                  Tự động gắn ngay vào bộ hồ sơ đang mở (<b>{activeContract.contractNumber || "Hồ sơ hiện tại"}</b>) theo vai trò đã chọn
+                  Tự động gắn ngay vào bộ hồ sơ đang mở (<b className="whitespace-nowrap">{activeContract.contractNumber || "Hồ sơ hiện tại"}</b>) theo vai trò đã chọn
                 </span>
               </label>
             )}
@@ -314,7 +314,7 @@ function SignatureCard({
       </Checkerboard>
       <div className="flex items-start gap-2">
         <div className="min-w-0 flex-1">
-          <div className="truncate text-sm font-semibold text-slate-900 dark:text-white">{image.name}</div>
+          <div className="text-sm font-semibold break-words text-slate-900 dark:text-white">{image.name}</div>
           <div className="text-xs text-slate-500 dark:text-slate-400">
             {label} · Rộng {width}mm
           </div>

@@ -274,7 +274,8 @@ function ExportDefaultsCard({ settings, actions }: { settings: AppSettings; acti
   const { mode, format } = exportDefaults(settings);
   return (
     <Card testId="settings-export" icon={<FileCheck size={18} />} title={heading("Tùy chọn xuất tệp mặc định")}>
-      <div className="grid grid-cols-1 gap-3 sm:grid-cols-2">
+      {/* One list a line: their entries are long sentences, which two lists side by side would cut. */}
+      <div className="grid grid-cols-1 gap-3">
         <Choice
           label="Kiểu đóng gói bộ hồ sơ"
           value={mode}

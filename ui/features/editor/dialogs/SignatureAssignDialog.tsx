@@ -89,7 +89,7 @@ export function SignatureAssignDialog({ contract, onChange, onClose }: Signature
       onClose={onClose}
       testId="signature-assign-dialog"
       dimClass="bg-slate-900/50"
-      boxClass="flex max-h-[92vh] w-full max-w-4xl flex-col overflow-hidden rounded-xl border border-slate-200 bg-white shadow-2xl dark:border-line-dark dark:bg-panel-dark"
+      boxClass="flex max-h-[92vh] w-full max-w-6xl flex-col overflow-hidden rounded-xl border border-slate-200 bg-white shadow-2xl dark:border-line-dark dark:bg-panel-dark"
     >
       <header className="flex items-start gap-3 border-b border-slate-200 px-5 py-4 dark:border-line-dark">
         <Stamp size={22} className="mt-0.5 text-blue-600" />
@@ -145,7 +145,13 @@ export function SignatureAssignDialog({ contract, onChange, onClose }: Signature
             const image = slotImage(signatures, id);
             const busy = busySlot === slot.key;
             return (
-              <div key={slot.key} data-testid={`slot-${slot.key}`} className="flex flex-col gap-2 rounded-lg border border-slate-200 p-3 dark:border-line-dark">
+              // The list takes the card's whole width, so an image's name shows whole; "Tải ảnh" sits in the heading's
+              // corner.
+              <div
+                key={slot.key}
+                data-testid={`slot-${slot.key}`}
+                className="grid grid-cols-[minmax(0,1fr)_auto] gap-2 rounded-lg border border-slate-200 p-3 dark:border-line-dark"
+              >
                 <div className="flex items-start gap-2">
                   <div className="min-w-0 flex-1">
                     <div className="text-sm font-semibold text-slate-900 dark:text-white">{slot.label}</div>
@@ -157,19 +163,19 @@ export function SignatureAssignDialog({ contract, onChange, onClose }: Signature
                     </span>
                   )}
                 </div>
-                <Checkerboard className="flex h-24 items-center justify-center overflow-hidden rounded-md">
+                <Checkerboard className="col-span-2 flex h-24 items-center justify-center overflow-hidden rounded-md">
                   {image ? (
                     <img src={pictureOf(image)} alt={image.name} className="max-h-full max-w-full object-contain" />
                   ) : (
                     <span className="text-xs italic text-slate-500">Chưa chọn ảnh</span>
                   )}
                 </Checkerboard>
-                <div className="flex items-center gap-2">
+                <div className="contents">
                   <select
                     aria-label={slot.label}
                     value={image ? image.id : ""}
                     onChange={(e) => onChange(assignSlot(slot.key, e.target.value || undefined))}
-                    className={`${inputClass} min-w-0 flex-1`}
+                    className={`${inputClass} col-span-2`}
                   >
                     <option value="">-- Không gắn --</option>
                     {offered.map((s) => (
@@ -184,7 +190,7 @@ export function SignatureAssignDialog({ contract, onChange, onClose }: Signature
                     disabled={busy}
                     aria-busy={busy}
                     onClick={() => void upload(slot)}
-                    className="flex shrink-0 items-center gap-1 rounded-md border border-slate-300 px-2.5 py-2 text-sm hover:bg-slate-100 disabled:opacity-60 dark:border-line-dark dark:hover:bg-hover-dark"
+                    className="col-start-2 row-start-1 flex items-center gap-1 self-start rounded-md border border-slate-300 px-2.5 py-1.5 text-sm hover:bg-slate-100 disabled:opacity-60 dark:border-line-dark dark:hover:bg-hover-dark"
                   >
                     {busy ? <Loader2 size={14} className="animate-spin" /> : <Upload size={14} />}
                     Tải ảnh

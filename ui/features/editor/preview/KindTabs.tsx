@@ -64,7 +64,7 @@ export function KindTabs({
                 onSelectDoc(entry.kind);
                 e.currentTarget.scrollIntoView({ behavior: "smooth", block: "nearest", inline: "nearest" });
               }}
-              className={pillClass(active)}
+              className={`flex ${pillClass(active)}`}
             >
               {entry.shortLabel}
             </button>

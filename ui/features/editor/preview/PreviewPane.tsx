@@ -11,7 +11,7 @@ import { KindSheets, type SheetsProps } from "./KindSheets";
 import { KindTabs } from "./KindTabs";
 import { PreviewBoundary } from "./PreviewBoundary";
 import { PreviewToolbar, type ToolbarActions } from "./PreviewToolbar";
-import { defaultZoom, issueLinks, pageEstimate, signatureSwitchFace } from "./paneLogic";
+import { fitZoom, issueLinks, pageEstimate, sheetWidthPx, signatureSwitchFace } from "./paneLogic";
 
 /** Made once: the pane is drawn again on every key. */
 const alertIcon = <TriangleAlert size={14} className="shrink-0" />;
@@ -34,9 +34,6 @@ export interface PreviewPaneProps {
   onJumpStep: (stepId: string, issueId?: string) => void;
 }
 
-/** 210 mm at 96 pixels per inch. */
-const sheetWidthPx = (210 / 25.4) * 96;
-
 const knownKinds = new Set<string>(documentKinds.map((entry) => entry.kind));
 
 /**
@@ -51,7 +48,10 @@ function useSheetsDue(contractId: string): boolean {
 
 export function PreviewPane(props: PreviewPaneProps) {
   const { contract, settings, signatures, activeDoc, issues } = props;
-  const [zoom, setZoom] = useState(defaultZoom);
+  // The zoom the clerk chose, or none: the sheet then fits the desk, whatever its width.
+  const [chosenZoom, setChosenZoom] = useState<number | null>(null);
+  const [fit, setFit] = useState(() => fitZoom(0));
+  const zoom = chosenZoom ?? fit;
   const [continuous, setContinuous] = useState(false);
   const [pages, setPages] = useState(() => pageEstimate(0));
   const pagesShown = useRef(pages);
@@ -96,6 +96,23 @@ export function PreviewPane(props: PreviewPaneProps) {
     observer.observe(column);
     return () => observer.disconnect();
   }, []);
+
+  // The fitting zoom follows the desk's width (the window, the sidebar): read before the first paint, then whenever
+  // the desk changes size. Its side space is the desk's own padding.
+  useLayoutEffect(() => {
+    const desk = deskRef.current;
+    if (!desk) return;
+    const measure = () => {
+      const style = getComputedStyle(desk);
+      setFit(fitZoom(desk.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)));
+    };
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(desk);
+    return () => observer.disconnect();
+  }, []);
+  const zoomBy = useCallback((step: (zoom: number) => number) => setChosenZoom((chosen) => step(chosen ?? fit)), [fit]);
+  const zoomToFit = useCallback(() => setChosenZoom(null), []);
 
   // In the continuous view the kinds on screen follow every edit at once; the others follow once typing pauses, in
   // work that the next keystroke may interrupt, so typing never waits for sheets nobody sees.
@@ -160,7 +177,8 @@ export function PreviewPane(props: PreviewPaneProps) {
         faceTone={face.tone}
         pages={pages}
         zoom={zoom}
-        onZoom={setZoom}
+        onZoomStep={zoomBy}
+        onZoomFit={zoomToFit}
         actions={paneActions}
       />
 

@@ -1,10 +1,10 @@
 // The preview pane's toolbar: the continuous view, the signature switch and its images, the page estimate, the zoom,
 // printing and export. A memo of what it shows, so an edit of the contract does not draw it again.
-import { memo, type Dispatch, type SetStateAction } from "react";
+import { memo } from "react";
 import { Files, FileDown, PenLine, Printer, Stamp, ZoomIn, ZoomOut } from "lucide-react";
 import { IconButton } from "../../../components/fields";
 import { toolButtonClass, toolButtonOnClass } from "../looks";
-import { defaultZoom, zoomIn, zoomOut, zoomPercent, type SignatureTone } from "./paneLogic";
+import { zoomIn, zoomOut, zoomPercent, type SignatureTone } from "./paneLogic";
 
 /** The pane's handlers the toolbar calls; the same object for the pane's life. */
 export interface ToolbarActions {
@@ -28,7 +28,8 @@ export const PreviewToolbar = memo(function PreviewToolbar({
   faceTone,
   pages,
   zoom,
-  onZoom,
+  onZoomStep,
+  onZoomFit,
   actions,
 }: {
   continuous: boolean;
@@ -38,7 +39,10 @@ export const PreviewToolbar = memo(function PreviewToolbar({
   faceTone: SignatureTone;
   pages: number;
   zoom: number;
-  onZoom: Dispatch<SetStateAction<number>>;
+  /** Zooms from the zoom shown by one step. */
+  onZoomStep: (step: (zoom: number) => number) => void;
+  /** Back to the zoom that fits the sheet into the desk. */
+  onZoomFit: () => void;
   actions: ToolbarActions;
 }) {
   return (
@@ -87,17 +91,17 @@ export const PreviewToolbar = memo(function PreviewToolbar({
 
       <div className="flex items-center gap-2">
         <div className="flex items-center rounded-lg border border-slate-300 dark:border-line-dark">
-          <IconButton title="Thu nhỏ" icon={ZoomOut} onClick={() => onZoom(zoomOut)} />
+          <IconButton title="Thu nhỏ" icon={ZoomOut} onClick={() => onZoomStep(zoomOut)} />
           <button
             type="button"
             data-testid="zoom-reset"
             title="Đặt lại tỷ lệ vừa khung"
-            onClick={() => onZoom(defaultZoom)}
+            onClick={onZoomFit}
             className="min-w-[3.2rem] px-1 text-xs font-semibold tabular-nums text-slate-700 dark:text-slate-200"
           >
             {zoomPercent(zoom)}
           </button>
-          <IconButton title="Phóng to" icon={ZoomIn} onClick={() => onZoom(zoomIn)} />
+          <IconButton title="Phóng to" icon={ZoomIn} onClick={() => onZoomStep(zoomIn)} />
         </div>
         <button
           type="button"

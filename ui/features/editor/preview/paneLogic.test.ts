@@ -1,5 +1,5 @@
 import type { ValidationIssue } from "../../../calc";
-import { issueLinks, pageEstimate, sidewaysWheel, signatureSwitchFace, tabArrows, zoomIn, zoomOut, zoomPercent } from "./paneLogic";
+import { fitZoom, issueLinks, pageEstimate, sheetWidthPx, sidewaysWheel, signatureSwitchFace, tabArrows, zoomIn, zoomOut, zoomPercent } from "./paneLogic";
 
 test("zoom steps by a tenth, rounded to two decimals, capped at 1.25 and 0.5", () => {
   const steps = (from: number, step: (z: number) => number, n: number) => {
@@ -11,6 +11,18 @@ test("zoom steps by a tenth, rounded to two decimals, capped at 1.25 and 0.5", (
   expect(steps(0.76, zoomOut, 4)).toEqual([0.66, 0.56, 0.5, 0.5]);
   // Rounding keeps floating-point drift out of a long walk.
   expect(steps(0.5, zoomIn, 7).at(-1)).toBe(1.2);
+});
+
+test.each([
+  ["a desk not measured yet", 0, 0.76],
+  ["a desk wider than the sheet at the usual zoom", 956, 0.76],
+  ["a desk just as wide as the sheet at the usual zoom", sheetWidthPx * 0.76, 0.76],
+  ["a laptop's desk beside the step column and the open sidebar", 551, 0.69],
+  ["a desk just short of a hundredth", sheetWidthPx * 0.69 - 0.01, 0.68],
+  ["a desk narrower than the sheet at the least zoom", 300, 0.5],
+])("the fitting zoom of %s (%s px) is %s, and a sheet at it fits unless the least zoom holds", (_name, width, zoom) => {
+  expect(fitZoom(width)).toBe(zoom);
+  if (width > 0 && zoom > 0.5) expect(sheetWidthPx * zoom).toBeLessThanOrEqual(width);
 });
 
 test.each([

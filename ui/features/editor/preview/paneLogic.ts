@@ -21,6 +21,20 @@ export function zoomPercent(zoom: number): string {
   return Math.round(zoom * 100) + "%";
 }
 
+/** 210 mm at 96 pixels per inch. */
+export const sheetWidthPx = (210 / 25.4) * 96;
+
+/**
+ * The zoom that fits the sheet into the desk: the usual zoom when a sheet at that zoom fits `deskWidth` (the width
+ * the desk offers inside its side space), else the largest zoom in hundredths at which it does, not below the least
+ * zoom. A desk not measured yet (0) takes the usual zoom.
+ */
+export function fitZoom(deskWidth: number): number {
+  if (!(deskWidth > 0)) return defaultZoom;
+  const fits = Math.floor((deskWidth / sheetWidthPx) * 100 + 1e-9) / 100;
+  return Math.max(minZoom, Math.min(defaultZoom, fits));
+}
+
 export type SignatureTone = "neutral" | "amber" | "green";
 
 /** The switch's text and colour: off; on with no image assigned; on with n images assigned. */

@@ -52,14 +52,18 @@ function imageOptions(signatures: readonly SignatureImage[]): SelectOption[] {
   return [{ value: "", label: "-- Không gắn --" }, ...imagesWithPicture(signatures).map((s) => ({ value: s.id, label: s.name }))];
 }
 
-function PartyHeading({ icon: Icon, title, children }: { icon: LucideIcon; title: string; children?: ReactNode }) {
+/** A party's heading with its command at the right (`aside`), and its pick list on a line of its own below. */
+function PartyHeading({ icon: Icon, title, aside, children }: { icon: LucideIcon; title: string; aside?: ReactNode; children?: ReactNode }) {
   return (
     <div className="mb-3 space-y-2">
-      <h3 className="flex items-center gap-2 text-sm font-semibold text-slate-800 dark:text-slate-100">
-        <Icon size={16} aria-hidden="true" />
-        {title}
-      </h3>
-      {/* The pick list of the profiles gets the whole line, so a long name shows whole. */}
+      <div className="flex items-center justify-between gap-2">
+        <h3 className="flex items-center gap-2 text-sm font-semibold text-slate-800 dark:text-slate-100">
+          <Icon size={16} aria-hidden="true" />
+          {title}
+        </h3>
+        {aside}
+      </div>
+      {/* The pick list gets the whole line, so a long name shows whole. */}
       {children && <div className="flex items-center gap-2">{children}</div>}
     </div>
   );
@@ -167,13 +171,15 @@ export function PartiesStep({ contract, onChange }: StepScreenProps) {
   const profile = currentProfile(profiles, contract);
   const images = imageOptions(signatures);
 
-  const textA = (key: PartyATextKey, label: string, className?: string) => (
-    <TextField label={label} className={className} value={a[key]} onChange={(value) => onChange(setPartyAField(key, value))} />
+  // Names and addresses take a line each and wrap, so the whole text shows however long it is.
+  const textA = (key: PartyATextKey, label: string, className?: string, wrap?: boolean) => (
+    <TextField label={label} className={className} wrap={wrap} value={a[key]} onChange={(value) => onChange(setPartyAField(key, value))} />
   );
-  const textB = (key: PartyBTextKey, label: string, placeholder?: string, className?: string) => (
+  const textB = (key: PartyBTextKey, label: string, placeholder?: string, className?: string, wrap?: boolean) => (
     <TextField
       label={label}
       className={className}
+      wrap={wrap}
       value={b[key]}
       placeholder={placeholder}
       onChange={(value) => onChange(setPartyBField(key, value))}
@@ -212,7 +218,7 @@ export function PartiesStep({ contract, onChange }: StepScreenProps) {
   return (
     <div className="space-y-4">
       <StepSection>
-        <div data-testid="partyA-section" className="@container">
+        <div data-testid="partyA-section">
           <PartyHeading icon={Building2} title="BÊN A — CHỦ ĐẦU TƯ">
             {profiles.length > 0 && (
               <BareSelect
@@ -229,8 +235,8 @@ export function PartiesStep({ contract, onChange }: StepScreenProps) {
           </PartyHeading>
 
           <div className="grid grid-cols-2 gap-3">
-            {textA("name", "Tên Chủ đầu tư", "col-span-2")}
-            {textA("address", "Địa chỉ", "col-span-2")}
+            {textA("name", "Tên Chủ đầu tư", "col-span-2", true)}
+            {textA("address", "Địa chỉ", "col-span-2", true)}
             {textA("taxCode", "Mã số thuế")}
             {textA("phone", "Điện thoại")}
           </div>
@@ -323,7 +329,8 @@ export function PartiesStep({ contract, onChange }: StepScreenProps) {
             onChange={onChange}
           />
 
-          <div className="mt-4 grid grid-cols-2 gap-3 @min-[34rem]:grid-cols-3">
+          {/* An image's name takes the whole line: a list beside another would cut it. */}
+          <div className="mt-4 grid gap-3">
             {imageA("signatureId", "Chữ ký Đại diện Bên A")}
             {imageA("stampId", "Con dấu Bên A")}
             {imageA("handoverReceiverSignatureId", "Chữ ký Người nhận BG")}
@@ -333,7 +340,21 @@ export function PartiesStep({ contract, onChange }: StepScreenProps) {
 
       <StepSection>
         <div data-testid="partyB-section">
-          <PartyHeading icon={UserCheck} title="BÊN B — NHÀ THẦU / ĐƠN VỊ CUNG CẤP">
+          <PartyHeading
+            icon={UserCheck}
+            title="BÊN B — NHÀ THẦU / ĐƠN VỊ CUNG CẤP"
+            aside={
+              <button
+                type="button"
+                className={toolButtonClass}
+                title="Lưu thông tin Bên B này vào Danh bạ để dùng lại lần sau"
+                onClick={saveToDirectory}
+              >
+                <Save size={13} aria-hidden="true" />
+                Lưu danh bạ
+              </button>
+            }
+          >
             <BareSelect
               name="Danh bạ Bên B"
               className={profileSelectClass}
@@ -344,26 +365,18 @@ export function PartiesStep({ contract, onChange }: StepScreenProps) {
               ]}
               onChange={chooseEntry}
             />
-            <button
-              type="button"
-              className={toolButtonClass}
-              title="Lưu thông tin Bên B này vào Danh bạ để dùng lại lần sau"
-              onClick={saveToDirectory}
-            >
-              <Save size={13} aria-hidden="true" />
-              Lưu danh bạ
-            </button>
           </PartyHeading>
 
           <div className="grid grid-cols-2 gap-3">
             <TextField
               label="Tên nhà thầu *"
               className="col-span-2"
+              wrap
               value={b.name}
               placeholder="CÔNG TY TNHH ..."
               onChange={(name) => onChange(renamePartyB(name))}
             />
-            {textB("address", "Địa chỉ", undefined, "col-span-2")}
+            {textB("address", "Địa chỉ", undefined, "col-span-2", true)}
             {textB("taxCode", "Mã số thuế")}
             {textB("phone", "Điện thoại (tùy chọn)")}
             <SelectField
@@ -389,12 +402,12 @@ export function PartiesStep({ contract, onChange }: StepScreenProps) {
                 onChange={(v) => onChange(setPartyBField("authorizationText", v))}
               />
             )}
-            {textB("beneficiaryName", "Tên đơn vị thụ hưởng", undefined, "col-span-2")}
+            {textB("beneficiaryName", "Tên đơn vị thụ hưởng", undefined, "col-span-2", true)}
             {textB("bankAccount", "Số tài khoản Bên B")}
             {textB("bankName", "Ngân hàng & Chi nhánh")}
           </div>
 
-          <div className="mt-4 grid grid-cols-2 gap-3">
+          <div className="mt-4 grid gap-3">
             {imageB("signatureId", "Chữ ký Đại diện Bên B")}
             {imageB("stampId", "Con dấu Bên B")}
           </div>

@@ -134,11 +134,13 @@ export function textCell(
   });
 }
 
-/** The header row of a data table: labels centred and bold. */
+/** The header row of a data table: labels centred and bold, never alone at the foot of a page. */
 export function headerRow(kit: DocKit, labels: readonly string[], widths: readonly number[], size?: number): TableRow {
-  return tableRow(
-    labels.map((label, i) => textCell(kit, label, widths[i], { align: "center", bold: true, verticalAlign: "center", size })),
-    true,
+  return rowKeptWithNext(
+    tableRow(
+      labels.map((label, i) => textCell(kit, label, widths[i], { align: "center", bold: true, verticalAlign: "center", size })),
+      true,
+    ),
   );
 }
 

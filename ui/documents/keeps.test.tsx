@@ -68,7 +68,7 @@ describe.each<DocTarget>(["word", "preview"])("the %s tree", (target) => {
   });
 });
 
-test.each<DocTarget>(["word", "preview"])("%s: a group's heading row keeps with its first item; item rows do not keep", (target) => {
+test.each<DocTarget>(["word", "preview"])("%s: a table's header row and a group's heading row keep with the row after them; item rows do not", (target) => {
   // Not phased: the handover lists the items too.
   const contract = { ...fullContract(12), useMultiPhase: false };
   const groups = contract.items.filter((item) => item.isGroupHeader).map((item) => item.title);
@@ -78,6 +78,7 @@ test.each<DocTarget>(["word", "preview"])("%s: a group's heading row keeps with 
     const groupRows = rows.filter((row) => texts(row).some((t) => groups.includes(t)));
     expect(groupRows.length, name).toBe(groups.length);
     expect(groupRows.every(rowKept), name).toBe(true);
+    expect(rows.filter((row) => row.header).every(rowKept), name).toBe(true);
     expect(rows.filter((row) => texts(row).includes("Hạng mục số 2")).every((row) => !rowKept(row)), name).toBe(true);
   }
 });

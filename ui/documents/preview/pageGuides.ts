@@ -1,10 +1,10 @@
 // Where the printed pages of a sheet end. A sheet on screen is one long page; the guides drawn across it mark where
 // a printed page would end, following the rules the Word file states: a row never splits, a paragraph parts between
-// its lines, a heading or label stays on the page of what it introduces and a
-// signature grid on the page of the text it closes (keep with next). A chain of kept pieces that would fill a page
-// from its top is cut where the page ends, as word processors do.
+// its lines, a heading or label stays on the page of what it introduces and a signature grid on the page of the text
+// it closes (keep with next). A chain of kept pieces that would fill a page from its top is cut where the page ends,
+// as word processors do.
 
-/** What a printed page never cuts through: a paragraph (its lines apart), a table row, a signature grid. */
+/** What a printed page never cuts through: a paragraph (between its lines aside), a table row, a signature grid. */
 export interface SheetPiece {
   /** Top and bottom in the sheet's pixels, its spacing left out. */
   readonly top: number;

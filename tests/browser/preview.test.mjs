@@ -140,6 +140,61 @@ test("a design contract's continuous set prints one sheet per page start, A4 por
   );
 });
 
+test("the guides across each sheet mark where its printed pages begin: the text a signature grid closes and the headings go over with what follows", async () => {
+  // Sets without the advance request, whose signature row reaches into the margins and makes the print shrink.
+  const kinds = ["contract", "acceptance", "liquidation", "handover", "quote_main", "quotes_competitive", "payment_proposal"];
+  for (const [type, count] of [
+    ["website", 1],
+    ["tvc", 8],
+  ]) {
+    const { page, errors } = await openPreview();
+    await page.evaluate(
+      ([type, count, kinds]) => {
+        const contract = window.__preview.newContract(type);
+        const own = contract.items.filter((item) => !item.isGroupHeader);
+        contract.items = Array.from({ length: count }, (_, i) => ({ ...own[i % own.length], id: `item-${i}` }));
+        window.__preview.show({ contract, kinds });
+      },
+      [type, count, kinds],
+    );
+    await page.waitForFunction(() => window.__preview.settled());
+    // The first word of each sheet, and the first word of the line under each of its guides, in order. A sheet's
+    // guides are measured once it is in view and has stayed unchanged for a moment; it then tells its page count.
+    const expected = [];
+    const sheets = await page.$$(".a4-doc-sheet");
+    for (const sheet of sheets) {
+      await sheet.evaluate((s) => s.scrollIntoView());
+      await page.waitForFunction(
+        (s) => Number(s.getAttribute("data-pages")) === s.querySelectorAll(".doc-page-guide").length + 1,
+        sheet,
+      );
+      expected.push(
+        ...(await sheet.evaluate((s) => {
+          const out = [(s.querySelector("p")?.textContent ?? "").trim().split(/\s+/)[0]];
+          for (const guide of s.querySelectorAll(".doc-page-guide")) {
+            guide.scrollIntoView({ block: "center" });
+            const left = s.getBoundingClientRect().left + Number.parseFloat(getComputedStyle(s).paddingLeft) + 1;
+            const range = document.caretRangeFromPoint(left, guide.getBoundingClientRect().top + 10);
+            const text = range?.startContainer.textContent ?? "";
+            let at = range?.startOffset ?? 0;
+            while (at > 0 && !/\s/.test(text[at - 1])) at--;
+            out.push(text.slice(at).trim().split(/\s+/)[0]);
+          }
+          return out;
+        })),
+      );
+    }
+    await page.emulateMedia({ media: "print" });
+    const file = join(dir, `${type}-${count}.pdf`);
+    await writeFile(file, await page.pdf({ preferCSSPageSize: true }));
+    await page.close();
+    assert.deepEqual(errors, []);
+    const printed = pdfPages(file).map((p) => [...p.words].sort((a, b) => a.y - b.y || a.x - b.x)[0]?.text);
+    assert.deepEqual(printed, expected, `${type} with ${count} items`);
+    assert.ok(expected.length > kinds.length + 4, `${type}: ${expected.length} pages`);
+  }
+});
+
 test("a long continuous set: only the documents in view are built before the first frame, the others and the sheets off screen follow, ending at every sheet's full height", async () => {
   const { page, errors } = await openPreview();
   const early = await page.evaluate(() => {

@@ -15,7 +15,18 @@ import { firstLineIndentTwips, mmToTwips, type Align, type DocKit } from "./kit"
 import { keptItemRows, richLinesOf, totalsOrigin } from "./memo";
 import { richSegmentsToRuns } from "./richRuns";
 import { xmlSafeSegments } from "./text";
-import { byTarget, type SheetTable, type Block, type DocTarget, type Paragraph, type Run, type Table, type TableCell, type TableRow } from "./tree";
+import {
+  byTarget,
+  paragraphText,
+  type SheetTable,
+  type Block,
+  type DocTarget,
+  type Paragraph,
+  type Run,
+  type Table,
+  type TableCell,
+  type TableRow,
+} from "./tree";
 
 export type { ExportOptions } from "./context";
 
@@ -71,6 +82,39 @@ export function fixedTable(
   return table;
 }
 
+/** The paragraph kept on the page of what follows it: a heading or a label with what it introduces. */
+export function keptWithNext(p: Paragraph): Paragraph {
+  return p.keepNext ? p : { ...p, keepNext: true };
+}
+
+/** A row kept on the page of the row or block that follows it: every paragraph of every cell keeps with the next. */
+export function rowKeptWithNext(row: TableRow): TableRow {
+  return { ...row, cells: row.cells.map((cell) => ({ ...cell, paragraphs: cell.paragraphs.map(keptWithNext) })) };
+}
+
+/**
+ * The text a signature block closes, followed by the block. The closing paragraphs keep with the block, back to the
+ * last one that holds text (or the last row of a table that ends the text), so the block never starts a page of its
+ * own: when it does not fit under the text, the last lines of the text go over with it.
+ */
+export function signedText(text: readonly Block[], signatures: Table): Block[] {
+  const out = text.slice();
+  for (let i = out.length - 1; i >= 0; i--) {
+    const block = out[i];
+    if (block.kind === "pageBreak") break;
+    if (block.kind === "table") {
+      const rows = block.rows.slice();
+      if (rows.length > 0) rows[rows.length - 1] = rowKeptWithNext(rows[rows.length - 1]);
+      out[i] = { ...block, rows };
+      break;
+    }
+    out[i] = keptWithNext(block);
+    if (paragraphText(block).trim() !== "") break;
+  }
+  out.push(signatures);
+  return out;
+}
+
 /** A table row that never splits across pages; a header row also repeats at the top of every page. */
 export function tableRow(cells: readonly TableCell[], header = false): TableRow {
   return header ? { cells: [...cells], cantSplit: true, header: true } : { cells: [...cells], cantSplit: true };
@@ -90,11 +134,13 @@ export function textCell(
   });
 }
 
-/** The header row of a data table: labels centred and bold. */
+/** The header row of a data table: labels centred and bold, never alone at the foot of a page. */
 export function headerRow(kit: DocKit, labels: readonly string[], widths: readonly number[], size?: number): TableRow {
-  return tableRow(
-    labels.map((label, i) => textCell(kit, label, widths[i], { align: "center", bold: true, verticalAlign: "center", size })),
-    true,
+  return rowKeptWithNext(
+    tableRow(
+      labels.map((label, i) => textCell(kit, label, widths[i], { align: "center", bold: true, verticalAlign: "center", size })),
+      true,
+    ),
   );
 }
 
@@ -144,7 +190,7 @@ export function buildPartiesParagraphs(contract: Contract, kit: DocKit): Paragra
     on && !isBlank(text) ? [kit.para(`(${text!.trim()})`, { italics: true, ...indented })] : [];
 
   const out: Paragraph[] = [
-    kit.para("Chủ đầu tư (sau đây gọi là Bên A)", { bold: true, underline: true, before: 80, sheetBefore: 4, ...indented }),
+    kit.para("Chủ đầu tư (sau đây gọi là Bên A)", { bold: true, underline: true, before: 80, sheetBefore: 4, keepNext: true, ...indented }),
     labelled("Tên Chủ đầu tư: ", a.name, true, "nameOrAddress"),
     labelled("Địa chỉ: ", a.address, false, "nameOrAddress"),
     labelled("Mã số thuế: ", a.taxCode),
@@ -159,7 +205,7 @@ export function buildPartiesParagraphs(contract: Contract, kit: DocKit): Paragra
     kit.para([kit.run("Đại diện là ông (bà): "), kit.run(signer(a.salutation, a.representativeName), { bold: true })], indented),
     labelled("Chức vụ: ", a.representativeTitle),
     ...authorization(a.useAuthorization, a.authorizationText),
-    kit.para("Nhà thầu (sau đây gọi là Bên B)", { bold: true, underline: true, before: 100, sheetBefore: 6, ...indented }),
+    kit.para("Nhà thầu (sau đây gọi là Bên B)", { bold: true, underline: true, before: 100, sheetBefore: 6, keepNext: true, ...indented }),
     labelled("Tên nhà thầu: ", b.name, true, "nameOrAddress"),
     labelled("Địa chỉ: ", b.address, false, "nameOrAddress"),
     labelled("Mã số thuế: ", b.taxCode),
@@ -169,8 +215,9 @@ export function buildPartiesParagraphs(contract: Contract, kit: DocKit): Paragra
     kit.para([kit.run("Đại diện là ông/ bà: "), kit.run(signer(b.salutation, b.representativeName), { bold: true })], indented),
     labelled("Chức vụ: ", b.representativeTitle),
     ...authorization(b.useAuthorization, b.authorizationText),
-    kit.para("Thông tin chuyển khoản:", { bold: true, before: 40, sheetBefore: 2, ...indented }),
-    labelled("Tên đơn vị thụ hưởng: ", b.beneficiaryName || b.name),
+    // The label and its two lines stand on one page.
+    kit.para("Thông tin chuyển khoản:", { bold: true, before: 40, sheetBefore: 2, keepNext: true, ...indented }),
+    keptWithNext(labelled("Tên đơn vị thụ hưởng: ", b.beneficiaryName || b.name)),
   );
   const account = [kit.run("Tài khoản: "), kit.run(orDots(b.bankAccount))];
   if (b.bankName) account.push(kit.run(" tại "), kit.run(b.bankName));
@@ -331,7 +378,8 @@ export function buildItemsTable(
       const cells = [cell(row.displayStt, 0, itemCellText("stt", row)), cell(row.item.title, 1, { bold: true, span })];
       if (amountAt >= 0) cells.push(cell(formatMoney(row.amount), amountAt, itemCellText("amount", row)));
       cells.push(...noteCell());
-      return tableRow(cells);
+      // A group's heading row stands on the page of its first item.
+      return rowKeptWithNext(tableRow(cells));
     }
     const item = row.item;
     return tableRow(
@@ -384,9 +432,10 @@ export function buildItemsTable(
 /** The progress of a phased contract; nothing when it is not phased. */
 export function buildPhaseParagraphs(contract: Contract, kit: DocKit): Paragraph[] {
   if (!contract.useMultiPhase || !contract.phases?.length) return [];
-  const out = [kit.para("Tiến độ công việc:", { bold: true, before: 80, sheetBefore: 6, ...indented })];
+  // The heading and each phase's title stand on the page of the line that follows them.
+  const out = [kit.para("Tiến độ công việc:", { bold: true, before: 80, sheetBefore: 6, keepNext: true, ...indented })];
   for (const phase of contract.phases) {
-    out.push(kit.para(`- ${phase.phaseTitle ?? ""}`, { bold: true, before: 40, sheetBefore: 3, ...indented }));
+    out.push(kit.para(`- ${phase.phaseTitle ?? ""}`, { bold: true, before: 40, sheetBefore: 3, keepNext: true, ...indented }));
     const period = [phase.dateRange, phase.summary].map((t) => (t ?? "").trim()).filter((t) => t);
     if (period.length > 0) out.push(...kit.richParas(period.join(", "), { align: "justified", ...indented }));
     if (!isBlank(phase.deliverables)) out.push(...kit.richParas(phase.deliverables, { indentLeft: insetTwips(kit.target) }));
@@ -453,7 +502,12 @@ export function buildTwoPartySignatureTable(
  */
 export function buildClauseParagraphs(lines: readonly string[] | null | undefined, kit: DocKit): Paragraph[] {
   const shown = kit.target === "preview" ? (lines ?? []).filter((line) => richLinesOf(line).length > 0) : (lines ?? []);
-  return shown.flatMap((line) =>
-    kit.richParas(line, { align: "justified", firstLine: firstLineIndentTwips, before: 25, after: 25 }),
+  return labelsKept(
+    shown.flatMap((line) => kit.richParas(line, { align: "justified", firstLine: firstLineIndentTwips, before: 25, after: 25 })),
   );
+}
+
+/** Lines of a typed text that end in a colon introduce what follows them (a list): each keeps with the next line. */
+export function labelsKept(paragraphs: readonly Paragraph[]): Paragraph[] {
+  return paragraphs.map((p) => (paragraphText(p).trimEnd().endsWith(":") ? keptWithNext(p) : p));
 }

@@ -34,6 +34,7 @@ import {
   tableRow,
   textCell,
   insetTwips,
+  signedText,
   type ExportOptions,
 } from "./blocks";
 import { contextOf, type DocContext, type PositionalArgs } from "./context";
@@ -107,7 +108,7 @@ function scheduleBlocks(contract: Contract, kit: DocKit): Block[] {
   return [
     kit.para(
       [kit.run("Thời gian thực hiện: ", { bold: true }), kit.run(`Ngày ${formatShortDate(contract.eventScheduleTitleDate)}`)],
-      indented,
+      { keepNext: true, ...indented },
     ),
     fixedTable(kit, rows, widths, { borders: "grid", sheet: { contentColumns: true } }),
   ];
@@ -154,16 +155,17 @@ export function buildContractDoc(...args: [DocContext] | PositionalArgs): Block[
       ),
     ),
     ...part("parties", (contract) => [
-      kit.para("Chúng tôi, đại diện cho các bên ký hợp đồng, gồm có:", { before: 80, sheetBefore: 6, ...indented }),
+      kit.para("Chúng tôi, đại diện cho các bên ký hợp đồng, gồm có:", { before: 80, sheetBefore: 6, keepNext: true, ...indented }),
       ...buildPartiesParagraphs(contract, kit),
-      kit.para("Hai bên thỏa thuận ký kết hợp đồng cung cấp với các nội dung sau:", { before: 80, ...indented }),
+      kit.para("Hai bên thỏa thuận ký kết hợp đồng cung cấp với các nội dung sau:", { before: 80, keepNext: true, ...indented }),
     ]),
     ...part("article1Heading", () => [heading(kit, "Điều 1. Đối tượng hợp đồng")]),
     ...part("article1", (contract) => [
       kit.para(`${contract.objectLinePrefix ?? ""} ${contract.subjectName ?? ""}`, { align: "justified", ...indented }),
     ]),
     ...part("article2Heading", () => [heading(kit, "Điều 2. Thành phần hợp đồng")]),
-    ...part("article2", (contract) => [kit.para(article2LeadInText(contract), { align: "justified", ...indented })]),
+    // The lead-in introduces the item table that follows it.
+    ...part("article2", (contract) => [kit.para(article2LeadInText(contract), { align: "justified", keepNext: true, ...indented })]),
     ...part("items", (contract) => buildItemsTable(contract, contractTotalsOf(contract), kit, false, "Đơn vị: Đồng")),
     ...part("design", (contract) => designImageBlocks(contract, kit)),
     ...part("schedule", (contract) => scheduleBlocks(contract, kit)),
@@ -201,10 +203,12 @@ export function buildContractDoc(...args: [DocContext] | PositionalArgs): Block[
       ...buildClauseParagraphs(clauses.article9Body, kit),
     ]),
     ...part("laterArticles", ({ clauses }) => laterArticleBlocks(clauses, kit)),
-    ...part("signing", (contract) => [
-      kit.para(copiesSentence(contract.clauses.copiesCount), { align: "justified", before: 80, after: 120, ...indented }),
-      buildTwoPartySignatureTable(contract, signatures, kit, options.includeSignatures),
-    ]),
+    ...part("signing", (contract) =>
+      signedText(
+        [kit.para(copiesSentence(contract.clauses.copiesCount), { align: "justified", before: 80, after: 120, ...indented })],
+        buildTwoPartySignatureTable(contract, signatures, kit, options.includeSignatures),
+      ),
+    ),
   ];
   return out;
 }
@@ -251,7 +255,11 @@ function paymentBlocks(contract: Contract, kit: DocKit): Block[] {
   const firstLine = richLinesOf(clauses.paymentMethodText)[0];
   if (firstLine) paymentRuns.push(...richRuns(kit, firstLine, kit.baseSize));
   if (splits.length > 0) paymentRuns.push(kit.run(" Trong đó:"));
-  out.push(kit.para(paymentRuns, { align: "justified", ...indented }), ...splits.map((s) => accountSplitParagraph(kit, s)));
+  // With accounts to split over, the line ends in "Trong đó:" and stands on the page of the first of them.
+  out.push(
+    kit.para(paymentRuns, { align: "justified", keepNext: splits.length > 0, ...indented }),
+    ...splits.map((s) => accountSplitParagraph(kit, s)),
+  );
   return out;
 }
 

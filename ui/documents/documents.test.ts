@@ -524,7 +524,8 @@ describe("the full contract", () => {
     const opinion = measures(findParagraph(pkg, c.paymentProposal.opinionSections![0]));
     expect(opinion).toMatchObject({ align: "center", left: 360, before: 120, after: 100, line: 120, border: { side: "top", size: 6, space: 8, color: "000000" } });
     const [heading, cost, signatures] = tables(pkg);
-    expect(heading.grid).toEqual([4303, 5051]);
+    // The right cell is widened from 54 % to hold the motto at 12 pt on one line.
+    expect(heading.grid).toEqual([3968, 5386]);
     expect(cost.grid).toEqual([6548, 2806]);
     expect(signatures.grid).toEqual([4116, 1122, 4116]);
     expect(signatures.rows.slice(1).map((r) => r.cells.map((cell) => [cell.span, cell.width]))).toEqual(new Array(3).fill([[3, 9354]]));

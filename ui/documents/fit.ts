@@ -106,10 +106,23 @@ export interface ColumnTexts {
  */
 const slack = (twips: number) => twips * 0.02 + 20;
 
-/** Twips a text needs to stand on one line in a ruled cell. */
-export function neededTwips(em: number, sizeHalfPoints: number): number {
+/** Twips a text needs to stand on one line in a cell, with the room the cell takes beside it (a ruled cell's by default). */
+export function neededTwips(em: number, sizeHalfPoints: number, roomTwips = cellRoomTwips): number {
   const text = em * sizeHalfPoints * 10;
-  return Math.ceil(text + slack(text) + cellRoomTwips);
+  return Math.ceil(text + slack(text) + roomTwips);
+}
+
+/**
+ * Twips a cell needs to hold texts at the given size: each whole on one line (`whole`), or only each word whole (the
+ * text may wrap between words). `roomTwips` is what the cell takes beside its text.
+ */
+export function cellTwips(texts: readonly CellText[], sizeHalfPoints: number, roomTwips: number, whole: boolean): number {
+  let need = 0;
+  for (const { text, bold = false } of texts) {
+    const parts = whole ? [text] : unbreakableParts(text);
+    for (const part of parts) need = Math.max(need, neededTwips(textWidthEm(part, bold), sizeHalfPoints, roomTwips));
+  }
+  return need;
 }
 
 /** The running-text column never becomes narrower than this share of the table. */

@@ -1,6 +1,9 @@
-import { defaultSettings, type Contract } from "../model";
+import { defaultSettings, type AppSettings, type Contract } from "../model";
 import { fixtureSignatures, fullContract } from "../test/documents/fixtures";
-import { createDocKit } from "./kit";
+import { createDocContext } from "./context";
+import { neededTwips, textWidthEm } from "./fit";
+import { createDocKit, type DocKit } from "./kit";
+import type { DocTarget } from "./tree";
 import { buildPaymentProposalDoc, buildScriptAnnexDoc, vendorFromPartyB } from "./papers";
 import { findParagraph, measures, openDocx, packToBase64, tables, tableTexts, visibleTexts } from "../test/documents/test-harness";
 import { clockHeldAt } from "../test/clock";
@@ -104,6 +107,34 @@ describe("payment proposal", () => {
     expect(rows.some(([label]) => label.startsWith("VAT"))).toBe(false);
     expect(rows.map(([label]) => label)).toContain(base.subjectName);
     expect(rows.at(-1)?.[0]).toBe("Tổng cộng");
+  });
+});
+
+describe("the proposal's heading: the motto and the line under it each on one line", () => {
+  const motto = "CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM";
+  // The cell holds its text between margins of 40 twips either side.
+  const mottoTwips = (kit: DocKit) => neededTwips(textWidthEm(motto, true), Math.max(24, kit.baseSize * 0.92), 80);
+  const headingWidths = (at: AppSettings, target: DocTarget) => {
+    const heading = buildPaymentProposalDoc(createDocContext({ contract: fullContract(), settings: at, signatures: [], target }))[0];
+    if (heading.kind !== "table") throw new Error("the proposal does not start with its heading table");
+    return heading.columnWidths;
+  };
+
+  test.each<[string, Partial<AppSettings>, boolean]>([
+    ["the default 165 mm of text: the right cell is widened", {}, false],
+    ["14 pt between margins of 35 and 20 mm", { fontSizePt: 14, marginLeftMm: 35, marginRightMm: 20 }, false],
+    ["12 pt", { fontSizePt: 12 }, false],
+    ["180 mm of text: the motto fits beside the left cell's 46 %, which keeps it", { marginLeftMm: 20, marginRightMm: 10 }, true],
+  ])("%s", (_, patch, keeps) => {
+    const at = { ...settings, ...patch };
+    const kit = createDocKit(at);
+    const w = kit.contentWidthTwips;
+    const [left, right] = headingWidths(at, "word");
+    expect(left + right).toBe(w);
+    expect(right).toBeGreaterThanOrEqual(mottoTwips(kit));
+    expect(left === Math.round(w * 0.46)).toBe(keeps);
+    // The sheet shares the same widths.
+    expect(headingWidths(at, "preview")).toEqual([left, right]);
   });
 });
 

@@ -33,11 +33,13 @@ import {
   textCell,
   dots16,
   dots32,
+  labelsKept,
+  signedText,
   type ExportOptions,
 } from "./blocks";
 import { contextOf, type DocContext, type PositionalArgs } from "./context";
-import { fitColumns, keptFit } from "./fit";
-import { firstLineIndentTwips, mmToTwips, type DocKit } from "./kit";
+import { cellTwips, fitColumns, keptFit } from "./fit";
+import { cellMargins, firstLineIndentTwips, mmToTwips, type DocKit } from "./kit";
 import { contractTotalsOf, keptItemRows, totalsOrigin } from "./memo";
 import { byTarget, ptToTwips, type Block, type Paragraph, type TableRow } from "./tree";
 
@@ -149,6 +151,7 @@ export function buildQuoteDoc(
     kit.para(`Căn cứ vào nhu cầu của ${a}, chúng tôi kính báo giá việc ${contract.subjectName ?? ""}, cụ thể như sau:`, {
       align: "justified",
       sheetAfter: 6,
+      keepNext: true,
       ...indented,
     }),
     ...buildItemsTable(contract, totals, kit, forceNoteColumn, "ĐVT: VNĐ"),
@@ -169,6 +172,9 @@ export function buildQuoteDoc(
       after: 120,
       ...indented,
     }),
+  );
+  return signedText(
+    out,
     signatureRow(
       kit,
       [
@@ -187,7 +193,6 @@ export function buildQuoteDoc(
       kit.contentWidthTwips,
     ),
   );
-  return out;
 }
 
 export function buildPaymentAdvanceDoc(ctx: DocContext): Block[];
@@ -225,7 +230,7 @@ export function buildPaymentAdvanceDoc(...args: [DocContext] | PositionalArgs): 
       { sheetBefore: 8, ...indented },
     ),
     kit.para(`- Bộ phận (hoặc địa chỉ): ${p.department || "........................"}`, indented),
-    kit.para("- Số tiền tạm ứng được thanh toán theo bảng dưới đây:", { after: 60, ...indented }),
+    kit.para("- Số tiền tạm ứng được thanh toán theo bảng dưới đây:", { after: 60, keepNext: true, ...indented }),
   );
 
   // The sheet gives the figures a narrower column, its text at 0.95 of the sheet's size and a 14 pt inset.
@@ -285,7 +290,8 @@ export function buildPaymentAdvanceDoc(...args: [DocContext] | PositionalArgs): 
       .sigCellParagraphs(title, name, options.includeSignatures, image(signatureId), undefined, true)
       .map((para) => (target === "preview" && !para.signatureBox ? { ...para, sheet: { noWrap: true } } : para)),
   });
-  out.push(
+  return signedText(
+    out,
     signatureRow(
       kit,
       [
@@ -301,7 +307,6 @@ export function buildPaymentAdvanceDoc(...args: [DocContext] | PositionalArgs): 
       { before: 16, cellPadding: 2, reach },
     ),
   );
-  return out;
 }
 
 /**
@@ -386,9 +391,23 @@ export function buildPaymentProposalDoc(...args: [DocContext] | PositionalArgs):
     `${formatShortDate(contract.executionStartDate)} – ${formatShortDate(contract.executionEndDate)}`;
   const vatShown = contract.vatMode === "excluded_added" && contract.vatRate > 0;
 
-  const leftWidth = Math.round(w * 0.46);
   // The heading's sizes: 12 and 13 pt in the Word file, relative to the sheet's size on the sheet.
   const size = (word: number, sheet: number) => byTarget(target, { word, preview: kit.baseSize * sheet });
+  const motto = "CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM";
+  const mottoLine = "Độc lập - Tự do - Hạnh phúc";
+  const unitName = unit || builtInPartyAProfile().name;
+  // The motto and the line under it each stand on one line: the right cell is widened to them (measured at the
+  // larger of the Word file's size and the sheet's, so both get the same widths) and the left cell gives the room,
+  // down to what its longest word needs; where the motto fits, the left cell keeps its 46 %.
+  const room = cellMargins.borderless.left + cellMargins.borderless.right;
+  const larger = (word: number, sheet: number) => Math.max(word, kit.baseSize * sheet);
+  const rightNeed = Math.max(
+    cellTwips([{ text: motto, bold: true }], larger(24, 0.92), room, true),
+    cellTwips([{ text: mottoLine, bold: true }], larger(26, 0.95), room, true),
+  );
+  const leftNeed = cellTwips([{ text: governing.toUpperCase() }, { text: unitName, bold: true }], larger(24, 0.92), room, false);
+  const leftShare = Math.round(w * 0.46);
+  const leftWidth = Math.max(Math.min(leftShare, leftNeed), Math.min(leftShare, w - rightNeed));
   const mottoRule = rule(kit, 1100, 40, { widthMm: 0, before: 0, after: 0 });
   const headingTable = signatureRow(
     kit,
@@ -397,7 +416,7 @@ export function buildPaymentProposalDoc(...args: [DocContext] | PositionalArgs):
         width: leftWidth,
         paragraphs: [
           kit.para(governing.toUpperCase(), { align: "center", size: size(24, 0.92), before: 0, after: 20 }),
-          kit.para(unit || builtInPartyAProfile().name, {
+          kit.para(unitName, {
             align: "center",
             bold: true,
             size: size(24, 0.92),
@@ -410,7 +429,7 @@ export function buildPaymentProposalDoc(...args: [DocContext] | PositionalArgs):
       {
         width: w - leftWidth,
         paragraphs: [
-          kit.para("CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM", {
+          kit.para(motto, {
             align: "center",
             bold: true,
             size: size(24, 0.92),
@@ -418,7 +437,7 @@ export function buildPaymentProposalDoc(...args: [DocContext] | PositionalArgs):
             after: 20,
           }),
           // On the sheet the motto is underlined by a rule under its text in place of the rule paragraph.
-          kit.para("Độc lập - Tự do - Hạnh phúc", {
+          kit.para(mottoLine, {
             align: "center",
             bold: true,
             underline: target === "preview",
@@ -458,25 +477,27 @@ export function buildPaymentProposalDoc(...args: [DocContext] | PositionalArgs):
     rule(kit, 3200, 80, { widthMm: 48, before: 4, after: 6 }),
     kit.para(`Kính trình: ${r.recipientTitle || `Lãnh đạo ${a}`}`, { align: "center", after: 100, sheetAfter: 10 }),
   ];
-  if (trim(r.introText)) out.push(...kit.richParas(r.introText, { align: "justified", ...indented }));
+  // The introduction ends in "như sau:", introducing the lines below it.
+  if (trim(r.introText)) out.push(...labelsKept(kit.richParas(r.introText, { align: "justified", ...indented })));
   else {
     out.push(
       kit.para(
         `Thực hiện ý kiến chỉ đạo của lãnh đạo ${a} về việc ${bareSubject}. ${department} kính trình lãnh đạo Trung tâm nội dung như sau:`,
-        { align: "justified", ...indented },
+        { align: "justified", keepNext: true, ...indented },
       ),
     );
   }
   const timeLabel = (trim(r.timeLabel) || "Thời gian thực hiện").replace(/:+$/, "");
   out.push(
     kit.para(`${timeLabel}: ${timeValue}`, { align: "justified", bold: true, before: 60, sheetBefore: 5 }),
-    kit.para("Nội dung thực hiện:", { bold: true, before: 40, sheetBefore: 4 }),
+    kit.para("Nội dung thực hiện:", { bold: true, before: 40, sheetBefore: 4, keepNext: true }),
   );
-  if (trim(r.contentDetailsHtml)) out.push(...kit.richParas(r.contentDetailsHtml, { align: "justified", ...indented }));
+  if (trim(r.contentDetailsHtml)) out.push(...labelsKept(kit.richParas(r.contentDetailsHtml, { align: "justified", ...indented })));
   else out.push(kit.para(`- Về nội dung: ${subjectLine}`, { align: "justified", ...indented }));
   out.push(
-    kit.para("Về kinh phí:", { bold: true, before: 60, sheetBefore: 5 }),
-    kit.para(trim(r.costLeadIn) || "Chi phí cụ thể:", { after: 40 }),
+    // The heading, the lead-in and the cost table stand on one page.
+    kit.para("Về kinh phí:", { bold: true, before: 60, sheetBefore: 5, keepNext: true }),
+    kit.para(trim(r.costLeadIn) || "Chi phí cụ thể:", { after: 40, keepNext: true }),
   );
 
   const priced = totals.rows.filter((row) => !row.isGroup);
@@ -517,30 +538,33 @@ export function buildPaymentProposalDoc(...args: [DocContext] | PositionalArgs):
   const sigWidths = [side, w - 2 * side, side];
   const image = (id: string | undefined) => findById(signatures, id);
   const include = options.includeSignatures;
-  const signers = tableRow([
+  // The signers stand under the closing sentence; nothing in their row keeps it with the opinion boxes below, which
+  // go over to the next page when they do not fit (a row that keeps with the next would take the signers along).
+  const signerCell = (paragraphs: Paragraph[], width: number) =>
     kit.makeCell(
+      paragraphs.map((p) => (p.keepNext ? { ...p, keepNext: false } : p)),
+      { widthTwips: width, noBorders: true },
+    );
+  const signers = tableRow([
+    signerCell(
       kit.sigCellParagraphs(
         trim(r.departmentHeadTitle) || "Trưởng phòng",
         r.departmentHeadName,
         include,
         image(pa.departmentHeadSignatureId),
       ),
-      { widthTwips: side, noBorders: true },
+      side,
     ),
-    kit.makeCell([kit.para("")], { widthTwips: sigWidths[1], noBorders: true }),
-    kit.makeCell(kit.sigCellParagraphs("Người trình", r.requesterName, include, image(pa.handoverReceiverSignatureId)), {
-      widthTwips: side,
-      noBorders: true,
-    }),
+    signerCell([kit.para("")], sigWidths[1]),
+    signerCell(kit.sigCellParagraphs("Người trình", r.requesterName, include, image(pa.handoverReceiverSignatureId)), side),
   ]);
   const opinions = effectiveOpinionSections(r);
   if (target === "preview") {
     // On the sheet each opinion is a block of its own below the signers.
-    out.push(
-      fixedTable(kit, [signers], sigWidths, { borders: "none", role: "signatures", sheet: { before: 12 } }),
+    return [
+      ...signedText(out, fixedTable(kit, [signers], sigWidths, { borders: "none", role: "signatures", sheet: { before: 12 } })),
       ...opinions.map((heading, i) => opinionHeading(kit, heading, i === 0)),
-    );
-    return out;
+    ];
   }
   const sigRows: TableRow[] = [
     signers,
@@ -554,8 +578,7 @@ export function buildPaymentProposalDoc(...args: [DocContext] | PositionalArgs):
       ]),
     ),
   ];
-  out.push(fixedTable(kit, sigRows, sigWidths, { borders: "none", role: "signatures" }));
-  return out;
+  return signedText(out, fixedTable(kit, sigRows, sigWidths, { borders: "none", role: "signatures" }));
 }
 
 export function buildScriptAnnexDoc(ctx: DocContext): Block[];

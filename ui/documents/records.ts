@@ -32,6 +32,8 @@ import {
   textCell,
   placeholderDots,
   quantityHidden,
+  rowKeptWithNext,
+  signedText,
   type ExportOptions,
 } from "./blocks";
 import { fitColumns, keptFit } from "./fit";
@@ -63,7 +65,8 @@ function namingContract(kit: DocKit, contract: Contract, lead: string, tail: str
     kit.target === "preview"
       ? [kit.run(lead), kit.run(numberOf(contract), { bold: true }), kit.run(date)]
       : [kit.run(`${lead}${numberOf(contract)}${date}`)];
-  return kit.para(runs, { before: 80, sheetBefore, ...indented });
+  // It ends in "như sau:" or "nội dung sau:" and stands on the page of what it introduces.
+  return kit.para(runs, { before: 80, sheetBefore, keepNext: true, ...indented });
 }
 
 /** A record's title with its optional "Số:" line. */
@@ -88,7 +91,7 @@ function recordTitle(kit: DocKit, title: string, number: string | null | undefin
  * "label" + the bold total + " đồng" + " (" + the words with the suffix "đồng y" + ")" + tail; the words are italic
  * on the sheet.
  */
-function totalLine(kit: DocKit, label: string, total: number, tail = "", sheetBefore = 0): Paragraph {
+function totalLine(kit: DocKit, label: string, total: number, tail = "", sheetBefore = 0, keepNext = false): Paragraph {
   const words = amountInWords(total, { suffix: "đồng y" });
   const rest =
     kit.target === "preview"
@@ -96,6 +99,7 @@ function totalLine(kit: DocKit, label: string, total: number, tail = "", sheetBe
       : [kit.run(` (${words})${tail}`)];
   return kit.para([kit.run(label), kit.run(`${formatMoney(total)} đồng`, { bold: true }), ...rest], {
     sheetBefore,
+    keepNext,
     ...indented,
   });
 }
@@ -116,7 +120,7 @@ export function buildAcceptanceDoc(...args: [DocContext] | PositionalArgs): Bloc
         kit.para(`Căn cứ Biên bản bàn giao giai đoạn ${i + 1} ngày ${formatShortDate(phase.handoverDate)};`, indented),
       )
     : [kit.para(`Căn cứ Biên bản bàn giao ngày ${formatShortDate(contract.handoverDate)};`, indented)];
-  return [
+  const text: Block[] = [
     ...kit.quocHieu(),
     ...recordTitle(kit, "BIÊN BẢN NGHIỆM THU HỢP ĐỒNG", contract.acceptanceNumber),
     kit.para(formatPlaceDate(contract.city, contract.acceptanceDate), { align: "right", italics: true, after: 80, sheetAfter: 6 }),
@@ -124,12 +128,12 @@ export function buildAcceptanceDoc(...args: [DocContext] | PositionalArgs): Bloc
     ...handoverBases,
     kit.para(
       `Hôm nay, ${formatLongDate(contract.acceptanceDate)}, tại ${contract.signLocationShort || partyALabel(contract)}, chúng tôi đại diện cho các bên gồm có:`,
-      { align: "justified", ...indented },
+      { align: "justified", keepNext: true, ...indented },
     ),
     ...buildPartiesParagraphs(contract, kit),
     namingContract(kit, contract, "Hai bên cùng thỏa thuận, thống nhất nghiệm thu Hợp đồng số ", " với nội dung sau:"),
     kit.para("1. Nội dung thực hiện hợp đồng", { bold: true, before: 60, sheetBefore: 6, keepNext: true, ...indented }),
-    kit.para(article2LeadInText(contract), { align: "justified", ...indented }),
+    kit.para(article2LeadInText(contract), { align: "justified", keepNext: true, ...indented }),
     ...buildItemsTable(contract, totals, kit, false, "Đơn vị: Đồng"),
     ...buildPhaseParagraphs(contract, kit),
     kit.para("2. Giá trị hợp đồng đã thực hiện", { bold: true, before: 80, sheetBefore: 6, keepNext: true, ...indented }),
@@ -143,8 +147,11 @@ export function buildAcceptanceDoc(...args: [DocContext] | PositionalArgs): Bloc
       ...indented,
     }),
     kit.para(copiesLine, { after: 120, ...indented }),
-    buildTwoPartySignatureTable(contract, signatures, kit, options.includeSignatures, "ĐẠI DIỆN BÊN A", "ĐẠI DIỆN BÊN B"),
   ];
+  return signedText(
+    text,
+    buildTwoPartySignatureTable(contract, signatures, kit, options.includeSignatures, "ĐẠI DIỆN BÊN A", "ĐẠI DIỆN BÊN B"),
+  );
 }
 
 export function buildLiquidationDoc(ctx: DocContext): Block[];
@@ -158,7 +165,7 @@ export function buildLiquidationDoc(...args: [DocContext] | PositionalArgs): Blo
   const [{ contract, signatures, kit, options }] = contextOf(args);
   const totals = contractTotalsOf(contract);
   const splits = contract.useSplitAccounts ? (contract.accountSplits ?? []) : [];
-  return [
+  const text: Block[] = [
     ...kit.quocHieu(),
     ...recordTitle(kit, "BIÊN BẢN THANH LÝ HỢP ĐỒNG", contract.liquidationNumber),
     kit.para(formatPlaceDate(contract.city, contract.liquidationDate), { align: "right", italics: true, after: 60, sheetAfter: 6 }),
@@ -174,11 +181,11 @@ export function buildLiquidationDoc(...args: [DocContext] | PositionalArgs): Blo
     ),
     kit.para(
       `Hôm nay, ${formatLongDate(contract.liquidationDate)}, tại ${contract.signLocationShort || partyALabel(contract)}, chúng tôi đại diện cho các bên gồm có:`,
-      { before: 80, sheetBefore: 6, ...indented },
+      { before: 80, sheetBefore: 6, keepNext: true, ...indented },
     ),
     ...buildPartiesParagraphs(contract, kit),
     namingContract(kit, contract, "Hai bên thỏa thuận thanh lý Hợp đồng số ", ", cụ thể như sau:"),
-    kit.para(article2LeadInText(contract), { align: "justified", ...indented }),
+    kit.para(article2LeadInText(contract), { align: "justified", keepNext: true, ...indented }),
     ...buildItemsTable(contract, totals, kit, false, "Đơn vị: Đồng"),
     ...buildPhaseParagraphs(contract, kit),
     totalLine(kit, "- Giá trị hợp đồng và nghiệm thu: ", totals.grandTotal, "", 6),
@@ -188,6 +195,8 @@ export function buildLiquidationDoc(...args: [DocContext] | PositionalArgs): Blo
       "+ Số tiền Bên A còn phải thanh toán cho Bên B là ",
       totals.grandTotal,
       splits.length > 0 ? ", trong đó:" : ".",
+      0,
+      splits.length > 0,
     ),
     ...splits.map((split) => accountSplitParagraph(kit, split)),
     kit.para("- Phương thức thanh toán: Chuyển khoản", indented),
@@ -196,8 +205,11 @@ export function buildLiquidationDoc(...args: [DocContext] | PositionalArgs): Blo
       indented,
     ),
     kit.para(copiesLine, { before: 60, after: 120, sheetBefore: 4, ...indented }),
-    buildTwoPartySignatureTable(contract, signatures, kit, options.includeSignatures, "ĐẠI DIỆN BÊN A", "ĐẠI DIỆN BÊN B"),
   ];
+  return signedText(
+    text,
+    buildTwoPartySignatureTable(contract, signatures, kit, options.includeSignatures, "ĐẠI DIỆN BÊN A", "ĐẠI DIỆN BÊN B"),
+  );
 }
 
 function handoverTable(kit: DocKit, contract: Contract, phase: Phase | undefined): Block {
@@ -251,10 +263,13 @@ function handoverTable(kit: DocKit, contract: Contract, phase: Phase | undefined
     const itemRow = (row: (typeof totals.rows)[number]): TableRow => {
       const item = row.item;
       if (row.isGroup) {
-        return tableRow([
-          textCell(kit, row.displayStt, widths[0], { align: "center", bold: true }),
-          textCell(kit, item.title, widths[1] + widths[2] + widths[3], { bold: true, columnSpan: 3 }),
-        ]);
+        // A group's heading row stands on the page of its first item.
+        return rowKeptWithNext(
+          tableRow([
+            textCell(kit, row.displayStt, widths[0], { align: "center", bold: true }),
+            textCell(kit, item.title, widths[1] + widths[2] + widths[3], { bold: true, columnSpan: 3 }),
+          ]),
+        );
       }
       const hidden = quantityHidden(row);
       return tableRow([
@@ -324,17 +339,28 @@ export function buildHandoverDoc(
       sheetBefore: 8,
     }),
     contractBasis(kit, contract, 8),
-    kit.para(`Hôm nay, ${formatLongDate(date)}, tại ${contract.signLocationShort || partyALabel(contract)}, chúng tôi gồm:`, indented),
-    kit.para(`I. Bên bàn giao: ${partyB}`, { bold: true, before: 60, sheetBefore: 6, ...indented }),
+    kit.para(`Hôm nay, ${formatLongDate(date)}, tại ${contract.signLocationShort || partyALabel(contract)}, chúng tôi gồm:`, {
+      keepNext: true,
+      ...indented,
+    }),
+    kit.para(`I. Bên bàn giao: ${partyB}`, { bold: true, before: 60, sheetBefore: 6, keepNext: true, ...indented }),
     kit.para(`Đại diện ông/bà: ${b.salutation ?? ""} ${b.representativeName ?? ""}`, indented),
     kit.para(`Chức vụ: ${b.representativeTitle ?? ""}`, indented),
-    kit.para(`II. Bên nhận bàn giao: ${a.name || partyALabel(contract)}`, { bold: true, before: 60, sheetBefore: 6, ...indented }),
+    kit.para(`II. Bên nhận bàn giao: ${a.name || partyALabel(contract)}`, {
+      bold: true,
+      before: 60,
+      sheetBefore: 6,
+      keepNext: true,
+      ...indented,
+    }),
     receiverLine(kit, contract),
+    // What is handed over, listed in the table that follows.
     kit.para([kit.run("Nội dung bàn giao: ", { bold: true }), kit.run(content)], {
       align: "justified",
       before: 60,
       after: 60,
       sheetBefore: 6,
+      keepNext: true,
       ...indented,
     }),
     handoverTable(kit, contract, phase),
@@ -352,8 +378,9 @@ export function buildHandoverDoc(
       );
     }
   }
-  out.push(
-    kit.para(contract.handoverFooterNote ?? "", { align: "justified", before: 80, after: 120, sheetBefore: 6, ...indented }),
+  out.push(kit.para(contract.handoverFooterNote ?? "", { align: "justified", before: 80, after: 120, sheetBefore: 6, ...indented }));
+  return signedText(
+    out,
     signatureRow(
       kit,
       [
@@ -374,5 +401,4 @@ export function buildHandoverDoc(
       kit.contentWidthTwips,
     ),
   );
-  return out;
 }

@@ -1,9 +1,17 @@
 // The document previews: each document kind of a contract on one or more A4 sheets, made from the same builders
 // as the Word file through the preview target.
-import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { useLayoutEffect, useMemo, useRef, useState, type ReactNode, type RefObject } from "react";
 import { flushSync } from "react-dom";
 import { documentKinds, type DocKind, type ItemTotals } from "../../calc";
-import { defaultSettings, pageLayout, type AppSettings, type Contract, type Phase, type SignatureImage } from "../../model";
+import {
+  defaultSettings,
+  pageLayout,
+  type AppSettings,
+  type Contract,
+  type PageLayout,
+  type Phase,
+  type SignatureImage,
+} from "../../model";
 import { buildClauseParagraphs, buildItemsTable, buildPartiesParagraphs, buildPhaseParagraphs, buildTwoPartySignatureTable } from "../blocks";
 import { createDocContext, type DocContext } from "../context";
 import { documentRecords } from "../export";
@@ -11,8 +19,10 @@ import { createDocKit } from "../kit";
 import { buildQuoteDoc, type VendorInfo } from "../papers";
 import { buildHandoverDoc } from "../records";
 import type { Block } from "../tree";
-import { buildLater, forgetSheet, inView, layOutLater } from "./laidOutLater";
+import { buildLater, forgetSheet, inView, laidOutAttribute, layOutLater } from "./laidOutLater";
+import { pageEnds } from "./pageGuides";
 import { renderSheetBlocks } from "./render";
+import { guideClass, sheetFrame, sheetPieces } from "./sheetPieces";
 import "./sheet.css";
 
 
@@ -52,6 +62,7 @@ export function Sheet({ settings, kind, children }: SheetProps) {
     layOutLater(sheet);
     return () => forgetSheet(sheet);
   }, []);
+  const guides = usePageGuides(ref, layout);
   return (
     <div
       ref={ref}
@@ -64,8 +75,86 @@ export function Sheet({ settings, kind, children }: SheetProps) {
       }}
     >
       {children}
+      {guides.map((top) => (
+        <div key={top} className={guideClass} style={{ top: `${top}px` }} aria-hidden="true" />
+      ))}
     </div>
   );
+}
+
+/** Guides that differ by less than this many pixels are drawn where they were. */
+const guideStep = 0.5;
+/**
+ * Milliseconds a sheet stays unchanged before its guides are measured again: a burst of keystrokes pays for no
+ * measuring, and the guides follow as soon as the clerk pauses.
+ */
+const guideQuiet = 150;
+/** The sheet's attribute that holds the number of printed pages its guides mark; absent while they wait. */
+const pagesAttribute = "data-pages";
+
+/**
+ * Where the printed pages of the sheet end, measured from the screen's layout once the sheet has stayed unchanged
+ * for a moment: after each drawing while the sheet is in view, when it comes into view after changing out of view,
+ * and whenever its size changes or it is laid out for good (a sheet off screen is laid out later).
+ */
+function usePageGuides(ref: RefObject<HTMLDivElement | null>, layout: PageLayout): number[] {
+  const [guides, setGuides] = useState<number[]>([]);
+  const state = useRef({ timer: undefined as ReturnType<typeof setTimeout> | undefined, visible: true, stale: false });
+  const measureRef = useRef<() => void>(() => {});
+  measureRef.current = () => {
+    state.current.timer = undefined;
+    const sheet = ref.current;
+    // A sheet the screen still skips is measured once it is laid out: reading it sooner would lay it out at once.
+    if (!sheet || (!sheet.hasAttribute(laidOutAttribute) && !inView(sheet))) return;
+    const pieces = sheetPieces(sheet);
+    if (pieces.length === 0) return;
+    const ends = pageEnds(pieces, sheetFrame(layout)).map((y) => Math.round(y / guideStep) * guideStep);
+    sheet.setAttribute(pagesAttribute, String(ends.length + 1));
+    setGuides((old) => (old.length === ends.length && old.every((y, i) => y === ends[i]) ? old : ends));
+  };
+  const schedule = useRef((force = false) => {
+    const s = state.current;
+    ref.current?.removeAttribute(pagesAttribute);
+    // Out of view the guides wait: the sheet is measured when it comes into view.
+    if (!s.visible && !force) {
+      s.stale = true;
+      return;
+    }
+    s.stale = false;
+    clearTimeout(s.timer);
+    s.timer = setTimeout(() => measureRef.current(), guideQuiet);
+  });
+  useLayoutEffect(() => schedule.current());
+  useLayoutEffect(() => {
+    const sheet = ref.current;
+    if (!sheet) return;
+    const s = state.current;
+    const observers: { disconnect(): void }[] = [];
+    if (typeof ResizeObserver === "function") {
+      const resized = new ResizeObserver(() => schedule.current(true));
+      resized.observe(sheet);
+      observers.push(resized);
+    }
+    if (typeof MutationObserver === "function") {
+      const laidOut = new MutationObserver(() => schedule.current(true));
+      laidOut.observe(sheet, { attributeFilter: [laidOutAttribute] });
+      observers.push(laidOut);
+    }
+    if (typeof IntersectionObserver === "function") {
+      const seen = new IntersectionObserver((entries) => {
+        s.visible = entries.some((entry) => entry.isIntersecting);
+        if (s.visible && s.stale) schedule.current();
+      });
+      seen.observe(sheet);
+      observers.push(seen);
+    }
+    return () => {
+      for (const observer of observers) observer.disconnect();
+      clearTimeout(s.timer);
+      s.timer = undefined;
+    };
+  }, [ref]);
+  return guides;
 }
 
 function previewContext(contract: Contract, settings: AppSettings, signatures: readonly SignatureImage[]): DocContext {

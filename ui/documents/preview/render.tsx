@@ -105,6 +105,12 @@ function paragraphStyle(p: Paragraph, size: number, reference: number): CSSPrope
   return style;
 }
 
+/**
+ * The mark of a piece kept on the page of what follows it (a heading, a label, a text a signature grid closes): the
+ * print avoids a page break after it and the page guides keep it with what follows (pageGuides.ts).
+ */
+const keepMark = (keep: boolean | undefined) => (keep ? "" : undefined);
+
 /** Props are drawn again only when they say something else; a part of the tree kept from the last build is equal at once. */
 const sameProps = (a: object, b: object) => sameTree(a, b);
 
@@ -144,7 +150,7 @@ const SheetParagraph = memo(function SheetParagraph({ p, reference, classed = fa
   const styled = Object.keys(style).length > 0;
   const className = styled && classed ? styleClass(style) : null;
   return (
-    <p className={className ?? undefined} style={styled && !className ? style : undefined}>
+    <p className={className ?? undefined} style={styled && !className ? style : undefined} data-keep={keepMark(p.keepNext)}>
       {empty ? <br /> : runs}
     </p>
   );
@@ -187,8 +193,17 @@ interface RowProps {
   classed: boolean;
 }
 
+/** A row every paragraph of which keeps with the next stands on the page of the row or block after it. */
+function rowKept(row: TableRow): boolean {
+  return row.cells.length > 0 && row.cells.every((cell) => cell.paragraphs.length > 0 && cell.paragraphs.every((p) => p.keepNext));
+}
+
 const SheetTableRow = memo(function SheetTableRow({ row, cellPadding, reference, classed }: RowProps) {
-  return <tr>{row.cells.map((cell, c) => renderCell(cell, c, row.header === true, cellPadding, reference, classed))}</tr>;
+  return (
+    <tr data-keep={keepMark(rowKept(row))}>
+      {row.cells.map((cell, c) => renderCell(cell, c, row.header === true, cellPadding, reference, classed))}
+    </tr>
+  );
 }, sameProps);
 
 interface RowsProps extends Omit<RowProps, "row"> {

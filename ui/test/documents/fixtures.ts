@@ -129,6 +129,13 @@ function items(rows: number): LineItem[] {
   return out;
 }
 
+/** A new contract of the type, as the factory makes it, holding `count` items made from its own first ones. */
+export function typicalContract(type: CatalogueContractType, count: number): Contract {
+  const c = factoryContract(type);
+  const own = c.items.filter((item) => !item.isGroupHeader);
+  return { ...c, items: Array.from({ length: count }, (_, i) => ({ ...own[i % own.length], id: `item${i + 1}` })) };
+}
+
 /**
  * Every optional part of a set switched on: groups, VAT 8 % added, two account splits, two phases, an event
  * schedule with an added column, two priced competitive quotations, a script annex, a design image, extra

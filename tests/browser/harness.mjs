@@ -102,6 +102,15 @@ export async function shownToasts(page, count = 0) {
   return page.evaluate(() => window.shownToasts);
 }
 
+/**
+ * Waits until the editor's preview has settled: every sheet on its desk built and laid out for good, each showing
+ * the contract as it is now (the desk says it is no longer busy). Until then a sheet's text may lack what lies off
+ * screen, and the page estimate is not shown. Wait first for what the awaited change shows on screen, then for this.
+ */
+export async function previewSettled(page) {
+  await page.locator('[data-testid="preview-desk"][aria-busy="false"]').waitFor({ state: "attached" });
+}
+
 /** The workspace the page has stored. */
 export async function storedWorkspace(page) {
   return JSON.parse(await page.evaluate((key) => localStorage.getItem(key), workspaceStorageKey));

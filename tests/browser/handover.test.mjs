@@ -2,7 +2,7 @@
 // fields, each seen on the preview sheets and in the stored workspace.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { browserForFileWithWorkspace, openPage, previewSettled, storedWorkspace } from "./harness.mjs";
+import { browserForFileWithWorkspace, eventually, openPage, previewSettled, storedWorkspace } from "./harness.mjs";
 
 const vendor = {
   id: "pb_saomai",
@@ -44,17 +44,9 @@ async function openStep(workspace = seed) {
 
 const storedContract = async (page) => (await storedWorkspace(page)).contracts[0];
 
-/** Runs the check on the stored contract until it passes (the save follows the screen a moment later). */
-async function whenStored(page, check) {
-  for (let tries = 0; ; tries++) {
-    try {
-      return check(await storedContract(page));
-    } catch (error) {
-      if (tries >= 50) throw error;
-      await page.waitForTimeout(100);
-    }
-  }
-}
+/** The stored contract once the check passes on it (the save follows the screen a moment later). */
+const whenStored = (page, check) => eventually(page, storedContract, check);
+
 const sheets = (page, kind) => page.locator(`[data-testid="sheet-column"] .a4-doc-sheet[data-doc-kind="${kind}"]`);
 
 test("two added quotations, a vendor chosen for the first and prices suggested for the second show on their sheets", async () => {

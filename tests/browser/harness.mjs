@@ -111,6 +111,33 @@ export async function previewSettled(page) {
   await page.locator('[data-testid="preview-desk"][aria-busy="false"]').waitFor({ state: "attached" });
 }
 
+/**
+ * Waits until a notification with this text and tone shows, the newest such when there are several (each is on
+ * screen a few seconds only: text and tone are read in one look).
+ */
+export async function toastShown(page, text, tone) {
+  await page.getByTestId("toast").filter({ hasText: text }).and(page.locator(`[data-tone="${tone}"]`)).last().waitFor();
+}
+
+/**
+ * Reads with `read(page)` and runs `check` on what it gives until the check passes, then returns what passed; after
+ * `deadlineMs` the check's last failure is thrown. For what the page does a moment after the screen changes (the
+ * autosave writes after a pause).
+ */
+export async function eventually(page, read, check, deadlineMs = 30_000) {
+  const end = Date.now() + deadlineMs;
+  for (;;) {
+    const value = await read(page);
+    try {
+      check(value);
+      return value;
+    } catch (failure) {
+      if (Date.now() > end) throw failure;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  }
+}
+
 /** The workspace the page has stored. */
 export async function storedWorkspace(page) {
   return JSON.parse(await page.evaluate((key) => localStorage.getItem(key), workspaceStorageKey));

@@ -12,7 +12,6 @@ import argparse
 import json
 import os
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -41,8 +40,8 @@ FIRST = COMMON + r"""
 when(() => saved() && document.querySelector('[data-testid="new-contract"]'), (button) => {
   report("new-contract", centre(button));
   when(numberField, (input) => {
-    // The field is drawn: let the layout settle before telling where it is.
-    setTimeout(() => report("number-field", centre(input)), 300);
+    // Where the field is drawn once the editor stands still.
+    still(input, () => report("number-field", centre(input)));
     input.addEventListener("input", () => report("typed", input.value));
   });
 });
@@ -96,15 +95,14 @@ def run_host(args, tmp, script_text, name):
 
 def env(tmp):
     """A private data folder, the same for both runs."""
-    return dict(os.environ, XDG_DATA_HOME=os.path.join(tmp, "data"), XDG_CONFIG_HOME=os.path.join(tmp, "config"),
-                XDG_CACHE_HOME=os.path.join(tmp, "cache"), GTK_USE_PORTAL="0", NO_AT_BRIDGE="1")
+    return driver.private_env(tmp)
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", required=True)
     args = parser.parse_args()
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         workspace = os.path.join(data_folder(tmp), "workspace.json")
 
         program = run_host(args, tmp, FIRST, "first")

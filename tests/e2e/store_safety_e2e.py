@@ -15,7 +15,6 @@ import glob
 import json
 import os
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -48,7 +47,7 @@ FOREIGN = ["workspace.json.tmp", ".workspace.json.notes.tmp"]
 
 def scenario_not_a_workspace(args):
     backup_text = stored([contract("hd_a", "1/HĐ"), contract("hd_b", "2/HĐ")])
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         folder = data_folder(tmp)
         os.makedirs(folder)
         main = os.path.join(folder, "workspace.json")

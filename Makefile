@@ -66,8 +66,18 @@ test-host:
 walk:
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L walk
 
+# The browser tests run with a home and scratch folder of their own, empty before them and checked empty after them:
+# a test that writes under the home, or leaves files in the scratch folder, fails the run and is named.
+BROWSER_HOME = $(abspath $(BUILD_DIR))/test-home-browser
+BROWSER_TMP = $(abspath $(BUILD_DIR))/test-tmp-browser
 test-e2e:
-	node --test --test-concurrency=$(BROWSER_JOBS) tests/browser/
+	@sh tests/private_folders.sh clear $(BROWSER_HOME) $(BROWSER_TMP)
+	@status=0; \
+	HOME=$(BROWSER_HOME) XDG_DATA_HOME=$(BROWSER_HOME)/.local/share XDG_CONFIG_HOME=$(BROWSER_HOME)/.config \
+	  XDG_CACHE_HOME=$(BROWSER_HOME)/.cache XDG_STATE_HOME=$(BROWSER_HOME)/.local/state TMPDIR=$(BROWSER_TMP) \
+	  node --test --test-concurrency=$(BROWSER_JOBS) tests/browser/ || status=1; \
+	sh tests/private_folders.sh check $(BROWSER_HOME) $(BROWSER_TMP) || status=1; \
+	exit $$status
 
 lint-ui:
 	npx eslint .

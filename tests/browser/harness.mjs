@@ -2,7 +2,9 @@
 // driven by playwright-core.
 import { after } from "node:test";
 import { createServer } from "node:http";
+import { mkdtempSync, rmSync } from "node:fs";
 import { readFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
@@ -33,10 +35,17 @@ export async function serveDist(dir = distDir) {
   return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) };
 }
 
+/**
+ * Debian's chromium, headless. It keeps settings and crash reports under the home: it gets a home of its own, which
+ * goes when the browser has closed, and never writes into the chromium folders of the person running the tests.
+ */
 export async function launchBrowser() {
-  return chromium.launch({
+  const home = mkdtempSync(join(tmpdir(), "quenlar-chromium-home-"));
+  const env = { ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, ".config"), XDG_CACHE_HOME: join(home, ".cache") };
+  const browser = await chromium.launch({
     executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
     headless: true,
+    env,
     args: [
       "--no-sandbox",
       "--disable-gpu",
@@ -47,6 +56,12 @@ export async function launchBrowser() {
       "--disable-sync",
     ],
   });
+  const close = browser.close.bind(browser);
+  browser.close = async (...args) => {
+    await close(...args);
+    rmSync(home, { recursive: true, force: true });
+  };
+  return browser;
 }
 
 /** The key under which the plain-browser build keeps the workspace. */

@@ -54,9 +54,19 @@ package: build
 	scripts/package --build-dir $(BUILD_DIR)
 
 # The test targets run what is already set up and built; `make test` does both once before all of them.
+# The type check and the unit tests run in a home and scratch folder of their own, checked empty afterwards (the
+# tools are called directly: npx would keep its logs under the home).
+UI_HOME = $(abspath $(BUILD_DIR))/test-home-ui
+UI_TMP = $(abspath $(BUILD_DIR))/test-tmp-ui
 test-ui:
-	npx tsc --noEmit -p tsconfig.json
-	npx vitest run
+	@sh tests/private_folders.sh clear $(UI_HOME) $(UI_TMP)
+	@status=0; \
+	export HOME=$(UI_HOME) XDG_DATA_HOME=$(UI_HOME)/.local/share XDG_CONFIG_HOME=$(UI_HOME)/.config \
+	  XDG_CACHE_HOME=$(UI_HOME)/.cache XDG_STATE_HOME=$(UI_HOME)/.local/state TMPDIR=$(UI_TMP); \
+	node_modules/.bin/tsc --noEmit -p tsconfig.json || status=1; \
+	node_modules/.bin/vitest run || status=1; \
+	sh tests/private_folders.sh check $(UI_HOME) $(UI_TMP) || status=1; \
+	exit $$status
 
 # Every test, the six walks included.
 test-host:
@@ -66,8 +76,18 @@ test-host:
 walk:
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L walk
 
+# The browser tests run with a home and scratch folder of their own, empty before them and checked empty after them:
+# a test that writes under the home, or leaves files in the scratch folder, fails the run and is named.
+BROWSER_HOME = $(abspath $(BUILD_DIR))/test-home-browser
+BROWSER_TMP = $(abspath $(BUILD_DIR))/test-tmp-browser
 test-e2e:
-	node --test --test-concurrency=$(BROWSER_JOBS) tests/browser/
+	@sh tests/private_folders.sh clear $(BROWSER_HOME) $(BROWSER_TMP)
+	@status=0; \
+	HOME=$(BROWSER_HOME) XDG_DATA_HOME=$(BROWSER_HOME)/.local/share XDG_CONFIG_HOME=$(BROWSER_HOME)/.config \
+	  XDG_CACHE_HOME=$(BROWSER_HOME)/.cache XDG_STATE_HOME=$(BROWSER_HOME)/.local/state TMPDIR=$(BROWSER_TMP) \
+	  node --test --test-concurrency=$(BROWSER_JOBS) tests/browser/ || status=1; \
+	sh tests/private_folders.sh check $(BROWSER_HOME) $(BROWSER_TMP) || status=1; \
+	exit $$status
 
 lint-ui:
 	npx eslint .

@@ -216,11 +216,64 @@ start_when_free() {
   (cd "$HOME" && setsid -f "$bin_link" </dev/null >/dev/null 2>&1)
 }
 
+# The Debian package of each library the program (and its extension for the web process) is linked with.
+declare -A library_packages=(
+  [libwebkit2gtk-4.1.so.0]=libwebkit2gtk-4.1-0 [libjavascriptcoregtk-4.1.so.0]=libjavascriptcoregtk-4.1-0
+  [libgtk-3.so.0]=libgtk-3-0 [libgdk-3.so.0]=libgtk-3-0 [libgdk_pixbuf-2.0.so.0]=libgdk-pixbuf-2.0-0
+  [libsoup-3.0.so.0]=libsoup-3.0-0 [libglib-2.0.so.0]=libglib2.0-0 [libgio-2.0.so.0]=libglib2.0-0
+  [libgobject-2.0.so.0]=libglib2.0-0 [libsodium.so.23]=libsodium23 [libzip.so.4]=libzip4 [libcurl.so.4]=libcurl4
+  [libidn2.so.0]=libidn2-0 [libbrotlidec.so.1]=libbrotli1 [libstdc++.so.6]=libstdc++6 [libgcc_s.so.1]=libgcc-s1
+)
+
+# What the program needs on this machine. Without a library it is linked with it cannot start: nothing is
+# installed, and the libraries and the Debian packages that hold them are named. Without LibreOffice Writer it
+# cannot make PDF files, without lp it cannot print, without gio it cannot open a file or folder with the desktop's
+# program: it is installed all the same, with a warning for each.
+check_needs() {
+  local lib missing=() packages=() unknown=()
+  local -A named=()
+  while read -r lib; do
+    [[ -n $lib ]] || continue
+    missing+=("$lib")
+    local package=${library_packages[$lib]:-}
+    if [[ -z $package ]]; then
+      unknown+=("$lib")
+    elif [[ -z ${named[$package]:-} ]]; then
+      named[$package]=1
+      packages+=("$package")
+    fi
+  done < <({ ldd "$here/$NAME" "$here"/page-extension/*.so 2>/dev/null || true; } | awk '$2 == "=>" && $3 == "not" { print $1 }' | sort -u)
+  if ((${#missing[@]})); then
+    printf '%s\n' "Lỗi: máy này thiếu thư viện mà $PRODUCT cần để chạy: ${missing[*]}." >&2
+    if ((${#packages[@]})); then
+      printf '%s\n' "Hãy cài các gói Debian sau bằng quyền quản trị (root), rồi chạy lại trình cài đặt:" >&2
+      printf '%s\n' "  apt-get install -y ${packages[*]}" >&2
+    fi
+    if ((${#unknown[@]})); then
+      printf '%s\n' "Gói chứa ${unknown[*]}: tìm bằng \"apt-file search\" hoặc trên packages.debian.org." >&2
+    fi
+    printf '%s\n' "Chưa cài gì." >&2
+    return 1
+  fi
+  command -v soffice >/dev/null || command -v libreoffice >/dev/null ||
+    say "Lưu ý: không tìm thấy LibreOffice Writer (lệnh soffice): $PRODUCT vẫn được cài nhưng không xuất được PDF. Gói Debian: libreoffice-writer."
+  command -v lp >/dev/null ||
+    say "Lưu ý: không tìm thấy lệnh lp: $PRODUCT vẫn được cài nhưng không in được. Gói Debian: cups-client."
+  command -v gio >/dev/null ||
+    say "Lưu ý: không tìm thấy lệnh gio: $PRODUCT vẫn được cài nhưng không mở được tệp và thư mục bằng chương trình của máy. Gói Debian: libglib2.0-bin."
+  return 0
+}
+
 install_program() {
   local old_version
   old_version=$(installed_version)
   own_bin_link ||
     die "$bin_link đã có và không phải do trình cài đặt $PRODUCT tạo ra; không thay thế nó. Hãy đổi tên hoặc xoá nó rồi chạy lại trình cài đặt."
+  if ! check_needs; then
+    # An update closed the program to install this one: the version installed before is started again.
+    if $passive && [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} && -n $old_version ]]; then start_when_free || true; fi
+    exit 1
+  fi
   if $passive; then
     say "Đang cài $PRODUCT $version vào $HOME/.local (không hỏi)."
   else

@@ -67,7 +67,7 @@ for (const theme of ["light", "dark"]) {
 
     // The update dialog comes by itself after the automatic check; the focus is in it; only its buttons close it.
     const update = page.getByTestId("update-modal");
-    await update.waitFor({ timeout: 15_000 });
+    await update.waitFor();
     all.push(...(await findings(page, "update dialog")));
     assert.ok(await update.evaluate((el) => el.contains(document.activeElement)));
     await update.getByRole("button", { name: "Để sau" }).click();

@@ -206,7 +206,7 @@ test("browser mode: single files download under the last segment of the path or 
   const types = await page.evaluate(() => window.blobTypes.map((b) => b.type));
   assert.deepEqual(types, ["", "", "", "application/json", "application/json"]);
   // Every temporary address is released again, later.
-  await page.waitForFunction(() => window.revoked.length === window.blobTypes.length, null, { timeout: 5000 });
+  await page.waitForFunction(() => window.revoked.length === window.blobTypes.length);
   await context.close();
 });
 

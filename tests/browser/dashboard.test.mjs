@@ -2,7 +2,7 @@
 // stored workspace, and with a fake desktop host for the Word-folder import.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { browserForFile, desktopHost, openPage, storedWorkspace as readStored } from "./harness.mjs";
+import { browserForFile, desktopHost, openPage, storedWorkspace as readStored, toastShown } from "./harness.mjs";
 
 const { server: dist, browser } = await browserForFile();
 
@@ -186,9 +186,7 @@ test("dashboard: the client-profile hint shows only without a named default prof
 test("dashboard: the Word-folder import in a plain browser only warns", async () => {
   const { page, context } = await open({ contracts: [] });
   await page.getByTestId("import-folder").click();
-  const toast = page.getByTestId("toast");
-  await toast.getByText("Tính năng quét thư mục Word khả dụng khi chạy bản ứng dụng cài trên máy tính.").waitFor();
-  assert.equal(await toast.getAttribute("data-tone"), "warning");
+  await toastShown(page, "Tính năng quét thư mục Word khả dụng khi chạy bản ứng dụng cài trên máy tính.", "warning");
   await context.close();
 });
 
@@ -217,12 +215,8 @@ test("dashboard: the Word-folder import on the desktop: busy while scanning, the
   assert.equal(await button.innerText(), "Nạp danh bạ từ folder Word cũ");
   assert.equal(await button.isDisabled(), false);
   assert.match(await directoryCount(), /10$/);
-  const saved = await page.evaluate(async () => {
-    while (!window.hostCalls.some((c) => c.cmd === "save_workspace_data" && c.args.json.includes("0312"))) {
-      await new Promise((r) => setTimeout(r, 50));
-    }
-    return JSON.parse(window.hostCalls.filter((c) => c.cmd === "save_workspace_data").at(-1).args.json);
-  });
+  await page.waitForFunction(() => window.hostCalls.some((c) => c.cmd === "save_workspace_data" && c.args.json.includes("0312")));
+  const saved = await page.evaluate(() => JSON.parse(window.hostCalls.filter((c) => c.cmd === "save_workspace_data").at(-1).args.json));
   assert.equal(saved.partyAProfiles[0].name, "Sở <b>Văn hóa</b>");
   assert.equal(saved.partyBDirectory.at(-1).name, "Công ty TNHH <img src=x onerror=window.hacked=1>");
 
@@ -230,9 +224,7 @@ test("dashboard: the Word-folder import on the desktop: busy while scanning, the
   await button.click();
   await page.waitForFunction(() => window.hostCalls.filter((c) => c.cmd === "scan_docx_folder").length === 2);
   await page.evaluate(() => window.failHost("scan_docx_folder", "Không thể đọc thư mục: Permission denied"));
-  const toast = page.getByTestId("toast").filter({ hasText: "Không thể đọc thư mục: Permission denied" });
-  await toast.waitFor();
-  assert.equal(await toast.getAttribute("data-tone"), "error");
+  await toastShown(page, "Không thể đọc thư mục: Permission denied", "error");
   assert.equal(await button.isDisabled(), false);
   assert.equal(await page.evaluate(() => window.hacked), undefined);
   assert.deepEqual(errors, []);
@@ -286,8 +278,7 @@ test("library: edit, move, delete and add legal bases; restoring the defaults dr
   await page.getByTestId("nav-templates").click();
 
   await page.getByRole("button", { name: "Khôi phục chuẩn" }).click();
-  const toast = page.getByTestId("toast").filter({ hasText: "Đã khôi phục bộ căn cứ chuẩn." });
-  assert.equal(await toast.getAttribute("data-tone"), "info");
+  await toastShown(page, "Đã khôi phục bộ căn cứ chuẩn.", "info");
   library = (await storedWorkspace(page)).legalBasisLibrary;
   assert.deepEqual(library.map((e) => [e.id, e.enabledByDefault]), [
     ["lb_civil", true],

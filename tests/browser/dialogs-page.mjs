@@ -30,6 +30,17 @@ function Dialogs() {
   );
 }
 
+// Every notification raised, in order, however soon it goes again.
+const raised = [];
+const seen = new Set();
+store.subscribe(() => {
+  for (const t of store.getState().toasts) {
+    if (seen.has(t.id)) continue;
+    seen.add(t.id);
+    raised.push([t.message, t.tone]);
+  }
+});
+
 window.__dialogs = {
   /** Opens a dialog on a new design contract with the given members, after the settings' patch. */
   open(which, { contract = {}, settings = {}, activeDoc = "contract" } = {}) {
@@ -38,11 +49,13 @@ window.__dialogs = {
     store.actions.updateContract(made.id, (c) => ({ ...c, ...contract }));
     // The dialogs' own notifications only.
     for (const t of store.getState().toasts) store.actions.dismissToast(t.id);
+    raised.length = 0;
     Object.assign(shown, { which, activeDoc, contractId: made.id });
     changed();
   },
   closings: () => shown.closings,
-  toasts: () => store.getState().toasts.map((t) => [t.message, t.tone]),
+  /** The notifications raised since the dialog was opened, as [message, tone]. */
+  toasts: () => raised.map((t) => [...t]),
 };
 
 store.start().then(() => {

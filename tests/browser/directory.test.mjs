@@ -2,7 +2,7 @@
 // a fake desktop host for the Word-folder import.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { browserForFile, desktopHost, openPage, recordToasts, shownToasts, storedWorkspace } from "./harness.mjs";
+import { browserForFile, desktopHost, eventually, openPage, recordToasts, shownToasts, storedWorkspace, toastShown } from "./harness.mjs";
 
 const { server: dist, browser } = await browserForFile();
 
@@ -74,22 +74,6 @@ async function openDirectory(stored = workspace, host) {
   await opened.page.getByTestId("nav-parties").click();
   await opened.page.getByTestId("page-parties").waitFor();
   return opened;
-}
-
-/** Retries `check` on the workspace that `read` gives until it passes (the autosave writes a moment after an edit). */
-async function eventually(page, read, check) {
-  let failure;
-  for (let i = 0; i < 60; i++) {
-    try {
-      const ws = await read(page);
-      check(ws);
-      return ws;
-    } catch (error) {
-      failure = error;
-      await page.waitForTimeout(100);
-    }
-  }
-  throw failure;
 }
 
 /** The workspace in browser storage once it passes `check`. */
@@ -328,17 +312,13 @@ test("directory: a failed scan becomes an error notification; a plain browser on
   );
   const button = failing.page.getByTestId("directory-import");
   await button.click();
-  const toast = failing.page.getByTestId("toast").filter({ hasText: "Không đọc được thư mục: Permission denied" });
-  await toast.waitFor();
-  assert.equal(await toast.getAttribute("data-tone"), "error");
+  await toastShown(failing.page, "Không đọc được thư mục: Permission denied", "error");
   assert.equal(await button.innerText(), "Quét nạp từ thư mục Word cũ");
   assert.equal(await button.isDisabled(), false);
   await failing.context.close();
 
   const plain = await openDirectory();
   await plain.page.getByTestId("directory-import").click();
-  const warning = plain.page.getByTestId("toast").filter({ hasText: "Tính năng quét thư mục Word chỉ chạy trên bản ứng dụng máy tính." });
-  await warning.waitFor();
-  assert.equal(await warning.getAttribute("data-tone"), "warning");
+  await toastShown(plain.page, "Tính năng quét thư mục Word chỉ chạy trên bản ứng dụng máy tính.", "warning");
   await plain.context.close();
 });

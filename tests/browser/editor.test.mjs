@@ -2,7 +2,7 @@
 // contracts the program itself made.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { browserForFileWithWorkspace, openPage, storedWorkspace } from "./harness.mjs";
+import { browserForFileWithWorkspace, openPage, previewSettled, storedWorkspace } from "./harness.mjs";
 
 /** Two new contracts as the program makes them, the second with a script annex; newest first. */
 const { server, browser, workspace: seed } = await browserForFileWithWorkspace(2);
@@ -176,7 +176,7 @@ test("zoom steps by 10 %, stops at 50 % and 125 %, resets to 76 % where the shee
   const percent = page.getByTestId("zoom-reset");
   const estimate = page.getByTestId("page-estimate");
   assert.equal(await percent.innerText(), "76%");
-  await estimate.waitFor();
+  await previewSettled(page);
   const pages = await estimate.innerText();
   assert.match(pages, /^~\d+ trang A4$/);
   const seen = [];
@@ -205,6 +205,37 @@ test("zoom steps by 10 %, stops at 50 % and 125 %, resets to 76 % where the shee
   await context.close();
 });
 
+test("the page estimate shows only the count of sheets all laid out: none before, one count on opening and one on the whole set", async () => {
+  const { page, context, errors } = await openPage(browser, server.url, { storage: JSON.stringify(seed) });
+  // Every estimate the toolbar shows, in order, from before the editor opens.
+  await page.evaluate(() => {
+    window.estimates = [];
+    new MutationObserver(() => {
+      const shown = document.querySelector('[data-testid="page-estimate"]')?.textContent;
+      if (shown !== undefined && shown !== window.estimates.at(-1)) window.estimates.push(shown);
+    }).observe(document.body, { childList: true, subtree: true, characterData: true });
+  });
+  const shownSince = async (from) => (await page.evaluate(() => window.estimates)).slice(from);
+  await page.getByTestId("recent-contract").filter({ hasText: "01/HĐKT/2026" }).click();
+  await page.getByTestId("sheet-column").locator(".a4-doc-sheet").first().waitFor();
+  await previewSettled(page);
+  const opened = await shownSince(0);
+  // A new contract runs over more than one page.
+  assert.equal(opened.length, 1, `shown on opening: ${opened}`);
+  assert.match(opened[0], /^~([2-9]|\d\d) trang A4$/);
+
+  await page.getByRole("button", { name: "Xem cả bộ" }).click();
+  await page.getByRole("button", { name: "Đang xem cả bộ" }).waitFor();
+  await page.waitForFunction(() => !document.querySelector('[data-testid="sheet-column"] .doc-sheet-waiting'));
+  await previewSettled(page);
+  // The whole set, its sheets built and laid out one a frame: from the contract's count straight to the set's.
+  const whole = await shownSince(1);
+  assert.equal(whole.length, 1, `shown on the whole set: ${whole}`);
+  assert.ok(Number(whole[0].match(/\d+/)[0]) >= offeredKinds.length, whole[0]);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("continuous view shows every offered kind's sheets and hides the tabs; leaving it brings them back at the top", async () => {
   for (const [number, kinds] of [
     ["01/HĐKT/2026", offeredKinds],
@@ -225,6 +256,7 @@ test("continuous view shows every offered kind's sheets and hides the tabs; leav
     const quotes = seed.contracts[number === "01/HĐKT/2026" ? 0 : 1].competitiveQuotes.length;
     assert.deepEqual(shown.map(([, n]) => n), kinds.map((k) => (k === "quotes_competitive" ? quotes : 1)));
     if (number === "01/HĐKT/2026") {
+      await previewSettled(page);
       const estimate = Number((await page.getByTestId("page-estimate").innerText()).match(/\d+/)[0]);
       assert.ok(estimate >= kinds.length, String(estimate));
     }

@@ -2,7 +2,7 @@
 // test page (the same frame plus a handle on its store) for the shared dialog and the notifications.
 import { test, after } from "node:test";
 import assert from "node:assert/strict";
-import { browserForFile, desktopHost, openPage, workspaceStorageKey as storageKey } from "./harness.mjs";
+import { browserForFile, desktopHost, openPage, recordToasts, shownToasts, workspaceStorageKey as storageKey } from "./harness.mjs";
 import { projectFile, serveTestPage } from "./store-testpage.mjs";
 
 
@@ -143,10 +143,11 @@ test("tab strip: open, middle click, close button, the dashboard tab and the plu
   await tabs.nth(0).click();
   assert.equal(await page.getByTestId("crumb-title").textContent(), "Soạn thảo bộ hồ sơ");
 
+  await recordToasts(page);
   await page.getByTitle("Tạo thêm bộ hợp đồng mới").click();
   assert.equal(await tabs.count(), 2);
   assert.equal(await page.getByTestId("contract-count").textContent(), "8 bộ");
-  await page.getByText("Đã tạo bộ hồ sơ hợp đồng mới.").waitFor();
+  assert.deepEqual(await shownToasts(page, 1), ["Đã tạo bộ hồ sơ hợp đồng mới."]);
 
   // The keyboard reaches the tabs and their close buttons: Tab moves on, Enter and Space press.
   await page.getByTestId("tab-strip").getByText("Tổng quan").click();
@@ -359,6 +360,9 @@ test("dialogs: prompt with Enter and Escape, confirmation buttons, a newer reque
 test("notifications: at most five, oldest on top, by tone, closable", async () => {
   const { page, context } = await open({ url: testPage.url });
   await page.getByTestId("sidebar").waitFor();
+  // The page's clock stands still: the notifications stay however long the steps below take.
+  await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 1000);
   await page.evaluate(() => {
     const tones = ["info", "success", "warning", "error", "info", "success"];
     tones.forEach((tone, i) => window.testStore.actions.notify(`Thông báo ${i + 1}`, tone));

@@ -2,7 +2,7 @@
 // fields, each seen on the preview sheets and in the stored workspace.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { browserForFileWithWorkspace, openPage, storedWorkspace } from "./harness.mjs";
+import { browserForFileWithWorkspace, eventually, openPage, previewSettled, storedWorkspace } from "./harness.mjs";
 
 const vendor = {
   id: "pb_saomai",
@@ -44,17 +44,9 @@ async function openStep(workspace = seed) {
 
 const storedContract = async (page) => (await storedWorkspace(page)).contracts[0];
 
-/** Runs the check on the stored contract until it passes (the save follows the screen a moment later). */
-async function whenStored(page, check) {
-  for (let tries = 0; ; tries++) {
-    try {
-      return check(await storedContract(page));
-    } catch (error) {
-      if (tries >= 50) throw error;
-      await page.waitForTimeout(100);
-    }
-  }
-}
+/** The stored contract once the check passes on it (the save follows the screen a moment later). */
+const whenStored = (page, check) => eventually(page, storedContract, check);
+
 const sheets = (page, kind) => page.locator(`[data-testid="sheet-column"] .a4-doc-sheet[data-doc-kind="${kind}"]`);
 
 test("two added quotations, a vendor chosen for the first and prices suggested for the second show on their sheets", async () => {
@@ -70,11 +62,13 @@ test("two added quotations, a vendor chosen for the first and prices suggested f
 
   await page.getByTestId("kind-tab").filter({ hasText: "6. BG cạnh tranh" }).click();
   await page.waitForFunction(() => document.querySelectorAll('.a4-doc-sheet[data-doc-kind="quotes_competitive"]').length === 2);
+  await previewSettled(page);
   const quoteSheets = sheets(page, "quotes_competitive");
   for (const i of [0, 1]) assert.doesNotMatch(await quoteSheets.nth(i).innerText(), /SAO MAI/);
 
   await cards.nth(0).getByLabel("Chọn từ Danh bạ").selectOption({ label: vendor.name });
   await quoteSheets.nth(0).getByText("CÔNG TY TNHH SAO MAI").waitFor();
+  await previewSettled(page);
   const first = await quoteSheets.nth(0).innerText();
   assert.match(first, /Tài khoản số: 0123456789\n/);
   assert.match(first, /Đại diện: Bà Lê Thị Hạnh — Chức vụ: Giám đốc/);
@@ -113,6 +107,8 @@ test("the advance request's fields fill rows I–IV of its sheet and the settlem
   await page.getByTestId("kind-tab").filter({ hasText: "7. ĐNTT tạm ứng" }).click();
   const sheet = sheets(page, "payment_advance").first();
   await sheet.getByText("Phạm Quang Huy").first().waitFor();
+  // The rows lie below the fold: they are read once the sheet is laid out for good.
+  await previewSettled(page);
   const rows = await sheet.locator("tr").evaluateAll((trs) =>
     trs.map((tr) => [...tr.querySelectorAll("td, th")].map((cell) => cell.innerText.trim())),
   );

@@ -2,7 +2,9 @@
 // driven by playwright-core.
 import { after } from "node:test";
 import { createServer } from "node:http";
+import { mkdtempSync, rmSync } from "node:fs";
 import { readFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
@@ -33,10 +35,17 @@ export async function serveDist(dir = distDir) {
   return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) };
 }
 
+/**
+ * Debian's chromium, headless. It keeps settings and crash reports under the home: it gets a home of its own, which
+ * goes when the browser has closed, and never writes into the chromium folders of the person running the tests.
+ */
 export async function launchBrowser() {
-  return chromium.launch({
+  const home = mkdtempSync(join(tmpdir(), "quenlar-chromium-home-"));
+  const env = { ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, ".config"), XDG_CACHE_HOME: join(home, ".cache") };
+  const browser = await chromium.launch({
     executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
     headless: true,
+    env,
     args: [
       "--no-sandbox",
       "--disable-gpu",
@@ -47,6 +56,12 @@ export async function launchBrowser() {
       "--disable-sync",
     ],
   });
+  const close = browser.close.bind(browser);
+  browser.close = async (...args) => {
+    await close(...args);
+    rmSync(home, { recursive: true, force: true });
+  };
+  return browser;
 }
 
 /** The key under which the plain-browser build keeps the workspace. */
@@ -100,6 +115,42 @@ export async function recordToasts(page) {
 export async function shownToasts(page, count = 0) {
   await page.waitForFunction((n) => window.shownToasts.length >= n, count);
   return page.evaluate(() => window.shownToasts);
+}
+
+/**
+ * Waits until the editor's preview has settled: every sheet on its desk built and laid out for good, each showing
+ * the contract as it is now (the desk says it is no longer busy). Until then a sheet's text may lack what lies off
+ * screen, and the page estimate is not shown. Wait first for what the awaited change shows on screen, then for this.
+ */
+export async function previewSettled(page) {
+  await page.locator('[data-testid="preview-desk"][aria-busy="false"]').waitFor({ state: "attached" });
+}
+
+/**
+ * Waits until a notification with this text and tone shows, the newest such when there are several (each is on
+ * screen a few seconds only: text and tone are read in one look).
+ */
+export async function toastShown(page, text, tone) {
+  await page.getByTestId("toast").filter({ hasText: text }).and(page.locator(`[data-tone="${tone}"]`)).last().waitFor();
+}
+
+/**
+ * Reads with `read(page)` and runs `check` on what it gives until the check passes, then returns what passed; after
+ * `deadlineMs` the check's last failure is thrown. For what the page does a moment after the screen changes (the
+ * autosave writes after a pause).
+ */
+export async function eventually(page, read, check, deadlineMs = 30_000) {
+  const end = Date.now() + deadlineMs;
+  for (;;) {
+    const value = await read(page);
+    try {
+      check(value);
+      return value;
+    } catch (failure) {
+      if (Date.now() > end) throw failure;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  }
 }
 
 /** The workspace the page has stored. */

@@ -3,7 +3,7 @@
 // one test places a fake desktop host.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { browserForFileWithWorkspace, desktopHost, openPage, storedWorkspace } from "./harness.mjs";
+import { browserForFileWithWorkspace, desktopHost, openPage, previewSettled, storedWorkspace } from "./harness.mjs";
 
 // A 1 × 1 red PNG.
 const png = Buffer.from(
@@ -60,18 +60,9 @@ test("a group and two items with VAT added at 10 % show on the step, the contrac
   assert.match(totals, /Bằng chữ: Bốn triệu bốn trăm nghìn đồng/);
 
   const shown = ["THIẾT KẾ NHẬN DIỆN", "Thiết kế logo", "In danh thiếp", "3.000.000", "Thuế VAT 10%", "400.000", "4.400.000"];
+  // A kind off screen follows the edits once typing pauses.
+  await previewSettled(page);
   for (const kind of ["contract", "quote_main"]) {
-    // A kind off screen follows the edits once typing pauses.
-    await page
-      .waitForFunction(
-        ([kind, shown]) => {
-          const text = document.querySelector(`[data-testid="sheet-column"] [data-kind="${kind}"]`)?.innerText ?? "";
-          return shown.every((expected) => text.includes(expected));
-        },
-        [kind, shown],
-        { timeout: 10_000 },
-      )
-      .catch(() => {});
     const text = await sheetsOf(page, kind).innerText();
     for (const expected of shown) {
       assert.ok(text.includes(expected), `${kind}: ${expected}`);
@@ -100,6 +91,7 @@ test("a design image picked through the page's file chooser shows on the contrac
   const sheetImage = sheetsOf(page, "contract").locator('img[src^="data:image/png;base64,"]');
   await sheetImage.waitFor();
   assert.equal(await sheetImage.getAttribute("src"), `data:image/png;base64,${png.toString("base64")}`);
+  await previewSettled(page);
   assert.ok((await sheetsOf(page, "contract").innerText()).includes("Hình ảnh thiết kế:"));
   await page.getByTestId("step-column").getByAltText("Thiết kế").waitFor();
 
@@ -151,9 +143,7 @@ test("two phases give two handover sheets, each with its own title", async () =>
     () => document.querySelectorAll('[data-testid="sheet-column"] [data-kind="handover"] .a4-doc-sheet').length === 2,
   );
   // The second sheet may show before it follows the typed title (a kind off screen catches up once typing pauses).
-  await page
-    .waitForFunction(() => document.querySelector('[data-testid="sheet-column"] [data-kind="handover"]')?.innerText.includes("Bàn giao mã nguồn"))
-    .catch(() => {});
+  await previewSettled(page);
   assert.ok((await sheetsOf(page, "handover").innerText()).includes("Bàn giao mã nguồn"));
 
   // Switching off hides the section and goes back to one record; the phases stay stored.

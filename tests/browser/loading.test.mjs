@@ -16,7 +16,7 @@ test("the built page loads its script and style sheet and shows the loading line
   await page.goto(server.url);
   assert.equal(await page.title(), "Quenlar Studio — Soạn Thảo Bộ Hồ Sơ Hợp Đồng");
   assert.equal(await page.getAttribute("html", "lang"), "vi");
-  await page.getByText("Đang nạp Quenlar Studio...").waitFor({ timeout: 10_000 });
+  await page.getByText("Đang nạp Quenlar Studio...").waitFor();
   // The style sheet applied: the body carries the light-theme background.
   const bg = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
   assert.equal(bg, "rgb(243, 244, 246)");

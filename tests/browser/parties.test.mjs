@@ -1,7 +1,7 @@
 // The parties step in chromium, plain-browser build: a workspace the program made, with a second client profile.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { browserForFileWithWorkspace, openPage, storedWorkspace } from "./harness.mjs";
+import { browserForFileWithWorkspace, openPage, previewSettled, storedWorkspace } from "./harness.mjs";
 
 const secondProfile = {
   id: "partyA_thuvien",
@@ -42,7 +42,7 @@ async function openPartiesStep() {
   return opened;
 }
 
-/** Waits until the contract sheet's text holds every one of `lines`. */
+/** Waits until the contract sheet's text holds every one of `lines`, and the rest of the sheet is laid out too. */
 async function sheetShows(page, lines) {
   await page.waitForFunction(
     (wanted) => {
@@ -50,8 +50,8 @@ async function sheetShows(page, lines) {
       return wanted.every((line) => text.includes(line));
     },
     lines,
-    { timeout: 10000 },
   );
+  await previewSettled(page);
 }
 
 const sheetText = (page) => page.getByTestId("sheet-column").innerText();
@@ -131,7 +131,7 @@ test(
     await page.getByTestId("nav-parties").click();
     await page.getByRole("tab", { name: /Danh bạ Bên B/ }).click();
     try {
-      await page.getByText(name, { exact: true }).first().waitFor({ timeout: 5000 });
+      await page.getByText(name, { exact: true }).first().waitFor();
     } finally {
       await context.close();
     }

@@ -83,6 +83,17 @@ function placeSelection(page, selector, text, caret) {
 /** Selects the first occurrence of `text` inside the area. */
 const select = (page, text, selector = ".rich-text-area") => placeSelection(page, selector, text);
 
+/** Loads an image of the payloads' broken source ("x") and waits until it has reported its failure. */
+const brokenSourceFailed = (page) =>
+  page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const probe = new Image();
+        probe.onerror = resolve;
+        probe.src = "x";
+      }),
+  );
+
 function assertOnlyFormatElements(seen, label) {
   const others = seen.tags.filter((t) => !["b", "i", "u", "br"].includes(t));
   assert.deepEqual(others, [], `${label}: ${seen.html}`);
@@ -124,8 +135,8 @@ test("hostile text never becomes live markup: stored, pasted as HTML or as text,
       }
     }
   }
-  // Failed image loads report asynchronously.
-  await page.waitForTimeout(300);
+  // Failed image loads report asynchronously: the payloads' broken source has failed for one loaded after them.
+  await brokenSourceFailed(page);
   assert.deepEqual(await page.evaluate(() => window.__hits), []);
   assert.deepEqual(dialogs, []);
   assert.deepEqual(errors, []);
@@ -141,7 +152,7 @@ test("a pasted escaped tag is stored as text and never comes back as an element"
   // The stored text holds a tag the markup does not know: loading drops it, and nothing else.
   const seen = await area(page);
   assert.equal(seen.html, " &amp; <b>đậm</b>");
-  await page.waitForTimeout(200);
+  await brokenSourceFailed(page);
   assert.deepEqual(await page.evaluate(() => window.__hits), []);
   await page.close();
 });

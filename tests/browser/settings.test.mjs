@@ -3,7 +3,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
-import { browserForFile, fakeDesktopHost, workspaceStorageKey as storageKey } from "./harness.mjs";
+import { browserForFile, fakeDesktopHost, toastShown, workspaceStorageKey as storageKey } from "./harness.mjs";
 import { projectFile, serveTestPage } from "./store-testpage.mjs";
 
 const defaultAddress = "https://releases.brimlet.example/quenlar/latest.json";
@@ -35,9 +35,11 @@ createRoot(holder).render(createElement(StoreProvider, { store }, createElement(
 const { server: testPage, browser } = await browserForFile(settingsPage);
 
 /** A fresh context on the test page; `storage` seeds the browser's workspace, `replies` makes it a desktop page. */
-async function open({ storage, replies, viewport = { width: 1280, height: 900 }, acceptDownloads = false } = {}) {
+async function open({ storage, replies, viewport = { width: 1280, height: 900 }, acceptDownloads = false, clock = false } = {}) {
   const context = await browser.newContext({ viewport, acceptDownloads });
   const page = await context.newPage();
+  // A clock the test can run forward (it runs as the real one until then).
+  if (clock) await page.clock.install();
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   if (storage !== undefined) {
@@ -153,8 +155,7 @@ test("plain browser: local data folder, no folder button, version 1.3.0 and the 
   assert.equal(await page.getByTestId("about-version").textContent(), "v1.3.0");
   assert.equal(await page.getByTestId("update-url").inputValue(), defaultAddress);
   await page.getByTestId("check-update").click();
-  await lastToast(page).getByText("Kiểm tra cập nhật tự động chỉ hoạt động trên bản ứng dụng máy tính.").waitFor();
-  assert.equal(await lastToast(page).getAttribute("data-tone"), "info");
+  await toastShown(page, "Kiểm tra cập nhật tự động chỉ hoạt động trên bản ứng dụng máy tính.", "info");
   await context.close();
 });
 
@@ -211,8 +212,7 @@ test("plain browser: a file that is not a workspace, or not JSON, is refused and
     ["{ not json", "Tệp sao lưu không hợp lệ."],
   ]) {
     await page.getByTestId("backup-file").setInputFiles({ name: "x.json", mimeType: "application/json", buffer: Buffer.from(body) });
-    await lastToast(page).getByText(message, { exact: true }).waitFor();
-    assert.equal(await lastToast(page).getAttribute("data-tone"), "error");
+    await toastShown(page, message, "error");
     assert.equal(await state(page, (s) => JSON.stringify(s.workspace)), before);
     assert.deepEqual(await state(page, (s) => [s.activeSection, s.openTabs.length]), ["settings", 1]);
   }
@@ -277,7 +277,7 @@ test("update: the automatic check opens the dialog; progress, installing state, 
   const { page, context, errors } = await open({ replies: { check_for_update: found } });
   const modal = page.getByTestId("update-modal");
   // About 2.8 s after loading, silently.
-  await modal.waitFor({ timeout: 10_000 });
+  await modal.waitFor();
   assert.deepEqual(await calls(page, "check_for_update"), [{ endpointUrl: defaultAddress }]);
   await lastToast(page).getByText("Đã có phiên bản mới v1.4.0 — bấm Cập nhật để cài ngay!").waitFor();
   assert.equal(await modal.getByText("Có phiên bản mới của Quenlar Studio").count(), 1);
@@ -326,7 +326,7 @@ test("update: the automatic check opens the dialog; progress, installing state, 
   // A failure: the text in the dialog and as a notification; the buttons come back; the last progress stays known.
   await page.evaluate(() => window.failHost("download_and_install_update", "Xác thực chữ ký bản cập nhật thất bại: bad signature"));
   await page.getByTestId("update-error").getByText("Xác thực chữ ký bản cập nhật thất bại: bad signature").waitFor();
-  assert.equal(await lastToast(page).getAttribute("data-tone"), "error");
+  await toastShown(page, "Xác thực chữ ký bản cập nhật thất bại: bad signature", "error");
   assert.equal(await page.getByTestId("update-progress").count(), 0);
   assert.equal(await page.getByTestId("update-install").isDisabled(), false);
   assert.equal(await page.getByTestId("update-install").textContent(), "Cập nhật & Khởi động lại");
@@ -353,11 +353,12 @@ test("update: the manual check from the settings page, its states and messages",
       load_workspace_data: JSON.stringify({ schemaVersion: 2, contracts: [], settings: { autoCheckUpdates: false, updateManifestUrl: "https://u.example/" } }),
       check_for_update: { available: false, currentVersion: "1.3.0", version: null, date: null, notes: null },
     },
+    clock: true,
   });
   await showSettings(page);
   assert.equal(await page.getByTestId("auto-check").isChecked(), false);
-  // Nothing checks by itself with the switch off.
-  await page.waitForTimeout(3200);
+  // Nothing checks by itself with the switch off, even well past the moment the automatic check would come.
+  await page.clock.runFor(10_000);
   assert.deepEqual(await calls(page, "check_for_update"), []);
 
   await page.getByTestId("update-url").fill("  https://cdn.example/app  ");
@@ -394,10 +395,7 @@ test("update: the manual check from the settings page, its states and messages",
   await showSettings(second.page);
   await second.page.getByTestId("update-url").fill("   ");
   await second.page.getByTestId("check-update").click();
-  await lastToast(second.page)
-    .getByText("Vui lòng nhập đường dẫn Cloudflare (latest.json) trong Cài đặt trước khi kiểm tra cập nhật.")
-    .waitFor();
-  assert.equal(await lastToast(second.page).getAttribute("data-tone"), "warning");
+  await toastShown(second.page, "Vui lòng nhập đường dẫn Cloudflare (latest.json) trong Cài đặt trước khi kiểm tra cập nhật.", "warning");
   assert.deepEqual(await calls(second.page, "check_for_update"), []);
   await second.context.close();
 });

@@ -13,7 +13,6 @@ import argparse
 import json
 import os
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -38,11 +37,11 @@ when(() => saved() && document.querySelector('[data-testid="new-contract"]'), (b
   report("new-contract", box(button));
   when(dateField, (input) => {
     input.scrollIntoView({ block: "center" });
-    // The field is drawn where it was scrolled to: let the layout settle before telling where it is.
-    setTimeout(() => {
+    // Where the field is drawn once it has been scrolled there.
+    still(input, () => {
       const calendar = input.parentElement.querySelector('button[title="Chọn ngày trên lịch"]');
       report("field", { input: box(input), calendar: box(calendar), value: input.value });
-    }, 400);
+    });
     input.addEventListener("input", () => report("typed", input.value));
     input.addEventListener("focus", () => report("focused", true));
     // What the field shows, also when the calendar sets it (that is no typing into the field).
@@ -60,13 +59,11 @@ def main():
     parser.add_argument("--host", required=True)
     parser.add_argument("--shot")
     args = parser.parse_args()
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         script = os.path.join(tmp, "dates.js")
         with open(script, "w", encoding="utf-8") as f:
             f.write(SCRIPT)
-        env = dict(os.environ, XDG_DATA_HOME=os.path.join(tmp, "data"), XDG_CONFIG_HOME=os.path.join(tmp, "config"),
-                   XDG_CACHE_HOME=os.path.join(tmp, "cache"), GTK_USE_PORTAL="0", NO_AT_BRIDGE="1",
-                   LANG="C", LC_ALL="C", LANGUAGE="")
+        env = dict(driver.private_env(tmp), LANG="C", LC_ALL="C", LANGUAGE="")
         program = driver.Program([args.host, script], env)
         button = wait_finding(program, "new-contract")
         check("the frame is drawn and saved", button is not None, program.output[-5:])

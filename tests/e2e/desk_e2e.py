@@ -21,7 +21,7 @@ import argparse
 import json
 import os
 import sys
-import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -86,7 +86,7 @@ when(() => saved() && document.querySelector('[data-testid="new-contract"]'), (b
         const shown = () => document.documentElement.classList.contains("dark") && stepButton("Bên A").getAttribute("aria-pressed") === "true";
         when(() => shown() && document.querySelector('[data-testid="step-body"] select'), (select) => {
           select.scrollIntoView({ block: "center" });
-          painted(() => setTimeout(() => report("select", { box: box(select), text: select.selectedOptions[0]?.textContent ?? "" }), 300));
+          still(select, () => painted(() => report("select", { box: box(select), text: select.selectedOptions[0]?.textContent ?? "" })));
           // The contractor and the stamp with the longest names are chosen (their text is wider than the lists),
           // then the step is read for a sideways scroll.
           const body = document.querySelector('[data-testid="step-body"]');
@@ -153,13 +153,11 @@ def main():
     parser.add_argument("--host", required=True)
     parser.add_argument("--shot", help="also write a screenshot of the dark parties step here")
     args = parser.parse_args()
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         script = os.path.join(tmp, "desk.js")
         with open(script, "w", encoding="utf-8") as f:
             f.write(SCRIPT)
-        env = dict(os.environ, XDG_DATA_HOME=os.path.join(tmp, "data"), XDG_CONFIG_HOME=os.path.join(tmp, "config"),
-                   XDG_CACHE_HOME=os.path.join(tmp, "cache"), GTK_USE_PORTAL="0", NO_AT_BRIDGE="1",
-                   LANG="C", LC_ALL="C", LANGUAGE="")
+        env = dict(driver.private_env(tmp), LANG="C", LC_ALL="C", LANGUAGE="")
         folder = os.path.join(tmp, "data", "QuenlarStudio")
         os.makedirs(folder)
         with open(os.path.join(folder, "workspace.json"), "w", encoding="utf-8") as f:
@@ -196,7 +194,12 @@ def main():
             finish()
         if args.shot:
             os.system(f"import -window {w.id} {args.shot}")
+        # The window's pixels follow the page's drawing a moment later: they are read until the list shows dark.
+        end = time.time() + 30
         face, text = list_colours(d, w, found["box"])
+        while luminance(face) >= 0.1 and time.time() < end:
+            time.sleep(0.1)
+            face, text = list_colours(d, w, found["box"])
         ratio = contrast(face, text)
         check("the list's face is dark in the dark theme", luminance(face) < 0.1, (face, found))
         check("the list's text stands out from its face by 4.5 : 1", ratio >= 4.5, (face, text, round(ratio, 2), found))

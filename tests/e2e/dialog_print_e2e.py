@@ -10,11 +10,10 @@ import argparse
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import HERE, Program, check, close_main_window_and_wait, finish, private_env  # noqa: E402
+from driver import HERE, Program, check, close_main_window_and_wait, finish, private_env, private_folder  # noqa: E402
 
 QUEUE = os.path.join(HERE, "..", "integration", "cups_queue.sh")
 
@@ -50,7 +49,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", required=True)
     args = parser.parse_args()
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with private_folder() as tmp:
         # The queue's backend runs as the scheduler's user and must reach its folder inside.
         os.chmod(tmp, 0o755)
         cups = os.path.join(tmp, "cups")

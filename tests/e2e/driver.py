@@ -11,6 +11,7 @@
   driver.py no-display  --app build/quenlar-studio   exit code 101 and the set-up failure line
 """
 import argparse
+import contextlib
 import json
 import os
 import queue
@@ -45,7 +46,8 @@ def finish():
 
 
 # The start of every page script: `report` prints a finding the scenario reads from the program's output, `when`
-# polls a probe until it finds something and hands that on.
+# polls a probe until it finds something and hands that on, `still` hands an element on once its box has stood
+# still from one frame to the next (drawn where it stays, not on its way there: a scroll, a dialog coming in).
 PAGE_HELPERS = r"""
 const report = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));
 const when = (probe, then) => (function wait() {
@@ -53,6 +55,18 @@ const when = (probe, then) => (function wait() {
   if (!found) return setTimeout(wait, 50);
   then(found);
 })();
+const still = (el, then) => {
+  let last = null;
+  (function look() {
+    requestAnimationFrame(() => {
+      const r = el.getBoundingClientRect();
+      const now = [r.left, r.top, r.width, r.height].join(" ");
+      if (now === last) return then(el);
+      last = now;
+      look();
+    });
+  })();
+};
 """
 
 
@@ -157,11 +171,17 @@ def close_main_window_and_wait(proc, timeout=20):
 
 # ---- The process under test ---------------------------------------------------------------------------------
 
+# Every program a scenario started, so that its scratch folder goes only once they and all they started have ended.
+started = []
+
+
 class Program:
     def __init__(self, argv, env):
-        # The page's console lines come from the web process, on standard output or standard error.
+        # The page's console lines come from the web process, on standard output or standard error. The program
+        # leads a session of its own: its web processes and helpers are found by it when the scenario ends.
         self.proc = subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                                     encoding="utf-8", errors="replace")
+                                     encoding="utf-8", errors="replace", start_new_session=True)
+        started.append(self.proc)
         self.lines = queue.Queue()
         self.findings = {}
         self.output = []
@@ -202,12 +222,68 @@ class Program:
             return None
 
 
+def session_processes(sid):
+    """The processes of the session `sid` that still run (an ended one that nobody collected runs no more)."""
+    alive = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        # After "pid (name) ": state, parent, group, session, …
+        state, _, _, session = stat[stat.rindex(")") + 2:].split()[:4]
+        if int(session) == sid and state != "Z":
+            alive.append(int(entry))
+    return alive
+
+
+def end_programs(timeout=20):
+    """Ends every program the scenario started that still runs (asked first, then killed), and waits until the
+    processes each one started have ended too."""
+    for proc in started:
+        if proc.poll() is None:
+            proc.terminate()
+            try:
+                proc.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+    end = time.time() + timeout
+    for proc in started:
+        while session_processes(proc.pid) and time.time() < end:
+            time.sleep(0.1)
+        for pid in session_processes(proc.pid):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+
+
+@contextlib.contextmanager
+def private_folder():
+    """A scratch folder of the scenario's own for the programs it starts (their data, configuration, cache and
+    temporary files: see private_env). It is removed once they, and every process they started, have ended, so
+    that nothing of theirs (a shader cache written on the way out) lands in it after it has gone."""
+    tmp = tempfile.mkdtemp(prefix="quenlar-e2e-")
+    try:
+        yield tmp
+    finally:
+        end_programs()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
 def private_env(tmp):
-    """A private data and configuration folder whose default web browser records the links it is given."""
+    """A private home, data, configuration, cache and temporary folder under `tmp`, whose default web browser
+    records the links it is given."""
     data = os.path.join(tmp, "data")
     config = os.path.join(tmp, "config")
-    os.makedirs(os.path.join(data, "applications"))
-    os.makedirs(config)
+    home = os.path.join(tmp, "home")
+    scratch = os.path.join(tmp, "tmp")
+    for folder in (os.path.join(data, "applications"), config, home, scratch):
+        os.makedirs(folder, exist_ok=True)
     recorder = os.path.join(tmp, "record-link")
     with open(recorder, "w") as f:
         f.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{tmp}/opened-links"\n')
@@ -218,7 +294,8 @@ def private_env(tmp):
     with open(os.path.join(config, "mimeapps.list"), "w") as f:
         f.write("[Default Applications]\nx-scheme-handler/http=e2e-browser.desktop\n"
                 "x-scheme-handler/https=e2e-browser.desktop\n")
-    env = dict(os.environ, XDG_DATA_HOME=data, XDG_CONFIG_HOME=config, XDG_CACHE_HOME=os.path.join(tmp, "cache"),
+    env = dict(os.environ, HOME=home, TMPDIR=scratch, XDG_DATA_HOME=data, XDG_CONFIG_HOME=config,
+               XDG_CACHE_HOME=os.path.join(tmp, "cache"), XDG_STATE_HOME=os.path.join(tmp, "state"),
                GTK_USE_PORTAL="0", NO_AT_BRIDGE="1")
     return env
 
@@ -257,7 +334,7 @@ def envelope_refused(result):
 
 
 def scenario_bridge(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with private_folder() as tmp:
         env = private_env(tmp)
         with open(os.path.join(HERE, "bridge_page.js"), encoding="utf-8") as f:
             script = f.read().replace("@TMPDIR@", tmp)
@@ -370,7 +447,7 @@ def scenario_bridge(args):
 def close_with_page(args, page, timeout, before_close=None):
     """Starts the test host with this page script, closes the main window once the page reports "done" (and
     `before_close(display)` has run) and waits; gives the page's findings and the exit code."""
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with private_folder() as tmp:
         script_path = os.path.join(tmp, "page.js")
         with open(script_path, "w") as f:
             f.write(page)
@@ -493,7 +570,7 @@ def run_idle_reply(host, cycles, sleep_ms, tmp, on_cycle=None):
 
 
 def scenario_idle_reply(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with private_folder() as tmp:
         run_idle_reply(args.host, args.cycles, args.sleep_ms, tmp)
     finish()
 
@@ -514,7 +591,7 @@ def extension_loaded(program):
 # extension beside it answers the same by script.
 def scenario_long_answers(args):
     for beside in (True, False):
-        with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        with private_folder() as tmp:
             host = args.host
             if not beside:
                 host = os.path.join(tmp, "bin", os.path.basename(args.host))
@@ -528,7 +605,7 @@ def scenario_long_answers(args):
 
 
 def scenario_window(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with private_folder() as tmp:
         program = Program([args.app], private_env(tmp))
         d = x()
         w = find_window(d, TITLE)
@@ -563,8 +640,8 @@ def folder_state(folder):
 
 
 def scenario_second_start(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp, \
-            tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as other:
+    with private_folder() as tmp, \
+            private_folder() as other:
         env = private_env(tmp)
         first = Program([args.app], env)
         d = x()
@@ -600,7 +677,7 @@ def scenario_second_start(args):
 # A second start while the first program is closing (its close hook still running) neither claims that it brought a
 # window forward nor gives up: it waits for the first to end and then starts.
 def scenario_second_start_closing(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with private_folder() as tmp:
         env = private_env(tmp)
         stuck = os.path.join(tmp, "stuck.js")
         with open(stuck, "w") as f:
@@ -662,7 +739,7 @@ def web_processes(pid):
 
 # The page's process ends under the program (a crash): the window is not left blank, the page comes again.
 def scenario_page_crash(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with private_folder() as tmp:
         script_path = os.path.join(tmp, "page.js")
         with open(script_path, "w") as f:
             f.write(CLOSE_PAGE.replace("@BODY@", ""))
@@ -688,9 +765,10 @@ def scenario_page_crash(args):
 
 
 def scenario_no_display(args):
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    env["GDK_BACKEND"] = "x11"
-    result = subprocess.run([args.app], env=env, capture_output=True, text=True, timeout=60)
+    with private_folder() as tmp:
+        env = {k: v for k, v in private_env(tmp).items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env["GDK_BACKEND"] = "x11"
+        result = subprocess.run([args.app], env=env, capture_output=True, text=True, timeout=60)
     lines = result.stderr.splitlines()
     check("exit code 101", result.returncode == 101, result.returncode)
     check("one line starting with the set-up failure text",

@@ -15,7 +15,6 @@ import argparse
 import json
 import os
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -44,8 +43,8 @@ FIRST = COMMON + r"""
 when(() => saved() && document.querySelector('[data-testid="new-contract"]'), (button) => {
   report("new-contract", centre(button));
   when(numberField, (input) => {
-    // The field is drawn: let the layout settle before telling where it is.
-    setTimeout(() => report("number-field", centre(input)), 300);
+    // Where the field is drawn once the editor stands still.
+    still(input, () => report("number-field", centre(input)));
     input.addEventListener("input", () => report("typed", input.value));
   });
 });
@@ -155,12 +154,11 @@ def run_host(args, tmp, script_text, name):
 
 def env(tmp):
     """A private data folder, the same for both runs."""
-    return dict(os.environ, XDG_DATA_HOME=os.path.join(tmp, "data"), XDG_CONFIG_HOME=os.path.join(tmp, "config"),
-                XDG_CACHE_HOME=os.path.join(tmp, "cache"), GTK_USE_PORTAL="0", NO_AT_BRIDGE="1")
+    return driver.private_env(tmp)
 
 
 def quantity(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         workspace = os.path.join(data_folder(tmp), "workspace.json")
         program, field, d, w = start_until(args, tmp, QUANTITY, "quantity-field",
                                            "the new contract's items step shows the first item's quantity field")
@@ -182,7 +180,7 @@ def main():
     args = parser.parse_args()
     if args.quantity:
         quantity(args)
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         workspace = os.path.join(data_folder(tmp), "workspace.json")
 
         program, button, d, w = start_until(args, tmp, FIRST, "new-contract", "the frame is drawn and saved")

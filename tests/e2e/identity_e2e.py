@@ -13,7 +13,6 @@ import glob
 import json
 import os
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -32,18 +31,16 @@ const saved = () => document.querySelector('[data-testid="save-state"]')?.textCo
 const rows = () => [...document.querySelectorAll('[data-testid="contract-row"]')];
 // The notice of the repair lies over the rows' buttons for a few seconds; a person waits until it has gone.
 const noNotice = () => !document.querySelector('[data-testid="toast"]');
-when(() => saved() && noNotice() && rows().length >= 3 && rows(), (shown) => {
-  // Let the layout settle before telling where the button is.
-  setTimeout(() => {
-    report("rows", rows().map((row) => row.textContent));
-    const row = rows().find((r) => r.textContent.includes("Gói Hai"));
-    const button = row.querySelector('button[title="Xóa bộ hồ sơ"]');
-    // The list may reach below the window: the row is brought into view as a person would scroll to it.
-    button.scrollIntoView({ block: "center" });
-    setTimeout(() => report("delete", centre(button)), 300);
-    when(() => [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.includes("Xóa hồ sơ")),
-         (button) => setTimeout(() => report("confirm", centre(button)), 300));
-  }, 300);
+when(() => saved() && noNotice() && rows().length >= 3 && rows(), () => {
+  report("rows", rows().map((row) => row.textContent));
+  const row = rows().find((r) => r.textContent.includes("Gói Hai"));
+  const button = row.querySelector('button[title="Xóa bộ hồ sơ"]');
+  // The list may reach below the window: the row is brought into view as a person would scroll to it. Each button
+  // is told where it is drawn once it stands still.
+  button.scrollIntoView({ block: "center" });
+  still(button, () => report("delete", centre(button)));
+  when(() => [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.includes("Xóa hồ sơ")),
+       (button) => still(button, () => report("confirm", centre(button))));
 });
 """
 
@@ -58,7 +55,7 @@ def main():
     parser.add_argument("--host", required=True)
     args = parser.parse_args()
     text = stored([contract("hd_a", "Gói Một"), contract("hd_a", "Gói Hai"), contract(None, "Gói Ba")])
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         folder = data_folder(tmp)
         os.makedirs(folder)
         main_file = os.path.join(folder, "workspace.json")

@@ -13,7 +13,6 @@ import json
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -212,7 +211,7 @@ def dialog_shown(d, w):
 
 
 def scenario(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         folder = os.path.join(tmp, "ho-so-cu")
         os.makedirs(folder)
         spec = os.path.join(tmp, "spec.json")

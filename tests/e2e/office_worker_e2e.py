@@ -16,7 +16,6 @@ import base64
 import os
 import signal
 import sys
-import tempfile
 import time
 import zipfile
 
@@ -68,14 +67,6 @@ def wait_until(condition, timeout):
     return condition()
 
 
-def private_env(tmp):
-    """The program's private environment with a temporary folder of its own, so its worker has its own profile."""
-    env = driver.private_env(tmp)
-    env["TMPDIR"] = os.path.join(tmp, "tmp")
-    os.makedirs(env["TMPDIR"])
-    return env
-
-
 def write_docx(path, text, padding=0):
     """A one-paragraph Word file; `padding` bytes of a part that nothing refers to make the file that large."""
     document = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
@@ -111,8 +102,8 @@ def close_and_check_no_worker(program, workers):
 
 
 def scenario_prestart(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
-        program = driver.Program([args.app], private_env(tmp))
+    with driver.private_folder() as tmp:
+        program = driver.Program([args.app], driver.private_env(tmp))
         workers = wait_until(lambda: workers_of(program.proc.pid), 60)
         check("the worker starts in the background without a conversion", len(workers) == 1, workers)
         if workers:
@@ -181,14 +172,14 @@ def check_workers_then_close(program, expected, what):
 
 
 def scenario_convert(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         docx = os.path.join(tmp, "Hợp đồng.docx")
         pdf = os.path.join(tmp, "out", "Hợp đồng.pdf")
         write_docx(docx, "Hợp đồng kinh tế")
         # A set of two documents: the second worker converts beside the first.
         names = ("Hợp đồng.docx", "Biên bản nghiệm thu.docx")
         script = write_page(tmp, [(name, "Văn bản " + name) for name in names], docx=docx, pdf=pdf)
-        program = driver.Program([args.host, script], private_env(tmp))
+        program = driver.Program([args.host, script], driver.private_env(tmp))
         converted = set_pdfs = None
         while True:
             finding = program.next_finding(timeout=280)
@@ -211,10 +202,10 @@ def scenario_convert(args):
 
 
 def scenario_long_set(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         # Four documents of 80 KB each: together past the size of a long set (256 KB), quick to convert.
         script = write_page(tmp, [(f"Văn bản {k}.docx", f"Văn bản {k}") for k in range(1, 5)], padding=80_000)
-        program = driver.Program([args.host, script], private_env(tmp))
+        program = driver.Program([args.host, script], driver.private_env(tmp))
         set_pdfs = None
         while (finding := program.next_finding(timeout=280)) is not None and finding[0] != "done":
             if finding[0] == "set":
@@ -226,8 +217,8 @@ def scenario_long_set(args):
 
 
 def scenario_host_killed(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
-        program = driver.Program([args.app], private_env(tmp))
+    with driver.private_folder() as tmp:
+        program = driver.Program([args.app], driver.private_env(tmp))
         workers = wait_until(lambda: workers_of(program.proc.pid), 60)
         check("the worker starts in the background", len(workers) == 1, workers)
         program.proc.send_signal(signal.SIGKILL)

@@ -144,7 +144,7 @@ def passive_while_running(d, entry, home, installer, meanwhile, extra_env):
 
 
 def scenario_window(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         installer = package(args.build_dir, os.path.join(tmp, "installer"))
         home = os.path.join(tmp, "nhà của tôi")
         os.makedirs(home)
@@ -270,7 +270,7 @@ def wait_finding(program, name, timeout):
 
 def scenario_update(args):
     keys = args.keys
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         current = package(args.build_dir, os.path.join(tmp, "current"), exe=args.app, version=project_version())
         higher = package(args.build_dir, os.path.join(tmp, "higher"), exe=args.app, version=HIGHER)
         served = os.path.join(tmp, "served")

@@ -9,11 +9,10 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import HERE, Program, check, close_main_window_and_wait, finish, private_env  # noqa: E402
+from driver import HERE, Program, check, close_main_window_and_wait, finish, private_env, private_folder  # noqa: E402
 
 MM = 72 / 25.4
 
@@ -49,7 +48,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--host", required=True)
     args = parser.parse_args()
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with private_folder() as tmp:
         env = private_env(tmp)
         pdf = os.path.join(tmp, "printed.pdf")
         env["QUENLAR_E2E_PRINT_PDF"] = pdf

@@ -13,7 +13,6 @@ import json
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -94,7 +93,7 @@ def start_page(host, tmp, first, *mode):
 def tidied(host):
     """Paragraph 5 of Article 4 erased with Backspace: the emptied line goes and "Dong moi" is typed where it was;
     then Enter twice in the first paragraph and "Q", "RS" typed: they start the line after the break."""
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         program, where, d, w = start_page(host, tmp, "fifth", "tidy")
 
         body = where["body"]
@@ -141,7 +140,7 @@ def main():
     if args.tidied:
         tidied(args.host)
         finish()
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         program, where, d, w = start_page(args.host, tmp, "area")
 
         click_to_caret(program, d, w, where["x"], where["y"], lambda c: c["article"] == "7")

@@ -14,7 +14,6 @@ import argparse
 import json
 import os
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -68,7 +67,7 @@ def start(args, tmp):
 
 
 def scenario_first_start(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         program, main, d, w = start(args, tmp)
         if w is not None:
             driver.close_window(d, w)
@@ -122,7 +121,7 @@ def edit_then_close(args, tmp):
 
 
 def scenario_edit_close(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         seen = edit_then_close(args, tmp)
     check("the page shows the edit", seen["shown"])
     check("closing ends with exit code 0", seen["code"] == 0, (seen["code"], seen["output"]))
@@ -180,7 +179,7 @@ def run_damaged(args, name, main_text, backup_text, expect):
     """Starts the program on a data folder holding `main_text` and `backup_text`, waits for the first save,
     switches the theme (an edit) and closes the window; `expect(folder, stage)` checks the folder after the first
     save ("loaded") and after the edit ("edited")."""
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         folder = data_folder(tmp)
         os.makedirs(folder)
         main = os.path.join(folder, "workspace.json")
@@ -254,7 +253,7 @@ def scenario_large_close(args):
     text = stored(contracts)
     check("the stored text is larger than one part", len(text) > 2 * (1 << 20), len(text))
     for attempt in (1, 2):
-        with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+        with driver.private_folder() as tmp:
             folder = data_folder(tmp)
             os.makedirs(folder)
             main = os.path.join(folder, "workspace.json")

@@ -27,7 +27,6 @@ import os
 import shutil
 import stat
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -115,7 +114,7 @@ def close_and_wait(program):
 
 
 def scenario_not_a_workspace(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         folder = data_folder(tmp)
         os.makedirs(folder)
         main = os.path.join(folder, "workspace.json")
@@ -148,7 +147,7 @@ def scenario_not_a_workspace(args):
 
 
 def scenario_fifo_main(args):
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         folder = data_folder(tmp)
         os.makedirs(folder)
         main = os.path.join(folder, "workspace.json")
@@ -169,7 +168,7 @@ def scenario_fifo_main(args):
 
 def scenario_linked_unwritable(args):
     damaged = '{"schemaVersion": 2, "contracts": [{"id": "hd_c"'
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         folder = data_folder(tmp)
         os.makedirs(folder)
         synced_dir = os.path.join(tmp, "synced")

@@ -12,7 +12,6 @@ import argparse
 import json
 import os
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -65,9 +64,7 @@ def start(args, tmp, theme, shot=None):
     script = os.path.join(tmp, theme, "theme.js")
     with open(script, "w", encoding="utf-8") as f:
         f.write(SCRIPT)
-    env = dict(os.environ, XDG_DATA_HOME=os.path.join(tmp, theme, "data"),
-               XDG_CONFIG_HOME=os.path.join(tmp, theme, "config"), XDG_CACHE_HOME=os.path.join(tmp, theme, "cache"),
-               GTK_USE_PORTAL="0", NO_AT_BRIDGE="1")
+    env = driver.private_env(os.path.join(tmp, theme))
     program = driver.Program([args.host, script], env)
     d = driver.x()
     w = driver.find_window(d, driver.TITLE, timeout=60)
@@ -99,7 +96,7 @@ def main():
     parser.add_argument("--host", required=True)
     parser.add_argument("--shot")
     args = parser.parse_args()
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         w, shares, frame, tail = start(args, tmp, "dark", args.shot)
         check("dark: the window shows", w is not None)
         check("dark: the page draws its frame", frame is not None, tail)

@@ -16,7 +16,6 @@ import json
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -42,7 +41,7 @@ def main():
     parser.add_argument("--keys", required=True)
     args = parser.parse_args()
 
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         root = os.path.join(tmp, "www")
         os.makedirs(root)
         marker = os.path.join(tmp, "installer-ran")

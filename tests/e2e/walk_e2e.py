@@ -23,7 +23,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -285,7 +284,7 @@ def main():
     parser.add_argument("--host", required=True)
     parser.add_argument("--type", required=True, choices=TYPES)
     args = parser.parse_args()
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as tmp:
+    with driver.private_folder() as tmp:
         ctx = Context(args, tmp)
         hooks = []
         for name in HOOKS:

@@ -4,9 +4,9 @@
 add_executable(dispatch_request "${CMAKE_CURRENT_LIST_DIR}/dispatch_request.cpp")
 target_link_libraries(dispatch_request PRIVATE quenlar_dispatcher)
 
-find_program(QUENLAR_NPX npx REQUIRED)
+# Vitest itself, not through npx: npm would write its logs under the home.
 add_test(NAME integration.export.roundtrip
-         COMMAND "${QUENLAR_NPX}" vitest run --reporter=verbose ui/features/export/export.roundtrip.test.ts
+         COMMAND "${CMAKE_SOURCE_DIR}/node_modules/.bin/vitest" run --reporter=verbose ui/features/export/export.roundtrip.test.ts
          WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
 set_tests_properties(integration.export.roundtrip PROPERTIES
                      ENVIRONMENT "QUENLAR_DISPATCH_REQUEST=$<TARGET_FILE:dispatch_request>"

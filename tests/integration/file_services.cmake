@@ -14,8 +14,8 @@ add_test(NAME integration.cups.stop
          COMMAND "${CMAKE_CURRENT_LIST_DIR}/cups_queue.sh" stop "${QUENLAR_CUPS_TEST_DIR}")
 set_tests_properties(integration.cups.stop PROPERTIES FIXTURES_CLEANUP quenlar_cups LABELS integration)
 
-gtest_discover_tests(integration_file_services DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 TEST_PREFIX "integration.file_services."
-                     PROPERTIES FIXTURES_REQUIRED quenlar_cups TIMEOUT 300 LABELS integration)
+quenlar_gtest(integration_file_services "integration.file_services." FIXTURES quenlar_cups
+              PROPERTIES TIMEOUT 300 LABELS integration)
 
 # The benchmark of a nine-document conversion (bench/convert_nine_docx.sh runs it; never part of the tests).
 add_executable(bench_convert_nine_docx EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/bench/convert_nine_docx.cpp")

@@ -9,6 +9,7 @@
 #include "output_files/output_files.h"
 #include "printing/printing.h"
 #include "support/docx_fixture.h"
+#include "support/private_home.h"
 #include "support/test_env.h"
 
 using namespace quenlar;

@@ -7,8 +7,7 @@ add_dependencies(integration_office_worker quenlar-office-worker)
 target_compile_definitions(integration_office_worker PRIVATE
                            QUENLAR_OFFICE_WORKER="$<TARGET_FILE:quenlar-office-worker>"
                            QUENLAR_OFFICE_WORKER_FOLDER="${CMAKE_BINARY_DIR}/office-worker-test")
-gtest_discover_tests(integration_office_worker DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 TEST_PREFIX "integration.office_worker."
-                     PROPERTIES TIMEOUT 300 LABELS integration)
+quenlar_gtest(integration_office_worker "integration.office_worker." PROPERTIES TIMEOUT 300 LABELS integration)
 
 # The benchmark of one-shot runs against the warm worker (bench/office_worker.sh runs it; never part of the tests).
 add_executable(bench_office_worker EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/bench/office_worker.cpp")

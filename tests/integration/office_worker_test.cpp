@@ -23,6 +23,7 @@
 #include "office/warm_worker.h"
 #include "office/word_package.h"
 #include "support/docx_fixture.h"
+#include "support/private_home.h"
 #include "support/test_env.h"
 
 using namespace quenlar;

@@ -282,6 +282,47 @@ class InstallTest(InstallerCase):
         done = run_installer("current", plain.path, "passive")
         self.assertIn("Đã cài xong", done.stdout)
 
+    def test_a_library_the_program_needs_missing_installs_nothing_and_names_its_debian_package(self):
+        # ldd, as the installer calls it, says the program's libsodium and libzip cannot be found.
+        home = Home(self)
+        shims = os.path.join(home.root, "shims")
+        os.makedirs(shims)
+        with open(os.path.join(shims, "ldd"), "w") as f:
+            f.write(f"#!/bin/sh\n{shutil.which('ldd')} \"$@\" | sed -e 's/libsodium.so.23 => .*/libsodium.so.23 => not found/'"
+                    " -e 's/libzip.so.4 => .*/libzip.so.4 => not found/'\n")
+        os.chmod(os.path.join(shims, "ldd"), 0o755)
+        before = snapshot(home.path)
+        for args in ((), ("passive",)):
+            with self.subTest(args=args):
+                done = run_installer("current", home.path, *args, answer="c\n", PATH=shims + ":" + os.environ["PATH"])
+                self.assertEqual(done.returncode, 1, done.stdout)
+                self.assertIn("thiếu thư viện mà Quenlar Studio cần để chạy: libsodium.so.23 libzip.so.4.", done.stderr)
+                self.assertIn("\n  apt-get install -y libsodium23 libzip4\n", done.stderr)
+                self.assertNotIn("Tiếp tục?", done.stdout)
+                self.assertEqual(snapshot(home.path), before)
+
+    def test_without_libreoffice_lp_or_gio_it_installs_and_warns_what_will_not_work(self):
+        # A PATH with every command of the system but these.
+        home = Home(self)
+        bare = os.path.join(home.root, "bin")
+        os.makedirs(bare)
+        for folder in os.environ["PATH"].split(":"):
+            for name in os.listdir(folder) if os.path.isdir(folder) else []:
+                if name not in ("soffice", "libreoffice", "lp", "gio") and not os.path.lexists(os.path.join(bare, name)):
+                    os.symlink(os.path.join(folder, name), os.path.join(bare, name))
+        done = run_installer("current", home.path, "passive", PATH=bare)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertWholeInstallation(home, "current")
+        warnings = [line for line in done.stdout.splitlines() if line.startswith("Lưu ý:")]
+        self.assertEqual(len(warnings), 3, done.stdout)
+        for words, package in (("không xuất được PDF", "libreoffice-writer"), ("không in được", "cups-client"),
+                               ("không mở được tệp và thư mục", "libglib2.0-bin")):
+            self.assertTrue(any(words in w and w.endswith(f"Gói Debian: {package}.") for w in warnings), (words, warnings))
+        # With all of them found it says nothing of the kind.
+        again = run_installer("current", home.path, "passive")
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertNotIn("Lưu ý:", again.stdout)
+
     def test_unknown_argument_changes_nothing(self):
         home = Home(self)
         before = snapshot(home.root)

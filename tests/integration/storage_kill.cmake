@@ -8,5 +8,4 @@ target_link_libraries(integration_storage_kill PRIVATE quenlar_storage GTest::gt
 target_compile_definitions(integration_storage_kill PRIVATE
                            QUENLAR_KILL_WRITER="$<TARGET_FILE:storage_kill_writer>")
 add_dependencies(integration_storage_kill storage_kill_writer)
-gtest_discover_tests(integration_storage_kill DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 TEST_PREFIX "integration.storage."
-                     PROPERTIES LABELS integration)
+quenlar_gtest(integration_storage_kill "integration.storage." PROPERTIES LABELS integration)

@@ -3,8 +3,7 @@
 add_executable(integration_updater "${CMAKE_CURRENT_LIST_DIR}/updater_test.cpp")
 target_link_libraries(integration_updater PRIVATE quenlar_updater_ops quenlar_dispatcher GTest::gtest_main)
 target_compile_definitions(integration_updater PRIVATE QUENLAR_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-gtest_discover_tests(integration_updater DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 TEST_PREFIX "integration.updater."
-                     PROPERTIES TIMEOUT 120 LABELS integration)
+quenlar_gtest(integration_updater "integration.updater." PROPERTIES TIMEOUT 120 LABELS integration)
 
 # The download benchmark (bench/update_download.sh runs it; never part of the tests).
 add_executable(bench_update_download EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/bench/update_download.cpp")

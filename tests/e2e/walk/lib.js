@@ -223,6 +223,8 @@ const WALK = (() => {
   };
 
   const saved = () => text(document.querySelector('[data-testid="save-state"]')).includes("Đã lưu tự động");
+  // The preview's desk has settled: every sheet on it built, laid out and showing the contract as it is now.
+  const previewSettled = () => document.querySelector('[data-testid="preview-desk"]')?.getAttribute("aria-busy") === "false";
   // Opens the editor step whose button reads `label` ("1. Chung & Ngày", …) and waits for it to be current.
   const step = async (label) => {
     const b = await until(() => all('[data-testid="step-button"]').find((s) => text(s).includes(label)), "step " + label);
@@ -290,5 +292,5 @@ const WALK = (() => {
     await pause(300);
   };
 
-  return { keepWorkspace, typeKeys, screen, shot, report, pause, until, untilProgress, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, date, shownDate, native, saved, step, steps: {}, phases: {} };
+  return { keepWorkspace, typeKeys, screen, shot, report, pause, until, untilProgress, text, visible, all, field, fields, button, buttons, dialog, click, type, key, choose, date, shownDate, native, saved, previewSettled, step, steps: {}, phases: {} };
 })();

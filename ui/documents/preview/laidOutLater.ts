@@ -5,7 +5,8 @@
 // auto in sheet.css, one A4 page standing in for its size); one sheet per frame, in the order they came, each is
 // laid out for good (the attribute below), which gives the column its real height again (the page estimate reads it)
 // and keeps later edits drawn as before. A sheet on screen is laid out at once in any case. A print builds whatever
-// still waits before the page is printed.
+// still waits before the page is printed. Until the last of them is done the sheets are still coming: what they
+// show off screen, and the height of the column, are not yet final (sheetsPending, whenSheetsChange).
 
 /** The attribute that turns the skipping off for a sheet. */
 export const laidOutAttribute = "data-laid-out";
@@ -13,6 +14,25 @@ export const laidOutAttribute = "data-laid-out";
 const waiting: Element[] = [];
 const builds: (() => void)[] = [];
 let scheduled = false;
+const watchers = new Set<() => void>();
+let pendingShown = false;
+
+/** Whether a document waits to be built or a sheet to be laid out. */
+export function sheetsPending(): boolean {
+  return waiting.length > 0 || builds.length > 0;
+}
+
+/** Calls `watcher` whenever sheetsPending() changes; gives the means to stop. */
+export function whenSheetsChange(watcher: () => void): () => void {
+  watchers.add(watcher);
+  return () => void watchers.delete(watcher);
+}
+
+function told(): void {
+  if (sheetsPending() === pendingShown) return;
+  pendingShown = !pendingShown;
+  for (const watcher of [...watchers]) watcher();
+}
 
 /** The browser's task scheduler, where it has one. */
 const scheduler = (globalThis as { scheduler?: { postTask?: (task: () => void, options: { priority: "background" }) => Promise<void> } })
@@ -38,6 +58,7 @@ function step(): void {
   while (sheet && !sheet.isConnected) sheet = waiting.shift();
   if (sheet) sheet.setAttribute(laidOutAttribute, "");
   schedule();
+  told();
 }
 
 function schedule(): void {
@@ -51,27 +72,32 @@ export function layOutLater(sheet: Element): void {
   if (sheet.hasAttribute(laidOutAttribute) || waiting.includes(sheet)) return;
   waiting.push(sheet);
   schedule();
+  told();
 }
 
 /** Forgets a sheet that left the page before its turn. */
 export function forgetSheet(sheet: Element): void {
   const at = waiting.indexOf(sheet);
   if (at >= 0) waiting.splice(at, 1);
+  told();
 }
 
 /** Queues the building of a document out of view for a later frame; gives the means to take it back. */
 export function buildLater(build: () => void): () => void {
   builds.push(build);
   schedule();
+  told();
   return () => {
     const at = builds.indexOf(build);
     if (at >= 0) builds.splice(at, 1);
+    told();
   };
 }
 
 /** Builds every document still waiting, at once (before a print). */
 export function buildWaiting(): void {
   while (builds.length > 0) builds.shift()?.();
+  told();
 }
 
 if (typeof window !== "undefined") window.addEventListener("beforeprint", buildWaiting);

@@ -3,7 +3,7 @@
 // writes it and converts it to PDF with LibreOffice; the PDFs are then read back with pdftotext.
 // Runs from CTest (integration.export.roundtrip), which names the built executable in QUENLAR_DISPATCH_REQUEST.
 import { execFile } from "node:child_process";
-import { mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
@@ -15,14 +15,31 @@ import { createDesktopHost, detectWordAvailable, type PageBridge } from "../../h
 const run = promisify(execFile);
 const driver = process.env.QUENLAR_DISPATCH_REQUEST;
 
-/** The page-side host object, answering every call through the real dispatcher, as the window's shim does. */
+/**
+ * The page-side host object, answering every call through the real dispatcher, as the window's shim does. The host
+ * and the office program it starts keep their home, settings, cache and scratch files under `work`.
+ */
 function hostThroughDispatcher(work: string, folder: string): PageBridge {
   let n = 0;
+  const own = (name: string) => {
+    const path = join(work, name);
+    mkdirSync(path, { recursive: true });
+    return path;
+  };
+  const env = {
+    ...process.env,
+    HOME: own("home"),
+    XDG_DATA_HOME: own("data"),
+    XDG_CONFIG_HOME: own("config"),
+    XDG_CACHE_HOME: own("cache"),
+    XDG_STATE_HOME: own("state"),
+    TMPDIR: own("tmp"),
+  };
   return {
     async invoke(cmd, args) {
       const file = join(work, `request-${++n}.json`);
       writeFileSync(file, JSON.stringify({ cmd, args }));
-      const { stdout } = await run(driver!, [file], { maxBuffer: 64 << 20 });
+      const { stdout } = await run(driver!, [file], { maxBuffer: 64 << 20, env });
       const envelope = JSON.parse(stdout) as { ok: boolean; value?: unknown; error?: string };
       if (!envelope.ok) throw envelope.error;
       return envelope.value;

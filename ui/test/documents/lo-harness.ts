@@ -6,12 +6,19 @@ import { promisify } from "node:util";
 
 export const run = promisify(execFile);
 
-/** Converts the Word files to PDF next to outDir's other files, with a private LibreOffice profile under outDir. */
+/**
+ * Converts the Word files to PDF next to outDir's other files, with a private LibreOffice profile under outDir, and
+ * its home, settings and cache there too: nothing of its run lands in the home of the person running the tests.
+ */
 export async function convertToPdf(outDir: string, files: readonly string[], profile = "profile"): Promise<void> {
+  const home = join(outDir, `${profile}-home`);
   await run(
     "soffice",
     [`-env:UserInstallation=file://${join(outDir, profile)}`, "--headless", "--convert-to", "pdf", "--outdir", outDir, ...files],
-    { timeout: 240_000 },
+    {
+      timeout: 240_000,
+      env: { ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, ".config"), XDG_CACHE_HOME: join(home, ".cache"), XDG_DATA_HOME: join(home, ".local/share") },
+    },
   );
 }
 

@@ -22,17 +22,14 @@ WALK.steps.issues = async () => {
 
 // The amount in words of the contract's price article and of the main quotation, as the preview shows them.
 WALK.steps.amountShown = async () => {
-  // The sheets are drawn a frame after the tab opens, and on a busy machine later still: the text is waited for.
+  // The tab's sheets replace what the desk showed in the same drawing; on a busy machine they are laid out later
+  // still: the text is read once the desk has settled.
   const sheetMatch = async (tab, pattern) => {
     const button = await WALK.until(() => WALK.button(tab, document.querySelector('[data-testid="preview-pane"]')), "the tab " + tab);
     const shown = () => WALK.text(document.querySelector('[data-testid="sheet-column"]'));
-    // A tab that was not open yet: its sheets replace what the column showed before (in the continuous view the
-    // column keeps every sheet, so after a few seconds what it shows is taken as it is).
-    const before = button.getAttribute("aria-pressed") === "true" ? null : shown();
     await WALK.click(button, () => button.getAttribute("aria-pressed") === "true", "the tab " + tab + " open");
-    const settled = Date.now() + 3000;
-    const found = () => (shown() !== before || Date.now() > settled) && shown().match(pattern);
-    return WALK.until(found, "the amount in words on " + tab).catch(() => null);
+    await WALK.until(WALK.previewSettled, "the sheets of " + tab + " to settle");
+    return shown().match(pattern);
   };
   const contract = await sheetMatch("1. Hợp đồng", /Giá trị hợp đồng: ([\d.]+) đồng \(Bằng chữ: ([^)]*)\)/);
   const quote = await sheetMatch("5. Báo giá chính", /\(Bằng chữ: ([^)]*)\)/);

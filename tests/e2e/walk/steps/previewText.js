@@ -20,14 +20,8 @@ WALK.steps.previewText = async () => {
     // The pressed tab and the sheets on the desk change in the same drawing.
     await WALK.click(tab, () => tab.getAttribute("aria-pressed") === "true", "the tab " + WALK.text(tab));
     const kind = await WALK.until(() => shownKind(), "the sheets of " + WALK.text(tab));
-    // The sheets are drawn once the text stops changing between two looks.
-    let last = null;
-    await WALK.until(() => {
-      const now = JSON.stringify(sheetsOf(kind));
-      const same = now === last;
-      last = now;
-      return same;
-    }, "the sheets of " + kind + " to settle");
+    // A document out of view is built a frame or more later: its sheets are read once the desk has settled.
+    await WALK.until(WALK.previewSettled, "the sheets of " + kind + " to settle");
     found[kind] = sheetsOf(kind);
   }
   WALK.report("preview-text", found);

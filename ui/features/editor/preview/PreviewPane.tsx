@@ -1,12 +1,13 @@
 // The right half of the editor: toolbar, kind tabs, the signature and issues banners, and the desk on which the A4
 // sheets of the active document (or of the whole set) lie at the chosen zoom. Only the sheets are printed.
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { TriangleAlert } from "lucide-react";
 import { documentKinds, documentKindsFor, type DocKind, type ValidationIssue } from "../../../calc";
 import { afterNextFrame } from "../../../components/afterFrame";
 import { countAssignedSignatures, type AppSettings, type Contract, type SignatureImage } from "../../../model";
 // Stand-in until the documents layer offers DocumentPreview with the same props.
 import { DocumentPreview } from "../../../documents";
+import { sheetsPending, whenSheetsChange } from "../../../documents/preview/laidOutLater";
 import { KindSheets, type SheetsProps } from "./KindSheets";
 import { KindTabs } from "./KindTabs";
 import { PreviewBoundary } from "./PreviewBoundary";
@@ -53,8 +54,9 @@ export function PreviewPane(props: PreviewPaneProps) {
   const [fit, setFit] = useState(() => fitZoom(0));
   const zoom = chosenZoom ?? fit;
   const [continuous, setContinuous] = useState(false);
-  const [pages, setPages] = useState(() => pageEstimate(0));
-  const pagesShown = useRef(pages);
+  // The page estimate of the sheets of one contract, once they have all been built and laid out.
+  const [estimate, setEstimate] = useState<{ contractId: string; pages: number } | null>(null);
+  const estimateShown = useRef(estimate);
   const deskRef = useRef<HTMLDivElement>(null);
   const sizerRef = useRef<HTMLDivElement>(null);
   const columnRef = useRef<HTMLDivElement>(null);
@@ -73,10 +75,20 @@ export function PreviewPane(props: PreviewPaneProps) {
       : [];
   const sheetsDue = useSheetsDue(contract.id);
 
+  const sheetsComing = useSyncExternalStore(whenSheetsChange, sheetsPending, () => false);
+  const pages = estimate?.contractId === contract.id ? estimate.pages : null;
+  /** What the column holds as last drawn: the contract, and whether its sheets are on the desk yet. */
+  const drawn = useRef({ contractId: contract.id, due: sheetsDue });
+  useLayoutEffect(() => {
+    drawn.current = { contractId: contract.id, due: sheetsDue };
+  });
+
   // The column's own height, before the zoom: the zoom changes neither it nor the page estimate. Read when the
   // column has been laid out at a new size (another kind, the view, an edit or the settings), never by forcing a
   // layout of the sheets in the middle of an edit. The sizer takes it in the same frame, without drawing the pane
-  // again; the page estimate is drawn again only when the count changes.
+  // again. The page estimate counts only sheets that are all there and laid out for good: until then the column's
+  // height stands in part for sheets still to come (a blank page each, a page for each part of a long table), and a
+  // count made of it would change a moment later. It is drawn again only when the count changes.
   useLayoutEffect(() => {
     sized.current.zoom = zoom;
     if (sizerRef.current) sizerRef.current.style.height = `${sized.current.height * zoom}px`;
@@ -84,17 +96,29 @@ export function PreviewPane(props: PreviewPaneProps) {
   useEffect(() => {
     const column = columnRef.current;
     if (!column) return;
-    const observer = new ResizeObserver(() => {
+    const measure = () => {
       const height = column.scrollHeight;
       sized.current.height = height;
       if (sizerRef.current) sizerRef.current.style.height = `${height * sized.current.zoom}px`;
+      const { contractId, due } = drawn.current;
+      if (!due || sheetsPending()) return;
       // Only a new count is handed to React: the same one would still draw the pane once more.
-      if (pageEstimate(height) === pagesShown.current) return;
-      pagesShown.current = pageEstimate(height);
-      setPages(pagesShown.current);
-    });
+      const shown = estimateShown.current;
+      if (shown?.contractId === contractId && shown.pages === pageEstimate(height)) return;
+      estimateShown.current = { contractId, pages: pageEstimate(height) };
+      setEstimate(estimateShown.current);
+    };
+    const observer = new ResizeObserver(measure);
     observer.observe(column);
-    return () => observer.disconnect();
+    // The last sheet laid out may leave the column as tall as it stood: it is measured then too, once what changed
+    // it (a sheet laid out, or sheets taken off the page) is complete.
+    const stop = whenSheetsChange(() => {
+      if (!sheetsPending()) queueMicrotask(measure);
+    });
+    return () => {
+      observer.disconnect();
+      stop();
+    };
   }, []);
 
   // The fitting zoom follows the desk's width (the window, the sidebar): read before the first paint, then whenever
@@ -232,6 +256,8 @@ export function PreviewPane(props: PreviewPaneProps) {
         data-testid="preview-desk"
         role="region"
         aria-label="Bản xem trước khổ A4"
+        // Busy until every sheet on the desk is built, laid out and shows the contract as it is now.
+        aria-busy={!sheetsDue || sheetsComing || typing}
         // Reached with Tab, so the sheets can be scrolled with the arrow keys.
         tabIndex={0}
         className="preview-scroll-desk min-h-0 flex-1 overflow-auto px-6 pt-6 pb-20">

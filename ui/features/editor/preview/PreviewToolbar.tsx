@@ -37,7 +37,8 @@ export const PreviewToolbar = memo(function PreviewToolbar({
   showSignatures: boolean;
   faceLabel: string;
   faceTone: SignatureTone;
-  pages: number;
+  /** The page estimate; none until the sheets are all there. */
+  pages: number | null;
   zoom: number;
   /** Zooms from the zoom shown by one step. */
   onZoomStep: (step: (zoom: number) => number) => void;
@@ -84,9 +85,11 @@ export const PreviewToolbar = memo(function PreviewToolbar({
             Gắn ký/dấu
           </button>
         </div>
-        <span data-testid="page-estimate" className="hidden text-xs text-slate-500 xl:inline dark:text-slate-400">
-          ~{pages} trang A4
-        </span>
+        {pages !== null && (
+          <span data-testid="page-estimate" className="hidden text-xs text-slate-500 xl:inline dark:text-slate-400">
+            ~{pages} trang A4
+          </span>
+        )}
       </div>
 
       <div className="flex items-center gap-2">

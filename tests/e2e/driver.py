@@ -263,11 +263,12 @@ def end_programs(timeout=20):
 
 
 @contextlib.contextmanager
-def private_folder():
+def private_folder(base=None):
     """A scratch folder of the scenario's own for the programs it starts (their data, configuration, cache and
-    temporary files: see private_env). It is removed once they, and every process they started, have ended, so
-    that nothing of theirs (a shader cache written on the way out) lands in it after it has gone."""
-    tmp = tempfile.mkdtemp(prefix="quenlar-e2e-")
+    temporary files: see private_env), in `base` when given, else in the usual scratch folder. It is removed once
+    they, and every process they started, have ended, so that nothing of theirs (a shader cache written on the way
+    out) lands in it after it has gone."""
+    tmp = tempfile.mkdtemp(prefix="quenlar-e2e-", dir=base)
     try:
         yield tmp
     finally:

@@ -60,13 +60,28 @@ LEFTOVER = ".workspace.json.ab12cd34.tmp"
 FOREIGN = ["workspace.json.tmp", ".workspace.json.notes.tmp"]
 
 
+def plain_user_base():
+    """Where the folder of a scenario run by as_plain_user is made: as root, the system's shared scratch folder,
+    which any user can enter (the build folder, and with it the tests' own scratch folder, may lie in a home that
+    others cannot enter); otherwise the usual one."""
+    return "/tmp" if os.geteuid() == 0 else None
+
+
 def as_plain_user(argv, env, tmp):
     """The command and environment that run the program as a user whose folder modes bind: as root, the user
-    "nobody", who is given the test's folder, a home and a copy of the display's key; otherwise unchanged."""
+    "nobody", who is given the test's folder (made in plain_user_base()), a copy of the program with its page
+    extension, a home and a copy of the display's key; otherwise unchanged."""
     if os.geteuid() != 0:
         return argv, env
+    program = os.path.join(tmp, "program")
+    os.makedirs(program)
+    shutil.copy2(argv[0], program)
+    extension = os.path.join(os.path.dirname(argv[0]), "page-extension")
+    if os.path.isdir(extension):
+        shutil.copytree(extension, os.path.join(program, "page-extension"))
+    argv = [os.path.join(program, os.path.basename(argv[0]))] + argv[1:]
     home, run = os.path.join(tmp, "home"), os.path.join(tmp, "run")
-    os.makedirs(home)
+    os.makedirs(home, exist_ok=True)
     os.makedirs(run, mode=0o700)
     env = dict(env, HOME=home, XDG_RUNTIME_DIR=run)
     if os.environ.get("XAUTHORITY"):
@@ -168,7 +183,7 @@ def scenario_fifo_main(args):
 
 def scenario_linked_unwritable(args):
     damaged = '{"schemaVersion": 2, "contracts": [{"id": "hd_c"'
-    with driver.private_folder() as tmp:
+    with driver.private_folder(plain_user_base()) as tmp:
         folder = data_folder(tmp)
         os.makedirs(folder)
         synced_dir = os.path.join(tmp, "synced")

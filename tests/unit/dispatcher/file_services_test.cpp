@@ -53,7 +53,7 @@ TEST(FileServiceCommands, BodyErrorsAndRepliesPassThroughUnchanged) {
 // What the clerk reads when the system refuses a save: the command's phrase, the cause in Vietnamese, and the
 // system's own words for whoever helps.
 TEST(FileServiceCommands, ASaveTheSystemRefusesSaysWhyInVietnamese) {
-  tests::TempDir dir;
+  tests::TempDir dir{tests::plain_user_base()};
   const std::string locked = dir / "locked";
   std::filesystem::create_directory(locked);
   ::chmod(locked.c_str(), 0555);

@@ -154,7 +154,7 @@ TEST(Startup, TheStartThemeIsReadFromTheStartOfTheWorkspaceFileOrItsBackup) {
 // a pipe without a writer is passed by at once. Each stored main file lies beside a backup whose theme is
 // dark; the theme of what loading gives must be the one the window started in.
 TEST(Startup, TheStartThemeIsTheThemeOfTheWorkspaceThatLoadingGives) {
-  tests::TempDir tmp;
+  tests::TempDir tmp{tests::plain_user_base()};
   const tests::EnvGuard data_home("XDG_DATA_HOME", tmp / "data");
   const std::string dir = tmp / "data/QuenlarStudio";
   const std::string main = dir + "/workspace.json";

@@ -59,7 +59,8 @@ class Storage : public ::testing::Test {
     return r.ok() ? r.value() : std::nullopt;
   }
 
-  TempDir tmp_;
+  // One of the tests hands its folder to a plain user (as_plain_user).
+  TempDir tmp_{tests::plain_user_base()};
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 

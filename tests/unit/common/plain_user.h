@@ -13,9 +13,9 @@
 
 namespace quenlar::tests {
 
-// Where a test folder that as_plain_user hands over is made: as root, the system's shared scratch folder, which
-// any user can enter (the build folder, and with it the tests' own scratch folder, may lie in a home that
-// others cannot enter); otherwise the usual scratch folder.
+// Where a test folder that as_plain_user hands over is made: as root, the system's shared scratch folder,
+// which any user can enter (the build folder, and with it the tests' own scratch folder, may lie in a home
+// that others cannot enter); otherwise the usual scratch folder.
 inline std::filesystem::path plain_user_base() {
   return ::geteuid() == 0 ? std::filesystem::path("/tmp") : std::filesystem::temp_directory_path();
 }

@@ -3,7 +3,7 @@
 import type { ReactNode } from "react";
 import { Building2, Plus, Save, Trash2, UserCheck, type LucideIcon } from "lucide-react";
 import { imagesWithPicture, slotImage, type ContractPartyA, type SignatureImage } from "../../../model";
-import { CheckField, IconButton, SelectField, TextField, inputClass, type SelectOption } from "../../../components/fields";
+import { CheckField, IconButton, SelectField, TextField, WrappingText, inputClass, type SelectOption } from "../../../components/fields";
 import { useActions, useStore } from "../../../store/react";
 import { toolButtonClass } from "../looks";
 import type { ContractUpdater, StepScreenProps } from "../stepScreen";
@@ -88,7 +88,10 @@ interface BareProps {
   className?: string;
 }
 
-function BareText({ name, value, placeholder, onChange, className }: BareProps & { placeholder?: string }) {
+function BareText({ name, value, placeholder, onChange, className, wrap }: BareProps & { placeholder?: string; wrap?: boolean }) {
+  // A long text (a bank's name with its branch) wraps onto more lines where the field is too narrow to show it whole.
+  if (wrap)
+    return <WrappingText aria-label={name} value={value ?? ""} placeholder={placeholder} className={`${inputClass} ${className ?? ""}`} onChange={onChange} />;
   return (
     <input
       type="text"
@@ -271,7 +274,7 @@ export function PartiesStep({ contract, onChange }: StepScreenProps) {
           )}
           <div className="mt-2 space-y-2">
             {(a.selectedAccounts ?? []).map((account, index) => (
-              <div key={`${index}:${account.id}`} className="flex items-center gap-2" data-testid="account-line">
+              <div key={`${index}:${account.id}`} className="flex items-start gap-2" data-testid="account-line">
                 <BareText
                   name="Số tài khoản"
                   value={account.accountNumber}
@@ -279,6 +282,7 @@ export function PartiesStep({ contract, onChange }: StepScreenProps) {
                   onChange={(accountNumber) => onChange(patchAccountLine(index, { accountNumber }))}
                 />
                 <BareText
+                  wrap
                   name="Tại Kho bạc / Ngân hàng"
                   value={account.bankName}
                   placeholder="Tại Kho bạc / Ngân hàng..."

@@ -134,7 +134,8 @@ const steps = ["1. Chung & Ngày", "2. Căn cứ", "3. Bên A & B", "4. Hạng m
  * What reads wrong inside `root` (a selector), as a list of texts naming each place:
  * - a box that scrolls sideways: `root`, a box around it or a scrolling box inside it;
  * - a text cut short with an ellipsis;
- * - a one-line field of a person's row (a representative, a member of the handover staff) that hides part of its text;
+ * - a one-line field of a person's row (a representative, a member of the handover staff) or of an account line that
+ *   hides part of its text;
  * - a number field whose text is wider than the field, or an amount shown wider than its box;
  * - a drop-down list whose chosen entry is wider than the list shows;
  * - an empty one-line field whose example text is cut, a text box that hides lines of its text;
@@ -170,7 +171,9 @@ function layoutFaults(root) {
       faults.push(`${name(el)} is cut short`);
     }
   }
-  for (const input of scope.querySelectorAll("[data-testid=representatives] input[type=text], [data-testid=handover-staff] input[type=text]")) {
+  for (const input of scope.querySelectorAll(
+    "[data-testid=representatives] input[type=text], [data-testid=handover-staff] input[type=text], [data-testid=account-line] input[type=text]",
+  )) {
     if (seen(input) && textWidth(input, input.value) > contentWidth(input) + 0.5) faults.push(`field ${name(input)} cuts "${input.value}"`);
   }
   for (const input of scope.querySelectorAll("input[type=number]")) {

@@ -152,4 +152,34 @@ describe("images without a usable picture", () => {
       close();
     }
   });
+
+  it("the registers offer only images with a picture, and show a stored one without a picture as none", async () => {
+    const { container, store, close } = await open(damaged.stored);
+    try {
+      const profile = store.getState().workspace.partyAProfiles[0];
+      const person = { ...profile.representatives[0], signatureId: "sig_none" };
+      act(() => store.actions.upsertPartyA({ ...profile, stampId: "sig_http", representatives: [person, ...profile.representatives.slice(1)] }));
+      act(() => store.actions.setActiveSection("parties"));
+      await settle();
+      const choices = (select: HTMLSelectElement) => [...select.options].map((o) => o.textContent);
+      const stamp = field<HTMLSelectElement>(container, "Con dấu đơn vị Bên A (từ Kho chữ ký)");
+      expect(choices(stamp)).toEqual(["-- Không gắn con dấu --", "Chữ ký tốt"]);
+      expect(stamp.value).toBe("");
+      const signature = container.querySelector<HTMLSelectElement>('[data-testid=profile-form] select[aria-label="Chữ ký"]')!;
+      expect(choices(signature)).toEqual(["-- Chữ ký --", "Chữ ký tốt"]);
+      expect(signature.value).toBe("");
+
+      const entry = store.getState().workspace.partyBDirectory[0];
+      act(() => store.actions.upsertPartyB({ ...entry, signatureId: "sig_text" }));
+      click(container.querySelector<HTMLButtonElement>("[data-tab=partyB]")!);
+      await settle();
+      const entrySignature = field<HTMLSelectElement>(container, "Chữ ký mặc định (từ Kho chữ ký)");
+      expect(choices(entrySignature)).toEqual(["-- Không gắn --", "Chữ ký tốt"]);
+      expect(entrySignature.value).toBe("");
+      typeInto(entrySignature, "sig_good");
+      expect(store.getState().workspace.partyBDirectory.find((e) => e.id === entry.id)!.signatureId).toBe("sig_good");
+    } finally {
+      close();
+    }
+  });
 });

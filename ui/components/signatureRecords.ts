@@ -1,6 +1,7 @@
 // What the signature library page and the assignment dialog share: role labels, new image records and setting an
 // image into a slot of a contract.
-import { newId, signatureSlots, type Contract, type SignatureImage, type SignatureRoleHint, type SignatureSlotKey } from "../model";
+import type { SelectOption } from "./fields";
+import { imagesWithPicture, newId, signatureSlots, type Contract, type SignatureImage, type SignatureRoleHint, type SignatureSlotKey } from "../model";
 
 /** The role labels, in the order of the role selector. */
 export const signatureRoleLabels: Readonly<Record<SignatureRoleHint, string>> = Object.freeze({
@@ -19,6 +20,11 @@ export function roleLabel(roleHint: unknown): string {
     : typeof roleHint === "string"
       ? roleHint
       : "";
+}
+
+/** An image choice: the clearing entry, then every saved image that has a picture, by name. */
+export function imageChoices(signatures: readonly SignatureImage[], none: string): SelectOption[] {
+  return [{ value: "", label: none }, ...imagesWithPicture(signatures).map((s) => ({ value: s.id, label: s.name }))];
 }
 
 export const newSignatureName = "Chữ ký mới";

@@ -4,7 +4,8 @@ import { useMemo, useRef, useState, type ReactNode } from "react";
 import { Building2, FolderSearch, LoaderCircle, Plus, Search, Star, Trash2, UserRound, Users } from "lucide-react";
 import { IconButton } from "../../components/IconButton";
 import { inputClass, SelectField, TextField, WrappingText, type SelectOption } from "../../components/fields";
-import { blankPartyAProfile, type PartyAProfile, type PartyBProfile, type SignatureImage } from "../../model";
+import { blankPartyAProfile, slotImage, type PartyAProfile, type PartyBProfile } from "../../model";
+import { imageChoices } from "../../components/signatureRecords";
 import { useFolderImport, type FolderImportOptions } from "../../store/folderImport";
 import { useActions, useStore } from "../../store/react";
 import {
@@ -38,10 +39,6 @@ const salutations: readonly SelectOption[] = [
   { value: "Bà", label: "Bà" },
 ];
 
-/** An image choice: the clearing entry, then every saved image by name. */
-function imageOptions(signatures: readonly SignatureImage[], none: string): SelectOption[] {
-  return [{ value: "", label: none }, ...signatures.map((s) => ({ value: s.id, label: s.name }))];
-}
 
 export function DirectoryPage() {
   const actions = useActions();
@@ -185,7 +182,7 @@ function ClientProfiles({ shownId, onShow }: { shownId: string; onShow: (id: str
 function ProfileForm({ profile, onShow }: { profile: PartyAProfile; onShow: (id: string) => void }) {
   const actions = useActions();
   const workspace = useStore((s) => s.workspace);
-  const images = imageOptions(workspace.signatures, "-- Chữ ký --");
+  const images = imageChoices(workspace.signatures, "-- Chữ ký --");
   const commands = profileCommands(workspace, profile);
   const save = (next: PartyAProfile) => actions.upsertPartyA(next);
   const text = (key: keyof PartyAProfile) => (value: string) => save({ ...profile, [key]: value });
@@ -240,8 +237,8 @@ function ProfileForm({ profile, onShow }: { profile: PartyAProfile; onShow: (id:
           <SelectField
             label="Con dấu đơn vị Bên A (từ Kho chữ ký)"
             className="md:col-span-2"
-            value={profile.stampId ?? ""}
-            options={imageOptions(workspace.signatures, "-- Không gắn con dấu --")}
+            value={slotImage(workspace.signatures, profile.stampId)?.id ?? ""}
+            options={imageChoices(workspace.signatures, "-- Không gắn con dấu --")}
             onChange={(id) => save(withImage(profile, "stampId", id))}
           />
         </div>
@@ -431,6 +428,9 @@ interface Person {
   signatureId?: string;
 }
 
+/** The chosen image as its list shows it: an image the list does not offer (it has no picture) shows as none. */
+const offered = (choices: readonly SelectOption[], id: string | undefined): string => (id && choices.some((c) => c.value === id) ? id : "");
+
 /**
  * Salutation, name, title and the delete button; under them the fields a row adds (`children`) and the signature
  * choice, so that a name, a department and an image's name each have room to show whole.
@@ -462,7 +462,7 @@ function PersonRow<T extends Person>({
       </div>
       <div className="grid gap-2 md:grid-cols-2">
         {children}
-        <RowSelect label="Chữ ký" value={person.signatureId ?? ""} options={images} onChange={(id) => onChange(withImage(person, "signatureId", id))} />
+        <RowSelect label="Chữ ký" value={offered(images, person.signatureId)} options={images} onChange={(id) => onChange(withImage(person, "signatureId", id))} />
       </div>
     </div>
   );
@@ -559,7 +559,7 @@ function ContractorDirectory({
 function EntryForm({ entry, onDeleted }: { entry: PartyBProfile; onDeleted: () => void }) {
   const actions = useActions();
   const signatures = useStore((s) => s.workspace.signatures);
-  const images = imageOptions(signatures, "-- Không gắn --");
+  const images = imageChoices(signatures, "-- Không gắn --");
   const save = (next: PartyBProfile) => actions.upsertPartyB(next);
   const text = (key: keyof PartyBProfile) => (value: string) => save({ ...entry, [key]: value });
 
@@ -605,14 +605,14 @@ function EntryForm({ entry, onDeleted }: { entry: PartyBProfile; onDeleted: () =
         <SelectField
           label="Chữ ký mặc định (từ Kho chữ ký)"
           className="md:col-span-2"
-          value={entry.signatureId ?? ""}
+          value={slotImage(signatures, entry.signatureId)?.id ?? ""}
           options={images}
           onChange={(id) => save(withImage(entry, "signatureId", id))}
         />
         <SelectField
           label="Con dấu mặc định (từ Kho chữ ký)"
           className="md:col-span-2"
-          value={entry.stampId ?? ""}
+          value={slotImage(signatures, entry.stampId)?.id ?? ""}
           options={images}
           onChange={(id) => save(withImage(entry, "stampId", id))}
         />

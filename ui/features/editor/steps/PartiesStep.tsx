@@ -2,7 +2,8 @@
 // directory or typed, and saved back into the directory; the images of both parties' signatures and stamps.
 import type { ReactNode } from "react";
 import { Building2, Plus, Save, Trash2, UserCheck, type LucideIcon } from "lucide-react";
-import { imagesWithPicture, slotImage, type ContractPartyA, type SignatureImage } from "../../../model";
+import { slotImage, type ContractPartyA } from "../../../model";
+import { imageChoices } from "../../../components/signatureRecords";
 import { CheckField, IconButton, SelectField, TextField, WrappingText, inputClass, type SelectOption } from "../../../components/fields";
 import { useActions, useStore } from "../../../store/react";
 import { toolButtonClass } from "../looks";
@@ -45,11 +46,6 @@ const profileSelectClass = `${inputClass} min-w-0 flex-1`;
 function salutationOptions(current: string): SelectOption[] {
   const values = salutations.includes(current) ? salutations : [current, ...salutations];
   return values.map((value) => ({ value, label: value }));
-}
-
-/** The images a slot can take: those with a picture, as nothing else prints. */
-function imageOptions(signatures: readonly SignatureImage[]): SelectOption[] {
-  return [{ value: "", label: "-- Không gắn --" }, ...imagesWithPicture(signatures).map((s) => ({ value: s.id, label: s.name }))];
 }
 
 /** A party's heading with its command at the right (`aside`), and its pick list on a line of its own below. */
@@ -172,7 +168,7 @@ export function PartiesStep({ contract, onChange }: StepScreenProps) {
   const a = contract.partyA;
   const b = contract.partyB;
   const profile = currentProfile(profiles, contract);
-  const images = imageOptions(signatures);
+  const images = imageChoices(signatures, "-- Không gắn --");
 
   // Names and addresses take a line each and wrap, so the whole text shows however long it is.
   const textA = (key: PartyATextKey, label: string, className?: string, wrap?: boolean) => (

@@ -74,8 +74,8 @@ when(() => saved() && document.querySelector('[data-testid="new-contract"]'), (b
     step.click();
     when(quantityField, (input) => {
       input.scrollIntoView({ block: "center" });
-      // The field is drawn where it scrolled to: let the layout settle before telling where it is.
-      setTimeout(() => report("quantity-field", centre(input)), 300);
+      // Told where it stands once the scroll has ended, not on its way there.
+      still(input, () => report("quantity-field", centre(input)));
       input.addEventListener("blur", () => {
         const card = input.closest('[data-testid="item-card"]');
         const amount = () => card.querySelector('[data-testid="item-amount"]')?.textContent;

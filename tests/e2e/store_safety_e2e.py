@@ -197,19 +197,22 @@ def scenario_linked_unwritable(args):
             f.write(BACKUP)
         argv, env = as_plain_user([args.host], driver.private_env(tmp), tmp)
         os.chmod(synced_dir, 0o555)
-
-        for start in ("first", "second"):
-            program, shown = start_and_report(argv, env, tmp)
-            check_backup_shown(shown, told=1 if start == "first" else 0, start=f"{start} start: ")
-            check(f"{start} start: the save says why it cannot go through, in Vietnamese",
-                  shown["saveError"] == ": Lỗi ghi tệp tạm: không có quyền ghi vào thư mục này (Permission denied)",
-                  shown["saveError"])
-            aside = glob.glob(os.path.join(folder, "workspace.unreadable-*.json"))
-            check(f"{start} start: one copy of the damaged bytes", len(aside) == 1 and read(aside[0]) == damaged,
-                  os.listdir(folder))
-            close_and_wait(program)
-            check(f"{start} start: the linked file and the backup are as they were",
-                  read(synced) == damaged and read(backup) == BACKUP)
+        try:
+            for start in ("first", "second"):
+                program, shown = start_and_report(argv, env, tmp)
+                check_backup_shown(shown, told=1 if start == "first" else 0, start=f"{start} start: ")
+                check(f"{start} start: the save says why it cannot go through, in Vietnamese",
+                      shown["saveError"] == ": Lỗi ghi tệp tạm: không có quyền ghi vào thư mục này (Permission denied)",
+                      shown["saveError"])
+                aside = glob.glob(os.path.join(folder, "workspace.unreadable-*.json"))
+                check(f"{start} start: one copy of the damaged bytes", len(aside) == 1 and read(aside[0]) == damaged,
+                      os.listdir(folder))
+                close_and_wait(program)
+                check(f"{start} start: the linked file and the backup are as they were",
+                      read(synced) == damaged and read(backup) == BACKUP)
+        finally:
+            # Writable again, so that the folder can be removed by whoever runs the test.
+            os.chmod(synced_dir, 0o755)
     finish()
 
 

@@ -1,6 +1,6 @@
 // The clause step's changes, as updaters from the old contract to the new one.
 import { copiesCountOf } from "../../../calc";
-import { defaultClauses, newId, type ClauseSet, type Clauses, type ExtraArticle } from "../../../model";
+import { defaultClauses, defaultCopiesCount, newId, type ClauseSet, type Clauses, type ExtraArticle } from "../../../model";
 import { removeRowAt, updateRowAt } from "../../../components/rowOps";
 import type { ContractUpdater } from "../stepScreen";
 
@@ -53,7 +53,7 @@ export function setClauseText(key: ClauseTextKey, text: string): ContractUpdater
 }
 
 /** What the number of copies stores when its field is emptied, or holds 0 or no number. */
-export const copiesFallback = 2;
+export const copiesFallback = defaultCopiesCount;
 
 /** The number of copies as the contract prints it: whole, from 2 to 99. */
 export function setCopiesCount(copies: number): ContractUpdater {

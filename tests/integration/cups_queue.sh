@@ -1,21 +1,36 @@
 #!/usr/bin/env bash
 # A private CUPS scheduler for the printing test: its own configuration, spool and socket under DIR, one queue
-# "QuenlarTest" whose backend writes each job to DIR/out/job-<id>.prn and its copies count to job-<id>.copies. Needs root (the scheduler drops to the lp user
-# for filters); prints "unavailable: <reason>" and exits 0 when it cannot run, so that the test can say why.
+# "QuenlarTest" whose backend writes each job to DIR/out/job-<id>.prn and its copies count to job-<id>.copies. Needs
+# root (the scheduler drops to the lp user for filters); writes "unavailable: <reason>" to DIR/status and exits 0 when
+# it cannot run, so that the test can say why.
 #   cups_queue.sh start DIR   start the scheduler and add the queue (waits until it answers)
-#   cups_queue.sh stop DIR    end the scheduler started by "start" (by its recorded process id)
+#   cups_queue.sh stop DIR    end the scheduler started by "start" (by its recorded process id) and remove DIR
 set -euo pipefail
 cmd=$1
 dir=$2
 
+# DIR, and the folder in /tmp it links to when the scheduler ran.
+remove_folder() {
+  if [[ -L $1 ]]; then rm -rf "$(readlink "$1")"; fi
+  rm -rf "$1"
+}
+
 case $cmd in
 start)
-  rm -rf "$dir"
-  mkdir -p "$dir"/{conf,spool,tmp,cache,state,log,out,bin/backend}
-  if [[ $(id -u) != 0 ]]; then echo "unavailable: not root" > "$dir/status"; exit 0; fi
-  if ! command -v cupsd >/dev/null && [[ ! -x /usr/sbin/cupsd ]]; then
-    echo "unavailable: cupsd is not installed" > "$dir/status"; exit 0
+  remove_folder "$dir"
+  if [[ $(id -u) != 0 ]]; then
+    mkdir -p "$dir"; echo "unavailable: not root" > "$dir/status"; exit 0
   fi
+  if ! command -v cupsd >/dev/null && [[ ! -x /usr/sbin/cupsd ]]; then
+    mkdir -p "$dir"; echo "unavailable: cupsd is not installed" > "$dir/status"; exit 0
+  fi
+  # The scheduler runs the backend as the lp user, who must reach every folder it is given: a build folder under a
+  # home that others cannot enter would refuse it. So the scheduler's folder lies in /tmp, and DIR links to it.
+  real=$(mktemp -d /tmp/quenlar-cups.XXXXXX)
+  chmod 0755 "$real"
+  ln -s "$real" "$dir"
+  dir=$real
+  mkdir -p "$dir"/{conf,spool,tmp,cache,state,log,out,bin/backend}
   cat > "$dir/conf/cupsd.conf" <<CONF
 Listen $dir/cups.sock
 LogLevel warn
@@ -79,8 +94,11 @@ BACKEND
   ;;
 stop)
   if [[ -f $dir/cupsd.pid ]]; then
-    kill "$(cat "$dir/cupsd.pid")" 2>/dev/null || true
-    rm -f "$dir/cupsd.pid"
+    pid=$(cat "$dir/cupsd.pid")
+    kill "$pid" 2>/dev/null || true
+    # Its folder goes once it has ended.
+    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   fi
+  remove_folder "$dir"
   ;;
 esac

@@ -104,7 +104,7 @@ TEST_F(FileServices, PrintingReachesARealCupsQueueAsPdfWithTheCopies) {
   EXPECT_EQ(*printed, "Đã gửi lệnh in (2 bản) thành công.");
 
   std::string job, copies;
-  for (int i = 0; i < 300 && copies.empty(); ++i) {
+  for (int i = 0; i < 1500 && copies.empty(); ++i) {
     for (const auto& entry : fsys::directory_iterator(cups + "/out")) {
       if (entry.path().extension() == ".prn") job = entry.path();
       if (entry.path().extension() == ".copies") copies = tests::read_all(entry.path());

@@ -50,8 +50,6 @@ def main():
     parser.add_argument("--host", required=True)
     args = parser.parse_args()
     with private_folder() as tmp:
-        # The queue's backend runs as the scheduler's user and must reach its folder inside.
-        os.chmod(tmp, 0o755)
         cups = os.path.join(tmp, "cups")
         subprocess.run([QUEUE, "start", cups], check=True)
         try:

@@ -3,8 +3,10 @@ CUPS_SERVER); the print step prints the whole set with 2 copies, and the queue m
 with 2 copies. Without a private scheduler (not root, no cupsd) the printing checks are skipped, not failed."""
 import atexit
 import os
+import shutil
 import signal
 import subprocess
+import time
 
 from checks_export import pdf_pages
 from dialog_print_e2e import scheduler_log, wait_for_job
@@ -15,15 +17,14 @@ state = {}
 
 
 def prepare(ctx):
-    # The queue's backend runs as the scheduler's user and must reach its folder inside.
-    os.chmod(ctx.tmp, 0o755)
     cups = os.path.join(ctx.tmp, "cups")
     subprocess.run([QUEUE, "start", cups], check=True)
-    # Ended by its process id when the walk ends: the temporary folder (with the id's file) is gone by then.
+    # Ended by its process id when the walk ends, and its folder (in /tmp, linked from `cups`) removed: the
+    # temporary folder with the link and the id's file is gone by then.
     pid_file = os.path.join(cups, "cupsd.pid")
     if os.path.isfile(pid_file):
         with open(pid_file) as f:
-            atexit.register(stop, int(f.read().strip()))
+            atexit.register(stop, int(f.read().strip()), os.path.realpath(cups))
     with open(os.path.join(cups, "status")) as f:
         state["status"] = f.read().strip()
     state["cups"] = cups
@@ -31,12 +32,17 @@ def prepare(ctx):
     return {"CUPS_SERVER": os.path.join(cups, "cups.sock")}
 
 
-def stop(pid):
+def stop(pid, folder):
     try:
         os.kill(pid, signal.SIGTERM)
-        os.waitpid(pid, 0)
-    except (ProcessLookupError, ChildProcessError):
+        # Not our child (the start script's): its end is seen by the signal no longer reaching it.
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            os.kill(pid, 0)
+            time.sleep(0.05)
+    except ProcessLookupError:
         pass
+    shutil.rmtree(folder, ignore_errors=True)
 
 
 def after_fill(ctx):

@@ -262,6 +262,34 @@ def end_programs(timeout=20):
                 pass
 
 
+def end_session_buses(tmp, timeout=10):
+    """A program started without a session bus has one launched for its display, recorded under its home's .dbus.
+    That bus runs in a session of its own with what it started (the accessibility bus and its launcher), so it
+    outlives the program: each one recorded under `tmp` is ended here with its session."""
+    for root, dirs, files in os.walk(tmp):
+        if os.path.basename(root) != "session-bus" or os.path.basename(os.path.dirname(root)) != ".dbus":
+            continue
+        for name in files:
+            try:
+                with open(os.path.join(root, name), errors="replace") as f:
+                    pid = next((int(line.split("=", 1)[1]) for line in f
+                                if line.startswith("DBUS_SESSION_BUS_PID=") and line.split("=", 1)[1].strip().isdigit()),
+                               None)
+            except OSError:
+                continue
+            if pid is None:
+                continue
+            end = time.time() + timeout
+            for sig in (signal.SIGTERM, signal.SIGKILL):
+                for each in session_processes(pid):
+                    try:
+                        os.kill(each, sig)
+                    except ProcessLookupError:
+                        pass
+                while session_processes(pid) and time.time() < end:
+                    time.sleep(0.05)
+
+
 @contextlib.contextmanager
 def private_folder(base=None):
     """A scratch folder of the scenario's own for the programs it starts (their data, configuration, cache and
@@ -273,6 +301,7 @@ def private_folder(base=None):
         yield tmp
     finally:
         end_programs()
+        end_session_buses(tmp)
         shutil.rmtree(tmp, ignore_errors=True)
 
 

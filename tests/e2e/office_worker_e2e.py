@@ -114,13 +114,25 @@ def scenario_prestart(args):
     finish()
 
 
-# The page: converts one document when asked (@CONVERT@), then saves a set with PDFs.
+# The page: converts one document when asked (@CONVERT@), then saves a set with PDFs. After the one document it
+# waits until the test has counted the workers and written the picture @GO@, so that the set's second worker is
+# not counted with them.
 CONVERT_ONE = """
   try {
     out("converted", await host.invoke("convert_docx_to_pdf", { docxPath: @DOCX@, pdfPath: @PDF@ }));
   } catch (e) {
     out("converted", "error: " + String(e));
+  }
+  for (;;) {
+    try {
+      await host.invoke("read_image_as_data_url", { path: @GO@ });
+      break;
+    } catch {
+      await new Promise((r) => setTimeout(r, 50));
+    }
   }"""
+# A picture of one pixel: the go-ahead the page reads.
+GO_PNG = base64.b64decode("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==")
 PAGE = """(async () => {
   const host = window.__QUENLAR_HOST__;
   const out = (name, value) => console.log("E2E " + JSON.stringify({ name, value }));@CONVERT@
@@ -147,7 +159,8 @@ def write_page(tmp, documents, padding=0, docx=None, pdf=None):
         write_docx(path, text, padding)
         with open(path, "rb") as f:
             files.append({"fileName": name, "base64Data": base64.b64encode(f.read()).decode()})
-    convert = CONVERT_ONE.replace("@DOCX@", json.dumps(docx)).replace("@PDF@", json.dumps(pdf)) if docx else ""
+    convert = (CONVERT_ONE.replace("@DOCX@", json.dumps(docx)).replace("@PDF@", json.dumps(pdf))
+               .replace("@GO@", json.dumps(os.path.join(tmp, "go.png"))) if docx else "")
     script = os.path.join(tmp, "page.js")
     with open(script, "w", encoding="utf-8") as f:
         f.write(PAGE.replace("@CONVERT@", convert).replace("@SET@", json.dumps(os.path.join(tmp, "set")))
@@ -189,6 +202,8 @@ def scenario_convert(args):
                 converted = finding[1]
                 workers = workers_of(program.proc.pid)
                 check("one worker runs after the conversion, loaded for the next", len(workers) == 1, workers)
+                with open(os.path.join(tmp, "go.png"), "wb") as f:
+                    f.write(GO_PNG)
             if finding[0] == "set":
                 set_pdfs = finding[1]
         check("the page's conversion answers the PDF path", converted == pdf, converted)

@@ -28,7 +28,9 @@ def wait_for_job(out, timeout=60):
             job = os.path.join(out, copies[0][: -len(".copies")] + ".prn")
             with open(os.path.join(out, copies[0])) as f:
                 count = f.read().strip()
-            return job, count, len(copies)
+            # The backend makes the file, then writes the count into it.
+            if count or time.time() >= end:
+                return job, count, len(copies)
         time.sleep(0.2)
     return None, None, 0
 

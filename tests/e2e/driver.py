@@ -37,6 +37,16 @@ def check(label, condition, detail=""):
         failures.append(label)
 
 
+def eventually(probe, accept, timeout=30.0):
+    """What `probe` reads once `accept` takes it, polled until the deadline; else what it reads last."""
+    end = time.time() + timeout
+    value = probe()
+    while not accept(value) and time.time() < end:
+        time.sleep(0.1)
+        value = probe()
+    return value
+
+
 def finish():
     if failures:
         print(f"{len(failures)} check(s) failed: {', '.join(failures)}")
@@ -457,8 +467,10 @@ def scenario_bridge(args):
         check("shell:open refuses other schemes", len(shell) == 2 and all(refused(r, "\"path\"") for r in shell), shell)
         check("navigation away blocked, page kept",
               f.get("navigation") == {"href": "quenlar://app/", "stillHere": True}, f.get("navigation"))
+        # The default program is started on its own and records the link when it runs.
+        links = eventually(lambda: opened_links(tmp), bool)
         check("only the _blank https link went to the default program",
-              opened_links(tmp) == ["https://example.com/mo-lien-ket?x=1"], opened_links(tmp))
+              links == ["https://example.com/mo-lien-ket?x=1"], links)
         check("content security policy in force", f.get("csp") == "EvalError", f.get("csp"))
 
         main = find_window(d, TITLE, timeout=5)
@@ -641,9 +653,8 @@ def scenario_window(args):
         w = find_window(d, TITLE)
         check("main window with its title", w is not None, program.output[-5:])
         if w is not None:
-            time.sleep(1.0)
-            g = w.get_geometry()
-            check("inner size 1440 x 920", (g.width, g.height) == (1440, 920), (g.width, g.height))
+            size = eventually(lambda: (lambda g: (g.width, g.height))(w.get_geometry()), lambda s: s == (1440, 920), 20)
+            check("inner size 1440 x 920", size == (1440, 920), size)
             hints = w.get_wm_normal_hints()
             from Xlib import Xutil
 

@@ -16,7 +16,6 @@ import json
 import os
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -114,11 +113,9 @@ def check_install(program, tmp, marker, installer, saved_marker):
           and downloading[-1]["percent"] == 100, downloading[-3:])
     check("installing comes last", events and events[-1] == {
         "stage": "installing", "downloadedBytes": 0, "totalBytes": None, "percent": 100}, events[-1:])
-    for _ in range(100):  # the installer runs on its own; give it a moment on a busy machine
-        if os.path.exists(marker) and open(marker).read().endswith("\n"):
-            break
-        time.sleep(0.1)
-    ran = open(marker).read() if os.path.exists(marker) else None
+    # The installer runs on its own, and may start late on a busy machine.
+    ran = driver.eventually(lambda: open(marker).read() if os.path.exists(marker) else None,
+                            lambda text: text is not None and text.endswith("\n"), 60)
     check("the installer ran with its argument", ran == "--passive\n", ran)
     check("the page's close hook saved through the close path", f.get("close-save") == {"ok": True, "value": None},
           f.get("close-save"))

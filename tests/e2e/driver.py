@@ -47,6 +47,11 @@ def eventually(probe, accept, timeout=30.0):
     return value
 
 
+def wait_until(condition, timeout):
+    """What `condition` gives once it is true, polled until the deadline; else what it gives last."""
+    return eventually(condition, bool, timeout)
+
+
 def finish():
     if failures:
         print(f"{len(failures)} check(s) failed: {', '.join(failures)}")

@@ -16,7 +16,6 @@ import base64
 import os
 import signal
 import sys
-import time
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -57,16 +56,6 @@ def thread_nices(pid):
     return found
 
 
-def wait_until(condition, timeout):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.1)
-    return condition()
-
-
 def write_docx(path, text, padding=0):
     """A one-paragraph Word file; `padding` bytes of a part that nothing refers to make the file that large."""
     document = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
@@ -104,10 +93,10 @@ def close_and_check_no_worker(program, workers):
 def scenario_prestart(args):
     with driver.private_folder() as tmp:
         program = driver.Program([args.app], driver.private_env(tmp))
-        workers = wait_until(lambda: workers_of(program.proc.pid), 60)
+        workers = driver.wait_until(lambda: workers_of(program.proc.pid), 60)
         check("the worker starts in the background without a conversion", len(workers) == 1, workers)
         if workers:
-            check("LibreOffice loads at low priority", wait_until(lambda: 10 in thread_nices(workers[0]), 10),
+            check("LibreOffice loads at low priority", driver.wait_until(lambda: 10 in thread_nices(workers[0]), 10),
                   thread_nices(workers[0]))
             check("the thread that converts keeps normal priority", nice_of(workers[0]) == 0, nice_of(workers[0]))
         close_and_check_no_worker(program, workers)
@@ -178,7 +167,7 @@ def check_set(set_pdfs, count, what):
 def check_workers_then_close(program, expected, what):
     """`expected` workers run (those still starting when the set was done finish starting and stay for the
     next); closing the window ends them all."""
-    workers = wait_until(lambda: (lambda w: w if len(w) == expected else None)(workers_of(program.proc.pid)), 120)
+    workers = driver.wait_until(lambda: (lambda w: w if len(w) == expected else None)(workers_of(program.proc.pid)), 120)
     check(f"{expected} worker(s) run after {what}'s conversion", workers is not None,
           (expected, workers_of(program.proc.pid)))
     close_and_check_no_worker(program, workers or workers_of(program.proc.pid))
@@ -234,12 +223,12 @@ def scenario_long_set(args):
 def scenario_host_killed(args):
     with driver.private_folder() as tmp:
         program = driver.Program([args.app], driver.private_env(tmp))
-        workers = wait_until(lambda: workers_of(program.proc.pid), 60)
+        workers = driver.wait_until(lambda: workers_of(program.proc.pid), 60)
         check("the worker starts in the background", len(workers) == 1, workers)
         program.proc.send_signal(signal.SIGKILL)
         program.proc.wait()
         check("a worker whose program was killed ends by itself",
-              wait_until(lambda: not any(running(p) for p in workers), 120), workers)
+              driver.wait_until(lambda: not any(running(p) for p in workers), 120), workers)
     finish()
 
 

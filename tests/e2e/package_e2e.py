@@ -93,16 +93,6 @@ def running_programs(home):
     return found
 
 
-def wait_until(condition, timeout):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.1)
-    return condition()
-
-
 def close_started_program(d, home, label):
     """Closes the window of the program the test did not start itself and waits until its process is gone."""
     w = driver.find_window(d, driver.TITLE, timeout=60)
@@ -113,7 +103,7 @@ def close_started_program(d, home, label):
           and all(exe.startswith(current) for exe in pids.values()), (pids, current))
     if w is not None:
         driver.close_window(d, w)
-    check(f"{label}: closing the window ends it", wait_until(lambda: not running_programs(home), 30),
+    check(f"{label}: closing the window ends it", driver.wait_until(lambda: not running_programs(home), 30),
           running_programs(home))
     for pid in running_programs(home):
         os.kill(pid, 9)
@@ -125,7 +115,7 @@ def passive_while_running(d, entry, home, installer, meanwhile, extra_env):
     installer's exit code (None when it never ended) and output."""
     subprocess.run(["gio", "launch", entry], env=home_env(home), stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-    old = wait_until(lambda: running_programs(home), 60)
+    old = driver.wait_until(lambda: running_programs(home), 60)
     check("the program runs before the passive installation", len(old) == 1, old)
     w = driver.find_window(d, driver.TITLE, timeout=60)
     with tempfile.TemporaryFile("w+") as log:
@@ -169,7 +159,7 @@ def scenario_window(args):
             check("started from its desktop entry", launched.returncode == 0, log.read())
         workspace = os.path.join(home, ".local", "share", "QuenlarStudio", "workspace.json")
         check("the page runs and saves its first workspace in the home's data folder",
-              wait_until(lambda: os.path.exists(workspace), 60))
+              driver.wait_until(lambda: os.path.exists(workspace), 60))
         close_started_program(d, home, "from the desktop entry")
 
         # The update's install mode while the program runs, as an update starts it: no question; the new version
@@ -177,7 +167,7 @@ def scenario_window(args):
         higher = package(args.build_dir, os.path.join(tmp, "higher"), version=HIGHER)
 
         def switched(passive, old):
-            check("the new version is switched in", wait_until(lambda: installed_version(home) == HIGHER, 60))
+            check("the new version is switched in", driver.wait_until(lambda: installed_version(home) == HIGHER, 60))
             time.sleep(2)
             check("it waits while the old version runs", running_programs(home).keys() == old.keys()
                   and passive.poll() is None, (running_programs(home), passive.poll()))
@@ -350,7 +340,7 @@ def scenario_update(args):
         code = program.wait(30)
         check("the program ends after starting the installer, through its close path", code == 0,
               (code, program.output[-8:]))
-        check("the installed version is the higher one", wait_until(lambda: installed_version(home) == HIGHER, 120),
+        check("the installed version is the higher one", driver.wait_until(lambda: installed_version(home) == HIGHER, 120),
               installed_version(home))
         close_started_program(d, home, "the updated program")
         server.kill()

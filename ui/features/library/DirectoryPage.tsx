@@ -4,7 +4,7 @@ import { useMemo, useRef, useState, type ReactNode } from "react";
 import { Building2, FolderSearch, LoaderCircle, Plus, Search, Star, Trash2, UserRound, Users } from "lucide-react";
 import { IconButton } from "../../components/IconButton";
 import { inputClass, SelectField, TextField, WrappingText, type SelectOption } from "../../components/fields";
-import { blankPartyAProfile, slotImage, type PartyAProfile, type PartyBProfile } from "../../model";
+import { blankPartyAProfile, type PartyAProfile, type PartyBProfile } from "../../model";
 import { imageChoices } from "../../components/signatureRecords";
 import { useFolderImport, type FolderImportOptions } from "../../store/folderImport";
 import { useActions, useStore } from "../../store/react";
@@ -183,6 +183,7 @@ function ProfileForm({ profile, onShow }: { profile: PartyAProfile; onShow: (id:
   const actions = useActions();
   const workspace = useStore((s) => s.workspace);
   const images = imageChoices(workspace.signatures, "-- Chữ ký --");
+  const stamps = imageChoices(workspace.signatures, "-- Không gắn con dấu --");
   const commands = profileCommands(workspace, profile);
   const save = (next: PartyAProfile) => actions.upsertPartyA(next);
   const text = (key: keyof PartyAProfile) => (value: string) => save({ ...profile, [key]: value });
@@ -237,8 +238,8 @@ function ProfileForm({ profile, onShow }: { profile: PartyAProfile; onShow: (id:
           <SelectField
             label="Con dấu đơn vị Bên A (từ Kho chữ ký)"
             className="md:col-span-2"
-            value={slotImage(workspace.signatures, profile.stampId)?.id ?? ""}
-            options={imageChoices(workspace.signatures, "-- Không gắn con dấu --")}
+            value={offered(stamps, profile.stampId)}
+            options={stamps}
             onChange={(id) => save(withImage(profile, "stampId", id))}
           />
         </div>
@@ -605,14 +606,14 @@ function EntryForm({ entry, onDeleted }: { entry: PartyBProfile; onDeleted: () =
         <SelectField
           label="Chữ ký mặc định (từ Kho chữ ký)"
           className="md:col-span-2"
-          value={slotImage(signatures, entry.signatureId)?.id ?? ""}
+          value={offered(images, entry.signatureId)}
           options={images}
           onChange={(id) => save(withImage(entry, "signatureId", id))}
         />
         <SelectField
           label="Con dấu mặc định (từ Kho chữ ký)"
           className="md:col-span-2"
-          value={slotImage(signatures, entry.stampId)?.id ?? ""}
+          value={offered(images, entry.stampId)}
           options={images}
           onChange={(id) => save(withImage(entry, "stampId", id))}
         />

@@ -558,6 +558,13 @@ std::optional<std::string> claim_data_folder(App& app) {
 
 // ---- Start-up
 
+// The web process paints the page with the GPU on a pool of worker threads by default. When such a thread
+// ends, Debian 12's GL dispatch library can abort the whole web process ("dispatch->currentThreads >= 0"),
+// and the clerk sees the page blank and load again in the middle of typing. The page is painted on the web
+// process's own thread instead, which lives as long as the page does. A value the environment already gives
+// is kept.
+void paint_without_gpu_worker_threads() { g_setenv("WEBKIT_SKIA_GPU_PAINTING_THREADS", "0", FALSE); }
+
 GdkPixbuf* pixbuf_from_png(const unsigned char* data, std::size_t size) {
   GInputStream* stream = g_memory_input_stream_new_from_data(data, static_cast<gssize>(size), nullptr);
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
@@ -708,6 +715,7 @@ std::vector<std::string_view> layer_command_names() {
 void run() { run_app(AppOptions{}); }
 
 void run_app(const AppOptions& options) {
+  paint_without_gpu_worker_threads();  // before any other thread runs: the environment is changed here
   // The configuration is built on a thread of its own with a large stack, and joined at once.
   std::optional<Result<AppContext>> built;
   const Status started =

@@ -669,6 +669,13 @@ def scenario_window(args):
             check("no maximum size (maximisable, resizable)", not hints.flags & Xutil.PMaxSize, hints.flags)
             icon = w.get_full_property(d.intern_atom("_NET_WM_ICON"), 0)
             check("application icon set", icon is not None and len(icon.value) > 32 * 32)
+            # Once the page paints (its painting threads are there), none of them paints with the GPU: such a
+            # thread, when it ends, can abort the page's process through the system's GL dispatch.
+            names = eventually(lambda: thread_names(web_processes(program.proc.pid)),
+                               lambda n: any(name.startswith("Skia") for name in n), 60)
+            check("the page paints, and without GPU worker threads",
+                  any(name.startswith("Skia") for name in names) and "SkiaGPUWorker" not in names,
+                  sorted(set(names)))
             close_window(d, w)
         code = program.wait(30)
         check("closing the window ends with exit code 0", code == 0, (code, program.output[-5:]))
@@ -781,6 +788,23 @@ def children(pid, program):
 def web_processes(pid):
     """The web processes the program started."""
     return children(pid, "WebKitWebProcess")
+
+
+def thread_names(pids):
+    """The names of the threads of the processes `pids` that still run."""
+    names = []
+    for pid in pids:
+        try:
+            tasks = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for task in tasks:
+            try:
+                with open(f"/proc/{pid}/task/{task}/comm") as f:
+                    names.append(f.read().strip())
+            except OSError:
+                pass
+    return names
 
 
 # The page's process ends under the program (a crash): the window is not left blank, the page comes again.

@@ -54,9 +54,10 @@ def light_share(d, w):
     return light / seen if seen and unpainted * 2 < seen else None
 
 
-def start(args, tmp, theme, shot=None):
+def start(args, tmp, theme, shot=None, run=1):
     """Starts the program over a workspace stored with `theme`; gives the light shares seen from the first picture
     of the window until the page has drawn its frame, and what the page reported then."""
+    tmp = os.path.join(tmp, str(run))
     folder = os.path.join(tmp, theme, "data", "QuenlarStudio")
     os.makedirs(folder)
     with open(os.path.join(folder, "workspace.json"), "w", encoding="utf-8") as f:
@@ -97,12 +98,20 @@ def main():
     parser.add_argument("--shot")
     args = parser.parse_args()
     with driver.private_folder() as tmp:
-        w, shares, frame, tail = start(args, tmp, "dark", args.shot)
+        # On a starved machine the window may first be read once the page has already drawn its frame: such a
+        # start shows nothing of the time before the frame, so the program is started again (at most three
+        # times). Every picture of every start must be dark.
+        seen = []
+        for run in range(1, 4):
+            w, shares, frame, tail = start(args, tmp, "dark", args.shot, run)
+            seen += shares
+            if w is None or frame is None or len(shares) >= 2:
+                break
         check("dark: the window shows", w is not None)
         check("dark: the page draws its frame", frame is not None, tail)
         check("dark: the window was seen before the frame", len(shares) >= 2, shares)
-        check("dark: every picture from the first one on is dark", shares and max(shares) < 0.2,
-              [round(s, 3) for s in shares])
+        check("dark: every picture from the first one on is dark", seen and max(seen) < 0.2,
+              [round(s, 3) for s in seen])
         check("dark: the page's root carries the dark class", frame is not None and "dark" in frame.split(), frame)
 
         w, shares, frame, tail = start(args, tmp, "light")

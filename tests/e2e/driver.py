@@ -277,6 +277,26 @@ def end_programs(timeout=20):
                 pass
 
 
+def running(pid):
+    """Alive and not a zombie."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+def home_under(pid, folder):
+    """Whether the process `pid` runs with its HOME inside `folder` (so it was started by this test's programs)."""
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as f:
+            entries = f.read().split(b"\0")
+    except OSError:
+        return False
+    prefix = os.path.join(folder, "").encode()
+    return any(e.startswith(b"HOME=") and e[5:].startswith(prefix) for e in entries)
+
+
 def end_session_buses(tmp, timeout=10):
     """A program started without a session bus has one launched for its display, recorded under its home's .dbus.
     That bus runs in a session of its own with what it started (the accessibility bus and its launcher), so it
@@ -292,7 +312,8 @@ def end_session_buses(tmp, timeout=10):
                                None)
             except OSError:
                 continue
-            if pid is None:
+            # A bus that has ended already leaves its number free for another test's process: only our own is ended.
+            if pid is None or not home_under(pid, tmp):
                 continue
             end = time.time() + timeout
             for sig in (signal.SIGTERM, signal.SIGKILL):

@@ -31,15 +31,6 @@ def workers_of(parent):
     return driver.children(parent, WORKER)
 
 
-def running(pid):
-    """Alive and not a zombie."""
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except OSError:
-        return False
-
-
 def nice_of(pid, tid=None):
     with open(f"/proc/{pid}/task/{tid or pid}/stat") as f:
         return int(f.read().rsplit(")", 1)[1].split()[16])
@@ -87,7 +78,7 @@ def close_and_check_no_worker(program, workers):
         driver.close_window(d, w)
     code = program.wait(60)
     check("closing ends with exit code 0", code == 0, code)
-    check("no office worker outlives the program", not any(running(p) for p in workers), workers)
+    check("no office worker outlives the program", not any(driver.running(p) for p in workers), workers)
 
 
 def scenario_prestart(args):
@@ -228,7 +219,7 @@ def scenario_host_killed(args):
         program.proc.send_signal(signal.SIGKILL)
         program.proc.wait()
         check("a worker whose program was killed ends by itself",
-              driver.wait_until(lambda: not any(running(p) for p in workers), 120), workers)
+              driver.wait_until(lambda: not any(driver.running(p) for p in workers), 120), workers)
     finish()
 
 

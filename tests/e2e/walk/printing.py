@@ -6,11 +6,10 @@ import os
 import shutil
 import signal
 import subprocess
-import time
 
 from checks_export import pdf_pages
 from dialog_print_e2e import scheduler_log, wait_for_job
-from driver import HERE, check
+from driver import HERE, check, running, wait_until
 
 QUEUE = os.path.join(HERE, "..", "integration", "cups_queue.sh")
 state = {}
@@ -35,13 +34,9 @@ def prepare(ctx):
 def stop(pid, folder):
     try:
         os.kill(pid, signal.SIGTERM)
-        # Not our child (the start script's): its end is seen by the signal no longer reaching it.
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            os.kill(pid, 0)
-            time.sleep(0.05)
     except ProcessLookupError:
         pass
+    wait_until(lambda: not running(pid), 10)  # not our child (the start script's): watched, not waited for
     shutil.rmtree(folder, ignore_errors=True)
 
 
